@@ -1,0 +1,66 @@
+#include "model/KAVPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+QString KAVPaths::resolveApplicationFolder(const QString &override, const QString &executableDir,
+                                           bool executableDirWritable, const QString &userDataDir)
+{
+    QString dir;
+    if (!override.isEmpty())
+        dir = override;
+    else if (!executableDir.isEmpty() && executableDirWritable)
+        dir = executableDir;
+    else
+        dir = userDataDir;
+    dir = QDir::cleanPath(QDir(dir).absolutePath());
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+QString KAVPaths::applicationFolder()
+{
+    static const QString folder = [] {
+        const QString exeDir = QCoreApplication::instance()
+                                   ? QCoreApplication::applicationDirPath()
+                                   : QString();
+        const QFileInfo exeInfo(exeDir);
+        const QString f = resolveApplicationFolder(
+            qEnvironmentVariable("SORVANE_DATA_DIR"), exeDir,
+            !exeDir.isEmpty() && exeInfo.isDir() && exeInfo.isWritable(),
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        QDir().mkpath(f);
+        return f;
+    }();
+    return folder;
+}
+
+QString KAVPaths::appFile(const QString &relative)
+{
+    return applicationFolder() + relative;
+}
+
+QString KAVPaths::toFileUrl(const QString &localPath)
+{
+    if (localPath.isEmpty())
+        return QString();
+    return QUrl::fromLocalFile(localPath).toString();
+}
+
+QString KAVPaths::toLocalPath(const QString &urlOrPath)
+{
+    if (urlOrPath.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(urlOrPath).toLocalFile();
+    if (urlOrPath.startsWith(QLatin1String("qrc:"), Qt::CaseInsensitive))
+        return QLatin1Char(':') + QUrl(urlOrPath).path();
+    return urlOrPath;
+}
+
+void sorvaneInitResources()
+{
+    Q_INIT_RESOURCE(resources);
+}

@@ -1,0 +1,428 @@
+#include "model/KAVPublicTools.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTextCodec>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+quint8 byteAt(const QByteArray &a, qint64 i)
+{
+    // Bytes past the end of a short buffer read as 0.
+    return (i >= 0 && i < a.size()) ? static_cast<quint8>(a.at(static_cast<int>(i))) : 0;
+}
+
+bool appendName(QByteArray &out, const QByteArray &name)
+{
+    if (name.size() > KAVPublicTools::kRpacMaxName)
+        return false;
+    out.append(static_cast<char>(name.size()));
+    out.append(name);
+    return true;
+}
+
+QByteArray idName(int id)
+{
+    QByteArray b;
+    KAVPublicTools::appendBigEndian(b, id, 4);
+    return b;
+}
+
+} // namespace
+
+KAVPublicTools::KAVPublicTools(QObject *parent)
+    : QObject(parent), m_separator(fieldSeparator())
+{
+}
+
+const QString &KAVPublicTools::fieldSeparator()
+{
+    static const QString sep = QStringLiteral("-K)H(V-");
+    return sep;
+}
+
+// --- settings -------------------------------------------------------------------
+
+bool KAVPublicTools::contains(const QString &key) const
+{
+    return !key.isEmpty() && m_settings.contains(key);
+}
+
+QVariant KAVPublicTools::value(const QString &key) const
+{
+    if (key.isEmpty())
+        return QVariant();
+    return m_settings.value(key);
+}
+
+int KAVPublicTools::intValue(const QString &key) const
+{
+    bool ok = false;
+    const int v = value(key).toInt(&ok);
+    return ok ? v : 0;
+}
+
+QString KAVPublicTools::stringValue(const QString &key) const
+{
+    return value(key).toString();
+}
+
+void KAVPublicTools::setStringValue(const QString &key, const QString &value)
+{
+    if (key.isEmpty())
+        return;
+    m_settings.setValue(key, value);
+    restrictSettingsFile();
+}
+
+void KAVPublicTools::setIntValue(const QString &key, int value)
+{
+    if (key.isEmpty())
+        return;
+    m_settings.setValue(key, value);
+    restrictSettingsFile();
+}
+
+void KAVPublicTools::removeValue(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    m_settings.remove(key);
+    m_settings.sync();
+}
+
+void KAVPublicTools::restrictSettingsFile()
+{
+    // The store holds controller and account passwords: only its owner may read it.
+    m_settings.sync();
+    const QString file = m_settings.fileName();
+    if (QFile::exists(file))
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// --- text -------------------------------------------------------------------------
+
+QByteArray KAVPublicTools::gb2312ToUtf8(const char *data, int size)
+{
+    if (!data || size <= 0)
+        return QByteArray();
+    QTextCodec *gb = QTextCodec::codecForName("GB2312");
+    return gb->toUnicode(data, size).toUtf8();
+}
+
+QByteArray KAVPublicTools::toGb2312(const QString &text)
+{
+    QTextCodec *gb = QTextCodec::codecForName("GB2312");
+    return gb->fromUnicode(QString::fromUtf8(text.toUtf8()));
+}
+
+// --- big-endian fields ----------------------------------------------------------
+
+void KAVPublicTools::appendBigEndian(QByteArray &out, int value, int width)
+{
+    if (width <= 0)
+        return;
+    const quint64 v = static_cast<quint32>(value);
+    for (int k = 0; k < width; ++k) {
+        const int shift = 8 * (width - 1 - k);
+        out.append(static_cast<char>(shift < 64 ? (v >> shift) & 0xFF : 0));
+    }
+}
+
+void KAVPublicTools::writeBigEndian(QByteArray &out, int position, int value, int width)
+{
+    if (width <= 0 || position < 0)
+        return;
+    if (out.size() < position + width)
+        out.resize(position + width);
+    QByteArray field;
+    appendBigEndian(field, value, width);
+    out.replace(position, width, field);
+}
+
+quint32 KAVPublicTools::readBigEndian(const char *data, int width)
+{
+    if (!data || width < 1)
+        return 0;
+    quint32 v = 0;
+    for (int k = 0; k < width; ++k)
+        v = (v << 8) | static_cast<quint8>(data[k]);
+    return v;
+}
+
+void KAVPublicTools::parseRepeatValue(const QString &item, int &width, int &value)
+{
+    if (item.startsWith(QLatin1Char('('))) {
+        const int close = item.indexOf(QLatin1Char(')'));
+        if (close < 0) {
+            width = 0;
+            value = 0;
+            return;
+        }
+        width = item.mid(1, close - 1).toInt();
+        value = item.mid(close + 1).toInt();
+    } else {
+        width = 1;
+        value = item.toInt();
+    }
+}
+
+// --- images ---------------------------------------------------------------------
+
+bool KAVPublicTools::isAllBlack(const uchar *pixels, int byteCount)
+{
+    if (!pixels || byteCount < 1)
+        return true;
+    for (int i = 0; i < byteCount; i += 4) {
+        for (int b = 0; b < 3 && i + b < byteCount; ++b)
+            if (pixels[i + b] != 0)
+                return false;
+    }
+    return true;
+}
+
+void KAVPublicTools::transformImage(QImage &image, const QString &crop, bool mirror,
+                                    int quarterTurns, int scaleMode, double gamma, int width,
+                                    int height, int, int, int, int ditherMode, int bits) const
+{
+    if (image.isNull())
+        return;
+
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+
+    const QStringList parts = crop.split(QLatin1Char('-'));
+    if (parts.size() == 4 && crop != QLatin1String("0-0-0-0")) {
+        const QRect wanted(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+        if (wanted.size() != image.size()) {
+            // A crop that reaches outside the picture keeps only the part inside it.
+            const QRect inside = wanted.intersected(image.rect());
+            image = inside.isEmpty() ? QImage() : image.copy(inside);
+        }
+    }
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+        image = QImage();
+        return;
+    }
+
+    if (quarterTurns > 0) {
+        QTransform turn;
+        turn.rotate(90.0 * quarterTurns, Qt::ZAxis);
+        image = image.transformed(turn, Qt::FastTransformation);
+    }
+
+    if (mirror)
+        image = image.mirrored(true, false);
+
+    if (width > 0 && height > 0) {
+        const double rw = double(width) / image.width();
+        const double rh = double(height) / image.height();
+        if (scaleMode == 1) {
+            const double f = std::max(rw, rh);
+            const int sw = int(image.width() * f);
+            const int sh = int(image.height() * f);
+            QImage scaled = image.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            if (sw > width || sh > height) {
+                QImage canvas(width, height, QImage::Format_ARGB32);
+                canvas.fill(Qt::transparent);
+                QPainter p(&canvas);
+                p.drawImage((width - sw) / 2, (height - sh) / 2, scaled);
+                p.end();
+                image = canvas;
+            } else {
+                image = scaled;
+            }
+        } else if (scaleMode == 2) {
+            const double f = std::min(rw, rh);
+            image = image.scaled(int(image.width() * f), int(image.height() * f),
+                                 Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        } else {
+            image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }
+        if (image.format() != QImage::Format_ARGB32)
+            image = image.convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // A gamma of 0 or below has no meaning; such a value leaves the colours alone.
+    if (gamma > 0.0 && std::fabs(gamma - 1.0) >= 1e-14 && !image.isNull()) {
+        quint8 table[256];
+        for (int v = 0; v < 256; ++v)
+            table[v] = static_cast<quint8>(std::min(255.0, 255.0 * std::pow(v / 255.0, 1.0 / gamma)));
+        for (int y = 0; y < image.height(); ++y) {
+            uchar *row = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x) {
+                uchar *px = row + 4 * x;
+                px[0] = table[px[0]];
+                px[1] = table[px[1]];
+                px[2] = table[px[2]];
+            }
+        }
+    }
+
+    if (ditherMode >= 0)
+        ditherImage(image, ditherMode, bits);
+}
+
+void KAVPublicTools::ditherImage(QImage &image, int ditherMode, int bits)
+{
+    if (image.isNull())
+        return;
+    if (ditherMode == 0 && image.format() != QImage::Format_Grayscale8)
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+
+    const int k = std::clamp(bits, 1, 8);
+    const int keep = (0xFF << (8 - k)) & 0xFF;
+    const int lowBit = 1 << (8 - k);
+    const int fill = 0xFF >> k;
+    const int pixelSize = image.depth() / 8;
+    const int diffused = std::min(pixelSize, 3);
+    if (pixelSize < 1)
+        return;
+
+    const int w = image.width();
+    const int h = image.height();
+    auto quantise = [&](int b) { return (b & lowBit) ? ((b & keep) | fill) : (b & keep); };
+    auto spread = [](uchar *p, int err, int weight) {
+        const int v = int(*p) + ((err * weight) >> 4);
+        *p = static_cast<uchar>(std::clamp(v, 0, 255));
+    };
+
+    for (int y = 0; y < h; ++y) {
+        uchar *row = image.scanLine(y);
+        const bool last = (y == h - 1);
+        uchar *below = last ? nullptr : image.scanLine(y + 1);
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < diffused; ++c) {
+                const int off = x * pixelSize + c;
+                const int b = row[off];
+                const int q = quantise(b);
+                row[off] = static_cast<uchar>(q);
+                if (last)
+                    continue; // the last row is quantised without diffusion
+                const int err = b - q;
+                if (x + 1 < w)
+                    spread(row + off + pixelSize, err, 7);
+                if (x > 0)
+                    spread(below + off - pixelSize, err, 3);
+                spread(below + off, err, 5);
+                if (x + 1 < w)
+                    spread(below + off + pixelSize, err, 1);
+            }
+        }
+    }
+}
+
+// --- "rpac" frames -------------------------------------------------------------
+
+QByteArray KAVPublicTools::rpacHeader(const QByteArray &data, const QByteArray &name1,
+                                      const QByteArray &name2, quint8 type, quint8 flag,
+                                      const QByteArray *name3, quint32 sum)
+{
+    QByteArray h("rpac", 4);
+    h.append(char(0x01));
+    h.append(char(0x81));
+    h.append(static_cast<char>(type));
+    if (!appendName(h, name1) || !appendName(h, name2))
+        return QByteArray();
+    if (name3) {
+        if (!appendName(h, *name3))
+            return QByteArray();
+    } else {
+        h.append(char(0));
+    }
+    appendBigEndian(h, data.size(), 4);
+    if (sum == 0xFFFFFFFFu) {
+        sum = 0;
+        for (char c : data)
+            sum += static_cast<quint8>(c);
+    }
+    appendBigEndian(h, static_cast<int>(sum & 0xFFFF), 2);
+    quint32 headerSum = 0;
+    for (int i = 4; i < h.size(); ++i)
+        headerSum += static_cast<quint8>(h.at(i));
+    h.append(static_cast<char>(headerSum & 0xFF));
+    h.append(static_cast<char>(flag));
+    return h;
+}
+
+bool KAVPublicTools::packRpac(QByteArray &data, const QString &name1, const QString &name2,
+                              quint8 type, quint8 flag, const QByteArray *name3)
+{
+    const QByteArray h = rpacHeader(data, name1.toUtf8(), name2.toUtf8(), type, flag, name3);
+    if (h.isEmpty())
+        return false;
+    data.prepend(h);
+    return true;
+}
+
+bool KAVPublicTools::packRpacIds(QByteArray &data, int id1, int id2, quint8 type, quint8 flag,
+                                 const QByteArray *name3)
+{
+    const QByteArray h = rpacHeader(data, idName(id1), idName(id2), type, flag, name3);
+    if (h.isEmpty())
+        return false;
+    data.prepend(h);
+    return true;
+}
+
+bool KAVPublicTools::parseRpacHeader(const QByteArray &frame, int &len1, int &len2, int &kind,
+                                     int &len3, int &dataOffset, quint32 &dataLength)
+{
+    if (frame.size() < 5 || !frame.startsWith("rpac") || byteAt(frame, 4) != 0x01)
+        return false;
+    const int l1 = byteAt(frame, 7);
+    const int l2 = byteAt(frame, 8 + l1);
+    const int l3 = byteAt(frame, 9 + l1 + l2);
+    const int lengthAt = 10 + l1 + l2 + l3;
+    quint32 n = 0;
+    for (int k = 0; k < 4; ++k)
+        n = (n << 8) | byteAt(frame, lengthAt + k);
+    len1 = l1;
+    len2 = l2;
+    len3 = l3;
+    kind = byteAt(frame, 5);
+    dataOffset = lengthAt + 8;
+    dataLength = n;
+    return true;
+}
+
+bool KAVPublicTools::checkRpac(const QByteArray &frame)
+{
+    int l1, l2, kind, l3, offset;
+    quint32 length;
+    if (!parseRpacHeader(frame, l1, l2, kind, l3, offset, length))
+        return false;
+    if (length > kRpacMaxData)
+        return false;
+
+    quint32 headerSum = 0;
+    for (int i = 4; i <= offset - 3; ++i)
+        headerSum += byteAt(frame, i);
+    if ((headerSum & 0xFF) != byteAt(frame, offset - 2))
+        return false;
+
+    // Only the bytes that are present are summed: a short buffer never reads past its end.
+    const qint64 end = std::min<qint64>(qint64(offset) + length, frame.size());
+    quint32 dataSum = 0;
+    for (qint64 i = offset; i < end; ++i)
+        dataSum += static_cast<quint8>(frame.at(int(i)));
+    const quint32 stored = (quint32(byteAt(frame, offset - 4)) << 8) | byteAt(frame, offset - 3);
+    return stored == (dataSum & 0xFFFF);
+}
+
+bool KAVPublicTools::unpackRpac(QByteArray &frame)
+{
+    if (!checkRpac(frame))
+        return false;
+    int l1, l2, kind, l3, offset;
+    quint32 length;
+    parseRpacHeader(frame, l1, l2, kind, l3, offset, length);
+    if (qint64(frame.size()) < qint64(offset) + qint64(length))
+        return false;
+    frame.remove(0, offset);
+    return true;
+}

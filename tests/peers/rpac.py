@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""An independent "rpac" frame peer, standard library only.
+
+    rpac.py encode TYPE FLAG NAME1HEX NAME2HEX [NAME3HEX]   data on stdin, frame on stdout
+    rpac.py decode                                         frame on stdin, JSON on stdout
+
+Frame: "rpac", version 01, kind 81, type, three length-prefixed names (the third
+length 00 when absent), data length (u32 BE), data sum (u16 BE, low 16 bits of the
+sum of data bytes), header sum (low 8 bits of the bytes from the version through the
+data sum), flag, data.
+"""
+import json
+import struct
+import sys
+
+
+def encode(data, ftype, flag, name1, name2, name3=None):
+    body = bytes([0x01, 0x81, ftype])
+    for name in (name1, name2):
+        body += bytes([len(name)]) + name
+    body += bytes([len(name3)]) + name3 if name3 is not None else b"\x00"
+    body += struct.pack(">I", len(data))
+    body += struct.pack(">H", sum(data) & 0xFFFF)
+    header_sum = sum(body) & 0xFF
+    return b"rpac" + body + bytes([header_sum, flag]) + data
+
+
+def decode(frame):
+    out = {"ok": False}
+    if len(frame) < 8 or frame[:4] != b"rpac" or frame[4] != 0x01:
+        out["error"] = "magic or version"
+        return out
+    pos = 7
+    names = []
+    for _ in range(3):
+        if pos >= len(frame):
+            out["error"] = "short header"
+            return out
+        n = frame[pos]
+        names.append(frame[pos + 1:pos + 1 + n])
+        pos += 1 + n
+    if pos + 8 > len(frame):
+        out["error"] = "short header"
+        return out
+    (length,) = struct.unpack(">I", frame[pos:pos + 4])
+    (dsum,) = struct.unpack(">H", frame[pos + 4:pos + 6])
+    hsum = frame[pos + 6]
+    flag = frame[pos + 7]
+    start = pos + 8
+    if sum(frame[4:pos + 6]) & 0xFF != hsum:
+        out["error"] = "header sum"
+        return out
+    if len(frame) < start + length:
+        out["error"] = "incomplete"
+        return out
+    data = frame[start:start + length]
+    if sum(data) & 0xFFFF != dsum:
+        out["error"] = "data sum"
+        return out
+    out.update(ok=True, kind=frame[5], type=frame[6], flag=flag,
+               names=[n.hex() for n in names], data=data.hex(),
+               rest=frame[start + length:].hex(), headerLength=start)
+    return out
+
+
+def main():
+    if sys.argv[1] == "encode":
+        ftype, flag = int(sys.argv[2]), int(sys.argv[3])
+        names = [bytes.fromhex(a) for a in sys.argv[4:7]]
+        name3 = names[2] if len(names) > 2 else None
+        sys.stdout.buffer.write(encode(sys.stdin.buffer.read(), ftype, flag, names[0], names[1], name3))
+    elif sys.argv[1] == "decode":
+        print(json.dumps(decode(sys.stdin.buffer.read())))
+    else:
+        sys.exit("unknown command")
+
+
+if __name__ == "__main__":
+    main()

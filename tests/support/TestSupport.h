@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+namespace testsupport {
+
+// Organization and application names as the program sets them, and the resources.
+void initTestApplication();
+
+// True when this process runs fenced inside the private network namespace that
+// tools/in-netns.sh makes: only loopback (and our own veth test links) exist.
+bool inPrivateNetwork(QString *why = nullptr);
+
+// Makes a veth pair inside the private namespace: link a with address addrA, link b
+// with addrB (both "x.x.x.x/nn"), both up. Names start with "sv" so the fence knows them.
+bool makeVethPair(const QString &a, const QString &addrA, const QString &b, const QString &addrB,
+                  QString *error = nullptr);
+bool removeLink(const QString &name);
+
+// Runs an independent peer in tests/peers with the given arguments and standard input;
+// returns its standard output. ok is false when it failed.
+QByteArray runPeer(const QString &script, const QStringList &args, const QByteArray &input,
+                   bool *ok);
+
+// tests/data/<relative>
+QString dataFile(const QString &relative);
+
+// Hexadecimal text "72 70 61 63" ↔ bytes.
+QByteArray fromHex(const QString &spaced);
+QString toHex(const QByteArray &bytes);
+
+} // namespace testsupport
+
+#define SORVANE_TEST_MAIN(TestObject)                                                       \
+    int main(int argc, char **argv)                                                        \
+    {                                                                                      \
+        QApplication app(argc, argv);                                                      \
+        testsupport::initTestApplication();                                                \
+        TestObject tc;                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                         \
+        return QTest::qExec(&tc, argc, argv);                                              \
+    }
+
+// For tests that open sockets: they run only inside the private network namespace and
+// report "skipped" (exit code 77) anywhere else. They never fall back to the real network.
+#define SORVANE_NETWORK_TEST_MAIN(TestObject)                                               \
+    int main(int argc, char **argv)                                                        \
+    {                                                                                      \
+        QApplication app(argc, argv);                                                      \
+        testsupport::initTestApplication();                                                \
+        QString why;                                                                       \
+        if (!testsupport::inPrivateNetwork(&why)) {                                        \
+            fprintf(stderr, "SKIP: %s\n", qPrintable(why));                               \
+            return 77;                                                                     \
+        }                                                                                  \
+        TestObject tc;                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                         \
+        return QTest::qExec(&tc, argc, argv);                                              \
+    }

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs one test program with a settings store, data folder and home of its own,
+# headless. The folders are removed afterwards unless SORVANE_KEEP_SANDBOX is set.
+set -u
+sandbox="$(mktemp -d "${TMPDIR:-/tmp}/sorvane-test.XXXXXX")"
+mkdir -p "$sandbox/config" "$sandbox/data" "$sandbox/home" "$sandbox/cache" "$sandbox/share" "$sandbox/runtime"
+chmod 700 "$sandbox/runtime"
+export XDG_CONFIG_HOME="$sandbox/config"
+export XDG_DATA_HOME="$sandbox/share"
+export XDG_CACHE_HOME="$sandbox/cache"
+export XDG_RUNTIME_DIR="$sandbox/runtime"
+export SORVANE_DATA_DIR="$sandbox/data"
+export SORVANE_TEST_SANDBOX="$sandbox"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM_OVERRIDE:-offscreen}"
+export QT_QUICK_BACKEND=software
+export QT_QPA_FONTDIR="${QT_QPA_FONTDIR:-/usr/share/fonts}"
+"$@"
+rc=$?
+if [ -z "${SORVANE_KEEP_SANDBOX:-}" ]; then rm -rf "$sandbox"; fi
+exit $rc

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test inside a private network
+# namespace (nothing a test sends can leave this machine).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${SORVANE_BUILD_DIR:-$root/build}"
+"$root/tools/install-deps.sh"
+SORVANE_BUILD_DIR="$build" "$root/tools/build.sh"
+cd "$build"
+"$root/tools/in-netns.sh" ctest --output-on-failure -j "$(nproc)" "$@"
