@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3 python3-pil
   # Qt 5
   qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtquickcontrols2-5-dev
   qttools5-dev qttools5-dev-tools libqt5opengl5-dev
@@ -17,7 +17,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
   libquazip5-dev zlib1g-dev libxlsxwriter-dev
   # headless runs, network fence, independent peers
-  xvfb xauth iproute2 util-linux libc-bin
+  xvfb xauth x11-apps imagemagick iproute2 util-linux libc-bin
   # glyphs for every language of the user interface
   fonts-noto-core fonts-noto-cjk fonts-noto-ui-core fonts-tibetan-machine fonts-dejavu-core
 )
