@@ -1,0 +1,62 @@
+#include "app/KAVLanguages.h"
+
+namespace KAVLanguages {
+
+const QStringList &languageNames()
+{
+    static const QStringList names{
+        QStringLiteral("Arabic"),   QStringLiteral("German"),     QStringLiteral("en_US"),
+        QStringLiteral("French"),   QStringLiteral("Japanese"),   QStringLiteral("Korean"),
+        QStringLiteral("Portuguese"), QStringLiteral("Russian"),  QStringLiteral("Spanish"),
+        QStringLiteral("Tibetan"),  QStringLiteral("Uyghur"),     QStringLiteral("Vietnamese"),
+        QStringLiteral("zh_hans"),  QStringLiteral("zh_hant")};
+    return names;
+}
+
+const QStringList &nativeNames()
+{
+    static const QStringList names{
+        QString::fromUtf8(" عربي ، "), QStringLiteral("Deutsch"), QStringLiteral("English"),
+        QString::fromUtf8("Français"), QString::fromUtf8("日本語"), QString::fromUtf8("한국어"),
+        QString::fromUtf8("Português"), QString::fromUtf8("русский язык"),
+        QString::fromUtf8("Español"), QString::fromUtf8("བོད་ཡིག།"),
+        QString::fromUtf8("ئۇيغۇر تىلى"), QString::fromUtf8("Tiếng Việt"),
+        QString::fromUtf8("简体中文"), QString::fromUtf8("繁體中文")};
+    return names;
+}
+
+int clamp(int index)
+{
+    return (index < 0 || index >= kCount) ? kEnglish : index;
+}
+
+QString translationFile(int index)
+{
+    return QStringLiteral(":/") + languageNames().at(clamp(index)) + QStringLiteral(".qm");
+}
+
+int startupIndex(bool hasStored, int stored, QLocale::Country country)
+{
+    if (hasStored)
+        return clamp(stored);
+    if (country == QLocale::China)
+        return 12;
+    if (country == QLocale::Taiwan)
+        return 13;
+    return kEnglish;
+}
+
+QString windowTitle(const QString &argv0, const QString &fallback)
+{
+    int slash = argv0.lastIndexOf(QLatin1Char('\\'));
+    if (slash < 0)
+        slash = argv0.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return fallback;
+    const QString rest = argv0.mid(slash + 1);
+    const int dot = rest.indexOf(QLatin1Char('.'));
+    // Executables without an extension (the rule on Linux) keep their whole name.
+    return dot < 0 ? rest : rest.left(dot);
+}
+
+} // namespace KAVLanguages
