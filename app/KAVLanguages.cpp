@@ -46,17 +46,4 @@ int startupIndex(bool hasStored, int stored, QLocale::Country country)
     return kEnglish;
 }
 
-QString windowTitle(const QString &argv0, const QString &fallback)
-{
-    int slash = argv0.lastIndexOf(QLatin1Char('\\'));
-    if (slash < 0)
-        slash = argv0.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return fallback;
-    const QString rest = argv0.mid(slash + 1);
-    const int dot = rest.indexOf(QLatin1Char('.'));
-    // Executables without an extension (the rule on Linux) keep their whole name.
-    return dot < 0 ? rest : rest.left(dot);
-}
-
 } // namespace KAVLanguages

@@ -24,8 +24,4 @@ inline bool isChinese(int index) { return index == 12 || index == 13; }
 // The start-up choice: the stored "SelectedLan" when there is one, else by country.
 int startupIndex(bool hasStored, int stored, QLocale::Country country);
 
-// The main window's title: the executable's base name taken from its path as given on
-// the command line, or the fallback when the path has no folder part.
-QString windowTitle(const QString &argv0, const QString &fallback);
-
 } // namespace KAVLanguages

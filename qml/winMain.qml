@@ -1,17 +1,17 @@
 import QtQuick 2.15
-import QtQuick.Window 2.15
 
-Window {
-    visible: true
-    width: 1280
-    height: 800
-    title: "Sorvane"
-    color: "#1f2329"
+// Shows the splash while the main window loads in the background.
+QtObject {
+    id: root
 
-    Text {
-        anchors.centerIn: parent
-        text: "Sorvane"
-        color: "#e8eaed"
-        font.pixelSize: 36
+    property var splash: Splash {}
+
+    property var loader: Loader {
+        asynchronous: true
+        active: false
+        source: "qrc:/MainInterface.qml"
+        onLoaded: root.splash.delay()
     }
+
+    Component.onCompleted: loader.active = true
 }

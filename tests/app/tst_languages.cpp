@@ -36,24 +36,6 @@ private slots:
         QCOMPARE(KAVLanguages::languageNames().at(2), QString("en_US"));
         QCOMPARE(KAVLanguages::nativeNames().at(13), QString::fromUtf8("繁體中文"));
     }
-
-    void title_data()
-    {
-        QTest::addColumn<QString>("argv0");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("windows path") << "C:\\Tools\\RirEdur.exe" << "RirEdur";
-        QTest::newRow("forward slashes") << "C:/Tools/RirEdur.exe" << "RirEdur";
-        QTest::newRow("linux") << "/usr/bin/sorvane" << "sorvane";
-        QTest::newRow("relative") << "./build/sorvane" << "sorvane";
-        QTest::newRow("two dots") << "/opt/a.b.c" << "a";
-        QTest::newRow("bare name") << "sorvane" << "Fallback";
-    }
-    void title()
-    {
-        QFETCH(QString, argv0);
-        QFETCH(QString, title);
-        QCOMPARE(KAVLanguages::windowTitle(argv0, "Fallback"), title);
-    }
 };
 
 SORVANE_TEST_MAIN(TestLanguages)

@@ -1,0 +1,26 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "Shell.js" as Shell
+
+ApplicationWindow {
+    id: mainWindow
+    objectName: "AppTopWindow"
+    width: windowWidth()
+    height: windowHeight()
+    title: exeName()
+    color: "#1f2329"
+
+    function windowWidth() { return 1024 }
+    function windowHeight() { return 768 }
+    function exeName() { return Shell.exeName(Qt.application.arguments[0], qsTr("Sorvane")) }
+
+    // Shown once loaded; the splash goes away at the same moment.
+    Component.onCompleted: show()
+
+    Label {
+        anchors.centerIn: parent
+        text: qsTr("Sorvane")
+        color: "#e8eaed"
+        font.pixelSize: 32
+    }
+}
