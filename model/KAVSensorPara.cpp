@@ -41,14 +41,14 @@ QStringList eightInOneClasses()
         int levelTable;
     };
     static const Class classes[8] = {
-        {"Thermometer", nullptr, ":", "1", "1,1,20,0,0,0,1,1,\u2103,0", "0", 0},
-        {"Humidity", nullptr, ":  ", "0", "1,1,20,1,0,0,1,0,%,0", "0", 0},
+        {QT_TRANSLATE_NOOP("KAVInfo", "Thermometer"), nullptr, ":", "1", "1,1,20,0,0,0,1,1,\u2103,0", "0", 0},
+        {QT_TRANSLATE_NOOP("KAVInfo", "Humidity"), nullptr, ":  ", "0", "1,1,20,1,0,0,1,0,%,0", "0", 0},
         {nullptr, "PM1.0: ", "", "0", "2,0,20,2,0,0,1,0,ug,0", "0", 0},
         {nullptr, "PM2.5: ", "", "0", "2,0,20,3,0,0,1,0,ug,0", "0", 0},
         {nullptr, "PM10: ", "", "0", "2,0,20,4,0,0,1,0,ug,0", "0", 0},
-        {"noise", nullptr, ": ", "0", "2,0,20,5,0,0,1,0,dB,0", "0", 0},
-        {"windPower", nullptr, ":", "0", "1,1,21,0,0,0,1,0,m/s,0", "0", 0},
-        {"windDirection", nullptr, ": ", "0", "1,0,22,0,0,0,1,0,,0", "1", 2},
+        {QT_TRANSLATE_NOOP("KAVInfo", "noise"), nullptr, ": ", "0", "2,0,20,5,0,0,1,0,dB,0", "0", 0},
+        {QT_TRANSLATE_NOOP("KAVInfo", "windPower"), nullptr, ":", "0", "1,1,21,0,0,0,1,0,m/s,0", "0", 0},
+        {QT_TRANSLATE_NOOP("KAVInfo", "windDirection"), nullptr, ": ", "0", "1,0,22,0,0,0,1,0,,0", "1", 2},
     };
     const QString sep = KAVResource::instance()->sensorClassSeparator();
     QStringList out;
@@ -98,12 +98,12 @@ QStringList KAVSensorPara::defaultEntries(int kind)
     const QString red = QStringLiteral("#ff0000");
     switch (validKind(kind)) {
     case Counter:
-        return {tr("Counter"), red, "0", "999", "1", "1", "2", "3", "0", "", "0", "0", "4"};
+        return {tr(QT_TRANSLATE_NOOP("KAVInfo", "Counter")), red, "0", "999", "1", "1", "2", "3", "0", "", "0", "0", "4"};
     case Stopwatch: {
-        const QString units = QStringLiteral("0-") + unitName("Day") + QStringLiteral(",0-") +
-                              unitName("Hour") + QStringLiteral(",1-") + unitName("Minute") +
-                              QStringLiteral(",1-") + unitName("Second");
-        return {tr("Stopwatch"), red, "0", "1", "2", "3", "0", "4",
+        const QString units = QStringLiteral("0-") + unitName(QT_TRANSLATE_NOOP("KAVInfo", "Day")) + QStringLiteral(",0-") +
+                              unitName(QT_TRANSLATE_NOOP("KAVInfo", "Hour")) + QStringLiteral(",1-") + unitName(QT_TRANSLATE_NOOP("KAVInfo", "Minute")) +
+                              QStringLiteral(",1-") + unitName(QT_TRANSLATE_NOOP("KAVInfo", "Second"));
+        return {tr(QT_TRANSLATE_NOOP("KAVInfo", "Stopwatch")), red, "0", "1", "2", "3", "0", "4",
                 "0", "90", "0", "1", units, "1", "0"};
     }
     case Modbus:
@@ -114,7 +114,7 @@ QStringList KAVSensorPara::defaultEntries(int kind)
         return {"", "", "1", "0", "0", "0", "0", "0", "1", "0", ""};
     case ThermoHygrometer:
     default:
-        return {"0", tr("Thermometer"), red, "0", "1", "1", tr("Humidity"), red,
+        return {"0", tr(QT_TRANSLATE_NOOP("KAVInfo", "Thermometer")), red, "0", "1", "1", tr(QT_TRANSLATE_NOOP("KAVInfo", "Humidity")), red,
                 "%RH", "0", "0", "0", "1", "1", "1"};
     }
 }
