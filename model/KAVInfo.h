@@ -176,6 +176,14 @@ public:
 #define KAVINFO_ACCESSORS(kind, getter, setter) KAVINFO_ACCESSORS_##kind(getter, setter)
     KAVINFO_TABLE_ACCESSORS(KAVINFO_ACCESSORS)
 #undef KAVINFO_ACCESSORS
+#undef KAVINFO_ACCESSORS_Number
+#undef KAVINFO_ACCESSORS_Flag
+#undef KAVINFO_ACCESSORS_TEXT
+#undef KAVINFO_ACCESSORS_Text
+#undef KAVINFO_ACCESSORS_Colour
+#undef KAVINFO_ACCESSORS_Font
+#undef KAVINFO_ACCESSORS_Date
+#undef KAVINFO_ACCESSORS_Time
 
     // ---- accessors with rules of their own -----------------------------------------
     QString content() const;
