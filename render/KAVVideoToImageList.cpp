@@ -1,0 +1,51 @@
+#include "render/KAVVideoToImageList.h"
+
+namespace {
+KAVVideoToImageList::Factory &factorySlot()
+{
+    static KAVVideoToImageList::Factory factory;
+    return factory;
+}
+} // namespace
+
+KAVVideoToImageList::KAVVideoToImageList() = default;
+
+KAVVideoToImageList::~KAVVideoToImageList() = default;
+
+KAVVideoToImageList *KAVVideoToImageList::create()
+{
+    const Factory &factory = factorySlot();
+    return factory ? factory() : new KAVVideoToImageList;
+}
+
+void KAVVideoToImageList::setFactory(Factory factory)
+{
+    factorySlot() = std::move(factory);
+}
+
+void KAVVideoToImageList::openVideo(const QString &path)
+{
+    if (path == m_path)
+        return;
+    m_path = path;
+    // The state of a reader whose file could not be opened.
+    m_frameRate = 30 / m_frameStep;
+    m_frameCount = 0;
+    m_frameSize = QSize(0, 0);
+}
+
+bool KAVVideoToImageList::imageAt(QImage *out, int index)
+{
+    QList<QImage> frames;
+    QString error;
+    decodeImages(index, 1, frames, error, QString(), 0, 0, 0, 0.0, 0, 0, 0, 0);
+    if (!frames.isEmpty() && out)
+        *out = frames.first();
+    return error.isEmpty();
+}
+
+void KAVVideoToImageList::decodeImages(int, int, QList<QImage> &, QString &error, const QString &,
+                                       int, int, int, double, int, int, int, int)
+{
+    error = QStringLiteral("NoVideo");
+}

@@ -1,0 +1,242 @@
+#include <QFile>
+
+#include "editors/KAVTableModel.h"
+#include "model/KAVInfo.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+const QString H = QStringLiteral("-K)H(V-");
+const QString P = QStringLiteral("-K)P(V-");
+
+QStringList thermoEntries()
+{
+    return {"0", "Thermometer", "#ff0000", "0", "1", "1", "Humidity", "#ff0000",
+            "%RH", "0", "0", "0", "1", "1", "1"};
+}
+
+// The default fields of a type with some of them replaced.
+QStringList defaultsWith(int type, const QMap<int, QString> &changes)
+{
+    QStringList f = KAVInfo(type, 2).fields();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        f[it.key()] = it.value();
+    return f;
+}
+
+QStringList repeated(const QStringList &head, int count, const QString &fill)
+{
+    QStringList f = head;
+    while (f.size() < count)
+        f << fill;
+    return f;
+}
+
+} // namespace
+
+// Reading item texts: old codes, short lists, colour forms and the packed sheet table.
+class TestInfoText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void upgrade_data()
+    {
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("checks"); // "field=value"; {font}: default family
+
+        QTest::newRow("old sensor code")
+            << QStringList{"10", "Serif", "16", thermoEntries().join(P), "0", "", "1", "1", "#ff0000"}
+            << 11 << 9 << QStringList{"0=11", "1=Serif", "4=0", "6=1"};
+        QTest::newRow("type 12, short") << QStringList{"12", "a", "b", "c", "d"} << 0 << 22
+            << QStringList{"0=0", "1=PleaseInputMsg", "2=19", "20=#000000", "21=1"};
+        QTest::newRow("type -1, full") << repeated({"-1"}, 22, "x") << 0 << 22
+            << QStringList{"0=0", "1=PleaseInputMsg", "20=random"};
+        QTest::newRow("type not a number") << QStringList{"abc", "x"} << 0 << 22
+            << QStringList{"0=0", "1=PleaseInputMsg"};
+        QTest::newRow("no separator") << QStringList{"5"} << 5 << 14
+            << QStringList{"3=", "12=1", "13=1"};
+        QTest::newRow("caption of 16")
+            << QStringList{"0", "Hi", "3", "2", "1", "#00ff00", "Serif", "12", "1", "0", "1", "2",
+                           "0", "0", "1", "1"}
+            << 0 << 22
+            << QStringList{"1=Hi", "5=#00ff00", "6=Serif", "15=1", "16=0", "17=0", "18=0", "19=0",
+                           "20=#000000", "21=0"};
+        QTest::newRow("caption of 15") << repeated({"0", "Hi"}, 15, "7") << 0 << 22
+            << QStringList{"1=PleaseInputMsg", "2=19", "7=0", "20=#000000", "21=1"};
+        QTest::newRow("animation of 16") << repeated({"7", "Hi"}, 16, "1") << 7 << 19
+            << QStringList{"1=Hi", "15=1", "16=0", "17=0", "18=0"};
+        QTest::newRow("dial of 10")
+            << QStringList{"2", "#00ff00", "blue", "#0000ff", "#010101", "5", "txt", "Serif", "30",
+                           "#00ffff"}
+            << 2 << 27
+            << QStringList{"1=#00ff00", "2=#0000ff", "3=#0000ff", "4=#010101", "5=5", "6=",
+                           "7={font}", "8=16", "9=#ff0000", "10=0", "11=0", "12={font}", "13=16",
+                           "14=#ff0000", "15=0", "16=0", "17={font}", "18=16", "19=#ff0000",
+                           "20=0", "21=0", "22=#ff0000", "23=0", "24=0", "25=#ff0000", "26=0"};
+        QTest::newRow("date of 14")
+            << QStringList{"3", "Serif", "15", "1", "0", "0", "1", "yy.MM.dd", "0", "HH:mm", "blue",
+                           "#ff0000", "#00ff00", "0"}
+            << 3 << 19
+            << QStringList{"10=#0000ff", "12=#00ff00", "14=0", "15=0", "16=3", "18=#ff0000"};
+        const QStringList timer12{"5", "T", "#00ff00", "2020-01-01", "00:00:00", "1", "1111",
+                                  "D-H-M-S", "1", "0", "Serif", "16"};
+        QTest::newRow("timer in the past") << timer12 << 5 << 14
+            << QStringList{"12=0", "13=1", "3=2020-01-01"};
+        QStringList future = timer12;
+        future[3] = "2999-12-31";
+        QTest::newRow("timer in the future") << future << 5 << 14 << QStringList{"12=1", "13=1"};
+        // A target that is no moment keeps the default kind, count-down.
+        QStringList noDate = timer12;
+        noDate[3] = "";
+        QTest::newRow("timer without target date") << noDate << 5 << 14 << QStringList{"12=1", "13=1"};
+        QStringList badDate = timer12;
+        badDate[3] = "tomorrow";
+        QTest::newRow("timer with unreadable date") << badDate << 5 << 14 << QStringList{"12=1"};
+        QStringList timer13 = timer12;
+        timer13 << "0";
+        timer13[3] = "2999-12-31";
+        QTest::newRow("timer of 13") << timer13 << 5 << 14 << QStringList{"12=1", "13=1"};
+        QTest::newRow("full timer keeps its kind")
+            << defaultsWith(5, {{3, "2020-01-01"}, {12, "1"}, {13, "0"}}) << 5 << 14
+            << QStringList{"12=1", "13=0"};
+        QTest::newRow("picture of one part") << defaultsWith(1, {{1, "abc"}, {13, "1-2-3-4"}}) << 1
+            << 17 << QStringList{"1=", "13="};
+        QTest::newRow("picture of three parts") << defaultsWith(1, {{1, "gif-3-0"}, {13, "1-2-3-4"}})
+            << 1 << 17 << QStringList{"1=gif-3-0", "13=1-2-3-4"};
+        QTest::newRow("short sensor") << QStringList{"11", "Serif", "16"} << 11 << 9
+            << QStringList{"1={font}", "4=0", "5=", "6=0", "7=1"};
+        QTest::newRow("short lunar") << QStringList{"8", "Serif", "16"} << 8 << 4
+            << QStringList{"1={font}", "3=#ff0000"};
+        QTest::newRow("longer text keeps its fields") << repeated({"6", "", "17", "2", "0"}, 7, "z")
+            << 6 << 7 << QStringList{"6=z"};
+
+        // Colour forms.
+        struct C { int type; int field; const char *in; const char *out; };
+        const C colours[] = {
+            {0, 5, "random2", "random"}, {0, 5, "random1", "random"}, {0, 5, "random", "random"},
+            {0, 5, "red", "#ff0000"}, {0, 5, "JBZ3", "JBZ3"}, {0, 5, "#00ff00", "#00ff00"},
+            {0, 5, "", "#000000"}, {0, 5, "nonsense", "#000000"}, {7, 5, "random2", "random"},
+            {5, 2, "blue", "#0000ff"}, {5, 2, "random", "random"}, {8, 3, "green", "#008000"},
+            {2, 1, "random", "#000000"}, {2, 4, "red", "#ff0000"}, {3, 11, "JBZ1", "#000000"},
+            {3, 12, "#abcdef", "#abcdef"}, {2, 9, "red", "red"}, {3, 18, "red", "red"},
+            {11, 8, "red", "red"}, {0, 20, "red", "red"},
+        };
+        for (const C &c : colours) {
+            QTest::addRow("colour %d/%d %s", c.type, c.field, c.in)
+                << defaultsWith(c.type, {{c.field, c.in}}) << c.type
+                << KAVInfo::fullFieldCount(c.type)
+                << QStringList{QString("%1=%2").arg(c.field).arg(c.out)};
+        }
+    }
+
+    void upgrade()
+    {
+        QFETCH(QStringList, input);
+        QFETCH(int, type);
+        QFETCH(int, count);
+        QFETCH(QStringList, checks);
+        KAVInfo item(0, 2);
+        item.setParaString(input.join(H), true);
+        QCOMPARE(item.type(), type);
+        QCOMPARE(item.fields().size(), count);
+        for (QString check : checks) {
+            check.replace("{font}", item.defaultFontFamily());
+            const int eq = check.indexOf('=');
+            const int field = check.left(eq).toInt();
+            QCOMPARE(QString("%1=%2").arg(field).arg(item.fields().value(field)), check);
+        }
+        // What was read is complete: it reads back unchanged.
+        KAVInfo again(0, 2);
+        again.setParaString(item.paraString(true), true);
+        if (type != 5) // an old timer's kind depends on the clock; the rest is stable
+            QCOMPARE(again.fields(), item.fields());
+    }
+
+    void sheetPackedByPeer()
+    {
+        QFile f(testsupport::dataFile("info/sheet.json"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray json = f.readAll();
+        bool ok = false;
+        const QByteArray packed = testsupport::runPeer("sheetpack.py", {"pack"}, json, &ok);
+        QVERIFY(ok);
+
+        KAVInfo sheet(9, 2);
+        sheet.setParaString(QStringList{"9", "2", "0", "18", "4", "1", QString::fromLatin1(packed)}
+                                .join(H), true);
+        QCOMPARE(sheet.type(), 9);
+        QCOMPARE(sheet.content(), QString::fromUtf8(json));
+        QCOMPARE(sheet.tableModel()->documentData(), json);
+        QCOMPARE(sheet.paraString(false).split(H).value(6), QString::fromUtf8(json));
+        QCOMPARE(sheet.showStyle(), 18);
+
+        const QStringList stored = sheet.paraString(true).split(H);
+        QCOMPARE(stored.size(), 7);
+        QCOMPARE(stored.mid(0, 6), (QStringList{"9", "2", "0", "18", "4", "1"}));
+        QCOMPARE(stored.at(6), QString::fromLatin1(packed)); // same zlib, same bytes
+        const QByteArray back =
+            testsupport::runPeer("sheetpack.py", {"unpack"}, stored.at(6).toLatin1(), &ok);
+        QVERIFY(ok);
+        QCOMPARE(back, json);
+    }
+
+    void sheetFromTheEditingLayerIsPackedOnWrite()
+    {
+        const QByteArray json = R"({"cells":[{"text":"x"}]})";
+        KAVInfo sheet(9, 2);
+        sheet.setParaString(QStringList{"9", "1", "1", "17", "3", "0", QString::fromUtf8(json)}
+                                .join(H), false);
+        QCOMPARE(sheet.content(), QString::fromUtf8(json));
+        bool ok = false;
+        const QByteArray back = testsupport::runPeer(
+            "sheetpack.py", {"unpack"}, sheet.paraString(true).split(H).value(6).toLatin1(), &ok);
+        QVERIFY(ok);
+        QCOMPARE(back, json);
+    }
+
+    void sheetWithBrokenPackedField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("inflated"); // reached the decompressor, which complains
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("not Base64") << "%%%" << false;
+        QTest::newRow("not zlib")
+            << QString::fromLatin1(QByteArray("\0\0\0\x10garbage!", 11).toBase64()) << true;
+        QTest::newRow("length only") << "AAAAAA==" << false;
+    }
+
+    void sheetWithBrokenPackedField()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, inflated);
+        KAVInfo sheet(9, 2);
+        if (inflated)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("qUncompress.*"));
+        sheet.setParaString(QStringList{"9", "1", "1", "17", "3", "0", field}.join(H), true);
+        QCOMPARE(sheet.fields().size(), 7);
+        QCOMPARE(sheet.content(), QString());
+        QCOMPARE(sheet.tableModel()->documentData(), QByteArray());
+    }
+
+    void setDefaultParaReplacesTheWholeItem()
+    {
+        KAVInfo item(0, 2);
+        item.setDefaultPara(3);
+        QCOMPARE(item.type(), 3);
+        QCOMPARE(item.fields(), KAVInfo(3, 2).fields());
+        item.setDefaultPara(10); // the old sensor code changes nothing
+        QCOMPARE(item.type(), 3);
+        item.setDefaultPara(42);
+        QCOMPARE(item.fields(), KAVInfo(0, 2).fields());
+        item.setDefaultPara(4);
+        QVERIFY(item.videoReader());
+        item.setDefaultPara(9);
+        QVERIFY(item.tableModel());
+    }
+};
+
+SORVANE_TEST_MAIN(TestInfoText)
+#include "tst_infotext.moc"
