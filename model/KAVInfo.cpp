@@ -167,27 +167,6 @@ QString separator()
     return KAVPublicTools::fieldSeparator();
 }
 
-// The catalogue's path lookup, when this build's catalogue offers it.
-template <class R, class = void>
-struct HasResourcePaths : std::false_type {};
-template <class R>
-struct HasResourcePaths<R, std::void_t<decltype(std::declval<R &>().resourcePaths(
-                               QString(), 1, QString()))>> : std::true_type {};
-
-template <class R>
-QString catalogueFilePath(R *catalogue, const QString &type, const QString &names)
-{
-    if constexpr (HasResourcePaths<R>::value) {
-        // Mode 1: a path for the program's own file access.
-        return catalogue->resourcePaths(type, 1, names);
-    } else {
-        Q_UNUSED(catalogue)
-        Q_UNUSED(type)
-        Q_UNUSED(names)
-        return QString();
-    }
-}
-
 QString normalisedColour(const QString &colour)
 {
     return QColor(colour).name();
@@ -682,7 +661,8 @@ QString KAVInfo::resolvePicturePath(const QString &content) const
     const QStringList parts = content.split(QLatin1Char('-'));
     if (parts.size() != 3)
         return QString();
-    return catalogueFilePath(m_resource, parts.at(0), parts.at(1));
+    // Mode 1: a path for the program's own file access.
+    return m_resource->resourcePaths(parts.at(0), 1, parts.at(1));
 }
 
 // ---- video ------------------------------------------------------------------------

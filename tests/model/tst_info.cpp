@@ -526,6 +526,28 @@ private slots:
         KAVVideoToImageList::setFactory({});
     }
 
+    void pictureFromTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("gif");
+        QTest::newRow("animated") << "gif-3-0" << ":background/gif/b04.gif" << true;
+        QTest::newRow("still") << "gif-148-0" << ":background/gif/m02.png" << false;
+        QTest::newRow("past the end") << "gif-500-0" << "" << false;
+    }
+    void pictureFromTheCatalogue()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, path);
+        QFETCH(bool, gif);
+        KAVInfo item(1, 2);
+        item.setContent(reference);
+        QCOMPARE(item.picturePath(), path);
+        QCOMPARE(item.isGif(), gif);
+        if (!path.isEmpty())
+            QVERIFY(QFile::exists(path));
+    }
+
     void nullVideoReader()
     {
         KAVInfo item(4, 2);
