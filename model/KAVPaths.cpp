@@ -63,4 +63,5 @@ QString KAVPaths::toLocalPath(const QString &urlOrPath)
 void sorvaneInitResources()
 {
     Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(translations);
 }
