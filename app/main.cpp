@@ -1,18 +1,81 @@
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QTranslator>
 
+#include "app/KAVLanguages.h"
+#include "app/KAVWinFireWall.h"
+#include "app/LEDManager.h"
+#include "editors/DocumentHandler.h"
+#include "model/KAVModelSelector.h"
 #include "model/KAVPaths.h"
+#include "model/KAVPublicTools.h"
+#include "render/LEDImageProvider.h"
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QQmlApplicationEngine engine;
+
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(16);
+    QApplication::setFont(font);
+
     QCoreApplication::setOrganizationName(QStringLiteral("morvel"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("sorvane.example"));
     QCoreApplication::setApplicationName(QStringLiteral("Sorvane"));
-    QGuiApplication app(argc, argv);
     sorvaneInitResources();
 
-    QQmlApplicationEngine engine;
+    KAVPublicTools settings;
+    const int language = KAVLanguages::startupIndex(settings.contains(QStringLiteral("SelectedLan")),
+                                                    settings.intValue(QStringLiteral("SelectedLan")),
+                                                    QLocale().country());
+    QTranslator translator;
+    if (translator.load(KAVLanguages::translationFile(language)))
+        app.installTranslator(&translator);
+
+    DocumentHandler::registerQmlType();
+    KAVModelSelector::registerQmlType();
+
+    auto *manager = new LEDManager(&app, &engine, language); // lives until the process ends
+    engine.rootContext()->setContextProperty(QStringLiteral("ledManager"), manager);
+    engine.addImageProvider(QStringLiteral("ledimage"), new LEDImageProvider);
+
+    KAVWinFireWall firewall;
+    const QFileInfo executable(QString::fromLocal8Bit(argv[0]));
+    QString application = executable.absoluteFilePath();
+#ifdef Q_OS_WIN
+    application.replace(QLatin1Char('/'), QLatin1Char('\\'));
+#endif
+    firewall.addApplicationRule(application, executable.fileName());
+
+    // The main window is created later by the start-up document's loader; the Back key
+    // filter goes onto it as soon as it exists.
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, manager,
+                     [manager](QObject *object) {
+                         if (object && object->objectName() == QLatin1String("AppTopWindow"))
+                             object->installEventFilter(manager);
+                     });
+    QObject::connect(&app, &QGuiApplication::focusWindowChanged, manager,
+                     [manager](QWindow *window) {
+                         if (window && window->objectName() == QLatin1String("AppTopWindow"))
+                             window->installEventFilter(manager);
+                     });
+
     engine.load(QUrl(QStringLiteral("qrc:/winMain.qml")));
-    if (engine.rootObjects().isEmpty())
+    const auto roots = engine.rootObjects();
+    for (QObject *root : roots) {
+        if (root->objectName() == QLatin1String("AppTopWindow")) {
+            root->installEventFilter(manager);
+            break;
+        }
+    }
+    if (roots.isEmpty())
         return -1;
     return app.exec();
 }

@@ -1,0 +1,312 @@
+// LEDManager: construction, leaving and destruction.
+#include "app/LEDManager.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QQmlApplicationEngine>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QTranslator>
+#include <QUdpSocket>
+
+#include "generate/GenerateData.h"
+#include "model/KAVInfo.h"
+#include "model/KAVPaths.h"
+#include "model/KAVRectSplit.h"
+#include "model/KAVResource.h"
+#include "model/KAVSettings.h"
+#include "model/KAVTimeZones.h"
+#include "render/LEDImageDrawer.h"
+
+namespace {
+const char *const kVersion = "v8.0.87";
+const char *const kFactoryPassword = "40719263";
+// The text the download service key is the MD5 digest of (overridable in the settings).
+const char *const kDownloadKeySource = "download.sorvane.example";
+// 80 characters: the ten digits, the 52 letters and 18 punctuation marks, shuffled.
+const char *const kSubstitutionAlphabet =
+    "q7W!e2R@t9Y#u4I$o1P%a8S^d3F&g6H*j0K(l5Z)x-C_v+B=n[M]Q{w}E;r:T,y.U<i>O?pAsDfGhJkLzXcVbN";
+} // namespace
+
+LEDManager::LEDManager(QApplication *application, QQmlApplicationEngine *engine,
+                       int languageIndex, QObject *parent)
+    : QObject(parent), m_app(application), m_engine(engine), m_languageIndex(languageIndex)
+{
+    // 1. members
+    m_downloadSocket = new QTcpSocket;
+
+    // 2. fixed texts
+    m_version = QString::fromLatin1(kVersion);
+    m_substitutionAlphabet = QString::fromLatin1(kSubstitutionAlphabet).left(80);
+    m_simplePasswordWarning = tr("The password is too simple. You must change the password to "
+                                 "continue sending. It is recommended to use the local password n");
+
+    // 3. settings read first
+    m_ignoreSimplePassword = m_tools.intValue(QStringLiteral("IgnoreSimplePassword")) == 1;
+    m_phoneKey = QStringLiteral("UserPhoneNum");
+    m_dlKind = -1;
+    m_dlIndex = -1;
+    m_dlProgress = 100;
+    m_remoteFolders = QStringList{QStringLiteral("Configure/"), QStringLiteral("Font/"),
+                       QStringLiteral("Firmware/"), QStringLiteral("Background/"),
+                       QStringLiteral("Model/")};
+
+    // 4. folders
+    createFolders();
+
+    // 5, 6, 8. time zones (the table sorts and completes the lists) and the catalogue
+    m_resource = KAVResource::instance(m_backgroundFolder);
+    // 7. password history
+    loadPasswordHistory();
+    m_timeZonesCn = KAVTimeZones::standard().chineseNames();
+    m_timeZonesEn = KAVTimeZones::standard().englishNames();
+
+    // 9. drawer and generator
+    m_drawer = new LEDImageDrawer(nullptr, false);
+    m_generator = new GenerateData;
+    m_generator->setPhoneKey(m_phoneKey);
+
+    // 10. download service key
+    const QString keySource = m_tools.contains(QStringLiteral("DownloadKeySource"))
+                                  ? m_tools.stringValue(QStringLiteral("DownloadKeySource"))
+                                  : QString::fromLatin1(kDownloadKeySource);
+    m_downloadKey = QString::fromLatin1(
+        QCryptographicHash::hash(keySource.toUtf8(), QCryptographicHash::Md5).toHex());
+
+    // 11. download connection (its handlers belong to the download side)
+    connect(m_downloadSocket, &QTcpSocket::errorOccurred, this,
+            [this] { emit commandResult(0, tr("downloadErrorRetry")); });
+
+    // 12. network-password timer, communication mode
+    m_networkPasswordTimer = new QTimer;
+    m_networkPasswordTimer->setInterval(10000);
+    if (!m_tools.contains(QStringLiteral("CommunicationMode"))) {
+        m_communicationMode = 1;
+        m_tools.setIntValue(QStringLiteral("CommunicationMode"), 1);
+    }
+
+    // 13.
+    m_directAddress = QStringLiteral("192.168.47.1");
+    m_autoSendPara = QStringLiteral("as_tc_");
+
+    // 14. online check and the two discovery sockets (ephemeral ports)
+    m_onlineCheckTimer = new QTimer;
+    m_onlineCheckTimer->setInterval(3000);
+    m_searchSocket = new QUdpSocket;
+    m_searchSocket->bind(QHostAddress(QHostAddress::AnyIPv4), quint16(0));
+    m_searchPort = m_searchSocket->localPort();
+    m_secondSocket = new QUdpSocket;
+    m_secondSocket->bind(QHostAddress(QHostAddress::AnyIPv4), quint16(0));
+
+    // 15. search repeat: at most four datagrams per search
+    m_searchRepeatTimer = new QTimer;
+    m_searchRepeatTimer->setInterval(1000);
+    connect(m_searchRepeatTimer, &QTimer::timeout, this, [this] {
+        if (m_searchCount <= 3) {
+            sendUdpSearchCommand();
+            ++m_searchCount;
+        } else {
+            m_searchRepeatTimer->stop();
+        }
+    });
+
+    // 16.
+    m_projectName = QStringLiteral("default");
+    m_split = new KAVRectSplit;
+    m_translator = new QTranslator;
+
+    // 17. test-scan timer
+    m_testScanTimer = new QTimer(this);
+    m_testScanTimer->setInterval(4000);
+    connect(m_testScanTimer, &QTimer::timeout, this, &LEDManager::sendTestScanCmd);
+
+    // 18.
+    connectSignals();
+
+    // 19. fonts: built with the font list
+
+    // 20. catalogue
+    m_settings = new KAVSettings(m_appFolder);
+    connect(m_settings, &KAVSettings::process, this, &LEDManager::updateProcess);
+
+    // 21. date and time formats
+    m_dateFormats = QStringList{QStringLiteral("yyyy年MM月dd日"), QStringLiteral("yyyy-MM-dd"),
+                     QStringLiteral("yyyy.MM.dd"),     QStringLiteral("yyyy/MM/dd"),
+                     QStringLiteral("yy年MM月dd日"),   QStringLiteral("yy/MM/dd"),
+                     QStringLiteral("yy-MM-dd"),       QStringLiteral("yy.MM.dd"),
+                     QStringLiteral("MM/dd/yy"),       QStringLiteral("MM-dd-yy"),
+                     QStringLiteral("MM.dd.yy"),       QStringLiteral("dd/MM/yy"),
+                     QStringLiteral("dd-MM-yy"),       QStringLiteral("dd.MM.yy")};
+    m_timeFormats = QStringList{QStringLiteral("HH时mm分ss秒"), QStringLiteral("HH时mm分"),
+                     QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")};
+
+    // 22.
+    measureNaturalSizes();
+
+    // 23. the project of the last run
+    readProjectFile(QStringLiteral("default"));
+    if (!m_curScreen)
+        addScreen();
+
+    // 24.
+    emit allFontsChanged();
+
+    // 25. automatic sending
+    if (m_tools.contains(QStringLiteral("AutoSend")))
+        m_autoSend = m_tools.intValue(QStringLiteral("AutoSend")) == 1;
+    if (m_autoSend)
+        startAutoSendTimer();
+
+    // 26.
+    m_showGuide = m_tools.intValue(QStringLiteral("showGuide")) == 0;
+    m_screenIndex = m_tools.intValue(QStringLiteral("ScreenIndex"));
+    refreshScreen();
+}
+
+void LEDManager::createFolders()
+{
+    m_appFolder = KAVPaths::applicationFolder();
+    m_pwdFolder = m_appFolder + QStringLiteral("PwdHis/");
+    m_downloadFolder = m_appFolder + QStringLiteral("Download/");
+    m_laceFolder = m_downloadFolder + QStringLiteral("lace/");
+    m_xczFolder = m_downloadFolder + QStringLiteral("XCZ/");
+    m_backgroundFolder = m_downloadFolder + QStringLiteral("background/");
+    m_thumbFolder = m_backgroundFolder + QStringLiteral("thumb/");
+    m_fontFolder = m_downloadFolder + QStringLiteral("Font/");
+    m_firmwareFolder = m_downloadFolder + QStringLiteral("Firmware/");
+    for (const QString &folder : {m_pwdFolder, m_downloadFolder, m_laceFolder, m_xczFolder,
+                                  m_backgroundFolder, m_thumbFolder, m_fontFolder,
+                                  m_firmwareFolder}) {
+        QDir dir(folder);
+        if (!dir.exists())
+            QDir().mkdir(folder);
+    }
+}
+
+QString LEDManager::defaultControllerPassword() const
+{
+    const QString key = QStringLiteral("DefaultControllerPassword");
+    return m_tools.contains(key) ? m_tools.stringValue(key) : QString::fromLatin1(kFactoryPassword);
+}
+
+void LEDManager::loadPasswordHistory()
+{
+    m_pwdHistory = KAVPasswordHistory::load(m_pwdFolder, defaultControllerPassword());
+    if (!m_pwdHistory.isEmpty())
+        m_lastPassword = m_pwdHistory.first().password;
+}
+
+void LEDManager::connectSignals()
+{
+    connect(m_generator, &GenerateData::genComplete, this, &LEDManager::generateComplete);
+    connect(this, &LEDManager::generateCurrentScreenData, m_generator,
+            [this](KAVScreen *screen) { m_generator->gen(screen, QByteArray()); });
+    connect(&m_tcpServer, &TCPServer::clientStateChanged, this,
+            [this](QString num, QString ip, QString name, QString para, int state) {
+                emit clientStateChanged(num, ip, name, para, state, QString(), QString(),
+                                        QString(), QString(), QString());
+            });
+    connect(&m_tcpServer, &TCPServer::serverStateChanged, this, [this](int state) {
+        emit serverStateChanged(state);
+        emit canSendDataChanged();
+        emit btnFindCaptionChanged();
+    });
+    connect(&m_tcpServer, &TCPServer::serverExist, this,
+            [this] { emit commandResult(0, tr("serverExist")); });
+    connect(m_generator, &GenerateData::errorOccurred, this,
+            [this](QString err) { emit commandResult(0, err); });
+}
+
+void LEDManager::measureNaturalSizes()
+{
+    QSize *sizes[] = {&m_dateNaturalSize, &m_timerNaturalSize, &m_lunarNaturalSize};
+    const int types[] = {3, 5, 8};
+    for (int i = 0; i < 3; ++i) {
+        KAVInfo scratch(types[i], m_languageIndex);
+        *sizes[i] = m_drawer->calculateLayout(&scratch, 1, 1, 0);
+    }
+}
+
+void LEDManager::startAutoSendTimer()
+{
+    if (!m_autoSendTimer) {
+        m_autoSendTimer = new QTimer;
+        connect(m_autoSendTimer, &QTimer::timeout, this, &LEDManager::fnAutoSend);
+    }
+    m_autoSendTimer->start(300000);
+}
+
+void LEDManager::exitApplication()
+{
+    m_resource->saveDLIndex();
+    writeProjectFile(QStringLiteral("default"));
+    releaseNetworkObjects();
+    QCoreApplication::quit();
+}
+
+// Everything released here is forgotten, so a second call or the destructor leaves it be.
+void LEDManager::releaseNetworkObjects()
+{
+    delete m_testScanTimer;
+    m_testScanTimer = nullptr;
+    if (m_searchSocket) {
+        m_searchSocket->close();
+        delete m_searchSocket;
+        m_searchSocket = nullptr;
+    }
+    m_tcpServer.stop();
+    if (m_onlineCheckTimer) {
+        m_onlineCheckTimer->stop();
+        delete m_onlineCheckTimer;
+        m_onlineCheckTimer = nullptr;
+    }
+    m_left = true;
+}
+
+LEDManager::~LEDManager()
+{
+    if (!m_left) {
+        m_resource->saveDLIndex();
+        writeProjectFile(QStringLiteral("default"));
+        releaseNetworkObjects();
+    }
+    delete m_autoSendTimer;
+    delete m_searchRepeatTimer;
+    delete m_networkPasswordTimer;
+    delete m_secondSocket;
+    delete m_downloadSocket;
+    delete m_translator;
+    delete m_split;
+    for (ScreenGroup *group : qAsConst(m_screenGroups)) {
+        for (KAVScreen *screen : group->screens)
+            delete screen;
+        delete group;
+    }
+    m_screenGroups.clear();
+    delete m_generator;
+    delete m_drawer;
+    delete m_settings;
+}
+
+bool LEDManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Back) {
+        emit backPressed();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LEDManager::viewBack()
+{
+    emit backPressed();
+}
+
+void LEDManager::emitClientList()
+{
+    setCommunicationMode(m_tools.intValue(QStringLiteral("CommunicationMode")));
+    setLanMode(m_tools.intValue(QStringLiteral("comm_lanMode")));
+}

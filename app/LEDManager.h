@@ -1,0 +1,281 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "app/KAVPasswordHistory.h"
+#include "app/ScreenGroup.h"
+#include "comm/KAVCommand.h"
+#include "comm/KAVCrypto.h"
+#include "comm/TCPServer.h"
+#include "model/KAVPublicTools.h"
+#include "model/KAVScreen.h"
+
+class GenerateData;
+class KAVInfo;
+class KAVProgram;
+class KAVRect;
+class KAVRectSplit;
+class KAVResource;
+class KAVScreen;
+class KAVSettings;
+class LEDImageDrawer;
+class QApplication;
+class QCoreApplication;
+class QQmlApplicationEngine;
+class QTcpSocket;
+class QTimer;
+class QTranslator;
+class QUdpSocket;
+
+// One controller known to the local-network mode.
+struct NetworkControllerInfo
+{
+    QString key;                 // the key it is listed under (its address text)
+    QString ip;
+    QHostAddress address;
+    int reportInterval = 10;     // seconds; off-line after three missed reports
+    qint64 lastReport = 0;       // seconds since the epoch
+    int state6 = 0, state7 = 0, state8 = 0;
+    int online = 0;
+    int state10 = 0, state11 = 0;
+    QString text12, text13, text14, text15;
+};
+
+// One file the download server offers.
+struct DownloadTask
+{
+    QString fileName;
+    QString displayName;
+    QPair<QString, QString> state{QString(), QString()}; // local state, offered version
+    int dlStatus = 0;
+    QByteArray data;
+};
+
+// One IPv4 address of a local interface, as the broadcast search uses it.
+struct LocalInterfaceInfo
+{
+    QString netmask;
+    QString hardwareAddress;
+    QHostAddress ip;
+    QHostAddress broadcast;
+};
+
+// The one object the QML user interface works the system through ("ledManager"). It is
+// declared here once, section by section; each section is implemented in the source
+// file of its feature, and the logic lives in focused classes that know nothing of QML.
+class LEDManager : public QObject
+{
+    Q_OBJECT
+
+    // --- application state --------------------------------------------------------
+    Q_PROPERTY(QString Version READ version NOTIFY VersionChanged)
+    Q_PROPERTY(bool isOpenAskDialog READ isOpenAskDialog WRITE setIsOpenAskDialog NOTIFY isOpenAskDialogChanged)
+    Q_PROPERTY(bool showGuideView READ showGuideView WRITE setShowGuideView NOTIFY showGuideViewChanged)
+    Q_PROPERTY(bool isAllReady READ isAllReady NOTIFY isAllReadyChanged)
+
+    // --- communication (controller protocol) ---------------------------------------
+    Q_PROPERTY(int communicationMode READ communicationMode WRITE setCommunicationMode NOTIFY communicationModeChanged)
+
+public:
+    LEDManager(QApplication *application, QQmlApplicationEngine *engine, int languageIndex,
+               QObject *parent = nullptr);
+    ~LEDManager() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // --- start-up and leaving ------------------------------------------------------
+    Q_INVOKABLE void exitApplication();
+    Q_INVOKABLE void viewBack();
+
+    // --- application state ---------------------------------------------------------
+    QString version() const { return m_version; }
+    bool isOpenAskDialog() const;
+    void setIsOpenAskDialog(bool value);
+    bool showGuideView() const { return false; }
+    void setShowGuideView(bool value);
+    bool isAllReady() const { return true; }
+    Q_INVOKABLE void intoSettingView(bool bIn) { m_inSettingView = bIn; }
+    Q_INVOKABLE void showAgreementToView();
+    Q_INVOKABLE void showPrivacyToView();
+
+    // --- communication -------------------------------------------------------------
+    int communicationMode() const { return m_communicationMode; }
+    void setCommunicationMode(int mode);
+
+    // --- read-only views for the program's own parts and tests ------------------------
+    QString applicationFolder() const { return m_appFolder; }
+    const QList<PwdUsageRecord> &passwordHistory() const { return m_pwdHistory; }
+    QString lastUsedPassword() const { return m_lastPassword; }
+    const QStringList &timeZonesChinese() const { return m_timeZonesCn; }
+    const QStringList &timeZonesEnglish() const { return m_timeZonesEn; }
+    const QStringList &dateFormats() const { return m_dateFormats; }
+    const QStringList &timeFormats() const { return m_timeFormats; }
+    int languageIndexValue() const { return m_languageIndex; }
+    bool settingsViewOpen() const { return m_inSettingView; }
+    QTimer *autoSendTimer() const { return m_autoSendTimer; }
+    GenerateData *generator() const { return m_generator; }
+    KAVSettings *catalogue() const { return m_settings; }
+    const QList<ScreenGroup *> &screenGroups() const { return m_screenGroups; }
+    KAVScreen *currentScreen() const { return m_curScreen; }
+    TCPServer &tcpServer() { return m_tcpServer; }
+    QString downloadServiceKey() const { return m_downloadKey; }
+    QString substitutionAlphabet() const { return m_substitutionAlphabet; }
+    // The password a controller has when none was set (a setting; its default is the
+    // factory value).
+    QString defaultControllerPassword() const;
+
+public slots:
+    void emitClientList();
+    QString localSavedPath() const { return m_appFolder; }
+    QString systemSeparator() const { return m_tools.separator(); }
+    int targetType() const { return 0; }
+    void copyMsg(QString ss);
+
+    // --- communication (controller protocol) -----------------------------------------
+    void setLanMode(int mode);
+    void sendUdpSearchCommand();
+    void sendTestScanCmd();
+    void fnAutoSend();
+    void generateComplete(bool bResult);
+
+    // --- projects ---------------------------------------------------------------------
+    void saveProject();
+
+signals:
+    void backPressed();
+    void VersionChanged();
+    void isOpenAskDialogChanged();
+    void showGuideViewChanged();
+    void isAllReadyChanged();
+    void showAgreement(int type);
+    void showPrivacyView();
+    void communicationModeChanged();
+    void lanModeChanged();
+    void generateCurrentScreenData(KAVScreen *screen);
+    void clientStateChanged(QString num, QString ip, QString name, QString para, int state,
+                            QString a6, QString a7, QString a8, QString a9, QString a10);
+    void serverStateChanged(int state);
+    void canSendDataChanged();
+    void btnFindCaptionChanged();
+    void commandResult(uchar type, QString msg);
+    void updateProcess(int msg);
+    void allFontsChanged();
+    void screenGroupModify(int type, QString para);
+
+private:
+    // construction steps
+    void createFolders();
+    void loadPasswordHistory();
+    void connectSignals();
+    void measureNaturalSizes();
+    void startAutoSendTimer();
+    void releaseNetworkObjects();
+
+public:
+    // --- projects ------------------------------------------------------------------
+    bool readProjectFile(const QString &name);
+    bool writeProjectFile(const QString &name);
+
+    // --- screens ---------------------------------------------------------------------
+    Q_INVOKABLE void addScreen();
+    void refreshScreen();
+
+private:
+    KAVScreen *newScreen(int edition, bool fullColor, int scanNumber, int width, int height);
+    // A new screen's first program with one area filling it and a caption item.
+    void fillNewScreen(KAVScreen *screen, int slot);
+
+    QApplication *m_app;
+    QQmlApplicationEngine *m_engine;
+    int m_languageIndex;
+
+    // member objects
+    KAVCrypto m_crypto;
+    TCPServer m_tcpServer;
+    KAVCommand m_command;
+    KAVPublicTools m_tools;
+    QTcpSocket *m_downloadSocket = nullptr;
+
+    // owned objects
+    LEDImageDrawer *m_drawer = nullptr;
+    GenerateData *m_generator = nullptr;
+    QTimer *m_testScanTimer = nullptr;
+    QTimer *m_networkPasswordTimer = nullptr;
+    QTimer *m_onlineCheckTimer = nullptr;
+    QTimer *m_searchRepeatTimer = nullptr;
+    QTimer *m_autoSendTimer = nullptr;
+    QUdpSocket *m_searchSocket = nullptr;
+    QUdpSocket *m_secondSocket = nullptr;
+    quint16 m_searchPort = 0;
+    KAVRectSplit *m_split = nullptr;
+    QTranslator *m_translator = nullptr;
+    KAVSettings *m_settings = nullptr;
+    KAVResource *m_resource = nullptr;
+
+    // folders, with a trailing "/"
+    QString m_appFolder;
+    QString m_pwdFolder;
+    QString m_downloadFolder;
+    QString m_laceFolder;
+    QString m_xczFolder;
+    QString m_backgroundFolder;
+    QString m_thumbFolder;
+    QString m_fontFolder;
+    QString m_firmwareFolder;
+    QStringList m_remoteFolders; // relative folders of the download server
+
+    // values the constructor sets
+    QString m_version;
+    QString m_substitutionAlphabet;
+    QString m_simplePasswordWarning;
+    bool m_ignoreSimplePassword = false;
+    QString m_phoneKey;
+    QString m_downloadKey;
+    int m_communicationMode = -1;
+    int m_lanMode = 0;
+    QString m_directAddress;
+    QString m_autoSendPara;
+    bool m_autoSend = false;
+    bool m_showGuide = false;
+    int m_screenIndex = 0;
+    QString m_lastPassword;
+    QSize m_dateNaturalSize, m_timerNaturalSize, m_lunarNaturalSize;
+    bool m_lockReleased = false;
+    QString m_projectName;
+    int m_dlKind = -1;
+    int m_dlIndex = -1;
+    int m_dlProgress = 100;
+    int m_searchCount = 0;
+    bool m_inSettingView = false;
+
+    // lists
+    QList<PwdUsageRecord> m_pwdHistory;
+    QStringList m_timeZonesCn;
+    QStringList m_timeZonesEn;
+    QStringList m_dateFormats;
+    QStringList m_timeFormats;
+    QHash<QString, NetworkControllerInfo *> m_controllers;
+    QHash<QString, NetworkControllerInfo *> m_controllersByKey;
+    QList<DownloadTask> m_downloadTasks;
+    QList<LocalInterfaceInfo> m_localInterfaces;
+
+    // the project being edited
+    QList<ScreenGroup *> m_screenGroups;
+    int m_curGroupIndex = 0;
+    KAVScreen *m_curScreen = nullptr;
+    KAVProgram *m_curProgram = nullptr;
+    KAVRect *m_curRect = nullptr;
+    KAVInfo *m_curInfo = nullptr;
+
+    bool m_left = false; // exitApplication ran
+};
