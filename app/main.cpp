@@ -16,6 +16,30 @@
 #include "model/KAVPublicTools.h"
 #include "render/LEDImageProvider.h"
 
+namespace {
+// Puts the Back-key filter on the window the start-up loader makes, once it is loaded.
+class MainWindowHook : public QObject
+{
+    Q_OBJECT
+public:
+    MainWindowHook(QObject *loader, QObject *filter) : QObject(loader), m_filter(filter)
+    {
+        connect(loader, SIGNAL(loaded()), this, SLOT(attach()));
+    }
+
+private slots:
+    void attach()
+    {
+        auto *window = parent()->property("item").value<QObject *>();
+        if (window && window->objectName() == QLatin1String("AppTopWindow"))
+            window->installEventFilter(m_filter);
+    }
+
+private:
+    QObject *m_filter;
+};
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -54,28 +78,20 @@ int main(int argc, char *argv[])
 #endif
     firewall.addApplicationRule(application, executable.fileName());
 
-    // The main window is created later by the start-up document's loader; the Back key
-    // filter goes onto it as soon as it exists.
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, manager,
-                     [manager](QObject *object) {
-                         if (object && object->objectName() == QLatin1String("AppTopWindow"))
-                             object->installEventFilter(manager);
-                     });
-    QObject::connect(&app, &QGuiApplication::focusWindowChanged, manager,
-                     [manager](QWindow *window) {
-                         if (window && window->objectName() == QLatin1String("AppTopWindow"))
-                             window->installEventFilter(manager);
-                     });
-
     engine.load(QUrl(QStringLiteral("qrc:/winMain.qml")));
     const auto roots = engine.rootObjects();
-    for (QObject *root : roots) {
-        if (root->objectName() == QLatin1String("AppTopWindow")) {
-            root->installEventFilter(manager);
-            break;
-        }
-    }
     if (roots.isEmpty())
         return -1;
+
+    // The main window ("AppTopWindow") is made later by the start-up document's
+    // asynchronous loader; the Back-key filter goes onto it once it exists.
+    for (QObject *root : roots) {
+        if (root->objectName() == QLatin1String("AppTopWindow"))
+            root->installEventFilter(manager);
+        if (auto *loader = root->property("loader").value<QObject *>())
+            new MainWindowHook(loader, manager);
+    }
     return app.exec();
 }
+
+#include "main.moc"

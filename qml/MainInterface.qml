@@ -17,6 +17,12 @@ ApplicationWindow {
     // Shown once loaded; the splash goes away at the same moment.
     Component.onCompleted: show()
 
+    // Leaving goes through the program so that the project is saved.
+    onClosing: {
+        close.accepted = false
+        ledManager.exitApplication()
+    }
+
     Label {
         anchors.centerIn: parent
         text: qsTr("Sorvane")
