@@ -83,6 +83,10 @@ class LEDManager : public QObject
     Q_PROPERTY(bool showGuideView READ showGuideView WRITE setShowGuideView NOTIFY showGuideViewChanged)
     Q_PROPERTY(bool isAllReady READ isAllReady NOTIFY isAllReadyChanged)
 
+    // --- languages ---------------------------------------------------------------------
+    Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageIndexChanged)
+    Q_PROPERTY(QStringList infoTimeZone READ infoTimeZone NOTIFY infoTimeZoneChanged)
+
     // --- communication (controller protocol) ---------------------------------------
     Q_PROPERTY(int communicationMode READ communicationMode WRITE setCommunicationMode NOTIFY communicationModeChanged)
 
@@ -107,6 +111,13 @@ public:
     Q_INVOKABLE void intoSettingView(bool bIn) { m_inSettingView = bIn; }
     Q_INVOKABLE void showAgreementToView();
     Q_INVOKABLE void showPrivacyToView();
+
+    // --- languages -------------------------------------------------------------------
+    int languageIndex() const { return m_languageIndex; }
+    void setLanguageIndex(int index);
+    QStringList infoTimeZone() const;
+    // The translator main() installed at start-up; a language switch replaces it.
+    void setStartupTranslator(QTranslator *translator) { m_startupTranslator = translator; }
 
     // --- communication -------------------------------------------------------------
     int communicationMode() const { return m_communicationMode; }
@@ -135,6 +146,9 @@ public:
     QString defaultControllerPassword() const;
 
 public slots:
+    // --- messages to the operator --------------------------------------------------------
+    void showMsg(QString content, int type = 0, QString para = QString());
+
     void emitClientList();
     QString localSavedPath() const { return m_appFolder; }
     QString systemSeparator() const { return m_tools.separator(); }
@@ -152,6 +166,10 @@ public slots:
     void saveProject();
 
 signals:
+    void showMsgCalled(QString content, int type = 0, QString para = QString());
+    void languageIndexChanged();
+    void programCountChanged();
+    void infoTimeZoneChanged();
     void backPressed();
     void VersionChanged();
     void isOpenAskDialogChanged();
@@ -189,6 +207,7 @@ public:
     // --- screens ---------------------------------------------------------------------
     Q_INVOKABLE void addScreen();
     void refreshScreen();
+    void refreshProgram();
 
 private:
     KAVScreen *newScreen(int edition, bool fullColor, int scanNumber, int width, int height);
@@ -219,6 +238,7 @@ private:
     quint16 m_searchPort = 0;
     KAVRectSplit *m_split = nullptr;
     QTranslator *m_translator = nullptr;
+    QTranslator *m_startupTranslator = nullptr;
     KAVSettings *m_settings = nullptr;
     KAVResource *m_resource = nullptr;
 

@@ -74,3 +74,7 @@ void LEDManager::refreshScreen()
     ScreenGroup *group = m_screenGroups.at(m_curGroupIndex);
     m_curScreen = group->screens[qBound(0, group->curIndex, 3)];
 }
+
+void LEDManager::refreshProgram()
+{
+}

@@ -67,6 +67,7 @@ int main(int argc, char *argv[])
     KAVModelSelector::registerQmlType();
 
     auto *manager = new LEDManager(&app, &engine, language); // lives until the process ends
+    manager->setStartupTranslator(&translator);
     engine.rootContext()->setContextProperty(QStringLiteral("ledManager"), manager);
     engine.addImageProvider(QStringLiteral("ledimage"), new LEDImageProvider);
 

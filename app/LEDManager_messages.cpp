@@ -1,0 +1,43 @@
+// LEDManager: messages to the operator and the language of the user interface.
+#include "app/LEDManager.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QTranslator>
+
+#include "app/KAVLanguages.h"
+
+void LEDManager::showMsg(QString content, int type, QString para)
+{
+    emit showMsgCalled(content, type, para);
+}
+
+QStringList LEDManager::infoTimeZone() const
+{
+    return KAVLanguages::isChinese(m_languageIndex) ? m_timeZonesCn : m_timeZonesEn;
+}
+
+void LEDManager::setLanguageIndex(int index)
+{
+    index = KAVLanguages::clamp(index);
+    m_languageIndex = index;
+
+    // One translator of ours is installed at a time: a switch replaces the start-up one,
+    // so no text can stay in the language the program started with.
+    QCoreApplication::removeTranslator(m_translator);
+    if (m_translator->load(KAVLanguages::translationFile(index))) {
+        if (m_startupTranslator) {
+            QCoreApplication::removeTranslator(m_startupTranslator);
+            m_startupTranslator = nullptr;
+        }
+        QCoreApplication::installTranslator(m_translator);
+        if (m_engine)
+            m_engine->retranslate();
+    }
+
+    m_tools.setIntValue(QStringLiteral("SelectedLan"), index);
+    emit languageIndexChanged();
+    emit programCountChanged();
+    emit infoTimeZoneChanged();
+    refreshProgram();
+}
