@@ -23,10 +23,17 @@ ApplicationWindow {
         ledManager.exitApplication()
     }
 
-    Label {
-        anchors.centerIn: parent
-        text: qsTr("Sorvane")
-        color: "#e8eaed"
-        font.pixelSize: 32
+    // Right-to-left languages (Arabic, Uyghur) mirror every page.
+    Item {
+        anchors.fill: parent
+        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.childrenInherit: true
+
+        Label {
+            anchors.centerIn: parent
+            text: qsTr("Sorvane")
+            color: "#e8eaed"
+            font.pixelSize: 32
+        }
     }
 }
