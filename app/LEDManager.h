@@ -190,6 +190,156 @@ signals:
     void allFontsChanged();
     void screenGroupModify(int type, QString para);
 
+    // --- change signals of the editing state, in the groups the refresh chain emits ---
+    // screen list and the current screen
+    void allCardChanged();
+    void allScanDescChanged();
+    void allScanTypeChanged();
+    void allWorkModeChanged();
+    void colorCountChanged();
+    void colorTypeChanged();
+    void cpStatusChanged();
+    void currentScreenIndexChanged();
+    void currentScreenNameChanged();
+    void extendedFunctionEnabledChanged();
+    void extendedIOEnabledChanged();
+    void mainViewEditionChanged();
+    void needReCalcViewHeight();
+    void scanTypeIndexChanged();
+    void screenCanBothChanged();
+    void screenCardChanged();
+    void screenColorWayChanged();
+    void screenCurrentScanDescChanged();
+    void screenDataPolarityChanged();
+    void screenHHXYChanged();
+    void screenHeightChanged();
+    void screenOEChanged();
+    void screenQHXYChanged();
+    void screenRotateChanged();
+    void screenSMSPChanged();
+    void screenScanChanged();
+    void screenScanPerHeightChanged();
+    void screenScanPerWidthChanged();
+    void screenSettingLockChanged();
+    void screenUseBKXCZChanged();
+    void screenWidthChanged();
+    void screenWorkModeChanged();
+    void showClientByGroupChanged(bool showClientByGroup);
+    void showColorsChanged();
+    // programs
+    void programBKParaChanged();
+    void programIndexChanged();
+    void programLaceParaChanged();
+    void programPlayModeChanged();
+    void programPlayModeParaChanged();
+    void programResourceTypeStringChanged();
+    // areas
+    void rectBKParaChanged();
+    void rectCountChanged();
+    void rectIndexChanged(int index);
+    void rectLaceParaChanged();
+    void rectMinHeightChanged();
+    void rectMinWidthChanged();
+    void rectTypeChanged();
+    void rectXCZParaChanged();
+    void resourceTypeStringChanged();
+    void showJBSChanged();
+    // the current item
+    void canNextFrameChanged();
+    void canPrevFrameChanged();
+    void captureLengthChanged();
+    void captureStartChanged();
+    void curFrameChanged();
+    void frameCountChanged();
+    void heightAdjustmentChanged();
+    void infoAddYChanged();
+    void infoCharSPChanged();
+    void infoColorChanged();
+    void infoContentChanged();
+    void infoDateColorChanged();
+    void infoDateIsMoveLeftChanged();
+    void infoDateMoveLeftSpeedChanged();
+    void infoDateMultiLineChanged();
+    void infoDateStaticTextChanged();
+    void infoDateStaticTextColorChanged();
+    void infoDial369ColorChanged();
+    void infoDial369SizeChanged();
+    void infoDial369StyleChanged();
+    void infoDialColorChanged();
+    void infoDialDateAddYChanged();
+    void infoDialDateColorChanged();
+    void infoDialDateFontIndexChanged();
+    void infoDialDateFontSizeChanged();
+    void infoDialDateStyleChanged();
+    void infoDialOtherColorChanged();
+    void infoDialOtherSizeChanged();
+    void infoDialOtherStyleChanged();
+    void infoDialWeekAddYChanged();
+    void infoDialWeekColorChanged();
+    void infoDialWeekFontIndexChanged();
+    void infoDialWeekFontSizeChanged();
+    void infoDialWeekStyleChanged();
+    void infoFontBoldChanged();
+    void infoFontIndexChanged();
+    void infoFontItalicChanged();
+    void infoFontSizeChanged();
+    void infoFontUnderLineChanged();
+    void infoFormatDateChanged();
+    void infoFormatTimeChanged();
+    void infoFormatWeekChanged();
+    void infoGammaChanged();
+    void infoGifSpeedChanged();
+    void infoHSL_HChanged();
+    void infoHSL_LChanged();
+    void infoHSL_SChanged();
+    void infoHourColorChanged();
+    void infoImageDitherChanged();
+    void infoImageFrameCountChanged();
+    void infoIsPictureChanged();
+    void infoMinuteColorChanged();
+    void infoMirrorChanged();
+    void infoOutlineColorChanged();
+    void infoRepeatCountChanged();
+    void infoRotateChanged();
+    void infoRowSPChanged();
+    void infoSecondColorChanged();
+    void infoSensorParaChanged();
+    void infoSensorSelfDefinedChanged(int type, QString para, int classIndex);
+    void infoSensorTypeChanged();
+    void infoSensorWarningChanged(QString infoSensorWarning);
+    void infoShowDateChanged();
+    void infoShowSpeedChanged();
+    void infoShowStyleChanged();
+    void infoShowTimeChanged();
+    void infoShowWeekChanged();
+    void infoStopChanged();
+    void infoStretchModeChanged();
+    void infoTextHeadCloseToTailChanged();
+    void infoTextReverseChanged();
+    void infoTimeColorChanged();
+    void infoTimeDifferenceChanged();
+    void infoToGrayChanged();
+    void infoWeekColorChanged();
+    void infoXAlignChanged();
+    void infoYAlignChanged();
+    void modbusBaudRateChanged();
+    void modbusSlaveAddressChanged();
+    void timerAccmulationChanged();
+    void timerFirstUnitHoldChanged();
+    void timerMultiLineChanged();
+    void timerShowUnitChanged();
+    void timerTargetDateChanged();
+    void timerTargetTimeChanged();
+    void timerTypeChanged();
+    void timerUnitCaptionChanged();
+    void videoDurationChanged();
+    void videoFPSChanged();
+    void refreshRect(int index);
+    void refreshInfoList(QString content, int type);
+    void refreshImage(QString para);
+    void infoOutofArea();
+    void allScreenNameChanged();
+
 private:
     // construction steps
     void createFolders();
@@ -206,10 +356,33 @@ public:
 
     // --- screens ---------------------------------------------------------------------
     Q_INVOKABLE void addScreen();
+
+    // --- refresh of the editing state and the previews ---------------------------------
+    Q_INVOKABLE void refreshNow();
     void refreshScreen();
+    void refreshAreaState(bool withPreview);
+    void emitItemSignals(bool withPreview);
+    // "handle-K)SP(V-program-K)SP(V-area-K)SP(V-item" of the current item.
+    QString previewId() const;
+
+    // --- selection of the current program, area and item ---------------------------------
+    Q_INVOKABLE void setShowProgramIndex(int index);
     void refreshProgram();
+    Q_INVOKABLE void setShowRectIndex(int index, bool refresh = true);
+    Q_INVOKABLE void setShowInfoIndex(int index);
+    KAVProgram *currentProgram() const { return m_curProgram; }
+    KAVRect *currentRect() const { return m_curRect; }
+    KAVInfo *currentInfo() const { return m_curInfo; }
+    int programIndex() const { return m_programIndex; }
+    int rectIndex() const { return m_rectIndex; }
+    int infoIndex() const { return m_infoIndex; }
 
 private:
+    KAVInfo *placeholderItem();
+    // The area's first item, or the placeholder when it has none.
+    KAVInfo *firstItemOf(KAVRect *area);
+    // Seam until the area editing lands: an area filling the inner screen.
+    bool addRect(int type, int subType = -1);
     KAVScreen *newScreen(int edition, bool fullColor, int scanNumber, int width, int height);
     // A new screen's first program with one area filling it and a caption item.
     void fillNewScreen(KAVScreen *screen, int slot);
@@ -296,6 +469,11 @@ private:
     KAVProgram *m_curProgram = nullptr;
     KAVRect *m_curRect = nullptr;
     KAVInfo *m_curInfo = nullptr;
+    int m_programIndex = 0;
+    int m_rectIndex = -1;
+    int m_infoIndex = 0;
+    KAVInfo *m_placeholder = nullptr; // current item of an area without items
+    bool m_showClientByGroup = false;
 
     bool m_left = false; // exitApplication ran
 };

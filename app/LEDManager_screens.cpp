@@ -67,14 +67,20 @@ void LEDManager::addScreen()
     refreshScreen();
 }
 
-void LEDManager::refreshScreen()
-{
-    if (m_curGroupIndex < 0 || m_curGroupIndex >= m_screenGroups.size())
-        return;
-    ScreenGroup *group = m_screenGroups.at(m_curGroupIndex);
-    m_curScreen = group->screens[qBound(0, group->curIndex, 3)];
-}
 
-void LEDManager::refreshProgram()
+bool LEDManager::addRect(int type, int subType)
 {
+    Q_UNUSED(subType)
+    if (!m_curProgram || !m_curScreen || m_curProgram->rectCount() >= KAVProgram::kMaxRects)
+        return false;
+    auto *area = new KAVRect(m_curScreen->width(), m_curScreen->height());
+    area->setType(type);
+    if (type != 1)
+        area->infos.append(new KAVInfo(type, m_languageIndex, area));
+    const int slot = m_curProgram->addRect(area);
+    m_curRect = area;
+    m_curInfo = firstItemOf(area);
+    m_rectIndex = slot;
+    m_infoIndex = 0;
+    return true;
 }
