@@ -83,6 +83,41 @@ class LEDManager : public QObject
     Q_PROPERTY(bool showGuideView READ showGuideView WRITE setShowGuideView NOTIFY showGuideViewChanged)
     Q_PROPERTY(bool isAllReady READ isAllReady NOTIFY isAllReadyChanged)
 
+    // --- screen list and the current screen ---------------------------------------------
+    Q_PROPERTY(int mainViewEdition READ mainViewEdition WRITE setMainViewEdition NOTIFY mainViewEditionChanged)
+    Q_PROPERTY(int colorType READ colorType WRITE setColorType NOTIFY colorTypeChanged)
+    Q_PROPERTY(int colorCount READ colorCount WRITE setColorCount NOTIFY colorCountChanged)
+    Q_PROPERTY(QStringList allScreenName READ allScreenName NOTIFY allScreenNameChanged)
+    Q_PROPERTY(int currentScreenIndex READ currentScreenIndex WRITE setCurrentScreenIndex NOTIFY currentScreenIndexChanged)
+    Q_PROPERTY(QString currentScreenName READ currentScreenName WRITE setCurrentScreenName NOTIFY currentScreenNameChanged)
+    Q_PROPERTY(int screenCard READ screenCard WRITE setScreenCard NOTIFY screenCardChanged)
+    Q_PROPERTY(int screenScan READ screenScan WRITE setScreenScan NOTIFY screenScanChanged)
+    Q_PROPERTY(int screenWork READ screenWork WRITE setScreenWork NOTIFY screenWorkModeChanged)
+    Q_PROPERTY(int screenWidth READ screenWidth WRITE setScreenWidth NOTIFY screenWidthChanged)
+    Q_PROPERTY(int screenHeight READ screenHeight WRITE setScreenHeight NOTIFY screenHeightChanged)
+    Q_PROPERTY(int screenColorWay READ screenColorWay WRITE setScreenColorWay NOTIFY screenColorWayChanged)
+    Q_PROPERTY(int screenScanPerWidth READ screenScanPerWidth NOTIFY screenScanPerWidthChanged)
+    Q_PROPERTY(int screenScanPerHeight READ screenScanPerHeight NOTIFY screenScanPerHeightChanged)
+    Q_PROPERTY(QStringList allScanDesc READ allScanDesc NOTIFY allScanDescChanged)
+    Q_PROPERTY(QStringList allScanNums READ allScanNums NOTIFY allScanNumsChanged)
+    Q_PROPERTY(QStringList allCard READ allCard NOTIFY allCardChanged)
+    Q_PROPERTY(QStringList allWorkMode READ allWorkMode NOTIFY allWorkModeChanged)
+    Q_PROPERTY(QStringList allScanType READ allScanType NOTIFY allScanTypeChanged)
+    Q_PROPERTY(int scanTypeIndex READ scanTypeIndex NOTIFY scanTypeIndexChanged)
+    Q_PROPERTY(QString simpleScanPara READ simpleScanPara CONSTANT)
+    Q_PROPERTY(int screenQHXY READ screenQHXY WRITE setScreenQHXY NOTIFY screenQHXYChanged)
+    Q_PROPERTY(int screenHHXY READ screenHHXY WRITE setScreenHHXY NOTIFY screenHHXYChanged)
+    Q_PROPERTY(int screenRotate READ screenRotate WRITE setScreenRotate NOTIFY screenRotateChanged)
+    Q_PROPERTY(bool screenSettingLock READ screenSettingLock WRITE setScreenSettingLock NOTIFY screenSettingLockChanged)
+    Q_PROPERTY(int screenOE READ screenOE WRITE setScreenOE NOTIFY screenOEChanged)
+    Q_PROPERTY(int screenDataPolarity READ screenDataPolarity WRITE setScreenDataPolarity NOTIFY screenDataPolarityChanged)
+    Q_PROPERTY(QString maxArea READ maxArea NOTIFY maxAreaChanged)
+    Q_PROPERTY(QString screenCurrentScanDesc READ screenCurrentScanDesc NOTIFY screenCurrentScanDescChanged)
+    Q_PROPERTY(bool screenUseBKXCZ READ screenUseBKXCZ WRITE setScreenUseBKXCZ NOTIFY screenUseBKXCZChanged)
+    Q_PROPERTY(bool screenCanBoth READ screenCanBoth NOTIFY screenCanBothChanged)
+    Q_PROPERTY(bool screenSMSP READ screenSMSP WRITE setScreenSMSP NOTIFY screenSMSPChanged)
+    Q_PROPERTY(bool cpStatus READ cpStatus WRITE setCpStatus NOTIFY cpStatusChanged)
+
     // --- languages ---------------------------------------------------------------------
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageIndexChanged)
     Q_PROPERTY(QStringList infoTimeZone READ infoTimeZone NOTIFY infoTimeZoneChanged)
@@ -139,6 +174,8 @@ public:
     const QList<ScreenGroup *> &screenGroups() const { return m_screenGroups; }
     KAVScreen *currentScreen() const { return m_curScreen; }
     TCPServer &tcpServer() { return m_tcpServer; }
+    // Parameter texts handed to the controller so far (kept until the protocol sends them).
+    const QStringList &sentScanParas() const { return m_sentScanParas; }
     QString downloadServiceKey() const { return m_downloadKey; }
     QString substitutionAlphabet() const { return m_substitutionAlphabet; }
     // The password a controller has when none was set (a setting; its default is the
@@ -161,6 +198,7 @@ public slots:
     void sendTestScanCmd();
     void fnAutoSend();
     void generateComplete(bool bResult);
+    void cmd_setScanPara(QString para);
 
     // --- projects ---------------------------------------------------------------------
     void saveProject();
@@ -189,6 +227,8 @@ signals:
     void updateProcess(int msg);
     void allFontsChanged();
     void screenGroupModify(int type, QString para);
+    void allScanNumsChanged();
+    void maxAreaChanged();
 
     // --- change signals of the editing state, in the groups the refresh chain emits ---
     // screen list and the current screen
@@ -357,6 +397,70 @@ public:
     // --- screens ---------------------------------------------------------------------
     Q_INVOKABLE void addScreen();
 
+    // --- screen list and the current screen ---------------------------------------------
+    int mainViewEdition() const;
+    void setMainViewEdition(int edition);
+    int colorType() const;
+    void setColorType(int v);
+    int colorCount() const;
+    void setColorCount(int) {}
+    QStringList allScreenName() const;
+    int currentScreenIndex() const { return m_curGroupIndex; }
+    void setCurrentScreenIndex(int v);
+    QString currentScreenName() const;
+    void setCurrentScreenName(const QString &v);
+    int screenCard() const;
+    void setScreenCard(int v);
+    int screenScan() const;
+    void setScreenScan(int scanNumber);
+    int screenWork() const;
+    void setScreenWork(int v);
+    int screenWidth() const;
+    void setScreenWidth(int v);
+    int screenHeight() const;
+    void setScreenHeight(int v);
+    int screenColorWay() const;
+    void setScreenColorWay(int v);
+    int screenScanPerWidth() const;
+    int screenScanPerHeight() const;
+    QStringList allScanDesc() const;
+    QStringList allScanNums() const;
+    QStringList allCard() const;
+    QStringList allWorkMode() const;
+    QStringList allScanType() const;
+    int scanTypeIndex() const;
+    QString simpleScanPara() const;
+    int screenQHXY() const;
+    void setScreenQHXY(int) {}
+    int screenHHXY() const;
+    void setScreenHHXY(int) {}
+    int screenRotate() const;
+    void setScreenRotate(int v);
+    bool screenSettingLock() const;
+    void setScreenSettingLock(bool v);
+    int screenOE() const;
+    void setScreenOE(int v);
+    int screenDataPolarity() const;
+    void setScreenDataPolarity(int v);
+    QString maxArea() const;
+    QString screenCurrentScanDesc() const;
+    bool screenUseBKXCZ() const;
+    void setScreenUseBKXCZ(bool v);
+    bool screenCanBoth() const;
+    bool screenSMSP() const;
+    void setScreenSMSP(bool v);
+    bool cpStatus() const;
+    void setCpStatus(bool v);
+    bool settingLockReleased() const { return m_lockReleased; }
+
+    Q_INVOKABLE void delScreen(int index);
+    Q_INVOKABLE void refreshScreenName();
+    Q_INVOKABLE QString screenParaDesc(int index) const;
+    Q_INVOKABLE void setScanType(QString s);
+    Q_INVOKABLE void setScreenHXY(int type, int val);
+    Q_INVOKABLE void setScreenSimplePara(QString para);
+    Q_INVOKABLE QString newUuid() const;
+
     // --- refresh of the editing state and the previews ---------------------------------
     Q_INVOKABLE void refreshNow();
     void refreshScreen();
@@ -383,6 +487,14 @@ private:
     KAVInfo *firstItemOf(KAVRect *area);
     // Seam until the area editing lands: an area filling the inner screen.
     bool addRect(int type, int subType = -1);
+    // Geometry of all programs after the screen changed size or rotation.
+    void relayoutAllPrograms(int dx);
+    void unrotateScreen();
+    void rotateScreen(int code);
+    // Hands the current screen's parameter text to the controller.
+    void sendScanPara();
+    // Turns every program of the current screen single-colour; true when anything changed.
+    bool makeProgramsSingleColour();
     KAVScreen *newScreen(int edition, bool fullColor, int scanNumber, int width, int height);
     // A new screen's first program with one area filling it and a caption item.
     void fillNewScreen(KAVScreen *screen, int slot);
@@ -476,4 +588,5 @@ private:
     bool m_showClientByGroup = false;
 
     bool m_left = false; // exitApplication ran
+    QStringList m_sentScanParas;
 };

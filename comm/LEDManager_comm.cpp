@@ -29,3 +29,9 @@ void LEDManager::sendUdpSearchCommand() {}
 void LEDManager::sendTestScanCmd() {}
 void LEDManager::fnAutoSend() {}
 void LEDManager::generateComplete(bool) {}
+
+void LEDManager::cmd_setScanPara(QString para)
+{
+    m_sentScanParas << para;
+    emit currentScreenNameChanged();
+}
