@@ -118,6 +118,16 @@ class LEDManager : public QObject
     Q_PROPERTY(bool screenSMSP READ screenSMSP WRITE setScreenSMSP NOTIFY screenSMSPChanged)
     Q_PROPERTY(bool cpStatus READ cpStatus WRITE setCpStatus NOTIFY cpStatusChanged)
 
+    // --- programs of the current screen ----------------------------------------------------
+    Q_PROPERTY(int programCount READ programCount NOTIFY programCountChanged)
+    Q_PROPERTY(int programIndex READ programIndex WRITE setProgramIndex NOTIFY programIndexChanged)
+    Q_PROPERTY(int maxRectCount READ maxRectCount CONSTANT)
+    Q_PROPERTY(bool programCanPaste READ programCanPaste NOTIFY programCanPasteChanged)
+    Q_PROPERTY(int programPlayMode READ programPlayMode WRITE setProgramPlayMode NOTIFY programPlayModeChanged)
+    Q_PROPERTY(QString programPlayModePara READ programPlayModePara WRITE setProgramPlayModePara NOTIFY programPlayModeParaChanged)
+    Q_PROPERTY(QString programLacePara READ programLacePara WRITE setProgramLacePara NOTIFY programLaceParaChanged)
+    Q_PROPERTY(QString programBKPara READ programBKPara WRITE setProgramBKPara NOTIFY programBKParaChanged)
+
     // --- languages ---------------------------------------------------------------------
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageIndexChanged)
     Q_PROPERTY(QStringList infoTimeZone READ infoTimeZone NOTIFY infoTimeZoneChanged)
@@ -228,6 +238,7 @@ signals:
     void allFontsChanged();
     void screenGroupModify(int type, QString para);
     void allScanNumsChanged();
+    void programCanPasteChanged();
     void maxAreaChanged();
 
     // --- change signals of the editing state, in the groups the refresh chain emits ---
@@ -461,6 +472,33 @@ public:
     Q_INVOKABLE void setScreenSimplePara(QString para);
     Q_INVOKABLE QString newUuid() const;
 
+    // --- programs of the current screen ------------------------------------------------------
+    int programCount() const;
+    void setProgramIndex(int) {}
+    int maxRectCount() const { return 8; }
+    bool programCanPaste() const { return m_clipboard != nullptr; }
+    int programPlayMode() const;
+    void setProgramPlayMode(int v);
+    QString programPlayModePara() const;
+    void setProgramPlayModePara(const QString &p);
+    QString programLacePara() const;
+    void setProgramLacePara(const QString &v);
+    QString programBKPara() const;
+    void setProgramBKPara(const QString &v);
+    Q_INVOKABLE void addProgram();
+    Q_INVOKABLE void delProgram(int index);
+    Q_INVOKABLE void clearProgram();
+    Q_INVOKABLE void programEdit(int type, int index);
+    Q_INVOKABLE bool programSelectedState(int index) const;
+    Q_INVOKABLE void setProgramSelectedState(int index, bool chk);
+    Q_INVOKABLE void exchangeInfo(int from, int to);
+    Q_INVOKABLE QString getProgramContent(int index) const;
+    // The first problem that stops the screen from being sent; empty when all is well.
+    QString checkScreenBeforeSend(KAVScreen *screen);
+    Q_INVOKABLE int laceHeight(QString strLace) const;
+    Q_INVOKABLE QString areaName(int idx = -1) const;
+    static QString nameOfArea(const KAVRect *area);
+
     // --- refresh of the editing state and the previews ---------------------------------
     Q_INVOKABLE void refreshNow();
     void refreshScreen();
@@ -489,6 +527,7 @@ private:
     bool addRect(int type, int subType = -1);
     // Geometry of all programs after the screen changed size or rotation.
     void relayoutAllPrograms(int dx);
+    void relayoutProgram(KAVProgram *program, int dx);
     void unrotateScreen();
     void rotateScreen(int code);
     // Hands the current screen's parameter text to the controller.
@@ -585,6 +624,7 @@ private:
     int m_rectIndex = -1;
     int m_infoIndex = 0;
     KAVInfo *m_placeholder = nullptr; // current item of an area without items
+    KAVProgram *m_clipboard = nullptr; // the copied program
     bool m_showClientByGroup = false;
 
     bool m_left = false; // exitApplication ran

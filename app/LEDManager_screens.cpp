@@ -544,3 +544,4 @@ void LEDManager::setScreenSimplePara(QString para)
 void LEDManager::relayoutAllPrograms(int) { refreshProgram(); }
 void LEDManager::unrotateScreen() {}
 void LEDManager::rotateScreen(int code) { if (m_curScreen) m_curScreen->setRotate(code); }
+void LEDManager::relayoutProgram(KAVProgram *, int) {}

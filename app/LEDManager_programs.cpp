@@ -1,0 +1,366 @@
+// LEDManager: the programs of the current screen.
+#include "app/LEDManager.h"
+
+#include <QDate>
+
+#include "model/KAVInfo.h"
+#include "model/KAVLace.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "model/KAVScreen.h"
+
+namespace {
+bool isClockLike(int type)
+{
+    return type == 2 || type == 3 || type == 5 || type == 8 || type == 11;
+}
+} // namespace
+
+int LEDManager::laceHeight(QString strLace) const
+{
+    return KAVLace::height(strLace);
+}
+
+int LEDManager::programCount() const { return m_curScreen ? m_curScreen->programs.size() : 0; }
+int LEDManager::programPlayMode() const { return m_curProgram ? m_curProgram->playMode : 0; }
+QString LEDManager::programPlayModePara() const { return m_curProgram ? m_curProgram->playModePara : QString(); }
+QString LEDManager::programLacePara() const { return m_curProgram ? m_curProgram->lacePara : QString(); }
+QString LEDManager::programBKPara() const { return m_curProgram ? m_curProgram->bkPara : QString(); }
+
+void LEDManager::addProgram()
+{
+    if (!m_curScreen)
+        return;
+    auto *program = new KAVProgram;
+    m_curScreen->programs.append(program);
+    m_curProgram = program;
+    m_programIndex = m_curScreen->programs.size() - 1;
+    m_curRect = nullptr;
+    m_curInfo = nullptr;
+    addRect(0);
+    emit programCountChanged();
+    refreshProgram();
+}
+
+void LEDManager::delProgram(int index)
+{
+    if (!m_curScreen || index < 0 || index >= m_curScreen->programs.size())
+        return;
+    KAVProgram *program = m_curScreen->programs.takeAt(index);
+    if (program == m_clipboard)
+        m_clipboard = nullptr;
+    delete program;
+    if (m_curScreen->programs.isEmpty()) {
+        addProgram();
+    }
+    m_curProgram = m_curScreen->programs.first();
+    m_curRect = m_curProgram->firstRect();
+    m_curInfo = firstItemOf(m_curRect);
+    m_rectIndex = -1;
+    for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
+        if (m_curProgram->rects[slot]) {
+            m_rectIndex = slot;
+            break;
+        }
+    m_programIndex = 0;
+    m_infoIndex = 0;
+    emit programCountChanged();
+    refreshProgram();
+}
+
+void LEDManager::clearProgram()
+{
+    if (!m_curScreen)
+        return;
+    m_curProgram = nullptr;
+    m_curRect = nullptr;
+    m_curInfo = nullptr;
+    m_curScreen->clearPrograms();
+    addProgram();
+}
+
+void LEDManager::programEdit(int type, int index)
+{
+    if (!m_curScreen || index < 0 || index >= m_curScreen->programs.size())
+        return;
+    QList<KAVProgram *> &programs = m_curScreen->programs;
+    switch (type) {
+    case 0:
+        if (!m_clipboard)
+            m_clipboard = new KAVProgram(this);
+        m_clipboard->copyFrom(*programs.at(index));
+        emit programCanPasteChanged();
+        break;
+    case 1: {
+        if (!m_clipboard)
+            return;
+        KAVProgram *target = programs.at(index);
+        if (target == m_curProgram) {
+            // the areas it holds are about to be replaced
+            m_curRect = nullptr;
+            m_curInfo = nullptr;
+        }
+        target->copyFrom(*m_clipboard);
+        if (index == m_programIndex)
+            refreshProgram();
+        break;
+    }
+    case 2:
+    case 3: {
+        const int other = type == 2 ? index - 1 : index + 1;
+        if (other < 0 || other >= programs.size())
+            return;
+        programs.move(index, other);
+        if (m_programIndex == index)
+            m_programIndex = other;
+        else if (m_programIndex == other)
+            m_programIndex = index;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool LEDManager::programSelectedState(int index) const
+{
+    return m_curScreen && index >= 0 && index < m_curScreen->programs.size()
+           && m_curScreen->programs.at(index)->Selected;
+}
+
+void LEDManager::setProgramSelectedState(int index, bool chk)
+{
+    if (m_curScreen && index >= 0 && index < m_curScreen->programs.size())
+        m_curScreen->programs.at(index)->Selected = chk;
+}
+
+void LEDManager::exchangeInfo(int from, int to)
+{
+    if (!m_curRect || from == to || from < 0 || to < 0 || from >= m_curRect->infos.size()
+        || to >= m_curRect->infos.size())
+        return;
+    m_curRect->infos.move(from, to);
+}
+
+QString LEDManager::getProgramContent(int index) const
+{
+    if (!m_curScreen || index < 0 || index >= m_curScreen->programs.size())
+        return QString();
+    return m_curScreen->programs.at(index)->contentText();
+}
+
+void LEDManager::setProgramPlayMode(int v)
+{
+    if (!m_curProgram || v == m_curProgram->playMode)
+        return;
+    m_curProgram->playMode = v;
+    emit programPlayModeChanged();
+    switch (v) {
+    case 0:
+        m_curProgram->playModePara.clear();
+        break;
+    case 1:
+        if (m_curProgram->playModePara.split(QLatin1Char('|')).size() != 5) {
+            const QDate today = QDate::currentDate();
+            m_curProgram->playModePara = today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('|')
+                                         + today.addMonths(1).toString(QStringLiteral("yyyy-MM-dd"))
+                                         + QStringLiteral("|00:00:01|23:59:59|1111111");
+        }
+        break;
+    case 2:
+        m_curProgram->playModePara = QStringLiteral("60");
+        break;
+    default:
+        break;
+    }
+    emit programPlayModeParaChanged();
+}
+
+void LEDManager::setProgramPlayModePara(const QString &p)
+{
+    if (!m_curProgram)
+        return;
+    switch (m_curProgram->playMode) {
+    case 2: {
+        const int n = qBound(1, p.toInt(), 65535);
+        m_curProgram->playModePara = QString::number(n);
+        if (n != p.toInt())
+            emit programPlayModeParaChanged();
+        break;
+    }
+    case 1: {
+        const QStringList parts = p.split(QLatin1Char('|'));
+        if (parts.size() != 5)
+            return;
+        const QDate begin = QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd"));
+        const QDate end = QDate::fromString(parts[1], QStringLiteral("yyyy-MM-dd"));
+        if (end < begin) {
+            emit programPlayModeParaChanged();
+            emit commandResult(0, tr("endDateCannotLessBeginDate"));
+            return;
+        }
+        const QTime from = QTime::fromString(parts[2], QStringLiteral("hh:mm:ss"));
+        const QTime to = QTime::fromString(parts[3], QStringLiteral("hh:mm:ss"));
+        if (from > to) {
+            emit programPlayModeParaChanged();
+            emit commandResult(0, tr("endTimeCannotLessBeginTime"));
+            return;
+        }
+        m_curProgram->playModePara = p;
+        break;
+    }
+    default:
+        m_curProgram->playModePara = p;
+        break;
+    }
+}
+
+void LEDManager::setProgramLacePara(const QString &v)
+{
+    if (!m_curProgram || !m_curScreen || v == m_curProgram->lacePara)
+        return;
+    if (v != QLatin1String("0-0-0")) {
+        const int l = laceHeight(v);
+        const int w = m_curScreen->width() - 2 * l;
+        const int h = m_curScreen->height() - 2 * l;
+        for (const KAVRect *area : m_curProgram->rects) {
+            if (!area)
+                continue;
+            const int type = area->type() == -1 && m_curRect ? m_curRect->type() : area->type();
+            if (isClockLike(type) && (area->minSize.width() > w || area->minSize.height() > h)) {
+                emit programLaceParaChanged();
+                emit commandResult(0, tr("hasARectOutOfArea"));
+                return;
+            }
+        }
+    }
+    m_curProgram->lacePara = v;
+    relayoutProgram(m_curProgram, 0);
+    refreshProgram();
+}
+
+void LEDManager::setProgramBKPara(const QString &v)
+{
+    if (!m_curProgram || v == m_curProgram->bkPara)
+        return;
+    m_curProgram->bkPara = v;
+    for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot) {
+        KAVRect *area = m_curProgram->rects[slot];
+        if (!area)
+            continue;
+        if (v != QLatin1String("0-0-0")) {
+            area->bkPara = QStringLiteral("0-0-0");
+            emit rectBKParaChanged();
+            emit resourceTypeStringChanged();
+            if (!(m_curScreen && m_curScreen->useBKXCZ())) {
+                area->xczPara = QStringLiteral("0");
+                emit rectXCZParaChanged();
+            }
+        }
+        m_curRect = area;
+        m_curInfo = firstItemOf(area);
+        m_rectIndex = slot;
+        m_infoIndex = 0;
+        emit showColorsChanged();
+        emit rectIndexChanged(slot);
+        refreshAreaState(true);
+    }
+    emit programBKParaChanged();
+    emit programResourceTypeStringChanged();
+}
+
+QString LEDManager::areaName(int idx) const
+{
+    const KAVRect *area = (m_curProgram && idx >= 0 && idx < KAVProgram::kMaxRects && m_curProgram->rects[idx])
+                              ? m_curProgram->rects[idx]
+                              : m_curRect;
+    return nameOfArea(area);
+}
+
+QString LEDManager::nameOfArea(const KAVRect *area)
+{
+    if (!area)
+        return QString();
+    switch (area->type()) {
+    case 1: return tr("rcImage");
+    case 2: return tr("rcDial");
+    case 3: return tr("rcDate");
+    case 4: return tr("rcVideo");
+    case 5: return tr("rcTimer");
+    case 6: return tr("rcRichText");
+    case 7: return tr("rcAnimation");
+    case 8: return tr("rcLunar");
+    case 9: return tr("rcSheet");
+    case 11: {
+        if (area->infos.isEmpty())
+            return QString();
+        switch (area->infos.first()->sensorType()) {
+        case 0: return tr("Thermo-hygrometer");
+        case 1: return tr("Counter");
+        case 2: return tr("Stopwatch");
+        case 3: return QStringLiteral("Modbus");
+        case 4: return tr("8in1");
+        case 5: return tr("ModbusSlave");
+        default: return tr("Other");
+        }
+    }
+    default: return tr("rcCaption");
+    }
+}
+
+QString LEDManager::checkScreenBeforeSend(KAVScreen *screen)
+{
+    if (!screen || screen->programs.isEmpty())
+        return tr("museHasAProgram");
+    const int sw = screen->width(), sh = screen->height();
+    bool anySelected = false;
+    for (int i = 0; i < screen->programs.size(); ++i) {
+        KAVProgram *program = screen->programs.at(i);
+        if (!program->Selected)
+            continue;
+        anySelected = true;
+        const int l = laceHeight(program->lacePara);
+        if (sw <= 2 * l || sh <= 2 * l)
+            return tr("ProgramLaceOutOfArea");
+        for (int j = 0; j < KAVProgram::kMaxRects; ++j) {
+            const KAVRect *area = program->rects[j];
+            if (!area)
+                continue;
+            const QRect r = area->geometry;
+            if (area->infos.isEmpty())
+                return tr("pleaseSelectAImage");
+            if (area->type() == 3 && r.width() < 17)
+                return tr("dialTooSmallToShow");
+            if (area->type() == 11) {
+                const KAVInfo *item = area->infos.first();
+                const QStringList c = item->sensorClassList();
+                if (item->sensorType() == 3 && c.value(4).isEmpty())
+                    return tr("pleaseInputModBusCommand");
+                if (item->sensorType() == 2 && c.value(8) == QLatin1String("1")
+                    && (c.value(9).isEmpty() || c.value(1).isEmpty()))
+                    return tr("pleaseInputStopWatchInitTime");
+            }
+            const int a = laceHeight(area->lacePara);
+            if (r.width() <= 2 * a || r.height() <= 2 * a)
+                return tr("RectLaceOutOfArea");
+            if (r.left() < l || r.top() < l || r.left() + r.width() > sw - l
+                || r.top() + r.height() > sh - l) {
+                QString text = tr("OutofArea");
+                text.replace(QLatin1String("[Num]"), QString::number(i));
+                text.replace(QLatin1String("[Area]"), nameOfArea(area));
+                return text;
+            }
+            for (int k = j + 1; k < KAVProgram::kMaxRects; ++k) {
+                const KAVRect *other = program->rects[k];
+                if (other && r.intersects(other->geometry)) {
+                    QString text = tr("RectIntersetcts");
+                    text.replace(QLatin1String("[Num]"), QString::number(i));
+                    if (m_communicationMode == 0)
+                        setShowProgramIndex(i);
+                    return QStringLiteral("RIT|") + text;
+                }
+            }
+        }
+    }
+    return anySelected ? QString() : tr("mustSelectAProgram");
+}
