@@ -1,0 +1,386 @@
+#include <QDate>
+#include <QQmlApplicationEngine>
+#include <QSignalSpy>
+
+#include "app/KAVScreenHandles.h"
+#include "app/LEDManager.h"
+#include "model/KAVInfo.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "model/KAVScreen.h"
+#include "model/KAVSettings.h"
+#include "support/SignalRecorder.h"
+#include "support/TestSupport.h"
+
+static const QStringList kScreenSignals = {
+    "allCardChanged", "allScanTypeChanged", "allScanDescChanged", "screenCurrentScanDescChanged",
+    "allWorkModeChanged", "screenCardChanged", "scanTypeIndexChanged", "screenScanChanged",
+    "screenWorkModeChanged", "screenCanBothChanged", "screenOEChanged", "screenDataPolarityChanged",
+    "screenScanPerWidthChanged", "screenScanPerHeightChanged", "screenColorWayChanged",
+    "screenQHXYChanged", "screenHHXYChanged", "screenSMSPChanged", "screenSettingLockChanged",
+    "screenWidthChanged", "screenHeightChanged", "programIndexChanged", "programCountChanged",
+    "screenRotateChanged", "colorTypeChanged", "colorCountChanged", "showColorsChanged",
+    "screenUseBKXCZChanged", "needReCalcViewHeight", "screenSMSPChanged", "mainViewEditionChanged",
+    "currentScreenIndexChanged", "currentScreenNameChanged", "showClientByGroupChanged",
+    "extendedFunctionEnabledChanged", "extendedIOEnabledChanged", "cpStatusChanged"};
+
+static const QStringList kProgramSignals = {
+    "programIndexChanged", "programLaceParaChanged", "programPlayModeChanged",
+    "programPlayModeParaChanged", "programBKParaChanged", "rectCountChanged",
+    "programResourceTypeStringChanged"};
+
+static const QStringList kAreaSignals = {
+    "refreshRect", "rectTypeChanged", "rectLaceParaChanged", "rectBKParaChanged",
+    "rectXCZParaChanged", "rectMinWidthChanged", "rectMinHeightChanged", "showJBSChanged",
+    "resourceTypeStringChanged"};
+
+// The editing state that QML drives: screens, programs, areas and the refresh chain.
+class TestEditing : public QObject
+{
+    Q_OBJECT
+    QQmlApplicationEngine engine;
+    std::unique_ptr<LEDManager> m;
+
+    KAVScreen *screen() const { return m->currentScreen(); }
+
+private slots:
+    void init()
+    {
+        QSettings().clear();
+        QSettings().setValue("isAgreeStateMent", 1);
+        m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2));
+    }
+    void cleanup() { m.reset(); }
+
+    void refreshScreenEmitsInOrder()
+    {
+        SignalRecorder rec(m.get());
+        m->refreshScreen();
+        const QStringList names = rec.names();
+        QCOMPARE(names.mid(0, kScreenSignals.size()), kScreenSignals);
+        // then the program level, then each area, then the current area once more
+        QCOMPARE(names.mid(kScreenSignals.size(), kProgramSignals.size()), kProgramSignals);
+        const int rectIndex = rec.indexOf("rectIndexChanged");
+        QVERIFY(rectIndex > 0);
+        QCOMPARE(rec.entries().at(rectIndex).args.value(0).toInt(), m->rectIndex());
+        QCOMPARE(names.mid(rectIndex + 1, kAreaSignals.size()), kAreaSignals);
+        QCOMPARE(names.last(), QString("curFrameChanged")); // a caption item ends the chain
+        QVERIFY(rec.count("refreshImage") >= 1);
+    }
+
+    void previewIdNamesScreenProgramAreaItem()
+    {
+        const int handle = KAVScreenHandles::handleOf(screen());
+        QCOMPARE(KAVScreenHandles::screenOf(handle), screen());
+        QCOMPARE(m->previewId(), QString("%1-K)SP(V-0-K)SP(V-%2-K)SP(V-0").arg(handle).arg(m->rectIndex()));
+        SignalRecorder rec(m.get());
+        m->refreshNow();
+        QCOMPARE(rec.entries().first().name, QString("refreshImage"));
+        QCOMPARE(rec.entries().first().args.value(0).toString(), m->previewId());
+    }
+
+    void programWithoutAreasGainsACaption()
+    {
+        KAVProgram *p = m->currentProgram();
+        p->clearRects();
+        m->refreshProgram();
+        QCOMPARE(p->rectCount(), 1);
+        QCOMPARE(p->firstRect()->type(), 0);
+        QCOMPARE(p->firstRect()->infos.size(), 1);
+        QCOMPARE(m->currentRect(), p->firstRect());
+    }
+
+    void simpleViewKeepsOneCaptionItem_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("simple caption") << 1 << 0 << 1;
+        QTest::newRow("simple picture") << 1 << 1 << 3;
+        QTest::newRow("professional caption") << 2 << 0 << 3;
+        QTest::newRow("professional animation") << 2 << 7 << 1;
+    }
+    void simpleViewKeepsOneCaptionItem()
+    {
+        QFETCH(int, edition);
+        QFETCH(int, type);
+        QFETCH(int, kept);
+        m->setMainViewEdition(edition);
+        QCOMPARE(m->mainViewEdition(), edition);
+        KAVRect *area = m->currentRect();
+        area->setType(type);
+        area->clearInfos();
+        for (int i = 0; i < 3; ++i)
+            area->infos << new KAVInfo(type, 2, area);
+        m->setShowRectIndex(m->rectIndex());
+        QCOMPARE(area->infos.size(), kept);
+        QVERIFY(area->infos.contains(m->currentInfo()));
+    }
+
+    void videoPreviewEmitsOnlyTheImage()
+    {
+        KAVRect *area = m->currentRect();
+        area->setType(4);
+        area->clearInfos();
+        area->infos << new KAVInfo(4, 2, area);
+        m->setShowInfoIndex(0);
+        SignalRecorder rec(m.get());
+        m->refreshNow();
+        QCOMPARE(rec.names(), QStringList{"refreshImage"});
+    }
+
+    // --- screens --------------------------------------------------------------------
+
+    void addingKeepsTheCurrentScreensScanAndSize()
+    {
+        m->setMainViewEdition(2);
+        m->setColorType(1);
+        m->setScreenWidth(192);
+        m->setScreenHeight(96);
+        const int scan = screen()->scanNumber();
+        m->addScreen();
+        const ScreenGroup *g = m->screenGroups().last();
+        QCOMPARE(g->curIndex, 3);
+        QCOMPARE(screen(), g->screens[3]);
+        QCOMPARE(screen()->scanNumber(), scan);
+        QCOMPARE(QSize(screen()->width(), screen()->height()), QSize(192, 96));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(QSize(g->screens[i]->width(), g->screens[i]->height()), QSize(320, 32));
+            QCOMPARE(g->screens[i]->mainViewEdition, i / 2 + 1);
+            QCOMPARE(g->screens[i]->isFullColor(), i % 2 == 1);
+        }
+        QCOMPARE(m->currentScreenIndex(), 1);
+        QCOMPARE(QSettings().value("ScreenIndex").toInt(), 1);
+    }
+
+    void namesAvoidClashes()
+    {
+        m->setCurrentScreenName("screenName2");
+        m->addScreen();
+        QCOMPARE(m->screenGroups().last()->screenName, QString("screenName1"));
+        m->setCurrentScreenName("screenName2A");
+        m->addScreen();
+        QCOMPARE(m->screenGroups().last()->screenName, QString("screenName2AA"));
+    }
+
+    void deletingTheOnlyScreenLeavesOne()
+    {
+        SignalRecorder rec(m.get());
+        m->delScreen(0);
+        QCOMPARE(m->screenGroups().size(), 1);
+        QVERIFY(screen());
+        QVERIFY(rec.indexOf("currentScreenIndexChanged") < rec.indexOf("currentScreenNameChanged"));
+        m->delScreen(5);  // out of range: nothing
+        m->delScreen(-1);
+        QCOMPARE(m->screenGroups().size(), 1);
+    }
+
+    void groupsAreNamedByModeAbove0()
+    {
+        QSettings().setValue("CommunicationMode", 2);
+        QCOMPARE(m->currentScreenName(), QString("group0"));
+        QSettings().setValue("CommunicationMode", 0);
+        QCOMPARE(m->currentScreenName(), QString("screenName0"));
+    }
+
+    void parameterChangesReachTheController_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("width") << "screenWidth" << QVariant(256);
+        QTest::newRow("height") << "screenHeight" << QVariant(48);
+        QTest::newRow("OE") << "screenOE" << QVariant(-1);
+        QTest::newRow("data polarity") << "screenDataPolarity" << QVariant(-1);
+        QTest::newRow("card") << "screenCard" << QVariant(3);
+        QTest::newRow("work mode") << "screenWork" << QVariant(1);
+    }
+    void parameterChangesReachTheController()
+    {
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        const int before = m->sentScanParas().size();
+        if (value.toInt() == -1) // a flag: the other value
+            value = 1 - m->property(property.toLatin1().constData()).toInt();
+        QVERIFY(m->setProperty(property.toLatin1().constData(), value));
+        QCOMPARE(m->sentScanParas().size(), before + 1);
+        QCOMPARE(m->sentScanParas().last(), screen()->paraString(true));
+        // the same value again sends nothing
+        m->setProperty(property.toLatin1().constData(), m->property(property.toLatin1().constData()));
+        QCOMPARE(m->sentScanParas().size(), before + 1);
+    }
+
+    void singleColourScanTurnsTextsRed()
+    {
+        m->setColorType(0);
+        KAVRect *area = m->currentRect();
+        area->infos.first()->setColor("#00ff00");
+        area->bkPara = "gif-1-0";
+        area->lacePara = "lace-lace/01001004.bmp-1-2";
+        QString single;
+        for (const auto &scan : m->catalogue()->scans(0))
+            if (scan.para.split(',').value(32) == "0" && m->allScanNums().contains(QString::number(scan.code))) {
+                single = QString::number(scan.code);
+                break;
+            }
+        if (single.isEmpty())
+            QSKIP("the catalogue has no single-colour scan for this card");
+        m->setScreenScan(single.toInt());
+        QCOMPARE(screen()->colorCount(), 0);
+        QCOMPARE(area->infos.first()->color(), QString("#ff0000"));
+        QCOMPARE(area->bkPara, QString("0-0-0"));
+        QCOMPARE(area->lacePara, QString("0-0-0-0"));
+    }
+
+    void simpleParametersFromAController()
+    {
+        m->setColorType(0);
+        m->setScreenSimplePara("0|41|1|128|64|2,1,0|0|1|1|0|2");
+        QVERIFY(screen()->isFullColor());
+        QCOMPARE(screen()->scanNumber(), 41);
+        QCOMPARE(QSize(screen()->width(), screen()->height()), QSize(128, 64));
+        QCOMPARE(screen()->colorWay(), 5);
+        QCOMPARE(screen()->settingLock(), 1);
+        QCOMPARE(screen()->oe(), 1);
+        m->setScreenSimplePara("0|41|1"); // another field count changes nothing
+        QCOMPARE(screen()->width(), 128);
+    }
+
+    void settingLockRelease()
+    {
+        m->setScreenSettingLock(true);
+        QVERIFY(!m->settingLockReleased());
+        m->setScreenSettingLock(false);
+        QVERIFY(m->settingLockReleased());
+    }
+
+    // --- programs -------------------------------------------------------------------
+
+    void playModes()
+    {
+        QSignalSpy para(m.get(), &LEDManager::programPlayModeParaChanged);
+        m->setProgramPlayMode(1);
+        const QStringList parts = m->programPlayModePara().split('|');
+        QCOMPARE(parts.size(), 5);
+        QCOMPARE(parts[0], QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(parts[1], QDate::currentDate().addMonths(1).toString("yyyy-MM-dd"));
+        QCOMPARE(parts.mid(2), QStringList({"00:00:01", "23:59:59", "1111111"}));
+        m->setProgramPlayMode(0);
+        QCOMPARE(m->programPlayModePara(), QString());
+        m->setProgramPlayMode(2);
+        QCOMPARE(m->programPlayModePara(), QString("60"));
+        para.clear();
+        m->setProgramPlayModePara("0");
+        QCOMPARE(m->programPlayModePara(), QString("1"));
+        m->setProgramPlayModePara("70000");
+        QCOMPARE(m->programPlayModePara(), QString("65535"));
+        QCOMPARE(para.count(), 2);
+        m->setProgramPlayModePara("300");
+        QCOMPARE(m->programPlayModePara(), QString("300"));
+        QCOMPARE(para.count(), 2);
+    }
+
+    void dateRangesAreChecked_data()
+    {
+        QTest::addColumn<QString>("para");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("fine") << "2026-01-01|2026-02-01|08:00:00|18:00:00|1111100" << true;
+        QTest::newRow("same day and time") << "2026-01-01|2026-01-01|08:00:00|08:00:00|1111111" << true;
+        QTest::newRow("end before begin") << "2026-02-01|2026-01-01|08:00:00|18:00:00|1111111" << false;
+        QTest::newRow("late before early") << "2026-01-01|2026-02-01|18:00:00|08:00:00|1111111" << false;
+        QTest::newRow("four parts") << "2026-01-01|2026-02-01|08:00:00|18:00:00" << false;
+    }
+    void dateRangesAreChecked()
+    {
+        QFETCH(QString, para);
+        QFETCH(bool, stored);
+        m->setProgramPlayMode(1);
+        const QString before = m->programPlayModePara();
+        QSignalSpy result(m.get(), &LEDManager::commandResult);
+        m->setProgramPlayModePara(para);
+        QCOMPARE(m->programPlayModePara(), stored ? para : before);
+        QCOMPARE(result.isEmpty(), stored || para.count('|') != 4);
+    }
+
+    void programListEditing()
+    {
+        m->addProgram();
+        m->addProgram();
+        QCOMPARE(m->programCount(), 3);
+        QCOMPARE(m->programIndex(), 2);
+        KAVProgram *first = screen()->programs.at(0);
+        m->programEdit(2, 0); // first up: nothing
+        m->programEdit(3, 2); // last down: nothing
+        QCOMPARE(screen()->programs.at(0), first);
+        m->programEdit(1, 0); // paste without a copy: nothing
+        QVERIFY(!m->programCanPaste());
+        m->programEdit(3, 0);
+        QCOMPARE(screen()->programs.at(1), first);
+        m->programEdit(0, 1);
+        QVERIFY(m->programCanPaste());
+        m->programEdit(1, 2);
+        QCOMPARE(screen()->programs.at(2)->paraString(), first->paraString());
+        QVERIFY(screen()->programs.at(2) != first);
+        m->programEdit(7, 0); // unknown edit
+        m->programEdit(0, 99); // out of range
+        m->delProgram(99);
+        QCOMPARE(m->programCount(), 3);
+        m->clearProgram();
+        QCOMPARE(m->programCount(), 1);
+        QCOMPARE(m->currentProgram()->rectCount(), 1);
+        m->delProgram(0);
+        QCOMPARE(m->programCount(), 1);
+        QCOMPARE(m->getProgramContent(1), QString());
+        QVERIFY(!m->getProgramContent(0).isEmpty());
+    }
+
+    void programBackgroundClearsAreaBackgrounds()
+    {
+        KAVRect *area = m->currentRect();
+        area->bkPara = "gif-2-0";
+        m->setProgramBKPara("color-3-0");
+        QCOMPARE(area->bkPara, QString("0-0-0"));
+        QCOMPARE(m->programBKPara(), QString("color-3-0"));
+    }
+
+    void checkBeforeSending()
+    {
+        KAVScreen *s = screen();
+        QCOMPARE(m->checkScreenBeforeSend(s), QString());
+        for (KAVProgram *p : s->programs)
+            p->Selected = false;
+        QCOMPARE(m->checkScreenBeforeSend(s), QString("mustSelectAProgram"));
+        s->programs.first()->Selected = true;
+        KAVProgram *p = s->programs.first();
+        p->firstRect()->geometry = QRect(0, 0, 100, s->height());
+        auto *second = new KAVRect(40, 16);
+        second->infos << new KAVInfo(0, 2, second);
+        p->addRect(second);
+        second->geometry = QRect(50, 0, 40, 16);
+        QVERIFY(m->checkScreenBeforeSend(s).startsWith("RIT|"));
+        second->geometry = QRect(s->width() - 10, 0, 40, 16);
+        QVERIFY(m->checkScreenBeforeSend(s).startsWith("OutofArea"));
+        second->clearInfos();
+        QCOMPARE(m->checkScreenBeforeSend(s), QString("pleaseSelectAImage"));
+        KAVScreen empty(m->catalogue(), 1, false, -1, 64, 32);
+        QCOMPARE(m->checkScreenBeforeSend(&empty), QString("museHasAProgram"));
+    }
+
+    void indexesFromQmlAreChecked()
+    {
+        m->setShowProgramIndex(-1);
+        m->setShowProgramIndex(42);
+        m->setShowRectIndex(9);
+        m->setShowRectIndex(-3);
+        m->setShowInfoIndex(5);
+        m->setCurrentScreenIndex(7);
+        m->exchangeInfo(0, 9);
+        m->setProgramSelectedState(12, false);
+        QVERIFY(!m->programSelectedState(12));
+        QCOMPARE(m->screenParaDesc(4), QString());
+        QCOMPARE(m->programIndex(), 0);
+        QVERIFY(m->currentRect());
+    }
+};
+
+SORVANE_NETWORK_TEST_MAIN(TestEditing)
+#include "tst_editing.moc"
