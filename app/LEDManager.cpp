@@ -13,7 +13,10 @@
 #include <QUdpSocket>
 
 #include "generate/GenerateData.h"
+#include "model/KAVAreaLayout.h"
 #include "model/KAVInfo.h"
+#include "model/KAVLace.h"
+#include "model/KAVRect.h"
 #include "model/KAVPaths.h"
 #include "model/KAVRectSplit.h"
 #include "model/KAVResource.h"
@@ -68,6 +71,28 @@ LEDManager::LEDManager(QApplication *application, QQmlApplicationEngine *engine,
     m_drawer = new LEDImageDrawer(nullptr, false);
     m_generator = new GenerateData;
     m_generator->setPhoneKey(m_phoneKey);
+    // the date and time formats (step 21), which the layout needs from the start
+    m_dateFormats = QStringList{QStringLiteral("yyyy年MM月dd日"), QStringLiteral("yyyy-MM-dd"),
+                     QStringLiteral("yyyy.MM.dd"),     QStringLiteral("yyyy/MM/dd"),
+                     QStringLiteral("yy年MM月dd日"),   QStringLiteral("yy/MM/dd"),
+                     QStringLiteral("yy-MM-dd"),       QStringLiteral("yy.MM.dd"),
+                     QStringLiteral("MM/dd/yy"),       QStringLiteral("MM-dd-yy"),
+                     QStringLiteral("MM.dd.yy"),       QStringLiteral("dd/MM/yy"),
+                     QStringLiteral("dd-MM-yy"),       QStringLiteral("dd.MM.yy")};
+    m_timeFormats = QStringList{QStringLiteral("HH时mm分ss秒"), QStringLiteral("HH时mm分"),
+                     QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")};
+    KAVAreaLayout::Services services;
+    services.dateFormats = m_dateFormats;
+    services.timeFormats = m_timeFormats;
+    services.laceHeight = [](const QString &lace) { return KAVLace::height(lace); };
+    services.measure = [this](KAVInfo *item, int w, int h, int lace) {
+        KAVAreaLayout::Layout layout;
+        layout.needed = m_drawer->calculateLayout(item, w, h, lace);
+        layout.content = QSize(m_drawer->contentWidth(), m_drawer->contentHeight());
+        return layout;
+    };
+    services.currentAreaType = [this] { return m_curRect ? m_curRect->type() : 0; };
+    m_layout = std::make_unique<KAVAreaLayout>(services);
 
     // 10. download service key
     const QString keySource = m_tools.contains(QStringLiteral("DownloadKeySource"))
@@ -132,16 +157,7 @@ LEDManager::LEDManager(QApplication *application, QQmlApplicationEngine *engine,
     m_settings = new KAVSettings(m_appFolder);
     connect(m_settings, &KAVSettings::process, this, &LEDManager::updateProcess);
 
-    // 21. date and time formats
-    m_dateFormats = QStringList{QStringLiteral("yyyy年MM月dd日"), QStringLiteral("yyyy-MM-dd"),
-                     QStringLiteral("yyyy.MM.dd"),     QStringLiteral("yyyy/MM/dd"),
-                     QStringLiteral("yy年MM月dd日"),   QStringLiteral("yy/MM/dd"),
-                     QStringLiteral("yy-MM-dd"),       QStringLiteral("yy.MM.dd"),
-                     QStringLiteral("MM/dd/yy"),       QStringLiteral("MM-dd-yy"),
-                     QStringLiteral("MM.dd.yy"),       QStringLiteral("dd/MM/yy"),
-                     QStringLiteral("dd-MM-yy"),       QStringLiteral("dd.MM.yy")};
-    m_timeFormats = QStringList{QStringLiteral("HH时mm分ss秒"), QStringLiteral("HH时mm分"),
-                     QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")};
+    // 21. the date and time formats were filled with the layout (step 9)
 
     // 22.
     measureNaturalSizes();
@@ -222,12 +238,7 @@ void LEDManager::connectSignals()
 
 void LEDManager::measureNaturalSizes()
 {
-    QSize *sizes[] = {&m_dateNaturalSize, &m_timerNaturalSize, &m_lunarNaturalSize};
-    const int types[] = {3, 5, 8};
-    for (int i = 0; i < 3; ++i) {
-        KAVInfo scratch(types[i], m_languageIndex);
-        *sizes[i] = m_drawer->calculateLayout(&scratch, 1, 1, 0);
-    }
+    m_layout->measureNaturalSizes(m_languageIndex);
 }
 
 void LEDManager::startAutoSendTimer()

@@ -21,6 +21,7 @@
 #include "model/KAVScreen.h"
 
 class GenerateData;
+class KAVAreaLayout;
 class KAVInfo;
 class KAVProgram;
 class KAVRect;
@@ -127,6 +128,19 @@ class LEDManager : public QObject
     Q_PROPERTY(QString programPlayModePara READ programPlayModePara WRITE setProgramPlayModePara NOTIFY programPlayModeParaChanged)
     Q_PROPERTY(QString programLacePara READ programLacePara WRITE setProgramLacePara NOTIFY programLaceParaChanged)
     Q_PROPERTY(QString programBKPara READ programBKPara WRITE setProgramBKPara NOTIFY programBKParaChanged)
+
+    // --- areas of the current program ------------------------------------------------------
+    Q_PROPERTY(int rectCount READ rectCount NOTIFY rectCountChanged)
+    Q_PROPERTY(int rectType READ rectType NOTIFY rectTypeChanged)
+    Q_PROPERTY(int rectPosLeft READ rectPosLeft WRITE setRectPosLeft NOTIFY rectPosLeftChanged)
+    Q_PROPERTY(int rectPosTop READ rectPosTop WRITE setRectPosTop NOTIFY rectPosTopChanged)
+    Q_PROPERTY(int rectWidth READ rectWidth WRITE setRectWidth NOTIFY rectWidthChanged)
+    Q_PROPERTY(int rectHeight READ rectHeight WRITE setRectHeight NOTIFY rectHeightChanged)
+    Q_PROPERTY(QString rectLacePara READ rectLacePara WRITE setRectLacePara NOTIFY rectLaceParaChanged)
+    Q_PROPERTY(QString rectBKPara READ rectBKPara WRITE setRectBKPara NOTIFY rectBKParaChanged)
+    Q_PROPERTY(QString rectXCZPara READ rectXCZPara WRITE setRectXCZPara NOTIFY rectXCZParaChanged)
+    Q_PROPERTY(int rectMinWidth READ rectMinWidth NOTIFY rectMinWidthChanged)
+    Q_PROPERTY(int rectMinHeight READ rectMinHeight NOTIFY rectMinHeightChanged)
 
     // --- languages ---------------------------------------------------------------------
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageIndexChanged)
@@ -239,6 +253,11 @@ signals:
     void screenGroupModify(int type, QString para);
     void allScanNumsChanged();
     void programCanPasteChanged();
+    void rectPosLeftChanged();
+    void rectPosTopChanged();
+    void rectWidthChanged();
+    void rectHeightChanged();
+    void showSplitWindow(int count, QString description);
     void maxAreaChanged();
 
     // --- change signals of the editing state, in the groups the refresh chain emits ---
@@ -499,6 +518,45 @@ public:
     Q_INVOKABLE QString areaName(int idx = -1) const;
     static QString nameOfArea(const KAVRect *area);
 
+    // --- areas of the current program --------------------------------------------------------
+    int rectCount() const;
+    int rectType() const;
+    int rectPosLeft() const;
+    void setRectPosLeft(int v);
+    int rectPosTop() const;
+    void setRectPosTop(int v);
+    int rectWidth() const;
+    void setRectWidth(int v);
+    int rectHeight() const;
+    void setRectHeight(int v);
+    QString rectLacePara() const;
+    void setRectLacePara(const QString &v);
+    QString rectBKPara() const;
+    void setRectBKPara(const QString &v);
+    QString rectXCZPara() const;
+    void setRectXCZPara(const QString &v);
+    int rectMinWidth() const;
+    int rectMinHeight() const;
+    Q_INVOKABLE bool addRect(int type, int subType = -1);
+    Q_INVOKABLE void delRect(int index = 1);
+    Q_INVOKABLE void clearRect();
+    Q_INVOKABLE void setRectRect(int l, int t, int w, int h);
+    Q_INVOKABLE void rectExpand(int type);
+    Q_INVOKABLE void reLayoutRect(int index, KAVProgram *p = nullptr);
+    Q_INVOKABLE void splitRect(bool showMsg = true);
+    Q_INVOKABLE void setRectSplit(int index);
+    Q_INVOKABLE bool canRotate(int type) const;
+    bool fitRectToContent(const QString &rectLace = QString(), const QString &programLace = QString());
+    void clampRectToScreen(int index = -2);
+    QString splitDescription() const;
+    bool canSplitProgram() const;
+    // Geometry of all programs after the screen changed size or rotation.
+    void relayoutAllPrograms(int dx);
+    void relayoutProgram(KAVProgram *program, int dx);
+    void unrotateScreen();
+    void rotateScreen(int code);
+    KAVAreaLayout *areaLayout() const { return m_layout.get(); }
+
     // --- refresh of the editing state and the previews ---------------------------------
     Q_INVOKABLE void refreshNow();
     void refreshScreen();
@@ -523,13 +581,11 @@ private:
     KAVInfo *placeholderItem();
     // The area's first item, or the placeholder when it has none.
     KAVInfo *firstItemOf(KAVRect *area);
-    // Seam until the area editing lands: an area filling the inner screen.
-    bool addRect(int type, int subType = -1);
-    // Geometry of all programs after the screen changed size or rotation.
-    void relayoutAllPrograms(int dx);
-    void relayoutProgram(KAVProgram *program, int dx);
-    void unrotateScreen();
-    void rotateScreen(int code);
+    // A new area with its item in a program (for templates: not always the current one).
+    KAVRect *newAreaIn(KAVProgram *program, int type);
+    // After areas were deleted wholesale: the current area and item are valid again.
+    void ensureSelectionValid();
+    int programLace() const;
     // Hands the current screen's parameter text to the controller.
     void sendScanPara();
     // Turns every program of the current screen single-colour; true when anything changed.
@@ -593,7 +649,6 @@ private:
     bool m_showGuide = false;
     int m_screenIndex = 0;
     QString m_lastPassword;
-    QSize m_dateNaturalSize, m_timerNaturalSize, m_lunarNaturalSize;
     bool m_lockReleased = false;
     QString m_projectName;
     int m_dlKind = -1;
@@ -625,6 +680,7 @@ private:
     int m_infoIndex = 0;
     KAVInfo *m_placeholder = nullptr; // current item of an area without items
     KAVProgram *m_clipboard = nullptr; // the copied program
+    std::unique_ptr<KAVAreaLayout> m_layout;
     bool m_showClientByGroup = false;
 
     bool m_left = false; // exitApplication ran

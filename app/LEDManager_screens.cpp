@@ -73,23 +73,6 @@ void LEDManager::addScreen()
 }
 
 
-bool LEDManager::addRect(int type, int subType)
-{
-    Q_UNUSED(subType)
-    if (!m_curProgram || !m_curScreen || m_curProgram->rectCount() >= KAVProgram::kMaxRects)
-        return false;
-    auto *area = new KAVRect(m_curScreen->width(), m_curScreen->height());
-    area->setType(type);
-    if (type != 1)
-        area->infos.append(new KAVInfo(type, m_languageIndex, area));
-    const int slot = m_curProgram->addRect(area);
-    m_curRect = area;
-    m_curInfo = firstItemOf(area);
-    m_rectIndex = slot;
-    m_infoIndex = 0;
-    return true;
-}
-
 // --- screen list ------------------------------------------------------------------------
 
 void LEDManager::delScreen(int index)
@@ -540,8 +523,3 @@ void LEDManager::setScreenSimplePara(QString para)
     refreshProgram();
 }
 
-// Until the area geometry lands: sizes and rotation change no area.
-void LEDManager::relayoutAllPrograms(int) { refreshProgram(); }
-void LEDManager::unrotateScreen() {}
-void LEDManager::rotateScreen(int code) { if (m_curScreen) m_curScreen->setRotate(code); }
-void LEDManager::relayoutProgram(KAVProgram *, int) {}

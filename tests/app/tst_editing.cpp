@@ -365,6 +365,111 @@ private slots:
         QCOMPARE(m->checkScreenBeforeSend(&empty), QString("museHasAProgram"));
     }
 
+    // --- areas -----------------------------------------------------------------------
+
+    void newAreasOnASmallScreen()
+    {
+        m->setMainViewEdition(2);
+        m->setScreenWidth(64);
+        m->setScreenHeight(32);
+        m->clearRect();
+        QCOMPARE(m->currentRect()->geometry, QRect(0, 0, 64, 32));
+        QVERIFY(m->addRect(0));
+        QCOMPARE(m->currentRect()->geometry, QRect(32, 0, 32, 32));
+        QVERIFY(m->addRect(3));
+        QCOMPARE(m->currentRect()->geometry.right(), 63); // ends at the right edge
+        QSignalSpy result(m.get(), &LEDManager::commandResult);
+        for (int i = m->rectCount(); i < 8; ++i)
+            QVERIFY(m->addRect(1));
+        QVERIFY(!m->addRect(0));
+        QCOMPARE(result.last().value(1).toString(), QString("maxRectCountIs8"));
+        QCOMPARE(m->rectCount(), 8);
+    }
+
+    void dragPlacement()
+    {
+        m->setRectRect(-5, -5, 0, 0);
+        QCOMPARE(m->currentRect()->geometry, QRect(0, 0, 16, 16));
+        m->setRectRect(10, 4, 500, 500);
+        QCOMPARE(m->currentRect()->geometry, QRect(10, 4, screen()->width() - 10, screen()->height() - 4));
+    }
+
+    void templateNineOnATallScreen()
+    {
+        m->setMainViewEdition(1);
+        m->setScreenWidth(32);
+        m->setScreenHeight(64);
+        m->reLayoutRect(9);
+        QCOMPARE(m->currentProgram()->LayoutIndex, 9);
+        QList<QRect> captions, dials;
+        for (KAVRect *r : m->currentProgram()->rects)
+            if (r)
+                (r->type() == 0 ? captions : dials) << r->geometry;
+        QCOMPARE(captions.size(), 1);
+        QCOMPARE(dials.size(), 1);
+        QCOMPARE(captions.first().width(), 16);
+        QCOMPARE(dials.first().width(), 16);
+        QVERIFY(m->currentRect()); // the selection survived the relayout
+        QVERIFY(m->currentProgram()->rects[m->rectIndex()] == m->currentRect());
+        m->reLayoutRect(14); // no such template: nothing
+        QCOMPARE(m->currentProgram()->LayoutIndex, 9);
+    }
+
+    void halfTurnAndBack()
+    {
+        m->setMainViewEdition(2);
+        m->setScreenWidth(128);
+        m->setScreenHeight(64);
+        m->setRectRect(0, 0, 40, 20);
+        m->addRect(1);
+        m->setRectRect(50, 30, 30, 20);
+        QList<QRect> before;
+        for (KAVRect *r : m->currentProgram()->rects)
+            if (r)
+                before << r->geometry;
+        m->setScreenRotate(2);
+        QCOMPARE(m->screenRotate(), 2);
+        m->setScreenRotate(0);
+        QList<QRect> after;
+        for (KAVRect *r : m->currentProgram()->rects)
+            if (r)
+                after << r->geometry;
+        QCOMPARE(after, before);
+        m->setScreenRotate(9); // not a rotation code: nothing
+        QCOMPARE(m->screenRotate(), 0);
+    }
+
+    void splitWindow()
+    {
+        m->setMainViewEdition(2);
+        QSignalSpy result(m.get(), &LEDManager::commandResult);
+        QSignalSpy split(m.get(), &LEDManager::showSplitWindow);
+        for (int i = m->rectCount(); i < 5; ++i)
+            m->addRect(1);
+        split.clear();
+        m->splitRect(false);
+        QVERIFY(result.isEmpty() && split.isEmpty());
+        m->splitRect();
+        QCOMPARE(result.last().value(1).toString(), QString("cannotShowSplitWindow"));
+        m->delRect(4);
+        m->delRect(3);
+        m->splitRect();
+        QCOMPARE(split.count(), 1);
+        QVERIFY(split.last().value(0).toInt() > 0);
+        QVERIFY(split.last().value(1).toString().startsWith(QString("%1-%2-").arg(screen()->width()).arg(screen()->height())));
+    }
+
+    void growingTheScreenMovesAreasRight()
+    {
+        m->setMainViewEdition(2);
+        m->setScreenWidth(128);
+        m->setScreenHeight(32);
+        m->setRectRect(8, 0, 40, 32);
+        const QRect before = m->currentRect()->geometry;
+        m->setScreenWidth(144);
+        QCOMPARE(m->currentRect()->geometry, before.translated(16, 0));
+    }
+
     void indexesFromQmlAreChecked()
     {
         m->setShowProgramIndex(-1);
@@ -374,6 +479,9 @@ private slots:
         m->setShowInfoIndex(5);
         m->setCurrentScreenIndex(7);
         m->exchangeInfo(0, 9);
+        m->delRect(12);
+        m->setRectSplit(-4);
+        m->rectExpand(99);
         m->setProgramSelectedState(12, false);
         QVERIFY(!m->programSelectedState(12));
         QCOMPARE(m->screenParaDesc(4), QString());

@@ -1,0 +1,422 @@
+// LEDManager: the areas of the current program. The geometry is KAVAreaLayout's; these
+// members apply it to the current selection and tell QML.
+#include "app/LEDManager.h"
+
+#include <QDate>
+
+#include "model/KAVAreaLayout.h"
+#include "model/KAVInfo.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "model/KAVRectSplit.h"
+#include "model/KAVScreen.h"
+
+namespace {
+bool isClockLikeType(int type)
+{
+    return KAVAreaLayout::isClockLike(type);
+}
+} // namespace
+
+int LEDManager::programLace() const
+{
+    return m_curProgram ? laceHeight(m_curProgram->lacePara) : 0;
+}
+
+void LEDManager::ensureSelectionValid()
+{
+    if (!m_curProgram)
+        return;
+    bool areaAlive = false;
+    for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
+        if (m_curProgram->rects[slot] && m_curProgram->rects[slot] == m_curRect) {
+            areaAlive = true;
+            m_rectIndex = slot;
+        }
+    if (!areaAlive) {
+        m_curRect = nullptr;
+        m_rectIndex = -1;
+        for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
+            if (m_curProgram->rects[slot]) {
+                m_curRect = m_curProgram->rects[slot];
+                m_rectIndex = slot;
+                break;
+            }
+        m_curInfo = firstItemOf(m_curRect);
+        m_infoIndex = 0;
+        return;
+    }
+    if (m_curInfo != m_placeholder && !m_curRect->infos.contains(m_curInfo)) {
+        m_curInfo = firstItemOf(m_curRect);
+        m_infoIndex = 0;
+    }
+}
+
+// --- properties ------------------------------------------------------------------------
+
+int LEDManager::rectCount() const { return m_curProgram ? m_curProgram->rectCount() : 0; }
+int LEDManager::rectType() const { return m_curRect ? m_curRect->type() : 0; }
+int LEDManager::rectPosLeft() const { return m_curRect ? m_curRect->geometry.left() : 0; }
+int LEDManager::rectPosTop() const { return m_curRect ? m_curRect->geometry.top() : 0; }
+int LEDManager::rectWidth() const { return m_curRect ? m_curRect->geometry.width() : 0; }
+int LEDManager::rectHeight() const { return m_curRect ? m_curRect->geometry.height() : 0; }
+QString LEDManager::rectLacePara() const { return m_curRect ? m_curRect->lacePara : QString(); }
+QString LEDManager::rectBKPara() const { return m_curRect ? m_curRect->bkPara : QString(); }
+QString LEDManager::rectXCZPara() const { return m_curRect ? m_curRect->xczPara : QString(); }
+int LEDManager::rectMinWidth() const { return m_curRect ? m_curRect->minSize.width() : 0; }
+int LEDManager::rectMinHeight() const { return m_curRect ? m_curRect->minSize.height() : 0; }
+
+void LEDManager::setRectPosLeft(int v)
+{
+    if (!m_curRect || !m_curScreen || v == rectPosLeft())
+        return;
+    m_curRect->geometry.moveLeft(KAVAreaLayout::movedOnAxis(v, m_curRect->geometry.width(),
+                                                           m_curScreen->width(), programLace()));
+    emit rectPosLeftChanged();
+}
+
+void LEDManager::setRectPosTop(int v)
+{
+    if (!m_curRect || !m_curScreen || v == rectPosTop())
+        return;
+    m_curRect->geometry.moveTop(KAVAreaLayout::movedOnAxis(v, m_curRect->geometry.height(),
+                                                          m_curScreen->height(), programLace()));
+    emit rectPosTopChanged();
+}
+
+void LEDManager::setRectWidth(int v)
+{
+    if (!m_curRect || !m_curScreen || v == rectWidth())
+        return;
+    const int minimum = m_layout->isClockLike(m_curRect) ? m_curRect->minSize.width() : 0;
+    m_curRect->geometry.setWidth(KAVAreaLayout::resizedOnAxis(
+        v, m_curRect->geometry.left(), m_curScreen->width(), programLace(), minimum));
+    emit rectWidthChanged();
+    refreshAreaState(true);
+}
+
+void LEDManager::setRectHeight(int v)
+{
+    if (!m_curRect || !m_curScreen || v == rectHeight())
+        return;
+    const int minimum = m_layout->isClockLike(m_curRect) ? m_curRect->minSize.height() : 0;
+    m_curRect->geometry.setHeight(KAVAreaLayout::resizedOnAxis(
+        v, m_curRect->geometry.top(), m_curScreen->height(), programLace(), minimum));
+    emit rectHeightChanged();
+    refreshAreaState(true);
+}
+
+void LEDManager::setRectLacePara(const QString &v)
+{
+    if (!m_curRect)
+        return;
+    if (m_layout->isClockLike(m_curRect)) {
+        if (!fitRectToContent(v, QString())) {
+            emit infoOutofArea();
+            emit rectLaceParaChanged();
+            return;
+        }
+        clampRectToScreen(-1);
+        emit rectMinWidthChanged();
+        emit rectMinHeightChanged();
+    }
+    m_curRect->lacePara = v;
+    refreshAreaState(true);
+}
+
+void LEDManager::setRectBKPara(const QString &v)
+{
+    if (!m_curRect)
+        return;
+    m_curRect->bkPara = v;
+    if (v != QLatin1String("0-0-0") && m_curProgram) {
+        m_curProgram->bkPara = QStringLiteral("0-0-0");
+        emit programBKParaChanged();
+        emit programResourceTypeStringChanged();
+    }
+    emit rectBKParaChanged();
+    refreshNow();
+    emit resourceTypeStringChanged();
+}
+
+void LEDManager::setRectXCZPara(const QString &v)
+{
+    if (!m_curRect)
+        return;
+    m_curRect->xczPara = v;
+    if (!(m_curScreen && m_curScreen->useBKXCZ()) && v != QLatin1String("0") && m_curProgram) {
+        m_curProgram->bkPara = QStringLiteral("0-0-0");
+        emit programBKParaChanged();
+    }
+    refreshNow();
+}
+
+// --- adding and removing ---------------------------------------------------------------------
+
+KAVRect *LEDManager::newAreaIn(KAVProgram *program, int type)
+{
+    if (!program || !m_curScreen || program->rectCount() >= KAVProgram::kMaxRects)
+        return nullptr;
+    const int lace = laceHeight(program->lacePara);
+    const QRect r = KAVAreaLayout::newAreaRect(QSize(m_curScreen->width(), m_curScreen->height()),
+                                               lace, program->rectCount() == 0, type);
+    auto *area = new KAVRect(320, 32);
+    area->setType(type);
+    area->geometry = r;
+    if (type != 1) {
+        auto *item = new KAVInfo(type, m_languageIndex, area);
+        if (type == 0)
+            item->setContent(tr("PleaseInputMsg"));
+        area->infos.append(item);
+    }
+    program->addRect(area);
+    return area;
+}
+
+bool LEDManager::addRect(int type, int subType)
+{
+    if (!m_curProgram || !m_curScreen)
+        return false;
+    if (m_curProgram->rectCount() >= KAVProgram::kMaxRects) {
+        emit commandResult(0, tr("maxRectCountIs8"));
+        return false;
+    }
+    const int lace = programLace();
+    const QSize screenSize(m_curScreen->width(), m_curScreen->height());
+    auto *area = new KAVRect(320, 32);
+    area->setType(type);
+    area->geometry = KAVAreaLayout::newAreaRect(screenSize, lace, m_curProgram->rectCount() == 0, type);
+    KAVInfo *item = nullptr;
+    if (type != 1) {
+        item = new KAVInfo(type, m_languageIndex, area);
+        if (isClockLikeType(type)) {
+            if (type == 3)
+                m_layout->fitDateItemToArea(item, 0, area->geometry.size());
+            if (type == 5)
+                item->setTimerTargetDate(QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+            if (type == 11)
+                item->setSensorType(subType == -1 ? 3 : subType);
+            bool ok = m_layout->fitToContent(m_curScreen, m_curProgram, area, item);
+            if (ok && type == 5) {
+                item->setTimerShowUnit(QStringLiteral("1000"));
+                ok = m_layout->fitToContent(m_curScreen, m_curProgram, area, item);
+            }
+            if (!ok) {
+                delete area; // takes its item along
+                m_curRect = m_curProgram->firstRect();
+                m_curInfo = firstItemOf(m_curRect);
+                m_infoIndex = 0;
+                m_rectIndex = -1;
+                for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
+                    if (m_curProgram->rects[slot] == m_curRect && m_curRect) {
+                        m_rectIndex = slot;
+                        break;
+                    }
+                emit commandResult(0, tr("ScreenIsToolSmallToShow"));
+                refreshAreaState(true);
+                return false;
+            }
+        }
+        if (type == 0)
+            item->setContent(tr("PleaseInputMsg"));
+        if (type == 6)
+            emit showColorsChanged();
+        area->infos.append(item);
+    }
+    const int slot = m_curProgram->addRect(area);
+    m_curRect = area;
+    m_curInfo = item ? item : placeholderItem();
+    m_rectIndex = slot;
+    m_infoIndex = 0;
+    area->geometry = KAVAreaLayout::atRightEdge(area->geometry, m_curScreen->width(), lace);
+    emit rectCountChanged();
+    emit rectIndexChanged(slot);
+    emit refreshRect(slot);
+    refreshAreaState(true);
+    if (m_curScreen->mainViewEdition == 2 && m_curProgram->rectCount() > 1 && canSplitProgram()) {
+        const QString d = splitDescription();
+        emit showSplitWindow(KAVRectSplit::cellCount(d), d);
+    }
+    return true;
+}
+
+void LEDManager::delRect(int index)
+{
+    if (!m_curProgram || index < 0 || index >= KAVProgram::kMaxRects)
+        return;
+    m_curProgram->deleteRect(index);
+    m_curRect = nullptr;
+    m_rectIndex = -1;
+    m_curInfo = nullptr;
+    for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
+        if (KAVRect *area = m_curProgram->rects[slot]) {
+            m_curRect = area;
+            m_rectIndex = slot;
+            m_curInfo = area->infos.isEmpty() ? nullptr : area->infos.first();
+            m_infoIndex = 0;
+            break;
+        }
+    emit rectCountChanged();
+}
+
+void LEDManager::clearRect()
+{
+    if (!m_curProgram)
+        return;
+    m_curRect = nullptr;
+    m_curInfo = nullptr;
+    m_curProgram->clearRects();
+    addRect(0);
+}
+
+// --- placing ------------------------------------------------------------------------------
+
+void LEDManager::setRectRect(int l, int t, int w, int h)
+{
+    if (!m_curRect || !m_curScreen)
+        return;
+    const QSize minimum = m_layout->isClockLike(m_curRect) ? m_curRect->minSize : QSize();
+    m_curRect->geometry = KAVAreaLayout::placed(QRect(l, t, w, h),
+                                                QSize(m_curScreen->width(), m_curScreen->height()),
+                                                programLace(), minimum);
+    emit rectPosLeftChanged();
+    emit rectPosTopChanged();
+    emit rectWidthChanged();
+    emit rectHeightChanged();
+    refreshAreaState(true);
+}
+
+void LEDManager::rectExpand(int type)
+{
+    if (!m_curRect || !m_curScreen || !m_curProgram)
+        return;
+    const QRect r = KAVAreaLayout::expanded(m_curProgram, m_rectIndex, type,
+                                            QSize(m_curScreen->width(), m_curScreen->height()),
+                                            programLace());
+    if (r.isNull())
+        return;
+    m_curRect->geometry = r;
+    emit refreshRect(m_rectIndex);
+    refreshNow();
+}
+
+bool LEDManager::fitRectToContent(const QString &rectLace, const QString &programLace)
+{
+    if (!m_curRect || !m_curScreen || !m_curProgram)
+        return false;
+    return m_layout->fitToContent(m_curScreen, m_curProgram, m_curRect, m_curInfo, rectLace, programLace);
+}
+
+void LEDManager::clampRectToScreen(int index)
+{
+    if (!m_curRect || !m_curScreen)
+        return;
+    m_curRect->geometry = KAVAreaLayout::clamped(m_curRect->geometry,
+                                                 QSize(m_curScreen->width(), m_curScreen->height()),
+                                                 programLace());
+    emit refreshRect(index == -2 ? m_rectIndex : index);
+}
+
+// --- templates, relayout, rotation ----------------------------------------------------------
+
+void LEDManager::reLayoutRect(int index, KAVProgram *p)
+{
+    if (!m_curScreen)
+        return;
+    KAVProgram *program = p ? p : m_curProgram;
+    if (!program || index >= KAVAreaLayout::kTemplateCount)
+        return; // a template QML should not have offered
+    m_layout->applyTemplate(m_curScreen, program, index, m_languageIndex,
+                            [this](KAVProgram *target, int type) { return newAreaIn(target, type); });
+    ensureSelectionValid();
+    if (!p)
+        refreshProgram();
+}
+
+void LEDManager::relayoutProgram(KAVProgram *program, int dx)
+{
+    if (!m_curScreen || !program)
+        return;
+    m_layout->relayoutProgram(m_curScreen, program, dx, m_languageIndex,
+                              [this](KAVProgram *target, int type) { return newAreaIn(target, type); });
+    ensureSelectionValid();
+}
+
+void LEDManager::relayoutAllPrograms(int dx)
+{
+    if (!m_curScreen)
+        return;
+    m_layout->relayoutAllPrograms(m_curScreen, dx, m_languageIndex,
+                                  [this](KAVProgram *target, int type) { return newAreaIn(target, type); });
+    ensureSelectionValid();
+    refreshProgram();
+}
+
+bool LEDManager::canRotate(int type) const
+{
+    return m_curScreen && m_layout->canRotate(m_curScreen, type);
+}
+
+void LEDManager::unrotateScreen()
+{
+    if (!m_curScreen)
+        return;
+    const bool odd = m_curScreen->rotate() & 1;
+    m_layout->unrotateScreen(m_curScreen);
+    if (odd) {
+        emit screenWidthChanged();
+        emit screenHeightChanged();
+    }
+}
+
+void LEDManager::rotateScreen(int code)
+{
+    if (!m_curScreen || code <= 0)
+        return;
+    const int removed = m_layout->rotateScreen(m_curScreen, code);
+    if (removed > 0) {
+        ensureSelectionValid();
+        emit rectCountChanged();
+    }
+    if (code & 1) {
+        emit screenWidthChanged();
+        emit screenHeightChanged();
+    }
+}
+
+// --- split window ---------------------------------------------------------------------------
+
+bool LEDManager::canSplitProgram() const
+{
+    return m_curProgram && m_layout->canSplitProgram(m_curProgram);
+}
+
+QString LEDManager::splitDescription() const
+{
+    return m_curScreen && m_curProgram ? m_layout->splitDescription(m_curScreen, m_curProgram) : QString();
+}
+
+void LEDManager::splitRect(bool showMsg)
+{
+    if (canSplitProgram()) {
+        const QString d = splitDescription();
+        emit showSplitWindow(KAVRectSplit::cellCount(d), d);
+    } else if (showMsg) {
+        emit commandResult(0, tr("cannotShowSplitWindow"));
+    }
+}
+
+void LEDManager::setRectSplit(int index)
+{
+    if (!m_curScreen || !m_curProgram)
+        return;
+    switch (m_layout->applySplit(m_curScreen, m_curProgram, index)) {
+    case KAVAreaLayout::SplitResult::TooSmall:
+        emit commandResult(0, tr("areaSizeLessThan16"));
+        return;
+    case KAVAreaLayout::SplitResult::NotParsed:
+    case KAVAreaLayout::SplitResult::Applied:
+        refreshProgram();
+        return;
+    }
+}
