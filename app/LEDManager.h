@@ -142,6 +142,11 @@ class LEDManager : public QObject
     Q_PROPERTY(int rectMinWidth READ rectMinWidth NOTIFY rectMinWidthChanged)
     Q_PROPERTY(int rectMinHeight READ rectMinHeight NOTIFY rectMinHeightChanged)
 
+    // --- extended inputs, Modbus and sensor areas of the screen ------------------------------
+    Q_PROPERTY(QString modbusBaudRate READ modbusBaudRate WRITE setModbusBaudRate NOTIFY modbusBaudRateChanged)
+    Q_PROPERTY(int modbusSlaveAddress READ modbusSlaveAddress WRITE setModbusSlaveAddress NOTIFY modbusSlaveAddressChanged)
+    Q_PROPERTY(QString modbusSlaveResponseTime READ modbusSlaveResponseTime WRITE setModbusSlaveResponseTime NOTIFY modbusSlaveResponseTimeChanged)
+
     // --- languages ---------------------------------------------------------------------
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageIndexChanged)
     Q_PROPERTY(QStringList infoTimeZone READ infoTimeZone NOTIFY infoTimeZoneChanged)
@@ -207,6 +212,17 @@ public:
     QString defaultControllerPassword() const;
 
 public slots:
+    // --- extended inputs and Modbus ---------------------------------------------------------
+    void setModbusBaudRate(QString v);
+    QString extendedIOPinName() const;
+    QString getIOEnabledPara() const;
+    QString getSupportedFunctionsPara() const;
+    void getScreenExtIO();
+    void setScreenExtIO(QString index, QString val, bool bLock = false);
+    void setScreenProgramExtFunction(QString val);
+    void emitExtendedState();
+    void openExtendedIOView();
+
     // --- messages to the operator --------------------------------------------------------
     void showMsg(QString content, int type = 0, QString para = QString());
 
@@ -258,6 +274,9 @@ signals:
     void rectWidthChanged();
     void rectHeightChanged();
     void showSplitWindow(int count, QString description);
+    void screenExtentedIOChanged(QString para);
+    void modbusSlaveResponseTimeChanged();
+    void sensorTextColorChanged(int tp, QString clr);
     void maxAreaChanged();
 
     // --- change signals of the editing state, in the groups the refresh chain emits ---
@@ -557,6 +576,19 @@ public:
     void rotateScreen(int code);
     KAVAreaLayout *areaLayout() const { return m_layout.get(); }
 
+    // --- extended inputs, Modbus and sensor areas of the screen --------------------------------
+    QString modbusBaudRate() const;
+    int modbusSlaveAddress() const;
+    void setModbusSlaveAddress(int v);
+    QString modbusSlaveResponseTime() const;
+    void setModbusSlaveResponseTime(const QString &v);
+    Q_INVOKABLE bool hasSpecialRect(int type, int st = -1) const;
+    Q_INVOKABLE int sensorRectCount(int type) const;
+    Q_INVOKABLE QString sensorActionPara(int sensorType, int index, int paraType) const;
+    Q_INVOKABLE void setSensorColor(int tp, QString clr);
+    Q_INVOKABLE void setSensorSelfDefinedType(int type, int classIndex = -1);
+    Q_INVOKABLE void setSensorSelfDefinedString(QString para, int classIndex = -1);
+
     // --- refresh of the editing state and the previews ---------------------------------
     Q_INVOKABLE void refreshNow();
     void refreshScreen();
@@ -586,6 +618,8 @@ private:
     // After areas were deleted wholesale: the current area and item are valid again.
     void ensureSelectionValid();
     int programLace() const;
+    // Sensor kinds of the first items of every sensor area of the current screen.
+    QList<int> sensorKindsOnScreen() const;
     // Hands the current screen's parameter text to the controller.
     void sendScanPara();
     // Turns every program of the current screen single-colour; true when anything changed.
