@@ -13,6 +13,9 @@
 #include <QUdpSocket>
 
 #include "generate/GenerateData.h"
+#include "app/KAVFontList.h"
+#include "app/KAVProjectStore.h"
+#include "app/KAVScreenJson.h"
 #include "model/KAVAreaLayout.h"
 #include "model/KAVInfo.h"
 #include "model/KAVLace.h"
@@ -151,11 +154,20 @@ LEDManager::LEDManager(QApplication *application, QQmlApplicationEngine *engine,
     // 18.
     connectSignals();
 
-    // 19. fonts: built with the font list
+    // 19. fonts
+    m_fonts = std::make_unique<KAVFontList>(m_fontFolder);
+    m_fonts->setupFonts(m_languageIndex);
 
     // 20. catalogue
     m_settings = new KAVSettings(m_appFolder);
     connect(m_settings, &KAVSettings::process, this, &LEDManager::updateProcess);
+    m_json = std::make_unique<KAVScreenJson>(m_settings, m_resource);
+    m_json->setContentMeasure([this](KAVInfo *item, const QSize &area, int lace) {
+        m_drawer->calculateLayout(item, area.width(), area.height(), lace);
+        return QSize(m_drawer->contentWidth(), m_drawer->contentHeight());
+    });
+    m_json->setFailureFile(m_appFolder + QStringLiteral("ReadScreenFailed"));
+    m_store = std::make_unique<KAVProjectStore>(*m_json);
 
     // 21. the date and time formats were filled with the layout (step 9)
 
@@ -167,8 +179,8 @@ LEDManager::LEDManager(QApplication *application, QQmlApplicationEngine *engine,
     if (!m_curScreen)
         addScreen();
 
-    // 24.
-    emit allFontsChanged();
+    // 24. the current screen's system fonts
+    showSystemFonts(m_curScreen && m_curScreen->showSystemFonts);
 
     // 25. automatic sending
     if (m_tools.contains(QStringLiteral("AutoSend")))
@@ -291,11 +303,7 @@ LEDManager::~LEDManager()
     delete m_downloadSocket;
     delete m_translator;
     delete m_split;
-    for (ScreenGroup *group : qAsConst(m_screenGroups)) {
-        for (KAVScreen *screen : group->screens)
-            delete screen;
-        delete group;
-    }
+    qDeleteAll(m_screenGroups); // each group owns its screens
     m_screenGroups.clear();
     delete m_generator;
     delete m_drawer;

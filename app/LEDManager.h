@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -22,6 +23,9 @@
 
 class GenerateData;
 class KAVAreaLayout;
+class KAVFontList;
+class KAVProjectStore;
+class KAVScreenJson;
 class KAVInfo;
 class KAVProgram;
 class KAVRect;
@@ -147,6 +151,9 @@ class LEDManager : public QObject
     Q_PROPERTY(int modbusSlaveAddress READ modbusSlaveAddress WRITE setModbusSlaveAddress NOTIFY modbusSlaveAddressChanged)
     Q_PROPERTY(QString modbusSlaveResponseTime READ modbusSlaveResponseTime WRITE setModbusSlaveResponseTime NOTIFY modbusSlaveResponseTimeChanged)
 
+    // --- fonts ---------------------------------------------------------------------------------
+    Q_PROPERTY(QStringList allFonts READ allFonts NOTIFY allFontsChanged)
+
     // --- languages ---------------------------------------------------------------------
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageIndexChanged)
     Q_PROPERTY(QStringList infoTimeZone READ infoTimeZone NOTIFY infoTimeZoneChanged)
@@ -269,6 +276,7 @@ signals:
     void screenGroupModify(int type, QString para);
     void allScanNumsChanged();
     void programCanPasteChanged();
+    void savedFileGot(QString para);
     void rectPosLeftChanged();
     void rectPosTopChanged();
     void rectWidthChanged();
@@ -439,9 +447,27 @@ private:
     void releaseNetworkObjects();
 
 public:
-    // --- projects ------------------------------------------------------------------
+    // --- projects and the screen JSON -----------------------------------------------------
     bool readProjectFile(const QString &name);
     bool writeProjectFile(const QString &name);
+    QString projectFileName(const QString &name) const;
+    Q_INVOKABLE void saveToFile(QString fileName);
+    Q_INVOKABLE void openProjectFile(QString fileName);
+    Q_INVOKABLE void getSavedFile();
+    Q_INVOKABLE void removeSavedProjectFile(QString name);
+    Q_INVOKABLE void removeVideoTmpFile();
+    QJsonObject writeScreenJson(KAVScreen *screen) const;
+    // A new screen from a screen document, or null (no "Screen", checksum failure).
+    KAVScreen *readScreenJson(const QJsonObject &document);
+    QString currentProjectName() const { return m_projectName; }
+
+    // --- fonts --------------------------------------------------------------------------------
+    QStringList allFonts() const;
+    Q_INVOKABLE int fontIndex(QString fontName) const;
+    Q_INVOKABLE QString fontName(int index) const;
+    Q_INVOKABLE void showSystemFonts(bool v);
+    bool addLocalFont(QString path);
+    KAVFontList *fontList() const { return m_fonts.get(); }
 
     // --- screens ---------------------------------------------------------------------
     Q_INVOKABLE void addScreen();
@@ -610,6 +636,8 @@ public:
     int infoIndex() const { return m_infoIndex; }
 
 private:
+    // After a project was read: the current screen, program, area and item, made whole.
+    void selectAfterReading();
     KAVInfo *placeholderItem();
     // The area's first item, or the placeholder when it has none.
     KAVInfo *firstItemOf(KAVRect *area);
@@ -715,6 +743,10 @@ private:
     KAVInfo *m_placeholder = nullptr; // current item of an area without items
     KAVProgram *m_clipboard = nullptr; // the copied program
     std::unique_ptr<KAVAreaLayout> m_layout;
+    std::unique_ptr<KAVScreenJson> m_json;
+    std::unique_ptr<KAVProjectStore> m_store;
+    std::unique_ptr<KAVFontList> m_fonts;
+    bool m_unknownArea = false; // a document held an area type this version lacks
     bool m_showClientByGroup = false;
 
     bool m_left = false; // exitApplication ran

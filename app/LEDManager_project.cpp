@@ -1,21 +1,183 @@
-// LEDManager: project files.
+// LEDManager: project files, the screen JSON and fonts. The formats are KAVScreenJson's
+// and KAVProjectStore's; these members keep the selection and tell QML.
 #include "app/LEDManager.h"
 
-bool LEDManager::readProjectFile(const QString &name)
+#include "app/KAVFontList.h"
+#include "app/KAVProjectStore.h"
+#include "app/KAVScreenJson.h"
+#include "model/KAVInfo.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "model/KAVScreen.h"
+#include "render/LEDImageDrawer.h"
+
+QString LEDManager::projectFileName(const QString &name) const
 {
-    m_projectName = name;
-    if (m_screenGroups.isEmpty())
-        addScreen();
-    return false;
+    return KAVProjectStore::projectFileName(name);
 }
 
 bool LEDManager::writeProjectFile(const QString &name)
 {
-    Q_UNUSED(name)
-    return true;
+    // The old file stays until the new one is safely written; a failure is reported.
+    const bool ok = KAVProjectStore::writeProjectFile(name, m_screenGroups, m_showClientByGroup);
+    if (!ok)
+        emit commandResult(0, tr("saveProjectFailed"));
+    return ok;
 }
 
 void LEDManager::saveProject()
 {
     writeProjectFile(QStringLiteral("default"));
+}
+
+void LEDManager::saveToFile(QString fileName)
+{
+    if (!fileName.isEmpty())
+        writeProjectFile(fileName);
+}
+
+bool LEDManager::readProjectFile(const QString &name)
+{
+    m_projectName = name;
+    m_unknownArea = false;
+    // Nothing may point into groups the reader retires: clear the selection first and
+    // emit nothing until it points at what was read.
+    m_curScreen = nullptr;
+    m_curProgram = nullptr;
+    m_curRect = nullptr;
+    m_curInfo = nullptr;
+    m_json->setLanguageIndex(m_languageIndex);
+    KAVProjectStore::ReadOutcome outcome = m_store->readProjectFile(name, m_screenGroups, m_curGroupIndex);
+    if (!outcome.found()) {
+        if (m_screenGroups.isEmpty())
+            addScreen();
+        else
+            refreshScreen();
+        return false;
+    }
+    for (int i = 0; i < outcome.checksumFailures; ++i)
+        emit commandResult(0, tr("ReadBackCheckFailed"));
+    if (outcome.hasShowClientByGroup)
+        m_showClientByGroup = outcome.showClientByGroup;
+    m_unknownArea = m_unknownArea || outcome.unknownArea;
+    if (outcome.needsNewGroup || m_screenGroups.isEmpty())
+        addScreen();
+    selectAfterReading();
+    if (outcome.hasShowSystemFonts)
+        m_fonts->setSystemFontsShown(outcome.showSystemFonts);
+    if (m_unknownArea)
+        emit commandResult(0, tr("needLatestVersion"));
+    emit allScreenNameChanged();
+    emit colorTypeChanged();
+    emit canSendDataChanged();
+    emit mainViewEditionChanged();
+    return true;
+}
+
+void LEDManager::selectAfterReading()
+{
+    if (m_curGroupIndex < 0 || m_curGroupIndex >= m_screenGroups.size())
+        m_curGroupIndex = 0;
+    ScreenGroup *group = m_screenGroups.at(m_curGroupIndex);
+    m_curScreen = group->currentScreen();
+    if (!m_curScreen)
+        return;
+    m_drawer->screenHeight = m_curScreen->height();
+    if (m_curScreen->programs.isEmpty())
+        m_curScreen->programs.append(new KAVProgram);
+    m_curProgram = m_curScreen->programs.first();
+    if (m_curProgram->LayoutIndex == -2)
+        m_curProgram->LayoutIndex = m_curScreen->mainViewEdition == 1 ? 0 : -1;
+    if (m_curProgram->rectCount() == 0)
+        m_curProgram->addRect(new KAVRect(320, 32));
+    m_rectIndex = -1;
+    for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
+        if (m_curProgram->rects[slot]) {
+            m_curRect = m_curProgram->rects[slot];
+            m_rectIndex = slot;
+            break;
+        }
+    if (m_curRect->infos.isEmpty() && m_curRect->type() != 1)
+        m_curRect->infos.append(new KAVInfo(0, m_languageIndex, m_curRect));
+    m_curInfo = firstItemOf(m_curRect);
+    m_programIndex = 0;
+    m_infoIndex = 0;
+}
+
+void LEDManager::openProjectFile(QString fileName)
+{
+    readProjectFile(fileName);
+    emit allScreenNameChanged();
+    refreshScreen();
+}
+
+void LEDManager::getSavedFile()
+{
+    emit savedFileGot(KAVProjectStore::savedFileText(m_appFolder));
+}
+
+void LEDManager::removeSavedProjectFile(QString name)
+{
+    KAVProjectStore::removeSavedProjectFile(name);
+}
+
+void LEDManager::removeVideoTmpFile()
+{
+    if (m_curInfo)
+        KAVProjectStore::removeVideoTmpFile(m_curInfo);
+}
+
+QJsonObject LEDManager::writeScreenJson(KAVScreen *screen) const
+{
+    return KAVScreenJson::writeScreenJson(screen, m_showClientByGroup);
+}
+
+KAVScreen *LEDManager::readScreenJson(const QJsonObject &document)
+{
+    m_json->setLanguageIndex(m_languageIndex);
+    KAVScreenJson::ReadResult result = m_json->readScreenJson(document);
+    if (result.status == KAVScreenJson::ChecksumMismatch)
+        emit commandResult(0, tr("ReadBackCheckFailed"));
+    m_unknownArea = m_unknownArea || result.unknownArea;
+    if (!result.screen)
+        return nullptr;
+    m_drawer->screenHeight = result.screen->height();
+    if (result.hasShowClientByGroup)
+        m_showClientByGroup = result.showClientByGroup;
+    if (result.hasShowSystemFonts) {
+        m_fonts->setSystemFontsShown(result.screen->showSystemFonts);
+        emit allFontsChanged();
+    }
+    return result.screen.release();
+}
+
+// --- fonts ------------------------------------------------------------------------------
+
+QStringList LEDManager::allFonts() const
+{
+    return m_fonts->allFonts(m_curScreen && m_curScreen->showSystemFonts);
+}
+
+int LEDManager::fontIndex(QString fontName) const
+{
+    return m_fonts->fontIndex(fontName);
+}
+
+QString LEDManager::fontName(int index) const
+{
+    return m_fonts->fontName(index);
+}
+
+void LEDManager::showSystemFonts(bool v)
+{
+    if (m_curScreen) {
+        m_curScreen->showSystemFonts = v;
+        m_fonts->setSystemFontsShown(v);
+    }
+    emit allFontsChanged();
+}
+
+bool LEDManager::addLocalFont(QString path)
+{
+    return m_fonts->addLocalFont(path);
 }

@@ -88,12 +88,10 @@ void LEDManager::delScreen(int index)
         m_curRect = nullptr;
         m_curInfo = nullptr;
     }
-    for (KAVScreen *screen : group->screens) {
+    for (KAVScreen *screen : group->screens)
         if (screen)
             screen->clearPrograms();
-        delete screen;
-    }
-    delete group;
+    delete group; // and its screens
     if (m_screenGroups.isEmpty())
         addScreen();
     if (m_curGroupIndex >= m_screenGroups.size())

@@ -7,7 +7,7 @@
 
 #include "model/KAVResource.h"
 
-int KAVLace::height(const QString &lace)
+int KAVLace::height(const QString &lace, const KAVResource *resource)
 {
     const QStringList fields = lace.split(QLatin1Char('-'));
     if (fields.size() < 2 || fields.at(0) != QLatin1String("lace"))
@@ -15,7 +15,9 @@ int KAVLace::height(const QString &lace)
     const QString image = fields.at(1);
     const QString path = image.startsWith(QLatin1String("lace"))
                              ? QStringLiteral(":/") + image
-                             : KAVResource::instance()->resourcePaths(QStringLiteral("lace"), 1, image);
+                             : (resource ? resource : KAVResource::instance())
+                                   ->resourcePaths(QStringLiteral("lace"), 1, image)
+                                   .section(QLatin1Char(','), 0, 0);
     if (path.isEmpty())
         return 0;
     // Border heights are asked for on every layout step; the pictures do not change.
@@ -25,7 +27,11 @@ int KAVLace::height(const QString &lace)
     auto it = cache.constFind(path);
     if (it != cache.constEnd())
         return it.value();
-    const int h = qMax(0, QImageReader(path).size().height());
+    QImageReader reader(path);
+    QSize size = reader.size();
+    if (!size.isValid())
+        size = reader.read().size();
+    const int h = size.isValid() ? size.height() : 0;
     cache.insert(path, h);
     return h;
 }

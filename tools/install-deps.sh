@@ -20,6 +20,8 @@ PACKAGES=(
   xvfb xauth x11-apps imagemagick iproute2 util-linux libc-bin
   # glyphs for every language of the user interface
   fonts-noto-core fonts-noto-cjk fonts-noto-ui-core fonts-tibetan-machine fonts-dejavu-core
+  # sources of the built-in fonts (tools/gen_fonts.py)
+  python3-fonttools fonts-wqy-microhei fonts-lxgw-wenkai
 )
 
 missing=()

@@ -3,6 +3,7 @@
 
 #include "app/LEDManager.h"
 #include "model/KAVInfo.h"
+#include "model/KAVPaths.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVResource.h"
@@ -34,6 +35,7 @@ private slots:
     {
         QSettings().clear();
         QSettings().setValue("isAgreeStateMent", 1);
+        QFile::remove(KAVPaths::appFile("default.prjg")); // every case starts from a new project
         m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2));
     }
     void cleanup() { m.reset(); }

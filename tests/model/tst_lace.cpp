@@ -16,6 +16,8 @@ private slots:
         QTest::newRow("built-in 2 px") << "lace-lace/02002001.bmp-0-0" << 2;
         QTest::newRow("missing picture") << "lace-lace/99999999.bmp-0-0" << 0;
         QTest::newRow("catalogue position past the end") << "lace-7-0-0" << 0;
+        QTest::newRow("built-in 4 px") << "lace-lace/04004008.bmp-0-0" << 4;
+        QTest::newRow("only the tag") << "lace" << 0;
         QTest::newRow("traversal") << "lace-lace/../../etc/passwd-0-0" << 0;
     }
     void heights()

@@ -1,0 +1,130 @@
+#include "app/KAVFontList.h"
+
+#include <QDir>
+#include <QFontDatabase>
+
+#include "model/KAVPaths.h"
+
+namespace {
+const QString kLocalFonts = QStringLiteral("localFonts");
+constexpr int kLanguageCount = 14;
+constexpr int kDefaultPosition = 3; // "bs.ttf"
+} // namespace
+
+const QStringList &KAVFontList::builtInFiles()
+{
+    static const QStringList files{QStringLiteral("st.ttf"), QStringLiteral("ht.ttf"),
+                                   QStringLiteral("kt.ttf"), QStringLiteral("bs.ttf")};
+    return files;
+}
+
+KAVFontList::KAVFontList(const QString &downloadFolder)
+    : m_downloadFolder(downloadFolder.isEmpty() ? KAVPaths::appFile(QStringLiteral("Download/Font/"))
+                                                : downloadFolder)
+{
+    if (!m_downloadFolder.endsWith(QLatin1Char('/')))
+        m_downloadFolder += QLatin1Char('/');
+}
+
+QString KAVFontList::registerFont(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0)
+        return QString();
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
+void KAVFontList::setupFonts(int languageIndex)
+{
+    for (const QString &file : builtInFiles()) {
+        const QString family = registerFont(QStringLiteral(":/fonts/") + file);
+        if (!family.isEmpty())
+            m_fontFamilies << family;
+    }
+    m_fontFamilies << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    m_fontDisplayNames << QCoreApplication::translate("LEDManager", "SongTi")
+                       << QCoreApplication::translate("LEDManager", "HeiTi")
+                       << QCoreApplication::translate("LEDManager", "KaiTi")
+                       << QCoreApplication::translate("LEDManager", "BiaoSong")
+                       << QStringLiteral("System");
+
+    const QString local = m_tools.stringValue(kLocalFonts);
+    if (!local.isEmpty()) {
+        for (const QString &key : local.split(KAVPublicTools::fieldSeparator())) {
+            // A font whose file has gone is skipped; its entry stays for a later start.
+            const QString family = registerFont(m_tools.stringValue(key));
+            if (family.isEmpty())
+                continue;
+            m_fontFamilies << family;
+            m_fontDisplayNames << family;
+        }
+    }
+
+    const QFileInfoList files = QDir(m_downloadFolder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &file : files) {
+        const QString family = registerFont(file.absoluteFilePath());
+        if (family.isEmpty())
+            continue;
+        m_fontFamilies << family;
+        const QStringList names = m_tools.stringValue(file.fileName()).split(QLatin1Char(','));
+        m_fontDisplayNames << (names.size() < kLanguageCount || languageIndex < 0
+                                       || languageIndex >= names.size()
+                                   ? family
+                                   : names.at(languageIndex));
+    }
+}
+
+bool KAVFontList::addLocalFont(const QString &pathOrUrl)
+{
+    const QString path = KAVPaths::toLocalPath(pathOrUrl);
+    const QString family = registerFont(path);
+    if (family.isEmpty())
+        return false;
+    if (m_fontFamilies.contains(family))
+        return true;
+    m_fontFamilies << family;
+    m_fontDisplayNames << family;
+    const QString local = m_tools.stringValue(kLocalFonts);
+    m_tools.setStringValue(kLocalFonts, local.isEmpty()
+                                            ? family
+                                            : local + KAVPublicTools::fieldSeparator() + family);
+    m_tools.setStringValue(family, path);
+    return true;
+}
+
+void KAVFontList::setSystemFontsShown(bool shown)
+{
+    m_systemFontFamilies = shown ? QFontDatabase().families() : QStringList();
+}
+
+QStringList KAVFontList::allFonts(bool systemFontsShown) const
+{
+    QStringList all = m_fontDisplayNames + m_systemFontFamilies;
+    all << (systemFontsShown ? QCoreApplication::translate("LEDManager", "hideSystemFonts")
+                             : QCoreApplication::translate("LEDManager", "loadSystemFonts"));
+    return all;
+}
+
+int KAVFontList::fontIndex(const QString &fontName) const
+{
+    const int own = m_fontFamilies.indexOf(fontName);
+    if (own >= 0)
+        return own;
+    const int system = m_systemFontFamilies.indexOf(fontName);
+    if (system >= 0)
+        return m_fontFamilies.size() + system;
+    return kDefaultPosition;
+}
+
+QString KAVFontList::fontName(int index) const
+{
+    const int n = m_fontFamilies.size();
+    if (index >= 0 && index < n)
+        return m_fontFamilies.at(index);
+    if (index >= n && index < n + m_systemFontFamilies.size())
+        return m_systemFontFamilies.at(index - n);
+    return m_fontFamilies.value(kDefaultPosition, defaultFamily());
+}

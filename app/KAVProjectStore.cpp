@@ -1,0 +1,241 @@
+#include "app/KAVProjectStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "app/KAVScreenJson.h"
+#include "app/ScreenGroup.h"
+#include "model/KAVInfo.h"
+#include "model/KAVPaths.h"
+#include "model/KAVProgram.h"
+#include "model/KAVPublicTools.h"
+#include "model/KAVScreen.h"
+
+namespace {
+const QString kCurIndex = QStringLiteral("curIndex");
+const QString kScreenName = QStringLiteral("screenName");
+const QString kUsedControllerNum = QStringLiteral("usedControllerNum");
+const QString kScreens = QStringLiteral("screens");
+} // namespace
+
+KAVProjectStore::ReadOutcome::ReadOutcome() = default;
+KAVProjectStore::ReadOutcome::ReadOutcome(ReadOutcome &&) noexcept = default;
+KAVProjectStore::ReadOutcome &KAVProjectStore::ReadOutcome::operator=(ReadOutcome &&) noexcept = default;
+KAVProjectStore::ReadOutcome::~ReadOutcome() = default;
+
+const QStringList &KAVProjectStore::projectSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral("prj"), QStringLiteral("prjs"),
+                                      QStringLiteral("prj_d"), QStringLiteral("prjs_d"),
+                                      QStringLiteral("prjg")};
+    return suffixes;
+}
+
+QString KAVProjectStore::projectFileName(const QString &name)
+{
+    return name + QStringLiteral(".prjg");
+}
+
+QString KAVProjectStore::projectPath(const QString &name)
+{
+    return name.contains(QLatin1Char('.')) ? name : KAVPaths::appFile(projectFileName(name));
+}
+
+QJsonArray KAVProjectStore::groupDocument(const QList<ScreenGroup *> &groups, bool showClientByGroup)
+{
+    QJsonArray document;
+    for (const ScreenGroup *group : groups) {
+        QJsonArray screens;
+        for (const KAVScreen *screen : group->screens) {
+            // Groups are always filled; an empty slot reads back as a new default screen.
+            screens.append(screen ? KAVScreenJson::writeScreenJson(screen, showClientByGroup)
+                                  : QJsonObject());
+        }
+        QJsonObject g;
+        g.insert(kCurIndex, group->curIndex);
+        g.insert(kScreenName, group->screenName);
+        g.insert(kUsedControllerNum, group->controllerText());
+        g.insert(kScreens, screens);
+        document.append(g);
+    }
+    return document;
+}
+
+bool KAVProjectStore::writeProjectFile(const QString &name, const QList<ScreenGroup *> &groups,
+                                       bool showClientByGroup)
+{
+    const QByteArray text =
+        QJsonDocument(groupDocument(groups, showClientByGroup)).toJson(QJsonDocument::Indented);
+    QSaveFile file(projectPath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+KAVProjectStore::ReadOutcome KAVProjectStore::readProjectFile(const QString &name,
+                                                              QList<ScreenGroup *> &groups,
+                                                              int &currentGroup) const
+{
+    ReadOutcome outcome;
+    QString path = projectPath(name);
+    if (!QFile::exists(path))
+        path = KAVPaths::applicationFolder() + path;
+    if (!QFile::exists(path)) {
+        outcome.form = ReadOutcome::Missing;
+        outcome.needsNewGroup = groups.isEmpty();
+        return outcome;
+    }
+
+    outcome.form = ReadOutcome::Unreadable;
+    QFile file(path);
+    QJsonDocument document;
+    if (file.open(QIODevice::ReadOnly)) {
+        QJsonParseError error;
+        document = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError)
+            document = QJsonDocument();
+    }
+
+    if (document.isObject()) {
+        readSingleScreen(document.object(), name, outcome, groups, currentGroup);
+    } else if (document.isArray()) {
+        QList<ScreenGroup *> fresh;
+        readGroups(document.array(), outcome, fresh);
+        for (ScreenGroup *old : qAsConst(groups))
+            outcome.retiredGroups.emplace_back(old);
+        groups = fresh;
+        currentGroup = 0;
+        outcome.form = ReadOutcome::Groups;
+    }
+    if (groups.isEmpty())
+        outcome.needsNewGroup = true;
+    return outcome;
+}
+
+void KAVProjectStore::readSingleScreen(const QJsonObject &object, const QString &name,
+                                       ReadOutcome &outcome, QList<ScreenGroup *> &groups,
+                                       int &currentGroup) const
+{
+    outcome.form = ReadOutcome::SingleScreen;
+    KAVScreenJson::ReadResult read = m_json.readScreenJson(object);
+    outcome.unknownArea = read.unknownArea;
+    if (read.status == KAVScreenJson::ChecksumMismatch)
+        ++outcome.checksumFailures;
+    if (read.hasShowClientByGroup) {
+        outcome.hasShowClientByGroup = true;
+        outcome.showClientByGroup = read.showClientByGroup;
+    }
+    if (!read.screen) {
+        outcome.needsNewGroup = true;
+        return;
+    }
+    if (read.hasShowSystemFonts) {
+        outcome.hasShowSystemFonts = true;
+        outcome.showSystemFonts = read.screen->showSystemFonts;
+    }
+
+    KAVScreen *screen = read.screen.release();
+    if (screen->mainViewEdition == -1) {
+        const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.'))).left(5);
+        screen->mainViewEdition = extension == QLatin1String(".prjs") ? 1 : 2;
+    }
+    if (currentGroup < 0 || currentGroup >= groups.size()) {
+        // Nothing to put the screen into yet: it gets a group of its own.
+        auto *group = new ScreenGroup;
+        group->fillEmptySlots(m_json.settings());
+        groups.append(group);
+        currentGroup = groups.size() - 1;
+    }
+    outcome.retiredScreen.reset(groups.at(currentGroup)->setScreen(screen));
+}
+
+void KAVProjectStore::readGroups(const QJsonArray &array, ReadOutcome &outcome,
+                                 QList<ScreenGroup *> &fresh) const
+{
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        if (!element.contains(kScreens))
+            continue;
+        auto group = std::make_unique<ScreenGroup>();
+        if (element.contains(kScreenName))
+            group->screenName = element.value(kScreenName).toString();
+        if (element.contains(kUsedControllerNum))
+            group->setControllerText(element.value(kUsedControllerNum).toString());
+
+        const QJsonArray screens = element.value(kScreens).toArray();
+        for (const QJsonValue &sv : screens) {
+            KAVScreenJson::ReadResult read = m_json.readScreenJson(sv.toObject());
+            outcome.unknownArea = outcome.unknownArea || read.unknownArea;
+            if (read.status == KAVScreenJson::ChecksumMismatch)
+                ++outcome.checksumFailures;
+            if (read.hasShowClientByGroup) {
+                outcome.hasShowClientByGroup = true;
+                outcome.showClientByGroup = read.showClientByGroup;
+            }
+            if (!read.screen)
+                continue;
+            if (read.hasShowSystemFonts) {
+                outcome.hasShowSystemFonts = true;
+                outcome.showSystemFonts = read.screen->showSystemFonts;
+            }
+            // A second screen for the same slot replaces the first, which nobody has seen.
+            delete group->setScreen(read.screen.release());
+        }
+        group->fillEmptySlots(m_json.settings());
+
+        if (element.contains(kCurIndex)) {
+            // A slot that does not exist keeps the slot of the last screen read.
+            const int index = element.value(kCurIndex).toInt();
+            if (index >= 0 && index < ScreenGroup::kSlotCount)
+                group->curIndex = index;
+        }
+        fresh.append(group.release());
+    }
+}
+
+QStringList KAVProjectStore::savedFiles(const QString &folder)
+{
+    QStringList names;
+    const QStringList entries = QDir(folder).entryList();
+    for (const QString &entry : entries) {
+        const int dot = entry.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0 && projectSuffixes().contains(entry.mid(dot + 1), Qt::CaseSensitive))
+            names << entry;
+    }
+    return names;
+}
+
+QString KAVProjectStore::savedFileText(const QString &folder)
+{
+    return savedFiles(folder).join(KAVPublicTools::fieldSeparator());
+}
+
+bool KAVProjectStore::removeSavedProjectFile(const QString &name)
+{
+    return !name.isEmpty() && QFile::remove(KAVPaths::appFile(name));
+}
+
+QString KAVProjectStore::programContent(const KAVScreen *screen, int index)
+{
+    if (!screen || index < 0 || index >= screen->programs.size())
+        return QString();
+    return screen->programs.at(index)->contentText();
+}
+
+void KAVProjectStore::removeVideoTmpFile(KAVInfo *item)
+{
+    if (!item)
+        return;
+    if (!item->picturePath().isEmpty())
+        QFile::remove(item->picturePath());
+    item->setPicturePath(QString());
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class KAVInfo;
+class KAVScreen;
+class KAVScreenJson;
+class ScreenGroup;
+
+// Project files: the screen groups written as one JSON document in the application
+// folder, read back (also documents holding a single screen), listed and removed.
+//
+// Reading never deletes anything the caller may still point at: groups and screens it
+// replaces come back in the ReadOutcome and die with it, so the caller selects the new
+// current objects first and lets the outcome go afterwards.
+class KAVProjectStore
+{
+public:
+    explicit KAVProjectStore(const KAVScreenJson &json) : m_json(json) {}
+
+    // Extensions of saved projects, matched exactly.
+    static const QStringList &projectSuffixes();
+
+    // name + ".prjg"
+    static QString projectFileName(const QString &name);
+    // A name with a "." is a path and is used as it stands; any other name is a project
+    // in the application folder.
+    static QString projectPath(const QString &name);
+
+    // The group form: one object per group with its four screens.
+    static QJsonArray groupDocument(const QList<ScreenGroup *> &groups, bool showClientByGroup);
+
+    // Writes the group form through a temporary file that replaces the old one only once
+    // it is complete. False when anything failed; the old file is then untouched.
+    static bool writeProjectFile(const QString &name, const QList<ScreenGroup *> &groups,
+                                 bool showClientByGroup);
+
+    struct ReadOutcome
+    {
+        enum Form {
+            Missing,        // no such file under either path; nothing changed
+            Unreadable,     // not JSON, empty, or neither object nor array; nothing changed
+            SingleScreen,   // one screen went into the current group
+            Groups,         // the group list was replaced
+        };
+        Form form = Missing;
+        // The caller's result: false only for Missing.
+        bool found() const { return form != Missing; }
+        // The caller adds a new screen group (addScreen): the list is empty, or the
+        // single screen of the file was refused.
+        bool needsNewGroup = false;
+        // An area type this version lacks was turned into a caption ("needLatestVersion").
+        bool unknownArea = false;
+        // Screens refused for their checksum ("ReadBackCheckFailed" each).
+        int checksumFailures = 0;
+        // Program-wide flags of the last screen that carried them.
+        bool hasShowClientByGroup = false;
+        bool showClientByGroup = false;
+        bool hasShowSystemFonts = false;
+        bool showSystemFonts = false;
+        // What the read replaced; deleted with the outcome.
+        std::vector<std::unique_ptr<ScreenGroup>> retiredGroups;
+        std::unique_ptr<KAVScreen> retiredScreen;
+
+        ReadOutcome();
+        ReadOutcome(ReadOutcome &&) noexcept;
+        ReadOutcome &operator=(ReadOutcome &&) noexcept;
+        ~ReadOutcome();
+    };
+
+    // Reads a project into groups. The group form swaps in new groups and makes the first
+    // current; the single-screen form puts the screen into the current group (a new one
+    // when there is none) and makes its slot current.
+    ReadOutcome readProjectFile(const QString &name, QList<ScreenGroup *> &groups,
+                                int &currentGroup) const;
+
+    // Saved projects in the application folder, in directory order.
+    static QStringList savedFiles(const QString &folder);
+    // The listing as the main window takes it: names joined by the field separator.
+    static QString savedFileText(const QString &folder);
+    // Deletes application folder + name (a name as listed).
+    static bool removeSavedProjectFile(const QString &name);
+
+    // The one-line summary of program index of the screen; empty outside the list.
+    static QString programContent(const KAVScreen *screen, int index);
+    // Deletes the temporary video frame an item points at and forgets it.
+    static void removeVideoTmpFile(KAVInfo *item);
+
+private:
+    void readGroups(const QJsonArray &array, ReadOutcome &outcome,
+                    QList<ScreenGroup *> &fresh) const;
+    void readSingleScreen(const QJsonObject &object, const QString &name, ReadOutcome &outcome,
+                          QList<ScreenGroup *> &groups, int &currentGroup) const;
+
+    const KAVScreenJson &m_json;
+};

@@ -1,0 +1,56 @@
+#include "app/ScreenGroup.h"
+
+#include "model/KAVScreen.h"
+
+ScreenGroup::ScreenGroup() : screenName(QCoreApplication::translate("LEDManager", "screenName")) {}
+
+ScreenGroup::~ScreenGroup()
+{
+    for (KAVScreen *s : screens)
+        delete s;
+}
+
+int ScreenGroup::slotOf(int mainViewEdition, bool fullColor)
+{
+    return (mainViewEdition == 1 ? 0 : 2) + (fullColor ? 1 : 0);
+}
+
+int ScreenGroup::slotOf(const KAVScreen *screen)
+{
+    return slotOf(screen->mainViewEdition, screen->isFullColor());
+}
+
+KAVScreen *ScreenGroup::screen(int slot) const
+{
+    return slot >= 0 && slot < kSlotCount ? screens[slot] : nullptr;
+}
+
+KAVScreen *ScreenGroup::setScreen(KAVScreen *screen)
+{
+    if (!screen)
+        return nullptr;
+    const int slot = slotOf(screen);
+    curIndex = slot;
+    KAVScreen *old = screens[slot];
+    screens[slot] = screen;
+    return old == screen ? nullptr : old;
+}
+
+void ScreenGroup::fillEmptySlots(KAVSettings *settings)
+{
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (!screens[i])
+            screens[i] = new KAVScreen(settings, i / 2 + 1, i % 2 == 1, -1, 320, 32);
+    }
+}
+
+QString ScreenGroup::controllerText() const
+{
+    return usedControllerNum.join(QLatin1Char('|'));
+}
+
+void ScreenGroup::setControllerText(const QString &text)
+{
+    // Splitting "" would give one empty controller number.
+    usedControllerNum = text.isEmpty() ? QStringList() : text.split(QLatin1Char('|'));
+}

@@ -1,0 +1,422 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "ScreenFixtures.h"
+#include "app/KAVProjectStore.h"
+#include "app/KAVScreenJson.h"
+#include "app/ScreenGroup.h"
+#include "model/KAVPaths.h"
+#include "model/KAVSettings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using Groups = QList<ScreenGroup *>;
+
+QByteArray bytesOf(const KAVScreen *screen)
+{
+    return KAVScreenJson::toIndentedJson(KAVScreenJson::screenToJson(screen));
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(data), data.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QJsonObject screenDocument(int edition, bool fullColor, KAVSettings *settings, int programs = 1)
+{
+    std::unique_ptr<KAVScreen> s(fixtures::makeScreen(settings, edition == -1 ? 2 : edition,
+                                                       fullColor, programs, 2, 3));
+    s->mainViewEdition = edition;
+    return KAVScreenJson::writeScreenJson(s.get(), false);
+}
+
+// Holds a group list the way its owner does and frees it at the end.
+struct GroupList
+{
+    Groups groups;
+    int current = 0;
+    ~GroupList() { qDeleteAll(groups); }
+};
+
+} // namespace
+
+// Project files: the group form written and read back, the single-screen form, the file
+// names and the listing, and what a read leaves for the caller to select.
+class TestProjectStore : public QObject
+{
+    Q_OBJECT
+
+    KAVSettings *m_settings = nullptr;
+    std::unique_ptr<KAVScreenJson> m_json;
+
+    ScreenGroup *makeGroup(const QString &name, const QStringList &controllers, int curIndex, quint32 seed)
+    {
+        auto *g = new ScreenGroup;
+        g->screenName = name;
+        g->usedControllerNum = controllers;
+        for (int slot = 0; slot < 4; ++slot) {
+            delete g->setScreen(fixtures::makeScreen(m_settings, slot / 2 + 1, slot % 2, 1 + slot, 3, seed + slot));
+        }
+        g->curIndex = curIndex;
+        return g;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_settings = new KAVSettings(QString(), this);
+        m_json.reset(new KAVScreenJson(m_settings));
+        m_json->setLanguageIndex(fixtures::kLanguage);
+    }
+
+    void init()
+    {
+        QDir folder(KAVPaths::applicationFolder());
+        for (const QString &f : folder.entryList(QDir::Files))
+            folder.remove(f);
+    }
+
+    void namesAndPaths()
+    {
+        QCOMPARE(KAVProjectStore::projectFileName("default"), QString("default.prjg"));
+        QCOMPARE(KAVProjectStore::projectPath("default"), KAVPaths::applicationFolder() + "default.prjg");
+        QCOMPARE(KAVProjectStore::projectPath("/some/where/x.prjs"), QString("/some/where/x.prjs"));
+        QCOMPARE(KAVProjectStore::projectPath("x.prjg"), QString("x.prjg"));
+    }
+
+    void savedProjectReadsBackWhole()
+    {
+        GroupList saved;
+        saved.groups << makeGroup("Hall 大厅", {"3", "17"}, 3, 10) << makeGroup("Door", {}, 1, 20);
+        QVERIFY(KAVProjectStore::writeProjectFile("default", saved.groups, true));
+        const QByteArray text = readFile(KAVPaths::appFile("default.prjg"));
+        QVERIFY(text.startsWith("[\n    {\n"));
+        QVERIFY(text.contains("\"usedControllerNum\": \"3|17\""));
+
+        GroupList read;
+        KAVProjectStore store(*m_json);
+        KAVProjectStore::ReadOutcome outcome = store.readProjectFile("default", read.groups, read.current);
+        QVERIFY(outcome.found());
+        QCOMPARE(outcome.form, KAVProjectStore::ReadOutcome::Groups);
+        QVERIFY(!outcome.needsNewGroup && !outcome.unknownArea);
+        QCOMPARE(outcome.checksumFailures, 0);
+        QVERIFY(outcome.hasShowClientByGroup && outcome.showClientByGroup);
+        QCOMPARE(read.current, 0);
+        QCOMPARE(read.groups.size(), 2);
+        for (int g = 0; g < 2; ++g) {
+            QCOMPARE(read.groups[g]->screenName, saved.groups[g]->screenName);
+            QCOMPARE(read.groups[g]->usedControllerNum, saved.groups[g]->usedControllerNum);
+            QCOMPARE(read.groups[g]->curIndex, saved.groups[g]->curIndex);
+            for (int slot = 0; slot < 4; ++slot)
+                QCOMPARE(bytesOf(read.groups[g]->screens[slot]), bytesOf(saved.groups[g]->screens[slot]));
+        }
+        // The empty controller list stayed empty, not one empty number.
+        QVERIFY(read.groups[1]->usedControllerNum.isEmpty());
+        // Saving what was read gives the same file.
+        QVERIFY(KAVProjectStore::writeProjectFile("again", read.groups, true));
+        QCOMPARE(readFile(KAVPaths::appFile("again.prjg")), text);
+    }
+
+    void failedWriteKeepsTheOldFileAndSaysSo()
+    {
+        GroupList small;
+        small.groups << makeGroup("Small", {}, 0, 1);
+        QVERIFY(KAVProjectStore::writeProjectFile("default", small.groups, false));
+        const QByteArray old = readFile(KAVPaths::appFile("default.prjg"));
+
+        GroupList large;
+        large.groups << makeGroup("Large", {}, 0, 2) << makeGroup("Larger", {}, 0, 3);
+        // Files may not grow past the old one's size: the write fails like a full disk.
+        struct rlimit saved;
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit limited = saved;
+        limited.rlim_cur = rlim_t(old.size() + 100);
+        auto *previous = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limited);
+        const bool written = KAVProjectStore::writeProjectFile("default", large.groups, false);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        QVERIFY(!written);
+        QCOMPARE(readFile(KAVPaths::appFile("default.prjg")), old);
+        QCOMPARE(QDir(KAVPaths::applicationFolder()).entryList(QDir::Files), QStringList{"default.prjg"});
+        QVERIFY(!KAVProjectStore::writeProjectFile("/nonexistent/folder/x.prjg", small.groups, false));
+    }
+
+    void missingFile()
+    {
+        KAVProjectStore store(*m_json);
+        GroupList none;
+        KAVProjectStore::ReadOutcome a = store.readProjectFile("nothing", none.groups, none.current);
+        QVERIFY(!a.found());
+        QVERIFY(a.needsNewGroup);
+
+        GroupList one;
+        one.groups << makeGroup("Kept", {}, 2, 4);
+        KAVProjectStore::ReadOutcome b = store.readProjectFile("nothing.prjg", one.groups, one.current);
+        QVERIFY(!b.found());
+        QVERIFY(!b.needsNewGroup);
+        QCOMPARE(one.groups.first()->screenName, QString("Kept"));
+    }
+
+    void unreadableFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not JSON") << QByteArray("{\"Screen\": ");
+        QTest::newRow("a bare number") << QByteArray("5");
+    }
+
+    void unreadableFile()
+    {
+        QFETCH(QByteArray, content);
+        writeFile(KAVPaths::appFile("broken.prjg"), content);
+        KAVProjectStore store(*m_json);
+        GroupList one;
+        one.groups << makeGroup("Kept", {}, 2, 4);
+        KAVScreen *before = one.groups.first()->screens[2];
+        KAVProjectStore::ReadOutcome outcome = store.readProjectFile("broken", one.groups, one.current);
+        QVERIFY(outcome.found());
+        QCOMPARE(outcome.form, KAVProjectStore::ReadOutcome::Unreadable);
+        QVERIFY(!outcome.needsNewGroup);
+        QCOMPARE(one.groups.first()->screens[2], before);
+
+        GroupList none;
+        QVERIFY(store.readProjectFile("broken", none.groups, none.current).needsNewGroup);
+    }
+
+    void singleScreenEdition_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("storedEdition");
+        QTest::addColumn<bool>("fullColor");
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<int>("slot");
+        QTest::newRow(".prjs, edition unset") << "old.prjs" << -1 << false << 1 << 0;
+        QTest::newRow(".prjs_d, edition unset") << "old.prjs_d" << -1 << true << 1 << 1;
+        QTest::newRow(".prj, edition unset") << "old.prj" << -1 << false << 2 << 2;
+        QTest::newRow(".prjs, professional") << "old.prjs" << 2 << true << 2 << 3;
+    }
+
+    void singleScreenEdition()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, storedEdition);
+        QFETCH(bool, fullColor);
+        QFETCH(int, edition);
+        QFETCH(int, slot);
+        // Not in the working folder: found under the application folder.
+        QVERIFY(!QFile::exists(fileName));
+        writeFile(KAVPaths::appFile(fileName),
+                  QJsonDocument(screenDocument(storedEdition, fullColor, m_settings)).toJson());
+        KAVProjectStore store(*m_json);
+        GroupList list;
+        list.groups << makeGroup("One", {"5"}, 0, 6) << makeGroup("Two", {}, 0, 7);
+        list.current = 1;
+        QPointer<KAVScreen> displaced = list.groups[1]->screens[slot];
+        KAVProjectStore::ReadOutcome outcome = store.readProjectFile(fileName, list.groups, list.current);
+        QCOMPARE(outcome.form, KAVProjectStore::ReadOutcome::SingleScreen);
+        QCOMPARE(list.groups.size(), 2);
+        QCOMPARE(list.current, 1);
+        ScreenGroup *group = list.groups[1];
+        QCOMPARE(group->curIndex, slot);
+        QCOMPARE(group->currentScreen()->mainViewEdition, edition);
+        QCOMPARE(group->currentScreen()->programs.size(), 1);
+        // The displaced screen lives, programs and all, until the outcome goes.
+        QCOMPARE(outcome.retiredScreen.get(), displaced.data());
+        QVERIFY(!displaced->programs.isEmpty());
+        outcome = KAVProjectStore::ReadOutcome();
+        QVERIFY(displaced.isNull());
+    }
+
+    void singleScreenWithoutAnyGroup()
+    {
+        writeFile(KAVPaths::appFile("lone.prjs"), QJsonDocument(screenDocument(-1, true, m_settings)).toJson());
+        KAVProjectStore store(*m_json);
+        GroupList none;
+        none.current = 0;
+        KAVProjectStore::ReadOutcome outcome = store.readProjectFile("lone.prjs", none.groups, none.current);
+        QVERIFY(!outcome.needsNewGroup);
+        QCOMPARE(none.groups.size(), 1);
+        QCOMPARE(none.current, 0);
+        QCOMPARE(none.groups.first()->curIndex, 1);
+        for (KAVScreen *s : none.groups.first()->screens)
+            QVERIFY(s);
+    }
+
+    void singleScreenRefused()
+    {
+        QJsonObject doc = screenDocument(2, false, m_settings);
+        KAVScreenJson::addChecksum(doc);
+        doc.insert("Checksums", doc.value("Checksums").toInt() + 1);
+        writeFile(KAVPaths::appFile("bad.prjs"), QJsonDocument(doc).toJson());
+        KAVProjectStore store(*m_json);
+        GroupList list;
+        list.groups << makeGroup("One", {}, 0, 6);
+        KAVScreen *before = list.groups.first()->screens[2];
+        KAVProjectStore::ReadOutcome outcome = store.readProjectFile("bad.prjs", list.groups, list.current);
+        QVERIFY(outcome.needsNewGroup);
+        QCOMPARE(outcome.checksumFailures, 1);
+        QCOMPARE(list.groups.first()->screens[2], before);
+        QVERIFY(QFile::exists(KAVPaths::appFile("ReadScreenFailed")));
+    }
+
+    void groupElements()
+    {
+        // Group 1: no curIndex, two screens (slots 3, then 1): the last one read is current.
+        // Group 2: skipped, no "screens". Group 3: curIndex 2 given; two screens for slot 0,
+        // the second wins. Group 4: a curIndex that is no slot; a refused screen.
+        QJsonObject bad = screenDocument(2, true, m_settings);
+        bad.insert("Checksums", 12345);
+        const QJsonObject second = screenDocument(1, false, m_settings, 3);
+        const QJsonArray doc{
+            QJsonObject{{"screenName", "first"}, {"usedControllerNum", "a||b"},
+                        {"screens", QJsonArray{screenDocument(2, true, m_settings), screenDocument(1, true, m_settings)}}},
+            QJsonObject{{"screenName", "skipped"}, {"curIndex", 1}},
+            QJsonObject{{"curIndex", 2}, {"usedControllerNum", ""},
+                        {"screens", QJsonArray{screenDocument(1, false, m_settings), second}}},
+            QJsonObject{{"curIndex", 7}, {"screens", QJsonArray{screenDocument(2, false, m_settings), bad}}},
+        };
+        writeFile(KAVPaths::appFile("groups.prjg"), QJsonDocument(doc).toJson());
+
+        KAVProjectStore store(*m_json);
+        GroupList list;
+        list.groups << makeGroup("old", {}, 0, 1) << makeGroup("older", {}, 0, 2);
+        list.current = 1;
+        KAVProjectStore::ReadOutcome outcome = store.readProjectFile("groups", list.groups, list.current);
+        QCOMPARE(outcome.checksumFailures, 1);
+        QCOMPARE(list.current, 0);
+        QCOMPARE(list.groups.size(), 3);
+        QCOMPARE(list.groups[0]->screenName, QString("first"));
+        QCOMPARE(list.groups[0]->usedControllerNum, (QStringList{"a", "", "b"}));
+        QCOMPARE(list.groups[0]->curIndex, 1);
+        QCOMPARE(list.groups[1]->screenName, ScreenGroup().screenName);
+        QVERIFY(list.groups[1]->usedControllerNum.isEmpty());
+        QCOMPARE(list.groups[1]->curIndex, 2);
+        QCOMPARE(bytesOf(list.groups[1]->screens[0]), KAVScreenJson::toIndentedJson(QJsonObject{{"Screen", [&] {
+            QJsonObject s = second.value("Screen").toObject();
+            s.remove("showClientByGroup");
+            return s;
+        }()}}));
+        QCOMPARE(list.groups[2]->curIndex, 2); // the last screen read
+        // Every group holds four screens; empty slots got new default ones.
+        for (ScreenGroup *g : qAsConst(list.groups)) {
+            for (int slot = 0; slot < 4; ++slot) {
+                QVERIFY(g->screens[slot]);
+                QCOMPARE(ScreenGroup::slotOf(g->screens[slot]), slot);
+            }
+        }
+        QCOMPARE(list.groups[2]->screens[3]->width(), 320);
+        QCOMPARE(list.groups[2]->screens[3]->programs.size(), 0);
+        QCOMPARE(outcome.retiredGroups.size(), size_t(2));
+    }
+
+    void emptyArrayLeavesNoGroup()
+    {
+        writeFile(KAVPaths::appFile("empty.prjg"), "[]");
+        KAVProjectStore store(*m_json);
+        GroupList list;
+        list.groups << makeGroup("old", {}, 0, 1);
+        KAVProjectStore::ReadOutcome outcome = store.readProjectFile("empty", list.groups, list.current);
+        QCOMPARE(outcome.form, KAVProjectStore::ReadOutcome::Groups);
+        QVERIFY(list.groups.isEmpty());
+        QVERIFY(outcome.needsNewGroup);
+        QCOMPARE(outcome.retiredGroups.size(), size_t(1));
+    }
+
+    void replacedGroupsOutliveTheRead()
+    {
+        // What the caller still points at stays valid until it has selected anew and lets
+        // the outcome go.
+        GroupList saved;
+        saved.groups << makeGroup("saved", {}, 2, 30);
+        QVERIFY(KAVProjectStore::writeProjectFile("p", saved.groups, false));
+
+        GroupList list;
+        list.groups << makeGroup("current", {}, 2, 31);
+        QPointer<KAVScreen> currentScreen = list.groups.first()->currentScreen();
+        QPointer<KAVProgram> currentProgram = currentScreen->programs.first();
+        KAVProjectStore store(*m_json);
+        {
+            KAVProjectStore::ReadOutcome outcome = store.readProjectFile("p", list.groups, list.current);
+            QCOMPARE(list.groups.first()->screenName, QString("saved"));
+            QVERIFY(!currentScreen.isNull() && !currentProgram.isNull());
+            QCOMPARE(currentScreen->programs.first(), currentProgram.data());
+        }
+        QVERIFY(currentScreen.isNull() && currentProgram.isNull());
+    }
+
+    void unknownAreaIsReported()
+    {
+        QJsonObject doc = screenDocument(2, false, m_settings);
+        QJsonObject s = doc.value("Screen").toObject();
+        QJsonArray programs = s.value("Program").toArray();
+        QJsonObject p = programs.at(0).toObject();
+        p.insert("Rect", QJsonArray{QJsonObject{{"para", QStringList{"12", "0,0,32,16", "0-0-0", "0-0-0", "0"}.join("-K)H(V-")}}});
+        programs[0] = p;
+        s.insert("Program", programs);
+        doc.insert("Screen", s);
+        writeFile(KAVPaths::appFile("unknown.prjg"),
+                  QJsonDocument(QJsonArray{QJsonObject{{"screens", QJsonArray{screenDocument(1, false, m_settings), doc}}}}).toJson());
+        KAVProjectStore store(*m_json);
+        GroupList list;
+        KAVProjectStore::ReadOutcome outcome = store.readProjectFile("unknown", list.groups, list.current);
+        QVERIFY(outcome.unknownArea);
+        QCOMPARE(list.groups.first()->screens[2]->programs.first()->rect(0)->type(), 0);
+    }
+
+    void listingAndRemoving()
+    {
+        QCOMPARE(KAVProjectStore::savedFileText(KAVPaths::applicationFolder()), QString());
+        for (const char *name : {"g.prj", "a.prjg", "c.PRJG", "B.prjs", "d.json", "f.prjs_d", "e.prj_d",
+                                 "h.prjgx", "prjg", "i.prjs.bak"})
+            writeFile(KAVPaths::appFile(name), "[]");
+        QDir(KAVPaths::applicationFolder()).mkdir("folder.prjg");
+        const QStringList expected{"a.prjg", "B.prjs", "e.prj_d", "f.prjs_d", "folder.prjg", "g.prj"};
+        QCOMPARE(KAVProjectStore::savedFiles(KAVPaths::applicationFolder()), expected);
+        QCOMPARE(KAVProjectStore::savedFileText(KAVPaths::applicationFolder()), expected.join("-K)H(V-"));
+        QDir(KAVPaths::applicationFolder()).rmdir("folder.prjg");
+
+        QVERIFY(KAVProjectStore::removeSavedProjectFile("B.prjs"));
+        QVERIFY(!QFile::exists(KAVPaths::appFile("B.prjs")));
+        QVERIFY(!KAVProjectStore::removeSavedProjectFile("B.prjs"));
+    }
+
+    void programContentAndVideoFrame()
+    {
+        std::unique_ptr<KAVScreen> screen(fixtures::makeScreen(m_settings, 2, false, 2, 1, 0));
+        QCOMPARE(KAVProjectStore::programContent(screen.get(), 0), screen->programs.at(0)->contentText());
+        QVERIFY(!KAVProjectStore::programContent(screen.get(), 1).isEmpty());
+        QCOMPARE(KAVProjectStore::programContent(screen.get(), 2), QString());
+        QCOMPARE(KAVProjectStore::programContent(screen.get(), -1), QString());
+        QCOMPARE(KAVProjectStore::programContent(nullptr, 0), QString());
+
+        QTemporaryDir dir;
+        const QString frame = dir.filePath("frame.png");
+        writeFile(frame, "png");
+        KAVInfo video(4, 12);
+        video.setPicturePath(frame);
+        KAVProjectStore::removeVideoTmpFile(&video);
+        QVERIFY(!QFile::exists(frame));
+        QCOMPARE(video.picturePath(), QString());
+    }
+};
+
+SORVANE_TEST_MAIN(TestProjectStore)
+#include "tst_projectstore.moc"

@@ -1,0 +1,89 @@
+// Saves and opens projects of growing size and prints the times; not a test. Run:
+//   build/tests/bench_project [repeats]
+// The times should grow in step with the size of the project.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <limits>
+
+#include "app/KAVProjectStore.h"
+#include "app/KAVScreenJson.h"
+#include "app/ScreenFixtures.h"
+#include "app/ScreenGroup.h"
+#include "model/KAVPaths.h"
+#include "model/KAVSettings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+ScreenGroup *makeGroup(KAVSettings *settings, int programs)
+{
+    auto *group = new ScreenGroup;
+    for (int slot = 0; slot < ScreenGroup::kSlotCount; ++slot)
+        delete group->setScreen(fixtures::makeScreen(settings, slot / 2 + 1, slot % 2, programs, 8, slot));
+    return group;
+}
+
+int itemCount(const ScreenGroup *group)
+{
+    int n = 0;
+    for (const KAVScreen *s : group->screens)
+        for (const KAVProgram *p : s->programs)
+            for (const KAVRect *r : p->rects)
+                n += r ? r->infos.size() : 0;
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir data;
+    qputenv("SORVANE_DATA_DIR", data.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testsupport::initTestApplication();
+    const int repeats = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+
+    KAVSettings settings{QString()};
+    KAVScreenJson json(&settings);
+    json.setLanguageIndex(fixtures::kLanguage);
+    KAVProjectStore store(json);
+
+    std::printf("%10s %8s %8s %12s %10s %10s %12s %12s\n", "programs", "areas", "items", "bytes",
+                "save ms", "open ms", "save us/item", "open us/item");
+    for (int programs : {4, 8, 16, 32, 64}) {
+        QList<ScreenGroup *> groups{makeGroup(&settings, programs)};
+        const int items = itemCount(groups.first());
+        qint64 best[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+        for (int r = 0; r < repeats; ++r) {
+            QElapsedTimer t;
+            t.start();
+            if (!KAVProjectStore::writeProjectFile("bench", groups, false))
+                return 1;
+            best[0] = qMin(best[0], t.nsecsElapsed());
+
+            QList<ScreenGroup *> read;
+            int current = 0;
+            t.restart();
+            {
+                KAVProjectStore::ReadOutcome outcome = store.readProjectFile("bench", read, current);
+                if (outcome.form != KAVProjectStore::ReadOutcome::Groups)
+                    return 1;
+            }
+            best[1] = qMin(best[1], t.nsecsElapsed());
+            qDeleteAll(read);
+        }
+        const qint64 bytes = QFileInfo(KAVProjectStore::projectPath("bench")).size();
+        std::printf("%10d %8d %8d %12lld %10.1f %10.1f %12.1f %12.1f\n", 4 * programs, 4 * programs * 8,
+                    items, bytes, best[0] / 1e6, best[1] / 1e6, best[0] / 1e3 / items,
+                    best[1] / 1e3 / items);
+        qDeleteAll(groups);
+    }
+    return 0;
+}
