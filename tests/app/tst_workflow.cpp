@@ -1,0 +1,91 @@
+#include <QJsonDocument>
+#include <QQmlApplicationEngine>
+#include <QSignalSpy>
+
+#include "app/KAVScreenJson.h"
+#include "app/LEDManager.h"
+#include "model/KAVPaths.h"
+#include "model/KAVProgram.h"
+#include "model/KAVScreen.h"
+#include "support/TestSupport.h"
+
+// The operator's road through the editing state: build a project, leave, start again.
+class TestWorkflow : public QObject
+{
+    Q_OBJECT
+    QQmlApplicationEngine engine;
+
+    LEDManager *make() { return new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2); }
+
+    // The documents of every screen as a reader sees them: reading converts a few older
+    // forms (a border "0-0-0-0" is read as "0-0-0"), so each is passed through it once.
+    static QStringList documents(LEDManager &m)
+    {
+        QStringList texts;
+        for (const ScreenGroup *g : m.screenGroups()) {
+            texts << g->screenName << QString::number(g->curIndex) << g->usedControllerNum.join('|');
+            for (KAVScreen *s : g->screens) {
+                std::unique_ptr<KAVScreen> read(m.readScreenJson(m.writeScreenJson(s)));
+                texts << QString::fromUtf8(QJsonDocument(m.writeScreenJson(read.get())).toJson());
+            }
+        }
+        return texts;
+    }
+
+private slots:
+    void buildLeaveAndReopen()
+    {
+        QSettings().setValue("isAgreeStateMent", 1);
+        QStringList saved;
+        {
+            std::unique_ptr<LEDManager> m(make());
+            m->addScreen();
+            m->setMainViewEdition(1);
+            m->setScreenWidth(192);
+            m->setScreenHeight(64);
+            m->addProgram();
+            QVERIFY(m->addRect(0));
+            QVERIFY(m->addRect(1));
+            QVERIFY(m->addRect(2));
+            m->reLayoutRect(8);
+            QCOMPARE(m->currentProgram()->LayoutIndex, 8);
+            m->setScreenRotate(2);
+            QCOMPARE(m->screenRotate(), 2);
+            m->setProgramPlayMode(2);
+            m->setProgramPlayModePara("45");
+            m->saveToFile("work");
+            saved = documents(*m);
+            m->exitApplication(); // saves "default"
+        }
+        QVERIFY(QFile::exists(KAVPaths::appFile("default.prjg")));
+        QVERIFY(QFile::exists(KAVPaths::appFile("work.prjg")));
+
+        std::unique_ptr<LEDManager> again(make());
+        const QStringList reopened = documents(*again);
+        QCOMPARE(reopened, saved);
+        QCOMPARE(again->screenGroups().size(), 2);
+        QCOMPARE(again->currentProgram(), again->currentScreen()->programs.first());
+
+        // the other project, opened from the list of saved files
+        QSignalSpy listed(again.get(), &LEDManager::savedFileGot);
+        again->getSavedFile();
+        QVERIFY(listed.last().value(0).toString().split("-K)H(V-").contains("work.prjg"));
+        again->addScreen();
+        again->openProjectFile("work");
+        QCOMPARE(documents(*again), saved);
+        again->removeSavedProjectFile("work.prjg");
+        QVERIFY(!QFile::exists(KAVPaths::appFile("work.prjg")));
+    }
+
+    void aFailedSaveIsReported()
+    {
+        std::unique_ptr<LEDManager> m(make());
+        QSignalSpy result(m.get(), &LEDManager::commandResult);
+        QVERIFY(!m->writeProjectFile("/nonexistent-folder/x.prjg"));
+        QCOMPARE(result.last().value(1).toString(), QString("saveProjectFailed"));
+        QVERIFY(m->writeProjectFile("fine"));
+    }
+};
+
+SORVANE_NETWORK_TEST_MAIN(TestWorkflow)
+#include "tst_workflow.moc"
