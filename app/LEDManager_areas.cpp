@@ -34,14 +34,8 @@ void LEDManager::ensureSelectionValid()
             m_rectIndex = slot;
         }
     if (!areaAlive) {
-        m_curRect = nullptr;
-        m_rectIndex = -1;
-        for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
-            if (m_curProgram->rects[slot]) {
-                m_curRect = m_curProgram->rects[slot];
-                m_rectIndex = slot;
-                break;
-            }
+        m_rectIndex = m_curProgram->firstSlot();
+        m_curRect = m_curProgram->rect(m_rectIndex);
         m_curInfo = firstItemOf(m_curRect);
         m_infoIndex = 0;
         return;
@@ -203,15 +197,10 @@ bool LEDManager::addRect(int type, int subType)
             }
             if (!ok) {
                 delete area; // takes its item along
-                m_curRect = m_curProgram->firstRect();
+                m_rectIndex = m_curProgram->firstSlot();
+                m_curRect = m_curProgram->rect(m_rectIndex);
                 m_curInfo = firstItemOf(m_curRect);
                 m_infoIndex = 0;
-                m_rectIndex = -1;
-                for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
-                    if (m_curProgram->rects[slot] == m_curRect && m_curRect) {
-                        m_rectIndex = slot;
-                        break;
-                    }
                 emit commandResult(0, tr("ScreenIsToolSmallToShow"));
                 refreshAreaState(true);
                 return false;
@@ -245,17 +234,10 @@ void LEDManager::delRect(int index)
     if (!m_curProgram || index < 0 || index >= KAVProgram::kMaxRects)
         return;
     m_curProgram->deleteRect(index);
-    m_curRect = nullptr;
-    m_rectIndex = -1;
-    m_curInfo = nullptr;
-    for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
-        if (KAVRect *area = m_curProgram->rects[slot]) {
-            m_curRect = area;
-            m_rectIndex = slot;
-            m_curInfo = area->infos.isEmpty() ? nullptr : area->infos.first();
-            m_infoIndex = 0;
-            break;
-        }
+    m_rectIndex = m_curProgram->firstSlot();
+    m_curRect = m_curProgram->rect(m_rectIndex);
+    m_curInfo = m_curRect && !m_curRect->infos.isEmpty() ? m_curRect->infos.first() : nullptr;
+    m_infoIndex = 0;
     emit rectCountChanged();
 }
 

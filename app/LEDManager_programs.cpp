@@ -54,14 +54,9 @@ void LEDManager::delProgram(int index)
         addProgram();
     }
     m_curProgram = m_curScreen->programs.first();
-    m_curRect = m_curProgram->firstRect();
+    m_rectIndex = m_curProgram->firstSlot();
+    m_curRect = m_curProgram->rect(m_rectIndex);
     m_curInfo = firstItemOf(m_curRect);
-    m_rectIndex = -1;
-    for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
-        if (m_curProgram->rects[slot]) {
-            m_rectIndex = slot;
-            break;
-        }
     m_programIndex = 0;
     m_infoIndex = 0;
     emit programCountChanged();

@@ -90,13 +90,8 @@ void LEDManager::selectAfterReading()
         m_curProgram->LayoutIndex = m_curScreen->mainViewEdition == 1 ? 0 : -1;
     if (m_curProgram->rectCount() == 0)
         m_curProgram->addRect(new KAVRect(320, 32));
-    m_rectIndex = -1;
-    for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
-        if (m_curProgram->rects[slot]) {
-            m_curRect = m_curProgram->rects[slot];
-            m_rectIndex = slot;
-            break;
-        }
+    m_rectIndex = m_curProgram->firstSlot();
+    m_curRect = m_curProgram->rect(m_rectIndex);
     if (m_curRect->infos.isEmpty() && m_curRect->type() != 1)
         m_curRect->infos.append(new KAVInfo(0, m_languageIndex, m_curRect));
     m_curInfo = firstItemOf(m_curRect);

@@ -106,24 +106,17 @@ void LEDManager::setShowProgramIndex(int index)
         return; // an index QML should not have offered
     m_curProgram = m_curScreen->programs.at(index);
     m_programIndex = index;
-    m_curRect = nullptr;
-    m_rectIndex = -1;
+    m_rectIndex = m_curProgram->firstSlot();
+    m_curRect = m_curProgram->rect(m_rectIndex);
     m_curInfo = nullptr;
-    for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot) {
-        if (KAVRect *area = m_curProgram->rects[slot]) {
-            m_curRect = area;
-            m_rectIndex = slot;
-            if (!area->infos.isEmpty()) {
-                m_curInfo = area->infos.first();
-                m_infoIndex = 0;
-            } else {
-                m_curInfo = placeholderItem();
-            }
-            break;
-        }
-    }
-    if (!m_curRect)
+    if (!m_curRect) {
         m_infoIndex = -1;
+    } else if (!m_curRect->infos.isEmpty()) {
+        m_curInfo = m_curRect->infos.first();
+        m_infoIndex = 0;
+    } else {
+        m_curInfo = placeholderItem(); // the item index stays as it was
+    }
     refreshProgram();
 }
 

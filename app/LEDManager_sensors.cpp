@@ -199,12 +199,12 @@ void LEDManager::setSensorColor(int tp, QString clr)
     refreshNow();
 }
 
-void LEDManager::setSensorSelfDefinedType(int type, int classIndex)
+// Stores a self-defined display value of the current sensor item; when the area can no
+// longer hold the item, the old value is put back and QML told so.
+void LEDManager::applySensorLevels(const std::function<void()> &apply,
+                                   const std::function<void()> &restore)
 {
-    if (!m_curInfo || m_curInfo->type() != 11)
-        return;
-    const int old = m_curInfo->selfDefinedType(classIndex);
-    m_curInfo->setSelfDefinedType(type, classIndex);
+    apply();
     if (fitRectToContent()) {
         emit rectMinHeightChanged();
         emit rectMinWidthChanged();
@@ -214,29 +214,28 @@ void LEDManager::setSensorSelfDefinedType(int type, int classIndex)
         emit rectPosTopChanged();
         refreshNow();
     } else {
-        m_curInfo->setSelfDefinedType(old, classIndex);
+        restore();
         emit infoOutofArea();
         emit infoSensorParaChanged();
     }
+}
+
+void LEDManager::setSensorSelfDefinedType(int type, int classIndex)
+{
+    if (!m_curInfo || m_curInfo->type() != 11)
+        return;
+    KAVInfo *item = m_curInfo;
+    const int old = item->selfDefinedType(classIndex);
+    applySensorLevels([=] { item->setSelfDefinedType(type, classIndex); },
+                      [=] { item->setSelfDefinedType(old, classIndex); });
 }
 
 void LEDManager::setSensorSelfDefinedString(QString para, int classIndex)
 {
     if (!m_curInfo || m_curInfo->type() != 11)
         return;
-    const QString old = m_curInfo->selfDefinedPara(classIndex);
-    m_curInfo->setSelfDefinedPara(para, classIndex);
-    if (fitRectToContent()) {
-        emit rectMinHeightChanged();
-        emit rectMinWidthChanged();
-        emit rectWidthChanged();
-        emit rectHeightChanged();
-        emit rectPosLeftChanged();
-        emit rectPosTopChanged();
-        refreshNow();
-    } else {
-        m_curInfo->setSelfDefinedPara(old, classIndex);
-        emit infoOutofArea();
-        emit infoSensorParaChanged();
-    }
+    KAVInfo *item = m_curInfo;
+    const QString old = item->selfDefinedPara(classIndex);
+    applySensorLevels([=] { item->setSelfDefinedPara(para, classIndex); },
+                      [=] { item->setSelfDefinedPara(old, classIndex); });
 }

@@ -690,6 +690,13 @@ void KAVAreaLayout::unrotateScreen(KAVScreen *screen) const
                 r->geometry = QRect(QPoint(H - size.width() - t, l), size);
         }
     }
+    finishTurn(screen, code, W, H);
+}
+
+// After every area was turned: an odd turn swaps the stored size, then every area is
+// kept inside its program's border.
+void KAVAreaLayout::finishTurn(KAVScreen *screen, int code, int W, int H) const
+{
     if (code % 2) {
         screen->setWidth(H);
         screen->setHeight(W);
@@ -735,17 +742,7 @@ int KAVAreaLayout::rotateScreen(KAVScreen *screen, int code) const
                 r->geometry = QRect(QPoint(t, W - w - l), size);
         }
     }
-    if (code % 2) {
-        screen->setWidth(H);
-        screen->setHeight(W);
-    }
-    for (KAVProgram *p : screen->programs) {
-        const int A = laceOf(p->lacePara);
-        for (KAVRect *r : p->rects) {
-            if (r)
-                fitToScreenSize(r, A, screen->width(), screen->height());
-        }
-    }
+    finishTurn(screen, code, W, H);
     return removed;
 }
 

@@ -166,6 +166,7 @@ public:
 
 private:
     int laceOf(const QString &lace) const;
+    void finishTurn(KAVScreen *screen, int code, int W, int H) const;
     bool isStopwatchBar(const KAVInfo *item) const;
 
     Services m_services;

@@ -538,9 +538,8 @@ int KAVInfo::showStyle() const
     case Date:
         return dateIsMoveLeft() ? 1 : 2;
     case Sensor: {
-        QStringList entries = sensorClassList();
+        const QStringList entries = repairedSensorEntries();
         const int kind = sensorType();
-        KAVSensorPara::repair(kind, entries);
         if (kind == KAVSensorPara::Counter)
             return entries.value(11).toInt() > 0 ? 1 : 2;
         if (kind == KAVSensorPara::Stopwatch)
@@ -557,6 +556,13 @@ void KAVInfo::setShowStyle(int value)
     setNumberField(Field::showStyle, value);
 }
 
+QStringList KAVInfo::repairedSensorEntries() const
+{
+    QStringList entries = sensorClassList();
+    KAVSensorPara::repair(sensorType(), entries);
+    return entries;
+}
+
 int KAVInfo::showSpeed() const
 {
     switch (type()) {
@@ -565,9 +571,8 @@ int KAVInfo::showSpeed() const
     case Date:
         return dateIsMoveLeft() ? dateMoveLeftSpeed() : 0;
     case Sensor: {
-        QStringList entries = sensorClassList();
+        const QStringList entries = repairedSensorEntries();
         const int kind = sensorType();
-        KAVSensorPara::repair(kind, entries);
         if (kind == KAVSensorPara::Counter)
             return entries.value(12).toInt();
         if (kind == KAVSensorPara::Stopwatch)
@@ -833,8 +838,7 @@ bool KAVInfo::selfDefinedPosition(const QStringList &entries, int classIndex, bo
 
 int KAVInfo::selfDefinedType(int classIndex) const
 {
-    QStringList entries = sensorClassList();
-    KAVSensorPara::repair(sensorType(), entries);
+    QStringList entries = repairedSensorEntries();
     int entry = 0, item = 0;
     if (type() != Sensor || !selfDefinedPosition(entries, classIndex, true, &entry, &item))
         return 0;
@@ -845,8 +849,7 @@ int KAVInfo::selfDefinedType(int classIndex) const
 
 QString KAVInfo::selfDefinedPara(int classIndex) const
 {
-    QStringList entries = sensorClassList();
-    KAVSensorPara::repair(sensorType(), entries);
+    QStringList entries = repairedSensorEntries();
     int entry = 0, item = 0;
     if (type() != Sensor || !selfDefinedPosition(entries, classIndex, false, &entry, &item))
         return QString();

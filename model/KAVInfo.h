@@ -253,6 +253,8 @@ public:
     void setCurrentPage(int page) { m_currentPage = page; }
 
 private:
+    // The sensor entries, short lists repaired for the sensor's kind: safe to index.
+    QStringList repairedSensorEntries() const;
     int index(Field field) const;           // for this item's type, -1 when absent
     QString rawField(int i) const { return i >= 0 && i < m_fields.size() ? m_fields.at(i) : QString(); }
     bool setRawField(int i, const QString &value);

@@ -22,12 +22,18 @@ int KAVProgram::rectCount() const
     return n;
 }
 
+int KAVProgram::firstSlot() const
+{
+    for (int i = 0; i < kMaxRects; ++i)
+        if (rects[i])
+            return i;
+    return -1;
+}
+
 KAVRect *KAVProgram::firstRect() const
 {
-    for (KAVRect *r : rects)
-        if (r)
-            return r;
-    return nullptr;
+    const int slot = firstSlot();
+    return slot < 0 ? nullptr : rects[slot];
 }
 
 int KAVProgram::addRect(KAVRect *rect)

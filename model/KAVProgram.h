@@ -32,6 +32,8 @@ public:
     int maxRectCount() const { return kMaxRects; }
     int rectCount() const;
     KAVRect *firstRect() const;
+    // Slot of the first area; -1 without areas.
+    int firstSlot() const;
     KAVRect *rect(int slot) const { return slot >= 0 && slot < kMaxRects ? rects[slot] : nullptr; }
     // Puts the area into the lowest empty slot and takes it over; −1 (the area stays
     // with the caller) when all slots are taken.
