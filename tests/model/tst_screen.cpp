@@ -232,6 +232,156 @@ private slots:
         QCOMPARE(s.extendedIOPara(), written);
     }
 
+    // The delivered full-colour work modes: values for indexes 9, 10, 11, 14, 15 and
+    // whether the textured background may stay.
+    void workModes_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QVector<int>>("values");
+        QTest::addColumn<bool>("xcz");
+        QTest::newRow("0") << 0 << 0 << QVector<int>{0, 0, 0, 1, 0} << false;
+        QTest::newRow("1") << 1 << 1 << QVector<int>{0, 0, 0, 0, 0} << true;
+        QTest::newRow("3") << 3 << 3 << QVector<int>{0, 3, 1, 0, 8} << true;
+        QTest::newRow("4") << 4 << 4 << QVector<int>{1, 5, 3, 2, 8} << false;
+        QTest::newRow("5") << 5 << 5 << QVector<int>{1, 7, 5, 2, 8} << false;
+        QTest::newRow("past the end") << 6 << 0 << QVector<int>{0, 0, 0, 1, 0} << false;
+        QTest::newRow("negative") << -1 << 0 << QVector<int>{0, 0, 0, 1, 0} << false;
+    }
+    void workModes()
+    {
+        QFETCH(int, index);
+        QFETCH(int, stored);
+        QFETCH(QVector<int>, values);
+        QFETCH(bool, xcz);
+        KAVScreen s(catalogue, 1, true, -1, 64, 32);
+        QVERIFY(s.useBKXCZ());
+        s.setWorkMode(index);
+        QCOMPARE(s.workMode(), stored);
+        const QVector<int> &p = s.parameters();
+        QCOMPARE((QVector<int>{p[9], p[10], p[11], p[14], p[15]}), values);
+        QCOMPARE(s.grayLevel(), values.at(1));
+        QCOMPARE(s.canBoth(), xcz);
+        QCOMPARE(s.useBKXCZ(), xcz);
+        // Index 14 reads 3 while the textured background is in use, in the byte record
+        // always, in the text only when asked for.
+        QCOMPARE(s.paraString(true).split(',').at(14).toInt(), xcz ? 3 : values.at(3));
+        QCOMPARE(s.paraString(false).split(',').at(14).toInt(), values.at(3));
+        QCOMPARE(int(quint8(s.paraBytes().at(14))), xcz ? 3 : values.at(3));
+        // A cleared flag stays cleared under a mode that would allow it.
+        s.setWorkMode(1);
+        QCOMPARE(s.useBKXCZ(), xcz);
+    }
+
+    // A stored work mode the card does not offer falls back; the card's pin and function
+    // texts come from the catalogue.
+    void storedWorkModeAndCardTexts_data()
+    {
+        QTest::addColumn<bool>("fullColor");
+        QTest::addColumn<int>("card");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QVector<int>>("values"); // empty: as the text had them
+        QTest::addColumn<QString>("pins");
+        QTest::addColumn<QString>("functions");
+        const QString pins = "S1.3,S2.2,S3.1,S4.0", functions = "1,1,1,1,1,1";
+        QTest::newRow("full colour, past the end") << true << 0 << 9 << 1 << QVector<int>{0, 0, 0, 0, 0} << "" << "";
+        QTest::newRow("full colour, offered") << true << 0 << 5 << 5 << QVector<int>() << "" << "";
+        QTest::newRow("card with pins") << true << 64 << 6 << 1 << QVector<int>{0, 0, 0, 0, 0} << pins << functions;
+        QTest::newRow("one-mode card") << false << 1 << 3 << 0 << QVector<int>{0, 0, 0, 2, 0} << "" << "";
+        QTest::newRow("single colour, offered") << false << 0 << 4 << 4 << QVector<int>() << "" << "";
+    }
+    void storedWorkModeAndCardTexts()
+    {
+        QFETCH(bool, fullColor);
+        QFETCH(int, card);
+        QFETCH(int, stored);
+        QFETCH(int, mode);
+        QFETCH(QVector<int>, values);
+        QFETCH(QString, pins);
+        QFETCH(QString, functions);
+        KAVScreen s(catalogue, 1, fullColor, -1, 64, 32);
+        s.setCardIndex(catalogue->cardIndex(fullColor ? 1 : 0, 64)); // texts to be replaced
+        QStringList f = s.paraString(false).split(',');
+        f[30] = QString::number(card);
+        f[31] = QString::number(stored);
+        QVERIFY(s.setParaString(f.join(',')));
+        QCOMPARE(s.cardCode(), card);
+        QCOMPARE(s.workMode(), mode);
+        if (values.isEmpty())
+            values = {f[9].toInt(), f[10].toInt(), f[11].toInt(), f[14].toInt(), f[15].toInt()};
+        const QVector<int> &p = s.parameters();
+        QCOMPARE((QVector<int>{p[9], p[10], p[11], p[14], p[15]}), values);
+        QCOMPARE(s.extIOPins, pins);
+        QCOMPARE(s.extModules, functions);
+    }
+
+    void scanChangeKeepsTheScreen()
+    {
+        KAVScreen s(catalogue, 2, true, -1, 160, 80);
+        s.setCardIndex(catalogue->cardIndex(1, 64)); // supports scans 1 and 41
+        QCOMPARE(s.cardCode(), 64);
+        s.setWorkMode(3);
+        s.setRotate(1);
+        s.setSmsp(true);
+        QCOMPARE(s.parameters().size(), 64);
+
+        s.setScan(123456); // not in the table: the class's first scan, number 1
+        QCOMPARE(s.scanNumber(), 1);
+        QCOMPARE(s.parameters().size(), 264);
+        QCOMPARE(s.parameters().mid(0, 2), QVector<int>({1, 6})); // 262 entries follow
+        QCOMPARE(s.cardCode(), 64);
+        QCOMPARE(s.width(), 160);
+        QCOMPARE(s.height(), 80);
+        QCOMPARE(s.rotate(), 1);
+        QVERIFY(s.smsp());
+        QCOMPARE(s.parameters().at(27) & 0xFE, 16); // the other bits from the scan default
+        QCOMPARE(s.workMode(), 3);
+        QCOMPARE(s.parameters().mid(9, 3), QVector<int>({0, 3, 1}));
+        QCOMPARE(s.extIOPins, QString("S1.3,S2.2,S3.1,S4.0"));
+
+        s.setScan(41);
+        QCOMPARE(s.scanNumber(), 41);
+        QCOMPARE(s.parameters().mid(0, 2), QVector<int>({0, 62}));
+        QCOMPARE(s.paraString(false).split(',').mid(5, 4), QStringList({"0", "80", "0", "160"}));
+    }
+
+    void colourOrdersByColourType()
+    {
+        KAVScreen single(catalogue, 1, false, 2, 64, 32);
+        QCOMPARE(single.colorCount(), 0);
+        const QVector<int> before = single.parameters();
+        single.setColorWay(1);
+        single.setColorOrder("2,1,0");
+        QCOMPARE(single.parameters(), before);
+        QCOMPARE(single.colorWay(), 0);
+
+        KAVScreen dual(catalogue, 1, false, 41, 64, 32);
+        QCOMPARE(dual.colorCount(), 1);
+        QCOMPARE(dual.colorWay(), 0);
+        dual.setColorWay(1);
+        QCOMPARE(dual.parameters().mid(40, 3), QVector<int>({1, 0, 0}));
+        QCOMPARE(dual.colorWay(), 1);
+        dual.setColorWay(7); // past the end of the list: its first order
+        QCOMPARE(dual.parameters().mid(40, 3), QVector<int>({0, 1, 0}));
+        dual.setColorOrder("1,0"); // only three parts are taken
+        QCOMPARE(dual.colorWay(), 0);
+        dual.setColorOrder("1,0,2");
+        QCOMPARE(dual.parameters().mid(40, 3), QVector<int>({1, 0, 2}));
+        QCOMPARE(dual.colorWay(), 1);
+
+        // The test record of a dual-colour screen keeps the default work-mode values and
+        // takes a two-entry order.
+        QByteArray out;
+        dual.scanTestBytes(0, 65535, 65535, 41, 2, 1, 0, 0, out);
+        QCOMPARE(out.size(), 90);
+        QCOMPARE(testsupport::toHex(out.mid(0, 2)), QString("00 57"));
+        QCOMPARE(testsupport::toHex(out.mid(5, 4)), QString("FF FF FF FF"));
+        QCOMPARE((QVector<int>{out[9], out[10], out[11], out[14], out[15]}), QVector<int>({0, 0, 0, 2, 0}));
+        QCOMPARE(quint8(out[31]), quint8(2));
+        QCOMPARE(testsupport::toHex(out.mid(40, 3)), QString("01 00 00"));
+    }
+
     void scanTestRecord()
     {
         KAVScreen s(catalogue, 1, true, -1, 64, 32);
