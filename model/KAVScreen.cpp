@@ -429,6 +429,8 @@ void KAVScreen::setCardIndex(int index)
 {
     setCardCode(m_settings->cardCode(colorClass(), index));
 
+    // With no scan left to choose (the scan-type filter excludes all of the card's) the
+    // screen keeps its scan rather than pick from an empty list.
     const QStringList allowed = scanNumbers();
     if (m_scanDepth < 2 && !allowed.isEmpty()
         && !allowed.contains(QString::number(scanNumber(true)))) {

@@ -205,6 +205,20 @@ private slots:
         QVERIFY(s.extIOPins.isEmpty() && s.extModules.isEmpty());
     }
 
+    void cardChangeWithNoScanLeftKeepsTheScan()
+    {
+        KAVScreen s(catalogue, 1, false, -1, 64, 32);
+        s.setWorkMode(3);
+        s.ScanType = "1/99"; // no scan of any card has this type
+        QVERIFY(s.scanNumbers().isEmpty());
+        const int one = catalogue->cardIndex(0, 1); // a card that offers one work mode
+        s.setCardIndex(one);
+        QCOMPARE(s.cardCode(), 1);
+        QCOMPARE(s.scanNumber(), 2);
+        QCOMPARE(s.width(), 64);
+        QCOMPARE(s.workMode(), 0);
+    }
+
     void extendedInputs_data()
     {
         QTest::addColumn<QString>("text");
