@@ -94,6 +94,8 @@ void KAVProgram::setParaString(const QString &text)
 
 void KAVProgram::copyFrom(const KAVProgram &other)
 {
+    if (&other == this)
+        return; // copying onto itself would delete what it copies
     clearRects();
     playMode = other.playMode;
     playModePara = other.playModePara;

@@ -58,6 +58,8 @@ void KAVRect::setParaString(const QString &text)
 
 void KAVRect::copyFrom(const KAVRect &other)
 {
+    if (&other == this)
+        return; // copying onto itself would delete what it copies
     clearInfos();
     lacePara = other.lacePara;
     bkPara = other.bkPara;
