@@ -1,14 +1,14 @@
 #include "app/KAVExtendedIO.h"
 
 namespace {
-// The keys of an entry that occupies pins ("." after its first character), else none.
+// The keys of an entry that occupies pins ("." after its first character): everything
+// after its first ".", else none.
 QStringList entryKeys(const QString &entry, bool *occupies)
 {
-    const int dot = entry.indexOf(QLatin1Char('.'), 1);
-    *occupies = dot >= 1;
+    *occupies = entry.indexOf(QLatin1Char('.'), 1) >= 1;
     if (!*occupies)
         return {};
-    return entry.mid(dot + 1).split(QLatin1Char('.'));
+    return entry.mid(entry.indexOf(QLatin1Char('.')) + 1).split(QLatin1Char('.'));
 }
 } // namespace
 

@@ -30,11 +30,11 @@
 namespace {
 const char *const kVersion = "v8.0.87";
 const char *const kFactoryPassword = "40719263";
-// The text the download service key is the MD5 digest of (overridable in the settings).
+// The download service key is the MD5 digest of this text unless the settings hold a key.
 const char *const kDownloadKeySource = "download.sorvane.example";
 // 80 characters: the ten digits, the 52 letters and 18 punctuation marks, shuffled.
 const char *const kSubstitutionAlphabet =
-    "q7W!e2R@t9Y#u4I$o1P%a8S^d3F&g6H*j0K(l5Z)x-C_v+B=n[M]Q{w}E;r:T,y.U<i>O?pAsDfGhJkLzXcVbN";
+    "S3Jgt+y)%VaR&j=[$5qsTKz@]oZndAvL8f4(UWQC7*p1I#ruh!60{E9c_P-kbD2lmw^HFxOMXY}iGeBN";
 } // namespace
 
 LEDManager::LEDManager(QApplication *application, QQmlApplicationEngine *engine,
@@ -46,7 +46,7 @@ LEDManager::LEDManager(QApplication *application, QQmlApplicationEngine *engine,
 
     // 2. fixed texts
     m_version = QString::fromLatin1(kVersion);
-    m_substitutionAlphabet = QString::fromLatin1(kSubstitutionAlphabet).left(80);
+    m_substitutionAlphabet = QString::fromLatin1(kSubstitutionAlphabet);
     m_simplePasswordWarning = tr("The password is too simple. You must change the password to "
                                  "continue sending. It is recommended to use the local password n");
 
@@ -97,12 +97,13 @@ LEDManager::LEDManager(QApplication *application, QQmlApplicationEngine *engine,
     services.currentAreaType = [this] { return m_curRect ? m_curRect->type() : 0; };
     m_layout = std::make_unique<KAVAreaLayout>(services);
 
-    // 10. download service key
-    const QString keySource = m_tools.contains(QStringLiteral("DownloadKeySource"))
-                                  ? m_tools.stringValue(QStringLiteral("DownloadKeySource"))
-                                  : QString::fromLatin1(kDownloadKeySource);
-    m_downloadKey = QString::fromLatin1(
-        QCryptographicHash::hash(keySource.toUtf8(), QCryptographicHash::Md5).toHex());
+    // 10. download service key: a setting, by default the digest of the built-in text
+    const QString keyName = QStringLiteral("DownloadServiceKey");
+    m_downloadKey = m_tools.contains(keyName)
+                        ? m_tools.stringValue(keyName)
+                        : QString::fromLatin1(QCryptographicHash::hash(QByteArray(kDownloadKeySource),
+                                                                       QCryptographicHash::Md5)
+                                                  .toHex());
 
     // 11. download connection (its handlers belong to the download side)
     connect(m_downloadSocket, &QTcpSocket::errorOccurred, this,
@@ -190,7 +191,8 @@ LEDManager::LEDManager(QApplication *application, QQmlApplicationEngine *engine,
 
     // 26.
     m_showGuide = m_tools.intValue(QStringLiteral("showGuide")) == 0;
-    m_screenIndex = m_tools.intValue(QStringLiteral("ScreenIndex"));
+    // the screen group the operator last worked on; refreshScreen falls back to 0
+    m_curGroupIndex = m_tools.intValue(QStringLiteral("ScreenIndex"));
     refreshScreen();
 }
 
@@ -286,16 +288,14 @@ void LEDManager::releaseNetworkObjects()
         delete m_onlineCheckTimer;
         m_onlineCheckTimer = nullptr;
     }
-    m_left = true;
 }
 
 LEDManager::~LEDManager()
 {
-    if (!m_left) {
-        m_resource->saveDLIndex();
-        writeProjectFile(QStringLiteral("default"));
-        releaseNetworkObjects();
-    }
+    // Saved again even after exitApplication: whatever changed since then is kept too.
+    m_resource->saveDLIndex();
+    writeProjectFile(QStringLiteral("default"));
+    releaseNetworkObjects();
     delete m_autoSendTimer;
     delete m_searchRepeatTimer;
     delete m_networkPasswordTimer;

@@ -173,6 +173,20 @@ public:
     Q_INVOKABLE void exitApplication();
     Q_INVOKABLE void viewBack();
 
+    // --- members of the phone builds: nothing to do on a desktop ----------------------------
+    Q_INVOKABLE void openCameraToScan() {}
+    Q_INVOKABLE void showAllWiFi() {}
+    Q_INVOKABLE void checkPermissionAndEmit() {}
+    Q_INVOKABLE void openSystemWifi() {}
+    Q_INVOKABLE void getWifiInfo() {}
+    Q_INVOKABLE void openAndroidSettingPage() {}
+    Q_INVOKABLE void shareEWM() {}
+    Q_INVOKABLE void openIOSWiFiNameDlg() {}
+    Q_INVOKABLE void openIOSPasswordDlg() {}
+    Q_INVOKABLE void openIOSWiFiPwdDlg() {}
+    Q_INVOKABLE void iosAddCaption() {}
+    Q_INVOKABLE void setRectSplitValue() {}
+
     // --- application state ---------------------------------------------------------
     QString version() const { return m_version; }
     bool isOpenAskDialog() const;
@@ -711,7 +725,6 @@ private:
     QString m_autoSendPara;
     bool m_autoSend = false;
     bool m_showGuide = false;
-    int m_screenIndex = 0;
     QString m_lastPassword;
     bool m_lockReleased = false;
     QString m_projectName;
@@ -750,7 +763,5 @@ private:
     std::unique_ptr<KAVFontList> m_fonts;
     bool m_unknownArea = false; // a document held an area type this version lacks
     bool m_showClientByGroup = false;
-
-    bool m_left = false; // exitApplication ran
     QStringList m_sentScanParas;
 };

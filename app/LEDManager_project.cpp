@@ -41,7 +41,11 @@ bool LEDManager::readProjectFile(const QString &name)
     m_projectName = name;
     m_unknownArea = false;
     // Nothing may point into groups the reader retires: clear the selection first and
-    // emit nothing until it points at what was read.
+    // emit nothing until it points at what was read. A missing file changes nothing.
+    KAVScreen *const screen = m_curScreen;
+    KAVProgram *const program = m_curProgram;
+    KAVRect *const rect = m_curRect;
+    KAVInfo *const info = m_curInfo;
     m_curScreen = nullptr;
     m_curProgram = nullptr;
     m_curRect = nullptr;
@@ -49,10 +53,12 @@ bool LEDManager::readProjectFile(const QString &name)
     m_json->setLanguageIndex(m_languageIndex);
     KAVProjectStore::ReadOutcome outcome = m_store->readProjectFile(name, m_screenGroups, m_curGroupIndex);
     if (!outcome.found()) {
+        m_curScreen = screen;
+        m_curProgram = program;
+        m_curRect = rect;
+        m_curInfo = info;
         if (m_screenGroups.isEmpty())
             addScreen();
-        else
-            refreshScreen();
         return false;
     }
     for (int i = 0; i < outcome.checksumFailures; ++i)
@@ -63,8 +69,10 @@ bool LEDManager::readProjectFile(const QString &name)
     if (outcome.needsNewGroup || m_screenGroups.isEmpty())
         addScreen();
     selectAfterReading();
-    if (outcome.hasShowSystemFonts)
+    if (outcome.hasShowSystemFonts) {
         m_fonts->setSystemFontsShown(outcome.showSystemFonts);
+        emit allFontsChanged();
+    }
     if (m_unknownArea)
         emit commandResult(0, tr("needLatestVersion"));
     emit allScreenNameChanged();

@@ -163,6 +163,7 @@ QString LEDManager::sensorActionPara(int sensorType, int index, int paraType) co
     if (!chosen || sensorType != 1)
         return QString();
     const QStringList c = chosen->sensorClassList(); // repaired: a counter has all its entries
+    // More decimals than 9 would overflow the value sent; fewer than none mean none.
     const double scale = std::pow(10.0, qBound(0, c.value(8).toInt(), 9));
     if (paraType == 0)
         return QString::number(qint64(c.value(4).toDouble() * scale));

@@ -26,6 +26,9 @@ private slots:
                                             << "S1,S2,S3,S4" << "S1,S2,S3,S4;1,1,1,1" << "1,1";
         QTest::newRow("pin without key") << "S1,S2.0" << "1,1.0" << QList<int>{1}
                                          << "S1,S2" << "S1,S2;1,0" << "1,1.0";
+        // the keys are everything after the first ".", also when the entry begins with it
+        QTest::newRow("entry begins with a dot") << pins << "1,.3.2" << QList<int>{1}
+                                                 << "S1,S2,S3,S4" << "S1,S2,S3,S4;0,0,1,1" << "1,.3.2";
         QTest::newRow("free function re-decided") << pins << "1.1,1.0" << QList<int>{}
                                                   << "S1,S2,S3,S4" << "S1,S2,S3,S4;1,1,1,1" << "1,1";
     }

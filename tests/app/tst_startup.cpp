@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -58,8 +61,33 @@ private slots:
         QCOMPARE(m->timeZonesEnglish().first(), QString("System default"));
         QVERIFY(m->timeZonesEnglish().at(1).startsWith("(UTC-12:00)"));
         QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(m->downloadServiceKey()).hasMatch());
-        QCOMPARE(m->substitutionAlphabet().size(), 80);
         QCOMPARE(m->defaultControllerPassword(), QString("40719263"));
+
+        // the alphabet is a permutation of the ten digits, the 52 letters and 18 marks
+        const QString alphabet = m->substitutionAlphabet();
+        QCOMPARE(alphabet.size(), 80);
+        QSet<QChar> seen;
+        int digits = 0, letters = 0, marks = 0;
+        for (QChar c : alphabet) {
+            QVERIFY(c.unicode() > 32 && c.unicode() < 127);
+            seen.insert(c);
+            digits += c.isDigit();
+            letters += c.isLetter();
+            marks += c.isPunct() || c.isSymbol();
+        }
+        QCOMPARE(seen.size(), 80);
+        QCOMPARE(digits, 10);
+        QCOMPARE(letters, 52);
+        QCOMPARE(marks, 18);
+
+        // the download service key is a setting whose default is the built-in digest
+        const QString builtIn = m->downloadServiceKey();
+        QSettings().setValue("DownloadServiceKey", "0123456789abcdef0123456789abcdef");
+        std::unique_ptr<LEDManager> configured(make());
+        QCOMPARE(configured->downloadServiceKey(), QString("0123456789abcdef0123456789abcdef"));
+        QSettings().remove("DownloadServiceKey");
+        std::unique_ptr<LEDManager> plain(make());
+        QCOMPARE(plain->downloadServiceKey(), builtIn);
     }
 
     void autoSendStartsItsTimer()
@@ -115,6 +143,26 @@ private slots:
         QCOMPARE(back.count(), 2);
     }
 
+    // QML of the phone builds calls these; here they exist and do nothing.
+    void phoneMembersDoNothing()
+    {
+        std::unique_ptr<LEDManager> m(make());
+        engine.rootContext()->setContextProperty("ledManager", m.get());
+        QSignalSpy messages(m.get(), SIGNAL(showMsgCalled(QString, int, QString)));
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QQmlExpression calls(engine.rootContext(), nullptr,
+                             "ledManager.openCameraToScan(); ledManager.showAllWiFi();"
+                             "ledManager.checkPermissionAndEmit(3); ledManager.openSystemWifi();"
+                             "ledManager.getWifiInfo(); ledManager.openAndroidSettingPage();"
+                             "ledManager.shareEWM(); ledManager.openIOSWiFiNameDlg();"
+                             "ledManager.openIOSPasswordDlg(); ledManager.openIOSWiFiPwdDlg();"
+                             "ledManager.iosAddCaption(\"x\"); ledManager.setRectSplitValue(1, 2); 1");
+        QCOMPARE(calls.evaluate().toInt(), 1);
+        QVERIFY2(!calls.hasError(), qPrintable(calls.error().toString()));
+        QCOMPARE(messages.count() + results.count(), 0);
+        engine.rootContext()->setContextProperty("ledManager", nullptr);
+    }
+
     void leavingTwiceIsSafe()
     {
         std::unique_ptr<LEDManager> m(make());
@@ -122,7 +170,34 @@ private slots:
         m->exitApplication();
         m->exitApplication();
         QCOMPARE(m->tcpServer().stopCount(), stops + 2);
-        m.reset(); // the destructor does not release anything again
+        // the destructor releases nothing again, but saves what changed since leaving
+        m->addScreen();
+        const int groups = m->screenGroups().size();
+        m.reset();
+        std::unique_ptr<LEDManager> again(make());
+        QCOMPARE(again->screenGroups().size(), groups);
+    }
+
+    // The screen group worked on last is current again at the next start.
+    void lastScreenGroupIsCurrentAgain()
+    {
+        {
+            std::unique_ptr<LEDManager> m(make());
+            m->addScreen();
+            m->addScreen();
+            m->setCurrentScreenIndex(1);
+            QCOMPARE(QSettings().value("ScreenIndex").toInt(), 1);
+        }
+        std::unique_ptr<LEDManager> again(make());
+        QVERIFY(again->screenGroups().size() >= 3);
+        QCOMPARE(again->currentScreenIndex(), 1);
+        QCOMPARE(again->currentScreen(), again->screenGroups().at(1)->currentScreen());
+        again.reset();
+
+        QSettings().setValue("ScreenIndex", 99); // a group the project no longer has
+        std::unique_ptr<LEDManager> outside(make());
+        QCOMPARE(outside->currentScreenIndex(), 0);
+        QCOMPARE(outside->currentScreen(), outside->screenGroups().first()->currentScreen());
     }
 };
 

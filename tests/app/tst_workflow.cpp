@@ -1,7 +1,9 @@
+#include <QFontDatabase>
 #include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QSignalSpy>
 
+#include "app/KAVFontList.h"
 #include "app/KAVScreenJson.h"
 #include "app/LEDManager.h"
 #include "model/KAVPaths.h"
@@ -75,6 +77,42 @@ private slots:
         QCOMPARE(documents(*again), saved);
         again->removeSavedProjectFile("work.prjg");
         QVERIFY(!QFile::exists(KAVPaths::appFile("work.prjg")));
+    }
+
+    // Opening a name that has no file leaves the project and the selection alone.
+    void aMissingProjectChangesNothing()
+    {
+        QSettings().setValue("isAgreeStateMent", 1);
+        std::unique_ptr<LEDManager> m(make());
+        m->addProgram();
+        m->setShowProgramIndex(1);
+        KAVProgram *program = m->currentProgram();
+        QCOMPARE(program, m->currentScreen()->programs.at(1));
+        KAVScreen *screen = m->currentScreen();
+        QSignalSpy edition(m.get(), &LEDManager::mainViewEditionChanged);
+        QSignalSpy programs(m.get(), &LEDManager::programIndexChanged);
+        QVERIFY(!m->readProjectFile("no-such-project"));
+        QCOMPARE(m->currentScreen(), screen);
+        QCOMPARE(m->currentProgram(), program);
+        QCOMPARE(m->programIndex(), 1);
+        QCOMPARE(edition.count(), 0);
+        QCOMPARE(programs.count(), 0);
+        QCOMPARE(m->currentProjectName(), QString("no-such-project"));
+    }
+
+    // The font list follows the system-fonts flags read with a project.
+    void openingAProjectAnnouncesTheFonts()
+    {
+        std::unique_ptr<LEDManager> m(make());
+        for (KAVScreen *s : m->screenGroups().last()->screens)
+            s->showSystemFonts = true;
+        m->saveToFile("fonts");
+        m->showSystemFonts(false);
+        QVERIFY(m->fontList()->systemFontFamilies().isEmpty());
+        QSignalSpy fonts(m.get(), &LEDManager::allFontsChanged);
+        QVERIFY(m->readProjectFile("fonts"));
+        QCOMPARE(fonts.count(), 1);
+        QCOMPARE(m->fontList()->systemFontFamilies(), QFontDatabase().families());
     }
 
     void aFailedSaveIsReported()
