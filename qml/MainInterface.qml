@@ -14,8 +14,15 @@ ApplicationWindow {
     function windowHeight() { return 768 }
     function exeName() { return Shell.exeName(Qt.application.arguments[0], qsTr("Sorvane")) }
 
-    // Shown once loaded; the splash goes away at the same moment.
-    Component.onCompleted: show()
+    // Shown once loaded; the splash goes away at the same moment. Then the program's
+    // state is announced and the stored communication settings applied.
+    Component.onCompleted: {
+        show()
+        ledManager.refreshScreenName()
+        ledManager.setShowProgramIndex(0)
+        ledManager.emitExtendedState()
+        ledManager.emitClientList()
+    }
 
     // Leaving goes through the program so that the project is saved.
     onClosing: {
