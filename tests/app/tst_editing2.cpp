@@ -1,0 +1,81 @@
+#include <QQmlApplicationEngine>
+#include <QSignalSpy>
+
+#include "app/LEDManager.h"
+#include "model/KAVInfo.h"
+#include "model/KAVPaths.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "model/KAVScreen.h"
+#include "support/TestSupport.h"
+
+// The editing state after deletions, moves and refused values: what stays current, what
+// QML is told.
+class TestEditing2 : public QObject
+{
+    Q_OBJECT
+    QQmlApplicationEngine engine;
+    std::unique_ptr<LEDManager> m;
+
+    void startWithLanguage(int language)
+    {
+        m.reset();
+        m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, language));
+    }
+
+private slots:
+    void init()
+    {
+        QSettings().clear();
+        QSettings().setValue("isAgreeStateMent", 1);
+        QFile::remove(KAVPaths::appFile("default.prjg")); // every case starts from a new project
+        startWithLanguage(2);
+    }
+    void cleanup() { m.reset(); }
+
+    void addedScreenIsAnnouncedWithItsSummary()
+    {
+        startWithLanguage(12); // the summary exists only in the two Chinese languages
+        QSignalSpy modify(m.get(), &LEDManager::screenGroupModify);
+        m->addScreen();
+        QCOMPARE(modify.count(), 1);
+        QCOMPARE(modify.first().value(0).toInt(), 0);
+        const QString summary = modify.first().value(1).toString();
+        QVERIFY(summary.startsWith('(') && summary.endsWith(')'));
+        QVERIFY(summary.contains(QString("%1*%2").arg(m->screenWidth()).arg(m->screenHeight())));
+        QCOMPARE(summary, m->screenParaDesc(m->screenGroups().size() - 1));
+    }
+
+
+
+    void screenSizesOutsideTheParameterAreRefused_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("width 0") << "screenWidth" << 0 << false;
+        QTest::newRow("width negative") << "screenWidth" << -64 << false;
+        QTest::newRow("width beyond 16 bits") << "screenWidth" << 70000 << false;
+        QTest::newRow("width 16 bits") << "screenWidth" << 65535 << true;
+        QTest::newRow("height 0") << "screenHeight" << 0 << false;
+        QTest::newRow("height beyond 16 bits") << "screenHeight" << 65536 << false;
+    }
+    void screenSizesOutsideTheParameterAreRefused()
+    {
+        QFETCH(QString, property);
+        QFETCH(int, value);
+        QFETCH(bool, taken);
+        const QByteArray name = property.toLatin1();
+        const int before = m->property(name.constData()).toInt();
+        const int sent = m->sentScanParas().size();
+        QSignalSpy changed(m.get(), QByteArray("2" + name + "Changed()").constData());
+        m->setProperty(name.constData(), value);
+        QCOMPARE(m->property(name.constData()).toInt(), taken ? value : before);
+        QVERIFY(changed.count() >= 1); // a refused value is announced again, so QML shows the kept one
+        QCOMPARE(m->sentScanParas().size(), sent + (taken ? 1 : 0));
+    }
+
+};
+
+SORVANE_NETWORK_TEST_MAIN(TestEditing2)
+#include "tst_editing2.moc"
