@@ -46,6 +46,31 @@ private slots:
         QCOMPARE(summary, m->screenParaDesc(m->screenGroups().size() - 1));
     }
 
+    void deletingAreasLeavesAUsableSelection()
+    {
+        m->clearRect();
+        QVERIFY(m->addRect(1)); // a picture area starts without items
+        const int pictureSlot = m->rectIndex();
+        m->delRect(m->currentProgram()->firstSlot());
+        QCOMPARE(m->rectIndex(), pictureSlot);
+        KAVInfo *shown = m->currentInfo();
+        QVERIFY(shown); // the placeholder, as for any area without items
+        QCOMPARE(shown->type(), 1);
+        QVERIFY(m->currentRect()->infos.isEmpty());
+
+        m->delRect(pictureSlot);
+        QCOMPARE(m->rectCount(), 0);
+        QVERIFY(!m->currentRect());
+        QVERIFY(!m->currentInfo());
+        QCOMPARE(m->rectIndex(), -1);
+        // nothing to act on: nothing happens
+        m->refreshAreaState(true);
+        m->setShowInfoIndex(0);
+        m->exchangeInfo(0, 1);
+        m->setRectRect(0, 0, 10, 10);
+        QVERIFY(m->addRect(0));
+        QCOMPARE(m->currentRect()->geometry, QRect(0, 0, m->screenWidth(), m->screenHeight()));
+    }
 
 
     void screenSizesOutsideTheParameterAreRefused_data()
@@ -75,6 +100,18 @@ private slots:
         QCOMPARE(m->sentScanParas().size(), sent + (taken ? 1 : 0));
     }
 
+    void unknownAreaKindsAreRefused()
+    {
+        KAVRect *current = m->currentRect();
+        const int count = m->rectCount();
+        QSignalSpy result(m.get(), &LEDManager::commandResult);
+        QSignalSpy rects(m.get(), &LEDManager::rectCountChanged);
+        for (int type : {-1, 10, 12, 42})
+            QVERIFY(!m->addRect(type));
+        QCOMPARE(m->rectCount(), count);
+        QCOMPARE(m->currentRect(), current);
+        QVERIFY(result.isEmpty() && rects.isEmpty());
+    }
 };
 
 SORVANE_NETWORK_TEST_MAIN(TestEditing2)
