@@ -72,6 +72,29 @@ private slots:
         QCOMPARE(m->currentRect()->geometry, QRect(0, 0, m->screenWidth(), m->screenHeight()));
     }
 
+    void movingItemsKeepsThePreviewOnTheCurrentItem()
+    {
+        KAVRect *area = m->currentRect();
+        area->setType(1);
+        area->clearInfos();
+        for (int i = 0; i < 3; ++i) {
+            area->infos << new KAVInfo(1, 2, area);
+            area->infos.last()->setContent(QString("gif-%1-0").arg(i));
+        }
+        m->setShowRectIndex(m->rectIndex());
+        m->setShowInfoIndex(0);
+        KAVInfo *current = m->currentInfo();
+        m->exchangeInfo(0, 2);
+        QCOMPARE(m->currentInfo(), current);
+        QCOMPARE(area->infos.at(2), current);
+        QCOMPARE(m->infoIndex(), 2);
+        QVERIFY(m->previewId().endsWith("-K)SP(V-2"));
+        m->exchangeInfo(0, 1); // moves others only
+        QCOMPARE(m->infoIndex(), 2);
+        m->exchangeInfo(2, 0);
+        QCOMPARE(m->infoIndex(), 0);
+        QCOMPARE(area->infos.at(0), current);
+    }
 
     void screenSizesOutsideTheParameterAreRefused_data()
     {
