@@ -487,6 +487,17 @@ void LEDManager::setScreenSimplePara(QString para)
     const QStringList f = para.split(QLatin1Char('|'));
     if (f.size() != 11 || !m_curScreen)
         return;
+    // The text comes from a controller: a size or turn the screen cannot take is not
+    // applied, so that a bad reply cannot squeeze the operator's areas away.
+    for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10}) {
+        bool ok = false;
+        f[i].toInt(&ok);
+        if (!ok)
+            return;
+    }
+    const auto inSize = [](int v) { return v > 0 && v <= 0xFFFF; };
+    if (!inSize(f[3].toInt()) || !inSize(f[4].toInt()) || f[6].toInt() < 0 || f[6].toInt() > 3)
+        return;
     QSize oldSize(m_curScreen->width(), m_curScreen->height());
     if (m_curScreen->rotate() & 1)
         oldSize.transpose();

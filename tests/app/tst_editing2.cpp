@@ -123,6 +123,37 @@ private slots:
         QCOMPARE(m->sentScanParas().size(), sent + (taken ? 1 : 0));
     }
 
+    void controllerReplyTheScreenCannotTakeChangesNothing_data()
+    {
+        QTest::addColumn<QString>("para");
+        QTest::newRow("zero width") << "0|41|1|0|64|2,1,0|0|1|1|0|2";
+        QTest::newRow("height beyond 16 bits") << "0|41|1|128|70000|2,1,0|0|1|1|0|2";
+        QTest::newRow("no such turn") << "0|41|1|128|64|2,1,0|17|1|1|0|2";
+        QTest::newRow("not a number") << "0|41|1|12x|64|2,1,0|0|1|1|0|2";
+        QTest::newRow("empty colour type") << "0|41|1|128|64|2,1,0|0|1|1|0|";
+    }
+    void controllerReplyTheScreenCannotTakeChangesNothing()
+    {
+        QFETCH(QString, para);
+        KAVScreen *before = m->currentScreen();
+        const QString text = before->paraString(true);
+        QList<QRect> areas;
+        for (KAVRect *r : m->currentProgram()->rects)
+            if (r)
+                areas << r->geometry;
+        m->setScreenSimplePara(para);
+        QCOMPARE(m->currentScreen(), before);
+        QCOMPARE(before->paraString(true), text);
+        QList<QRect> after;
+        for (KAVRect *r : m->currentProgram()->rects)
+            if (r)
+                after << r->geometry;
+        QCOMPARE(after, areas);
+        m->setScreenSimplePara("0|41|1|128|64|2,1,0|3|1|1|0|2"); // a sound reply still applies
+        QCOMPARE(m->currentScreen()->rotate(), 3);
+        QVERIFY(m->currentScreen()->isFullColor());
+    }
+
     void unknownAreaKindsAreRefused()
     {
         KAVRect *current = m->currentRect();
