@@ -171,6 +171,8 @@ bool LEDManager::addRect(int type, int subType)
 {
     if (!m_curProgram || !m_curScreen)
         return false;
+    if (type < 0 || type > 11 || type == 10)
+        return false; // not an area kind QML offers
     if (m_curProgram->rectCount() >= KAVProgram::kMaxRects) {
         emit commandResult(0, tr("maxRectCountIs8"));
         return false;
@@ -191,7 +193,8 @@ bool LEDManager::addRect(int type, int subType)
             if (type == 11)
                 item->setSensorType(subType == -1 ? 3 : subType);
             bool ok = m_layout->fitToContent(m_curScreen, m_curProgram, area, item);
-            if (ok && type == 5) {
+            // Days only needs less room: a timer too wide with every unit may still fit.
+            if (type == 5) {
                 item->setTimerShowUnit(QStringLiteral("1000"));
                 ok = m_layout->fitToContent(m_curScreen, m_curProgram, area, item);
             }
@@ -199,7 +202,7 @@ bool LEDManager::addRect(int type, int subType)
                 delete area; // takes its item along
                 m_rectIndex = m_curProgram->firstSlot();
                 m_curRect = m_curProgram->rect(m_rectIndex);
-                m_curInfo = firstItemOf(m_curRect);
+                m_curInfo = m_curRect ? firstItemOf(m_curRect) : nullptr;
                 m_infoIndex = 0;
                 emit commandResult(0, tr("ScreenIsToolSmallToShow"));
                 refreshAreaState(true);
@@ -236,7 +239,8 @@ void LEDManager::delRect(int index)
     m_curProgram->deleteRect(index);
     m_rectIndex = m_curProgram->firstSlot();
     m_curRect = m_curProgram->rect(m_rectIndex);
-    m_curInfo = m_curRect && !m_curRect->infos.isEmpty() ? m_curRect->infos.first() : nullptr;
+    // An area without items shows the placeholder, as everywhere else; no area, no item.
+    m_curInfo = m_curRect ? firstItemOf(m_curRect) : nullptr;
     m_infoIndex = 0;
     emit rectCountChanged();
 }

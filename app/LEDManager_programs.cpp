@@ -135,6 +135,10 @@ void LEDManager::exchangeInfo(int from, int to)
         || to >= m_curRect->infos.size())
         return;
     m_curRect->infos.move(from, to);
+    // The preview id names the current item by position.
+    const int at = m_curRect->infos.indexOf(m_curInfo);
+    if (at >= 0)
+        m_infoIndex = at;
 }
 
 QString LEDManager::getProgramContent(int index) const

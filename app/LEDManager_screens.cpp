@@ -68,7 +68,7 @@ void LEDManager::addScreen()
     m_screenGroups.append(group);
     m_curGroupIndex = m_screenGroups.size() - 1;
     m_tools.setIntValue(QStringLiteral("ScreenIndex"), m_curGroupIndex);
-    emit screenGroupModify(0, QString());
+    emit screenGroupModify(0, screenParaDesc(m_curGroupIndex));
     refreshScreen();
 }
 
@@ -322,8 +322,12 @@ int LEDManager::screenWidth() const { return m_curScreen ? m_curScreen->width() 
 
 void LEDManager::setScreenWidth(int v)
 {
-    if (!m_curScreen || v == screenWidth() || v <= 0)
+    if (!m_curScreen || v == screenWidth())
         return;
+    if (v <= 0 || v > 0xFFFF) { // the parameter holds 16 bits
+        emit screenWidthChanged(); // refused: QML shows the kept value again
+        return;
+    }
     const int dx = v - m_curScreen->width();
     m_curScreen->setWidth(v);
     relayoutAllPrograms(dx > 0 ? dx : 0);
@@ -336,8 +340,12 @@ int LEDManager::screenHeight() const { return m_curScreen ? m_curScreen->height(
 
 void LEDManager::setScreenHeight(int v)
 {
-    if (!m_curScreen || v == screenHeight() || v <= 0)
+    if (!m_curScreen || v == screenHeight())
         return;
+    if (v <= 0 || v > 0xFFFF) { // the parameter holds 16 bits
+        emit screenHeightChanged(); // refused: QML shows the kept value again
+        return;
+    }
     m_curScreen->setHeight(v);
     m_drawer->screenHeight = v;
     relayoutAllPrograms(0);
@@ -478,6 +486,17 @@ void LEDManager::setScreenSimplePara(QString para)
 {
     const QStringList f = para.split(QLatin1Char('|'));
     if (f.size() != 11 || !m_curScreen)
+        return;
+    // The text comes from a controller: a size or turn the screen cannot take is not
+    // applied, so that a bad reply cannot squeeze the operator's areas away.
+    for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10}) {
+        bool ok = false;
+        f[i].toInt(&ok);
+        if (!ok)
+            return;
+    }
+    const auto inSize = [](int v) { return v > 0 && v <= 0xFFFF; };
+    if (!inSize(f[3].toInt()) || !inSize(f[4].toInt()) || f[6].toInt() < 0 || f[6].toInt() > 3)
         return;
     QSize oldSize(m_curScreen->width(), m_curScreen->height());
     if (m_curScreen->rotate() & 1)
