@@ -1,5 +1,6 @@
 #include "app/KAVScreenJson.h"
 
+#include "model/KAVAreaLayout.h"
 #include "model/KAVLace.h"
 
 #include <QJsonArray>
@@ -41,11 +42,6 @@ constexpr int kTypeSensor = 11;
 constexpr int kLastType = 11;
 // The screen's size lives in two bytes; nothing on a screen lies beyond.
 constexpr int kMaxCoordinate = 65535;
-
-bool isClockLike(int type)
-{
-    return type == 2 || type == 3 || type == 5 || type == 8 || type == kTypeSensor;
-}
 
 QJsonObject writeScreen(const KAVScreen *screen, const bool *showClientByGroup)
 {
@@ -296,7 +292,7 @@ KAVRect *KAVScreenJson::readRect(const QJsonObject &object, const QSize &screenS
 
 void KAVScreenJson::applyMinimumSize(KAVRect *rect) const
 {
-    if (!isClockLike(rect->type()) || rect->infos.isEmpty())
+    if (!KAVAreaLayout::isClockLike(rect->type()) || rect->infos.isEmpty())
         return;
     KAVInfo *first = rect->infos.first();
     const int lh = KAVLace::height(rect->lacePara, m_resource);

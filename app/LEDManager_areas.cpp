@@ -11,13 +11,6 @@
 #include "model/KAVRectSplit.h"
 #include "model/KAVScreen.h"
 
-namespace {
-bool isClockLikeType(int type)
-{
-    return KAVAreaLayout::isClockLike(type);
-}
-} // namespace
-
 int LEDManager::programLace() const
 {
     return m_curProgram ? laceHeight(m_curProgram->lacePara) : 0;
@@ -185,7 +178,7 @@ bool LEDManager::addRect(int type, int subType)
     KAVInfo *item = nullptr;
     if (type != 1) {
         item = new KAVInfo(type, m_languageIndex, area);
-        if (isClockLikeType(type)) {
+        if (KAVAreaLayout::isClockLike(type)) {
             if (type == 3)
                 m_layout->fitDateItemToArea(item, 0, area->geometry.size());
             if (type == 5)

@@ -3,18 +3,12 @@
 
 #include <QDate>
 
+#include "model/KAVAreaLayout.h"
 #include "model/KAVInfo.h"
 #include "model/KAVLace.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
-
-namespace {
-bool isClockLike(int type)
-{
-    return type == 2 || type == 3 || type == 5 || type == 8 || type == 11;
-}
-} // namespace
 
 int LEDManager::laceHeight(QString strLace) const
 {
@@ -218,20 +212,12 @@ void LEDManager::setProgramLacePara(const QString &v)
 {
     if (!m_curProgram || !m_curScreen || v == m_curProgram->lacePara)
         return;
-    if (v != QLatin1String("0-0-0")) {
-        const int l = laceHeight(v);
-        const int w = m_curScreen->width() - 2 * l;
-        const int h = m_curScreen->height() - 2 * l;
-        for (const KAVRect *area : m_curProgram->rects) {
-            if (!area)
-                continue;
-            const int type = area->type() == -1 && m_curRect ? m_curRect->type() : area->type();
-            if (isClockLike(type) && (area->minSize.width() > w || area->minSize.height() > h)) {
-                emit programLaceParaChanged();
-                emit commandResult(0, tr("hasARectOutOfArea"));
-                return;
-            }
-        }
+    if (v != QLatin1String("0-0-0")
+        && !m_layout->clockAreasFit(m_curProgram, QSize(m_curScreen->width(), m_curScreen->height()),
+                                    laceHeight(v))) {
+        emit programLaceParaChanged();
+        emit commandResult(0, tr("hasARectOutOfArea"));
+        return;
     }
     m_curProgram->lacePara = v;
     relayoutProgram(m_curProgram, 0);

@@ -1,3 +1,16 @@
+# Writes a generated file only when its text changes, so that nothing that depends on
+# it is rebuilt for nothing.
+function(sorvane_write_if_changed path text)
+  if(EXISTS ${path})
+    file(READ ${path} old)
+  else()
+    set(old "")
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${path} "${text}")
+  endif()
+endfunction()
+
 # Writes a .qrc listing every file under a folder, so that adding a picture, a QML
 # document or a catalogue needs no edit of a resource list. Paths in the resource
 # system are the paths under the folder, with the given prefix.
@@ -10,12 +23,5 @@ function(sorvane_resource_qrc folder out prefix)
     string(APPEND body "  <file alias=\"${f}\">${folder}/${f}</file>\n")
   endforeach()
   string(APPEND body "</qresource>\n</RCC>\n")
-  if(EXISTS ${out})
-    file(READ ${out} old)
-  else()
-    set(old "")
-  endif()
-  if(NOT old STREQUAL body)
-    file(WRITE ${out} "${body}")
-  endif()
+  sorvane_write_if_changed(${out} "${body}")
 endfunction()
