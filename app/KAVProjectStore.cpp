@@ -7,8 +7,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include "app/KAVScreenJson.h"
-#include "app/ScreenGroup.h"
+#include "model/KAVScreenJson.h"
+#include "model/ScreenGroup.h"
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"

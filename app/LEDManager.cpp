@@ -15,7 +15,7 @@
 #include "generate/GenerateData.h"
 #include "app/KAVFontList.h"
 #include "app/KAVProjectStore.h"
-#include "app/KAVScreenJson.h"
+#include "model/KAVScreenJson.h"
 #include "model/KAVAreaLayout.h"
 #include "model/KAVInfo.h"
 #include "model/KAVLace.h"

@@ -14,8 +14,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/KAVPasswordHistory.h"
-#include "app/ScreenGroup.h"
+#include "model/KAVPasswordHistory.h"
+#include "model/ScreenGroup.h"
 #include "comm/KAVCommand.h"
 #include "comm/KAVCrypto.h"
 #include "comm/TCPServer.h"

@@ -4,7 +4,7 @@
 
 #include "app/KAVFontList.h"
 #include "app/KAVProjectStore.h"
-#include "app/KAVScreenJson.h"
+#include "model/KAVScreenJson.h"
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"

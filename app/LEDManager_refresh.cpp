@@ -2,7 +2,7 @@
 // fixed order, about everything that may have changed; each level calls the next.
 #include "app/LEDManager.h"
 
-#include "app/KAVScreenHandles.h"
+#include "model/KAVScreenHandles.h"
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"

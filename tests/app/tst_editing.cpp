@@ -2,7 +2,7 @@
 #include <QQmlApplicationEngine>
 #include <QSignalSpy>
 
-#include "app/KAVScreenHandles.h"
+#include "model/KAVScreenHandles.h"
 #include "app/LEDManager.h"
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"

@@ -8,10 +8,10 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "ScreenFixtures.h"
+#include "support/ScreenFixtures.h"
 #include "app/KAVProjectStore.h"
-#include "app/KAVScreenJson.h"
-#include "app/ScreenGroup.h"
+#include "model/KAVScreenJson.h"
+#include "model/ScreenGroup.h"
 #include "model/KAVPaths.h"
 #include "model/KAVSettings.h"
 #include "support/TestSupport.h"

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 
 #include "app/KAVFontList.h"
-#include "app/KAVScreenJson.h"
+#include "model/KAVScreenJson.h"
 #include "app/LEDManager.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"

@@ -11,9 +11,9 @@
 #include <limits>
 
 #include "app/KAVProjectStore.h"
-#include "app/KAVScreenJson.h"
-#include "app/ScreenFixtures.h"
-#include "app/ScreenGroup.h"
+#include "model/KAVScreenJson.h"
+#include "support/ScreenFixtures.h"
+#include "model/ScreenGroup.h"
 #include "model/KAVPaths.h"
 #include "model/KAVSettings.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "app/ScreenGroup.h"
+#include "model/ScreenGroup.h"
 
 #include "model/KAVScreen.h"
 

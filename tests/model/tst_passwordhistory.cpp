@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "app/KAVPasswordHistory.h"
+#include "model/KAVPasswordHistory.h"
 #include "support/TestSupport.h"
 
 class TestPasswordHistory : public QObject

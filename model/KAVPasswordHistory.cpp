@@ -1,4 +1,4 @@
-#include "app/KAVPasswordHistory.h"
+#include "model/KAVPasswordHistory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/KAVParaTransform.h"
+#include "model/KAVParaTransform.h"
 
 #include <QFileInfo>
 #include <QImageReader>

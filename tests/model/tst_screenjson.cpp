@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
-#include "ScreenFixtures.h"
-#include "app/KAVParaTransform.h"
-#include "app/KAVScreenJson.h"
+#include "support/ScreenFixtures.h"
+#include "model/KAVParaTransform.h"
+#include "model/KAVScreenJson.h"
 #include "model/KAVResource.h"
 #include "model/KAVSensorPara.h"
 #include "model/KAVSettings.h"

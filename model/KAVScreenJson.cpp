@@ -1,4 +1,4 @@
-#include "app/KAVScreenJson.h"
+#include "model/KAVScreenJson.h"
 
 #include "model/KAVAreaLayout.h"
 #include "model/KAVLace.h"
@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
-#include "app/KAVParaTransform.h"
+#include "model/KAVParaTransform.h"
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"

@@ -1,4 +1,4 @@
-#include "app/KAVScreenHandles.h"
+#include "model/KAVScreenHandles.h"
 
 #include <QHash>
 #include <QObject>
