@@ -106,18 +106,106 @@ void KAVPublicTools::restrictSettingsFile()
 
 // --- text -------------------------------------------------------------------------
 
+namespace {
+
+// The codec registered as "GB2312" is a GBK codec on common Qt builds: it also encodes
+// characters the controllers' GB2312 fonts do not hold. Every two-byte code is therefore
+// checked against the GB2312 table (rows 1-9 symbols, 16-87 characters).
+bool isGb2312Code(quint8 lead, quint8 trail)
+{
+    if (lead < 0xA1 || lead > 0xFE || trail < 0xA1 || trail > 0xFE)
+        return false;
+    const int row = lead - 0xA0;
+    const int cell = trail - 0xA0;
+    auto in = [cell](int first, int last) { return cell >= first && cell <= last; };
+    switch (row) {
+    case 1: case 3: return true;
+    case 2: return in(17, 66) || in(69, 78) || in(81, 92);
+    case 4: return in(1, 83);
+    case 5: return in(1, 86);
+    case 6: return in(1, 24) || in(33, 56);
+    case 7: return in(1, 33) || in(49, 81);
+    case 8: return in(1, 26) || in(37, 73);
+    case 9: return in(4, 79);
+    case 55: return in(1, 89);
+    default: return row >= 16 && row <= 87;
+    }
+}
+
+QTextCodec *gbCodec()
+{
+    static QTextCodec *const codec = QTextCodec::codecForName("GB2312");
+    return codec;
+}
+
+} // namespace
+
 QByteArray KAVPublicTools::gb2312ToUtf8(const char *data, int size)
 {
     if (!data || size <= 0)
         return QByteArray();
-    QTextCodec *gb = QTextCodec::codecForName("GB2312");
-    return gb->toUnicode(data, size).toUtf8();
+    // Runs of ASCII and GB2312 codes go through the codec; every other byte, and a
+    // well-formed pair that is no GB2312 code, reads as one U+FFFD.
+    QString text;
+    int runStart = 0;
+    auto flush = [&](int end) {
+        if (end > runStart)
+            text += gbCodec()->toUnicode(data + runStart, end - runStart);
+    };
+    auto isCodeByte = [](quint8 b) { return b >= 0xA1 && b <= 0xFE; };
+    int i = 0;
+    while (i < size) {
+        const quint8 b = quint8(data[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const quint8 next = i + 1 < size ? quint8(data[i + 1]) : 0;
+        if (isGb2312Code(b, next)) {
+            i += 2;
+            continue;
+        }
+        flush(i);
+        text += QChar(0xFFFD);
+        i += (isCodeByte(b) && isCodeByte(next)) ? 2 : 1;
+        runStart = i;
+    }
+    flush(size);
+    return text.toUtf8();
 }
 
 QByteArray KAVPublicTools::toGb2312(const QString &text)
 {
-    QTextCodec *gb = QTextCodec::codecForName("GB2312");
-    return gb->fromUnicode(QString::fromUtf8(text.toUtf8()));
+    const QString s = QString::fromUtf8(text.toUtf8());
+    QByteArray out;
+    out.reserve(s.size() * 2);
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.unicode() < 0x80) {
+            out.append(char(c.unicode()));
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            ++i; // nothing beyond the first plane is in GB2312: one replacement
+            out.append('?');
+            continue;
+        }
+        // Two cells have a second name the codec does not know.
+        if (c.unicode() == 0x30FB) {
+            out.append("\xA1\xA4");
+            continue;
+        }
+        if (c.unicode() == 0x2015) {
+            out.append("\xA1\xAA");
+            continue;
+        }
+        const QByteArray code = gbCodec()->fromUnicode(&c, 1);
+        if (code.size() == 2 && isGb2312Code(quint8(code.at(0)), quint8(code.at(1))))
+            out.append(code);
+        else
+            out.append('?'); // the codec's replacement
+    }
+    return out;
 }
 
 // --- big-endian fields ----------------------------------------------------------
