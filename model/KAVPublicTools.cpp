@@ -32,7 +32,48 @@ QByteArray idName(int id)
     return b;
 }
 
+// One crop number: decimal digits only (the fields are split at "-", so no sign).
+// Larger numbers saturate; they are clamped to the picture anyway.
+bool cropNumber(const QString &field, qint64 *value)
+{
+    if (field.isEmpty())
+        return false;
+    qint64 v = 0;
+    for (const QChar c : field) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        v = std::min<qint64>(v * 10 + (c.unicode() - '0'), qint64(1) << 40);
+    }
+    *value = v;
+    return true;
+}
+
 } // namespace
+
+// The part of the picture a crop text keeps. False when the text asks for no crop: not
+// four fields of digits, "0-0-0-0", or a rectangle of the picture's own size. The
+// rectangle is computed in 64 bits and clamped before it is built; it may be empty.
+bool KAVPublicTools::cropRectangle(const QString &crop, const QSize &picture, QRect *inside)
+{
+    const QStringList parts = crop.split(QLatin1Char('-'));
+    if (parts.size() != 4 || crop == QLatin1String("0-0-0-0"))
+        return false;
+    qint64 n[4];
+    for (int i = 0; i < 4; ++i)
+        if (!cropNumber(parts.at(i), &n[i]))
+            return false;
+    const qint64 left = n[0], top = n[1], width = n[2], height = n[3];
+    if (width < 0 || height < 0)
+        return false;
+    if (width == picture.width() && height == picture.height())
+        return false;
+    const qint64 pw = std::max(picture.width(), 0), ph = std::max(picture.height(), 0);
+    const qint64 x0 = std::min(left, pw), y0 = std::min(top, ph);
+    const qint64 x1 = std::min(x0 + std::min(width, pw), pw);
+    const qint64 y1 = std::min(y0 + std::min(height, ph), ph);
+    *inside = QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+    return true;
+}
 
 KAVPublicTools::KAVPublicTools(QObject *parent)
     : QObject(parent), m_separator(fieldSeparator())
@@ -283,23 +324,21 @@ void KAVPublicTools::transformImage(QImage &image, const QString &crop, bool mir
     if (image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_ARGB32);
 
-    const QStringList parts = crop.split(QLatin1Char('-'));
-    if (parts.size() == 4 && crop != QLatin1String("0-0-0-0")) {
-        const QRect wanted(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
-        if (wanted.size() != image.size()) {
-            // A crop that reaches outside the picture keeps only the part inside it.
-            const QRect inside = wanted.intersected(image.rect());
-            image = inside.isEmpty() ? QImage() : image.copy(inside);
-        }
+    QRect cropRect;
+    if (cropRectangle(crop, image.size(), &cropRect)) {
+        // A crop that reaches outside the picture keeps only the part inside it.
+        image = cropRect.isEmpty() ? QImage() : image.copy(cropRect);
     }
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         image = QImage();
         return;
     }
 
-    if (quarterTurns > 0) {
+    // Stored rotate fields are not always 0-3: turn by the remainder, -1 being three turns.
+    const int turns = ((quarterTurns % 4) + 4) % 4;
+    if (turns > 0) {
         QTransform turn;
-        turn.rotate(90.0 * quarterTurns, Qt::ZAxis);
+        turn.rotate(90.0 * turns, Qt::ZAxis);
         image = image.transformed(turn, Qt::FastTransformation);
     }
 
