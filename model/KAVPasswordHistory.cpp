@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -37,6 +38,7 @@ QList<PwdUsageRecord> KAVPasswordHistory::convertOlderFiles(const QString &folde
                                                             const QString &defaultPassword)
 {
     QList<PwdUsageRecord> records;
+    QSet<QString> known; // passwords already taken: the first use of each is kept
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot,
                                                            QDir::NoSort);
     for (const QFileInfo &file : files) {
@@ -52,11 +54,10 @@ QList<PwdUsageRecord> KAVPasswordHistory::convertOlderFiles(const QString &folde
             const QStringList pieces = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (pieces.size() != 3)
                 continue;
-            const bool known = std::any_of(records.cbegin(), records.cend(), [&](const PwdUsageRecord &r) {
-                return r.password == pieces.at(2);
-            });
-            if (!known)
-                records.append({pieces.at(0) + QLatin1Char(' ') + pieces.at(1), pieces.at(2)});
+            if (known.contains(pieces.at(2)))
+                continue;
+            known.insert(pieces.at(2));
+            records.append({pieces.at(0) + QLatin1Char(' ') + pieces.at(1), pieces.at(2)});
         }
     }
     std::stable_sort(records.begin(), records.end(),

@@ -32,7 +32,48 @@ QByteArray idName(int id)
     return b;
 }
 
+// One crop number: decimal digits only (the fields are split at "-", so no sign).
+// Larger numbers saturate; they are clamped to the picture anyway.
+bool cropNumber(const QString &field, qint64 *value)
+{
+    if (field.isEmpty())
+        return false;
+    qint64 v = 0;
+    for (const QChar c : field) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        v = std::min<qint64>(v * 10 + (c.unicode() - '0'), qint64(1) << 40);
+    }
+    *value = v;
+    return true;
+}
+
 } // namespace
+
+// The part of the picture a crop text keeps. False when the text asks for no crop: not
+// four fields of digits, "0-0-0-0", or a rectangle of the picture's own size. The
+// rectangle is computed in 64 bits and clamped before it is built; it may be empty.
+bool KAVPublicTools::cropRectangle(const QString &crop, const QSize &picture, QRect *inside)
+{
+    const QStringList parts = crop.split(QLatin1Char('-'));
+    if (parts.size() != 4 || crop == QLatin1String("0-0-0-0"))
+        return false;
+    qint64 n[4];
+    for (int i = 0; i < 4; ++i)
+        if (!cropNumber(parts.at(i), &n[i]))
+            return false;
+    const qint64 left = n[0], top = n[1], width = n[2], height = n[3];
+    if (width < 0 || height < 0)
+        return false;
+    if (width == picture.width() && height == picture.height())
+        return false;
+    const qint64 pw = std::max(picture.width(), 0), ph = std::max(picture.height(), 0);
+    const qint64 x0 = std::min(left, pw), y0 = std::min(top, ph);
+    const qint64 x1 = std::min(x0 + std::min(width, pw), pw);
+    const qint64 y1 = std::min(y0 + std::min(height, ph), ph);
+    *inside = QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+    return true;
+}
 
 KAVPublicTools::KAVPublicTools(QObject *parent)
     : QObject(parent), m_separator(fieldSeparator())
@@ -106,18 +147,106 @@ void KAVPublicTools::restrictSettingsFile()
 
 // --- text -------------------------------------------------------------------------
 
+namespace {
+
+// The codec registered as "GB2312" is a GBK codec on common Qt builds: it also encodes
+// characters the controllers' GB2312 fonts do not hold. Every two-byte code is therefore
+// checked against the GB2312 table (rows 1-9 symbols, 16-87 characters).
+bool isGb2312Code(quint8 lead, quint8 trail)
+{
+    if (lead < 0xA1 || lead > 0xFE || trail < 0xA1 || trail > 0xFE)
+        return false;
+    const int row = lead - 0xA0;
+    const int cell = trail - 0xA0;
+    auto in = [cell](int first, int last) { return cell >= first && cell <= last; };
+    switch (row) {
+    case 1: case 3: return true;
+    case 2: return in(17, 66) || in(69, 78) || in(81, 92);
+    case 4: return in(1, 83);
+    case 5: return in(1, 86);
+    case 6: return in(1, 24) || in(33, 56);
+    case 7: return in(1, 33) || in(49, 81);
+    case 8: return in(1, 26) || in(37, 73);
+    case 9: return in(4, 79);
+    case 55: return in(1, 89);
+    default: return row >= 16 && row <= 87;
+    }
+}
+
+QTextCodec *gbCodec()
+{
+    static QTextCodec *const codec = QTextCodec::codecForName("GB2312");
+    return codec;
+}
+
+} // namespace
+
 QByteArray KAVPublicTools::gb2312ToUtf8(const char *data, int size)
 {
     if (!data || size <= 0)
         return QByteArray();
-    QTextCodec *gb = QTextCodec::codecForName("GB2312");
-    return gb->toUnicode(data, size).toUtf8();
+    // Runs of ASCII and GB2312 codes go through the codec; every other byte, and a
+    // well-formed pair that is no GB2312 code, reads as one U+FFFD.
+    QString text;
+    int runStart = 0;
+    auto flush = [&](int end) {
+        if (end > runStart)
+            text += gbCodec()->toUnicode(data + runStart, end - runStart);
+    };
+    auto isCodeByte = [](quint8 b) { return b >= 0xA1 && b <= 0xFE; };
+    int i = 0;
+    while (i < size) {
+        const quint8 b = quint8(data[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const quint8 next = i + 1 < size ? quint8(data[i + 1]) : 0;
+        if (isGb2312Code(b, next)) {
+            i += 2;
+            continue;
+        }
+        flush(i);
+        text += QChar(0xFFFD);
+        i += (isCodeByte(b) && isCodeByte(next)) ? 2 : 1;
+        runStart = i;
+    }
+    flush(size);
+    return text.toUtf8();
 }
 
 QByteArray KAVPublicTools::toGb2312(const QString &text)
 {
-    QTextCodec *gb = QTextCodec::codecForName("GB2312");
-    return gb->fromUnicode(QString::fromUtf8(text.toUtf8()));
+    const QString s = QString::fromUtf8(text.toUtf8());
+    QByteArray out;
+    out.reserve(s.size() * 2);
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.unicode() < 0x80) {
+            out.append(char(c.unicode()));
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            ++i; // nothing beyond the first plane is in GB2312: one replacement
+            out.append('?');
+            continue;
+        }
+        // Two cells have a second name the codec does not know.
+        if (c.unicode() == 0x30FB) {
+            out.append("\xA1\xA4");
+            continue;
+        }
+        if (c.unicode() == 0x2015) {
+            out.append("\xA1\xAA");
+            continue;
+        }
+        const QByteArray code = gbCodec()->fromUnicode(&c, 1);
+        if (code.size() == 2 && isGb2312Code(quint8(code.at(0)), quint8(code.at(1))))
+            out.append(code);
+        else
+            out.append('?'); // the codec's replacement
+    }
+    return out;
 }
 
 // --- big-endian fields ----------------------------------------------------------
@@ -195,23 +324,21 @@ void KAVPublicTools::transformImage(QImage &image, const QString &crop, bool mir
     if (image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_ARGB32);
 
-    const QStringList parts = crop.split(QLatin1Char('-'));
-    if (parts.size() == 4 && crop != QLatin1String("0-0-0-0")) {
-        const QRect wanted(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
-        if (wanted.size() != image.size()) {
-            // A crop that reaches outside the picture keeps only the part inside it.
-            const QRect inside = wanted.intersected(image.rect());
-            image = inside.isEmpty() ? QImage() : image.copy(inside);
-        }
+    QRect cropRect;
+    if (cropRectangle(crop, image.size(), &cropRect)) {
+        // A crop that reaches outside the picture keeps only the part inside it.
+        image = cropRect.isEmpty() ? QImage() : image.copy(cropRect);
     }
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         image = QImage();
         return;
     }
 
-    if (quarterTurns > 0) {
+    // Stored rotate fields are not always 0-3: turn by the remainder, -1 being three turns.
+    const int turns = ((quarterTurns % 4) + 4) % 4;
+    if (turns > 0) {
         QTransform turn;
-        turn.rotate(90.0 * quarterTurns, Qt::ZAxis);
+        turn.rotate(90.0 * turns, Qt::ZAxis);
         image = image.transformed(turn, Qt::FastTransformation);
     }
 

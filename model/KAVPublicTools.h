@@ -54,6 +54,9 @@ public:
                         int scaleMode, double gamma, int width, int height,
                         int unused1, int unused2, int unused3, int ditherMode, int bits) const;
     static void ditherImage(QImage &image, int ditherMode, int bits);
+    // The part of a picture of the given size that a crop text keeps (possibly empty);
+    // false when the text asks for no crop.
+    static bool cropRectangle(const QString &crop, const QSize &picture, QRect *inside);
 
     // "rpac" frames. Names are at most kRpacMaxName bytes; a frame declaring more
     // than kRpacMaxData bytes of data is refused by the readers.

@@ -1,4 +1,6 @@
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -72,6 +74,44 @@ private slots:
         QCOMPARE(records.size(), count);
         for (const auto &r : records)
             QVERIFY(r.password.isEmpty());
+    }
+
+    // Many older files at once (about 1 MB): every password once, with its first time,
+    // newest first. The expected list follows from how the input is made.
+    void manyOlderRecords()
+    {
+        QTemporaryDir d;
+        const int files = 4, perFile = 10000;
+        auto time = [](int i) {
+            return QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(qint64(i) * 61)
+                .toString("yyyy-MM-dd HH:mm:ss");
+        };
+        qint64 bytes = 0;
+        for (int f = 0; f < files; ++f) {
+            QByteArray text;
+            for (int k = 0; k < perFile; ++k) {
+                const int i = k * files + f; // records of the files interleave in time
+                const QByteArray pw = "pw" + QByteArray::number(i);
+                text += time(i).toUtf8() + ' ' + pw + '|';
+                if (k % 7 == 0) // a later use of the same password: the first one counts
+                    text += time(i + 3 * files * perFile).toUtf8() + ' ' + pw + '|';
+                if (k % 11 == 0)
+                    text += time(i).toUtf8() + " 40719263|" + time(i).toUtf8() + "|";
+            }
+            write(dir(d) + "C" + QString::number(f), text);
+            bytes += text.size();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const auto records = KAVPasswordHistory::load(dir(d), "40719263");
+        qInfo("converted %lld bytes in %lld ms", bytes, timer.elapsed()); // a figure, no limit
+        QCOMPARE(records.size(), files * perFile);
+        for (int n = 0; n < records.size(); ++n) {
+            const int i = files * perFile - 1 - n;
+            if (records[n].password != "pw" + QString::number(i) || records[n].time != time(i))
+                QFAIL(qPrintable(QString("record %1: %2 %3").arg(n).arg(records[n].time,
+                                                                          records[n].password)));
+        }
     }
 
     void unreadableFileAndMissingFolder()
