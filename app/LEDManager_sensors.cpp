@@ -6,6 +6,7 @@
 #include "model/KAVResource.h"
 #include "model/KAVScreen.h"
 #include "model/KAVSensorAreas.h"
+#include "model/KAVSensorLevels.h"
 
 QList<int> LEDManager::sensorKindsOnScreen() const
 {
@@ -143,13 +144,11 @@ void LEDManager::setSensorColor(int tp, QString clr)
     refreshNow();
 }
 
-// Stores a self-defined display value of the current sensor item; when the area can no
-// longer hold the item, the old value is put back and QML told so.
-void LEDManager::applySensorLevels(const std::function<void()> &apply,
-                                   const std::function<void()> &restore)
+// After a self-defined value was offered: the area's new size, or, when the area could
+// not hold the item and the old value was put back, the refusal.
+void LEDManager::announceSensorLevels(bool kept)
 {
-    apply();
-    if (fitRectToContent()) {
+    if (kept) {
         emit rectMinHeightChanged();
         emit rectMinWidthChanged();
         emit rectWidthChanged();
@@ -158,7 +157,6 @@ void LEDManager::applySensorLevels(const std::function<void()> &apply,
         emit rectPosTopChanged();
         refreshNow();
     } else {
-        restore();
         emit infoOutofArea();
         emit infoSensorParaChanged();
     }
@@ -168,18 +166,14 @@ void LEDManager::setSensorSelfDefinedType(int type, int classIndex)
 {
     if (!m_curInfo || m_curInfo->type() != 11)
         return;
-    KAVInfo *item = m_curInfo;
-    const int old = item->selfDefinedType(classIndex);
-    applySensorLevels([=] { item->setSelfDefinedType(type, classIndex); },
-                      [=] { item->setSelfDefinedType(old, classIndex); });
+    announceSensorLevels(KAVSensorLevels::setType(m_curInfo, type, classIndex,
+                                                  [this] { return fitRectToContent(); }));
 }
 
 void LEDManager::setSensorSelfDefinedString(QString para, int classIndex)
 {
     if (!m_curInfo || m_curInfo->type() != 11)
         return;
-    KAVInfo *item = m_curInfo;
-    const QString old = item->selfDefinedPara(classIndex);
-    applySensorLevels([=] { item->setSelfDefinedPara(para, classIndex); },
-                      [=] { item->setSelfDefinedPara(old, classIndex); });
+    announceSensorLevels(KAVSensorLevels::setText(m_curInfo, para, classIndex,
+                                                  [this] { return fitRectToContent(); }));
 }
