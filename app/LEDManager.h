@@ -661,7 +661,7 @@ private:
     // After areas were deleted wholesale: the current area and item are valid again.
     void ensureSelectionValid();
     int programLace() const;
-    void applySensorLevels(const std::function<void()> &apply, const std::function<void()> &restore);
+    void announceSensorLevels(bool kept);
     // Sensor kinds of the first items of every sensor area of the current screen.
     QList<int> sensorKindsOnScreen() const;
     // Hands the current screen's parameter text to the controller.

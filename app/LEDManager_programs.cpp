@@ -1,14 +1,14 @@
 // LEDManager: the programs of the current screen.
 #include "app/LEDManager.h"
 
-#include <QDate>
-
 #include "model/KAVAreaLayout.h"
 #include "model/KAVInfo.h"
 #include "model/KAVLace.h"
+#include "model/KAVPlayMode.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
+#include "model/KAVSendCheck.h"
 
 int LEDManager::laceHeight(QString strLace) const
 {
@@ -148,24 +148,7 @@ void LEDManager::setProgramPlayMode(int v)
         return;
     m_curProgram->playMode = v;
     emit programPlayModeChanged();
-    switch (v) {
-    case 0:
-        m_curProgram->playModePara.clear();
-        break;
-    case 1:
-        if (m_curProgram->playModePara.split(QLatin1Char('|')).size() != 5) {
-            const QDate today = QDate::currentDate();
-            m_curProgram->playModePara = today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('|')
-                                         + today.addMonths(1).toString(QStringLiteral("yyyy-MM-dd"))
-                                         + QStringLiteral("|00:00:01|23:59:59|1111111");
-        }
-        break;
-    case 2:
-        m_curProgram->playModePara = QStringLiteral("60");
-        break;
-    default:
-        break;
-    }
+    m_curProgram->playModePara = KAVPlayMode::paraForMode(v, m_curProgram->playModePara);
     emit programPlayModeParaChanged();
 }
 
@@ -173,37 +156,24 @@ void LEDManager::setProgramPlayModePara(const QString &p)
 {
     if (!m_curProgram)
         return;
-    switch (m_curProgram->playMode) {
-    case 2: {
-        const int n = qBound(1, p.toInt(), 65535);
-        m_curProgram->playModePara = QString::number(n);
-        if (n != p.toInt())
-            emit programPlayModeParaChanged();
+    const KAVPlayMode::Check checked = KAVPlayMode::checkPara(m_curProgram->playMode, p);
+    switch (checked.outcome) {
+    case KAVPlayMode::Check::Store:
+        m_curProgram->playModePara = checked.para;
         break;
-    }
-    case 1: {
-        const QStringList parts = p.split(QLatin1Char('|'));
-        if (parts.size() != 5)
-            return;
-        const QDate begin = QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd"));
-        const QDate end = QDate::fromString(parts[1], QStringLiteral("yyyy-MM-dd"));
-        if (end < begin) {
-            emit programPlayModeParaChanged();
-            emit commandResult(0, tr("endDateCannotLessBeginDate"));
-            return;
-        }
-        const QTime from = QTime::fromString(parts[2], QStringLiteral("hh:mm:ss"));
-        const QTime to = QTime::fromString(parts[3], QStringLiteral("hh:mm:ss"));
-        if (from > to) {
-            emit programPlayModeParaChanged();
-            emit commandResult(0, tr("endTimeCannotLessBeginTime"));
-            return;
-        }
-        m_curProgram->playModePara = p;
+    case KAVPlayMode::Check::StoreAndAnnounce:
+        m_curProgram->playModePara = checked.para;
+        emit programPlayModeParaChanged();
         break;
-    }
-    default:
-        m_curProgram->playModePara = p;
+    case KAVPlayMode::Check::Ignore:
+        break;
+    case KAVPlayMode::Check::EndDateBeforeBegin:
+        emit programPlayModeParaChanged();
+        emit commandResult(0, tr("endDateCannotLessBeginDate"));
+        break;
+    case KAVPlayMode::Check::EndTimeBeforeBegin:
+        emit programPlayModeParaChanged();
+        emit commandResult(0, tr("endTimeCannotLessBeginTime"));
         break;
     }
 }
@@ -295,57 +265,32 @@ QString LEDManager::nameOfArea(const KAVRect *area)
 
 QString LEDManager::checkScreenBeforeSend(KAVScreen *screen)
 {
-    if (!screen || screen->programs.isEmpty())
-        return tr("museHasAProgram");
-    const int sw = screen->width(), sh = screen->height();
-    bool anySelected = false;
-    for (int i = 0; i < screen->programs.size(); ++i) {
-        KAVProgram *program = screen->programs.at(i);
-        if (!program->Selected)
-            continue;
-        anySelected = true;
-        const int l = laceHeight(program->lacePara);
-        if (sw <= 2 * l || sh <= 2 * l)
-            return tr("ProgramLaceOutOfArea");
-        for (int j = 0; j < KAVProgram::kMaxRects; ++j) {
-            const KAVRect *area = program->rects[j];
-            if (!area)
-                continue;
-            const QRect r = area->geometry;
-            if (area->infos.isEmpty())
-                return tr("pleaseSelectAImage");
-            if (area->type() == 3 && r.width() < 17)
-                return tr("dialTooSmallToShow");
-            if (area->type() == 11) {
-                const KAVInfo *item = area->infos.first();
-                const QStringList c = item->sensorClassList();
-                if (item->sensorType() == 3 && c.value(4).isEmpty())
-                    return tr("pleaseInputModBusCommand");
-                if (item->sensorType() == 2 && c.value(8) == QLatin1String("1")
-                    && (c.value(9).isEmpty() || c.value(1).isEmpty()))
-                    return tr("pleaseInputStopWatchInitTime");
-            }
-            const int a = laceHeight(area->lacePara);
-            if (r.width() <= 2 * a || r.height() <= 2 * a)
-                return tr("RectLaceOutOfArea");
-            if (r.left() < l || r.top() < l || r.left() + r.width() > sw - l
-                || r.top() + r.height() > sh - l) {
-                QString text = tr("OutofArea");
-                text.replace(QLatin1String("[Num]"), QString::number(i));
-                text.replace(QLatin1String("[Area]"), nameOfArea(area));
-                return text;
-            }
-            for (int k = j + 1; k < KAVProgram::kMaxRects; ++k) {
-                const KAVRect *other = program->rects[k];
-                if (other && r.intersects(other->geometry)) {
-                    QString text = tr("RectIntersetcts");
-                    text.replace(QLatin1String("[Num]"), QString::number(i));
-                    if (m_communicationMode == 0)
-                        setShowProgramIndex(i);
-                    return QStringLiteral("RIT|") + text;
-                }
-            }
-        }
+    using KAVSendCheck::Problem;
+    const KAVSendCheck::Result found =
+        KAVSendCheck::check(screen, [this](const QString &lace) { return laceHeight(lace); });
+    switch (found.problem) {
+    case Problem::None: return QString();
+    case Problem::NoProgram: return tr("museHasAProgram");
+    case Problem::ProgramLaceTooBig: return tr("ProgramLaceOutOfArea");
+    case Problem::AreaWithoutItem: return tr("pleaseSelectAImage");
+    case Problem::DateTooNarrow: return tr("dialTooSmallToShow");
+    case Problem::ModbusCommandMissing: return tr("pleaseInputModBusCommand");
+    case Problem::StopwatchStartMissing: return tr("pleaseInputStopWatchInitTime");
+    case Problem::AreaLaceTooBig: return tr("RectLaceOutOfArea");
+    case Problem::AreaOutside: {
+        QString text = tr("OutofArea");
+        text.replace(QLatin1String("[Num]"), QString::number(found.program));
+        text.replace(QLatin1String("[Area]"), nameOfArea(screen->programs.at(found.program)->rects[found.slot]));
+        return text;
     }
-    return anySelected ? QString() : tr("mustSelectAProgram");
+    case Problem::AreasIntersect: {
+        QString text = tr("RectIntersetcts");
+        text.replace(QLatin1String("[Num]"), QString::number(found.program));
+        if (m_communicationMode == 0)
+            setShowProgramIndex(found.program);
+        return QStringLiteral("RIT|") + text;
+    }
+    case Problem::NoProgramSelected: return tr("mustSelectAProgram");
+    }
+    return QString();
 }

@@ -2,9 +2,12 @@
 #include "app/LEDManager.h"
 
 #include "model/KAVInfo.h"
+#include "model/KAVNewScreen.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
+#include "model/KAVScreenSummary.h"
+#include "model/KAVSingleColour.h"
 
 #include "render/LEDImageDrawer.h"
 
@@ -18,53 +21,29 @@ KAVScreen *LEDManager::newScreen(int edition, bool fullColor, int scanNumber, in
 
 void LEDManager::fillNewScreen(KAVScreen *screen, int slot)
 {
-    if (screen->programs.isEmpty()) {
-        auto *program = new KAVProgram;
-        program->LayoutIndex = -2;
-        screen->programs.append(program);
-    }
-    KAVProgram *program = screen->programs.first();
-    if (program->LayoutIndex == -2)
-        program->LayoutIndex = slot < 2 ? 0 : -1;
-    if (program->rectCount() == 0)
-        program->addRect(new KAVRect(screen->width(), screen->height()));
-    KAVRect *area = program->firstRect();
-    if (area->infos.isEmpty())
-        area->infos.append(new KAVInfo(0, m_languageIndex, area));
+    KAVNewScreen::fill(screen, slot, m_languageIndex);
     m_curScreen = screen;
-    m_curProgram = program;
-    m_curRect = area;
-    m_curInfo = area->infos.first();
+    m_curProgram = screen->programs.first();
+    m_curRect = m_curProgram->firstRect();
+    m_curInfo = m_curRect->infos.first();
 }
 
 void LEDManager::addScreen()
 {
     auto *group = new ScreenGroup;
     KAVScreen *current = m_screenGroups.isEmpty() ? nullptr : m_curScreen;
-    if (current)
-        group->curIndex = (current->mainViewEdition != 1 ? 2 : 0) + (current->colorCount() == 2 ? 1 : 0);
-    else
-        group->curIndex = 2;
-    for (int i = 0; i < 4; ++i) {
-        KAVScreen *screen = (i == group->curIndex && current)
-                                ? newScreen(i / 2 + 1, i % 2, current->scanNumber(),
-                                            current->width(), current->height())
-                                : newScreen(i / 2 + 1, i % 2, -1, 320, 32);
+    group->curIndex = KAVNewScreen::slotInUse(current);
+    for (int i = 0; i < ScreenGroup::kSlotCount; ++i) {
+        const KAVNewScreen::Shape shape = KAVNewScreen::shapeOf(i, group->curIndex, current);
+        KAVScreen *screen = newScreen(shape.edition, shape.fullColor, shape.scanNumber,
+                                      shape.width, shape.height);
         group->screens[i] = screen;
         fillNewScreen(screen, i);
     }
-    const QString base = tr("screenName") + QString::number(m_screenGroups.size());
-    QString name = base;
-    for (bool clash = true; clash;) {
-        clash = false;
-        for (const ScreenGroup *g : qAsConst(m_screenGroups))
-            if (g->screenName == name) {
-                name += QLatin1Char('A');
-                clash = true;
-                break;
-            }
-    }
-    group->screenName = name;
+    QStringList taken;
+    for (const ScreenGroup *g : qAsConst(m_screenGroups))
+        taken << g->screenName;
+    group->screenName = KAVNewScreen::uniqueName(tr("screenName") + QString::number(m_screenGroups.size()), taken);
     m_screenGroups.append(group);
     m_curGroupIndex = m_screenGroups.size() - 1;
     m_tools.setIntValue(QStringLiteral("ScreenIndex"), m_curGroupIndex);
@@ -257,53 +236,7 @@ void LEDManager::setScreenScan(int scanNumber)
 
 bool LEDManager::makeProgramsSingleColour()
 {
-    const QString red = QStringLiteral("#ff0000");
-    bool changed = false;
-    for (KAVProgram *program : qAsConst(m_curScreen->programs)) {
-        for (KAVRect *area : program->rects) {
-            if (!area)
-                continue;
-            if (!area->bkPara.startsWith(QLatin1Char('0'))) {
-                area->bkPara = QStringLiteral("0-0-0");
-                changed = true;
-            }
-            if (!area->lacePara.startsWith(QLatin1Char('0'))) {
-                area->lacePara = QStringLiteral("0-0-0-0");
-                changed = true;
-            }
-            switch (area->type()) {
-            case 0: case 5: case 7: case 8:
-                for (KAVInfo *item : qAsConst(area->infos))
-                    if (item->color() != red) {
-                        item->setColor(red);
-                        changed = true;
-                    }
-                break;
-            case 2:
-                if (!area->infos.isEmpty()) {
-                    KAVInfo *d = area->infos.first();
-                    d->setDialColor(red);
-                    d->setHourColor(red);
-                    d->setMinuteColor(red);
-                    d->setSecondColor(red);
-                }
-                changed = true;
-                break;
-            case 3:
-                if (!area->infos.isEmpty()) {
-                    KAVInfo *d = area->infos.first();
-                    d->setDateColor(red);
-                    d->setWeekColor(red);
-                    d->setTimeColor(red);
-                }
-                changed = true;
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    return changed;
+    return KAVSingleColour::convert(m_curScreen->programs);
 }
 
 int LEDManager::screenWork() const { return m_curScreen ? m_curScreen->workMode() : 0; }
@@ -484,48 +417,21 @@ void LEDManager::setScreenHXY(int type, int val)
 
 void LEDManager::setScreenSimplePara(QString para)
 {
-    const QStringList f = para.split(QLatin1Char('|'));
-    if (f.size() != 11 || !m_curScreen)
+    const std::optional<KAVScreenSummary> summary = KAVScreenSummary::parse(para);
+    if (!summary || !m_curScreen)
         return;
-    // The text comes from a controller: a size or turn the screen cannot take is not
-    // applied, so that a bad reply cannot squeeze the operator's areas away.
-    for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10}) {
-        bool ok = false;
-        f[i].toInt(&ok);
-        if (!ok)
-            return;
-    }
-    const auto inSize = [](int v) { return v > 0 && v <= 0xFFFF; };
-    if (!inSize(f[3].toInt()) || !inSize(f[4].toInt()) || f[6].toInt() < 0 || f[6].toInt() > 3)
-        return;
-    QSize oldSize(m_curScreen->width(), m_curScreen->height());
-    if (m_curScreen->rotate() & 1)
-        oldSize.transpose();
-    QSize newSize(f[3].toInt(), f[4].toInt());
-    if (f[6].toInt() & 1)
-        newSize.transpose();
+    const QSize oldSize = KAVScreenSummary::shownSize(m_curScreen);
     unrotateScreen();
-    const bool full = f[10].toInt() == 2;
-    if (full != m_curScreen->isFullColor()) {
+    if (summary->fullColor() != m_curScreen->isFullColor()) {
         ScreenGroup *group = m_screenGroups.at(m_curGroupIndex);
-        group->curIndex = (full ? 1 : 0) + (m_curScreen->mainViewEdition == 2 ? 2 : 0);
+        group->curIndex = (summary->fullColor() ? 1 : 0) + (m_curScreen->mainViewEdition == 2 ? 2 : 0);
         m_programIndex = m_rectIndex = m_infoIndex = 0;
         refreshScreen();
     }
-    KAVScreen *s = m_curScreen;
-    s->setCardCode(f[0].toInt());
-    s->setScan(f[1].toInt(), -1);
-    s->setWorkMode(f[2].toInt());
-    s->setWidth(f[3].toInt());
-    s->setHeight(f[4].toInt());
-    s->setColorOrder(f[5]);
-    s->setRotate(f[6].toInt());
-    s->setSettingLock(f[7].toInt() & 15);
-    s->setOe(f[8].toInt());
-    s->setDataPolarity(f[9].toInt());
-    if (newSize != oldSize)
+    summary->applyTo(m_curScreen);
+    if (summary->shownSize() != oldSize)
         relayoutAllPrograms(0);
-    rotateScreen(f[6].toInt());
+    rotateScreen(summary->rotation);
     emit colorTypeChanged();
     emit screenCardChanged();
     emit screenScanChanged();
@@ -539,4 +445,3 @@ void LEDManager::setScreenSimplePara(QString para)
     emit screenSettingLockChanged();
     refreshProgram();
 }
-

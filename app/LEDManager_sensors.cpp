@@ -1,25 +1,16 @@
 // LEDManager: extended inputs, Modbus settings and the sensor areas of the current screen.
 #include "app/LEDManager.h"
 
-#include <cmath>
-
 #include "app/KAVExtendedIO.h"
 #include "model/KAVInfo.h"
-#include "model/KAVProgram.h"
-#include "model/KAVRect.h"
 #include "model/KAVResource.h"
 #include "model/KAVScreen.h"
+#include "model/KAVSensorAreas.h"
+#include "model/KAVSensorLevels.h"
 
 QList<int> LEDManager::sensorKindsOnScreen() const
 {
-    QList<int> kinds;
-    if (!m_curScreen)
-        return kinds;
-    for (const KAVProgram *program : m_curScreen->programs)
-        for (const KAVRect *area : program->rects)
-            if (area && area->type() == 11 && !area->infos.isEmpty())
-                kinds << area->infos.first()->sensorType();
-    return kinds;
+    return KAVSensorAreas::kinds(m_curScreen);
 }
 
 // --- Modbus ----------------------------------------------------------------------------
@@ -122,18 +113,7 @@ void LEDManager::openExtendedIOView()
 
 bool LEDManager::hasSpecialRect(int type, int st) const
 {
-    if (!m_curScreen)
-        return false;
-    for (const KAVProgram *program : m_curScreen->programs)
-        for (const KAVRect *area : program->rects) {
-            if (!area || area->type() != type)
-                continue;
-            if (type != 11 || st < 0)
-                return true;
-            if (!area->infos.isEmpty() && area->infos.first()->sensorType() == st)
-                return true;
-        }
-    return false;
+    return KAVSensorAreas::hasArea(m_curScreen, type, st);
 }
 
 int LEDManager::sensorRectCount(int type) const
@@ -143,34 +123,12 @@ int LEDManager::sensorRectCount(int type) const
 
 QString LEDManager::sensorActionPara(int sensorType, int index, int paraType) const
 {
-    if (!m_curScreen || index < 0)
+    const KAVInfo *chosen = KAVSensorAreas::nthItem(m_curScreen, sensorType, index);
+    if (!chosen || sensorType != KAVSensorAreas::kCounter)
         return QString();
-    const KAVInfo *chosen = nullptr;
-    int seen = 0;
-    for (const KAVProgram *program : m_curScreen->programs) {
-        for (const KAVRect *area : program->rects) {
-            if (!area || area->type() != 11 || area->infos.isEmpty()
-                || area->infos.first()->sensorType() != sensorType)
-                continue;
-            if (seen++ == index) {
-                chosen = area->infos.first();
-                break;
-            }
-        }
-        if (chosen)
-            break;
-    }
-    if (!chosen || sensorType != 1)
-        return QString();
-    const QStringList c = chosen->sensorClassList(); // repaired: a counter has all its entries
-    // More decimals than 9 would overflow the value sent; fewer than none mean none.
-    const double scale = std::pow(10.0, qBound(0, c.value(8).toInt(), 9));
-    if (paraType == 0)
-        return QString::number(qint64(c.value(4).toDouble() * scale));
-    const double a = c.value(2).toDouble() * scale;
-    const double b = c.value(3).toDouble() * scale;
-    const double v = c.value(10) == QLatin1String("0") ? std::min(a, b) : std::max(a, b);
-    return QString::number(qint64(v));
+    // the class list is repaired: a counter has all its entries
+    const auto value = KAVSensorAreas::counterActionValue(chosen->sensorClassList(), paraType);
+    return value ? QString::number(*value) : QString();
 }
 
 void LEDManager::setSensorColor(int tp, QString clr)
@@ -178,35 +136,19 @@ void LEDManager::setSensorColor(int tp, QString clr)
     if (!m_curInfo || m_curInfo->type() != 11 || !KAVExtendedIO::isStorableValue(clr))
         return;
     QStringList c = m_curInfo->sensorClassList();
-    const QString classSep = KAVResource::instance()->sensorClassSeparator();
-    if (tp < 200) {
-        const int i = tp - 100;
-        if (i < 0 || i >= c.size())
-            return;
-        c[i] = clr;
-    } else {
-        const int i = tp - 199;
-        if (i < 0 || i >= c.size())
-            return;
-        QStringList items = c.at(i).split(classSep);
-        if (items.size() <= 3)
-            return; // not a measurement class
-        items[3] = clr;
-        c[i] = items.join(classSep);
-    }
+    if (!KAVSensorAreas::setColour(c, tp, clr, KAVResource::instance()->sensorClassSeparator()))
+        return;
     if (!m_curInfo->setSensorPara(c.join(KAVResource::instance()->sensorParaSeparator())))
         return;
     emit sensorTextColorChanged(tp, clr);
     refreshNow();
 }
 
-// Stores a self-defined display value of the current sensor item; when the area can no
-// longer hold the item, the old value is put back and QML told so.
-void LEDManager::applySensorLevels(const std::function<void()> &apply,
-                                   const std::function<void()> &restore)
+// After a self-defined value was offered: the area's new size, or, when the area could
+// not hold the item and the old value was put back, the refusal.
+void LEDManager::announceSensorLevels(bool kept)
 {
-    apply();
-    if (fitRectToContent()) {
+    if (kept) {
         emit rectMinHeightChanged();
         emit rectMinWidthChanged();
         emit rectWidthChanged();
@@ -215,7 +157,6 @@ void LEDManager::applySensorLevels(const std::function<void()> &apply,
         emit rectPosTopChanged();
         refreshNow();
     } else {
-        restore();
         emit infoOutofArea();
         emit infoSensorParaChanged();
     }
@@ -225,18 +166,14 @@ void LEDManager::setSensorSelfDefinedType(int type, int classIndex)
 {
     if (!m_curInfo || m_curInfo->type() != 11)
         return;
-    KAVInfo *item = m_curInfo;
-    const int old = item->selfDefinedType(classIndex);
-    applySensorLevels([=] { item->setSelfDefinedType(type, classIndex); },
-                      [=] { item->setSelfDefinedType(old, classIndex); });
+    announceSensorLevels(KAVSensorLevels::setType(m_curInfo, type, classIndex,
+                                                  [this] { return fitRectToContent(); }));
 }
 
 void LEDManager::setSensorSelfDefinedString(QString para, int classIndex)
 {
     if (!m_curInfo || m_curInfo->type() != 11)
         return;
-    KAVInfo *item = m_curInfo;
-    const QString old = item->selfDefinedPara(classIndex);
-    applySensorLevels([=] { item->setSelfDefinedPara(para, classIndex); },
-                      [=] { item->setSelfDefinedPara(old, classIndex); });
+    announceSensorLevels(KAVSensorLevels::setText(m_curInfo, para, classIndex,
+                                                  [this] { return fitRectToContent(); }));
 }

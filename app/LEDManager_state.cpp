@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "model/KAVEditionSwitch.h"
 #include "model/KAVProgram.h"
 #include "model/KAVScreen.h"
 
@@ -41,8 +42,6 @@ void LEDManager::copyMsg(QString ss)
         clipboard->setText(ss);
 }
 
-// The view edition switches between the screens of the current group; nothing is
-// converted, only the name, the parameters and the texture flag are carried over.
 void LEDManager::setMainViewEdition(int edition)
 {
     if (!m_curScreen || m_screenGroups.isEmpty())
@@ -50,22 +49,18 @@ void LEDManager::setMainViewEdition(int edition)
     if (m_curScreen->mainViewEdition == edition) {
         emit mainViewEditionChanged();
     } else {
-        const QString para = m_curScreen->paraString(false);
-        const bool xcz = m_curScreen->useBKXCZ();
-        ScreenGroup *group = m_screenGroups.at(m_curGroupIndex);
-        const int slot = (edition == 2 ? 2 : 0) + (m_curScreen->colorCount() == 2 ? 1 : 0);
-        group->curIndex = slot;
-        m_curScreen = group->screens[slot];
-        m_programIndex = m_rectIndex = m_infoIndex = 0;
-        m_curProgram = m_curScreen->programs.value(0);
-        m_curRect = m_curProgram ? m_curProgram->firstRect() : nullptr;
-        m_curInfo = firstItemOf(m_curRect);
-        if (m_curScreen->paraString(false) != para) {
-            m_curScreen->setParaString(para);
-            relayoutAllPrograms(0);
+        const KAVEditionSwitch::Result next = KAVEditionSwitch::switchTo(
+            *m_screenGroups.at(m_curGroupIndex), *m_curScreen, edition, m_languageIndex);
+        if (next.screen) {
+            m_curScreen = next.screen;
+            m_programIndex = m_rectIndex = m_infoIndex = 0;
+            m_curProgram = m_curScreen->programs.value(0);
+            m_curRect = m_curProgram ? m_curProgram->firstRect() : nullptr;
+            m_curInfo = firstItemOf(m_curRect);
+            if (next.paraLoaded)
+                relayoutAllPrograms(0);
+            refreshScreen();
         }
-        m_curScreen->setUseBKXCZ(m_curScreen->canBoth() ? xcz : false);
-        refreshScreen();
     }
     if (edition == 0)
         emit btnFindCaptionChanged();

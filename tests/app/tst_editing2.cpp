@@ -43,7 +43,7 @@ private slots:
         const QString summary = modify.first().value(1).toString();
         QVERIFY(summary.startsWith('(') && summary.endsWith(')'));
         QVERIFY(summary.contains(QString("%1*%2").arg(m->screenWidth()).arg(m->screenHeight())));
-        QCOMPARE(summary, m->screenParaDesc(m->screenGroups().size() - 1));
+        QCOMPARE(summary, QString("(SingleColor 320*32 Scan:2)")); // no translation installed
     }
 
     void deletingAreasLeavesAUsableSelection()

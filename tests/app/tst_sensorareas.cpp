@@ -120,6 +120,70 @@ private slots:
         QCOMPARE(m->sensorActionPara(1, -1, 0), QString());
     }
 
+    void counterValuesAreExact_data()
+    {
+        QTest::addColumn<QString>("decimals");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("0.29") << "2" << "0.29" << "29";
+        QTest::newRow("4.35") << "2" << "4.35" << "435";
+        QTest::newRow("1.13") << "2" << "1.13" << "113";
+        QTest::newRow("-1.15") << "2" << "-1.15" << "-115";
+        QTest::newRow("digits past the decimals") << "1" << "2.59" << "25";
+        QTest::newRow("1e300 does not fit") << "0" << "1e300" << "";
+        QTest::newRow("beyond the counter") << "0" << "2147483648" << "";
+        QTest::newRow("the counter's largest") << "0" << "2147483647" << "2147483647";
+        QTest::newRow("not a number") << "0" << "abc" << "";
+    }
+    void counterValuesAreExact()
+    {
+        QFETCH(QString, decimals);
+        QFETCH(QString, step);
+        QFETCH(QString, value);
+        KAVInfo *counter = addSensor(1);
+        QStringList c = counter->sensorClassList();
+        c[8] = decimals;
+        c[4] = step;
+        QVERIFY(counter->setSensorPara(c.join(KAVResource::instance()->sensorParaSeparator())));
+        QCOMPARE(m->sensorActionPara(1, 0, 0), value);
+    }
+
+    void levelTextsTheAreaCannotHoldAreRefused()
+    {
+        m->setMainViewEdition(2);
+        m->setScreenWidth(64); // as narrow as the sensor's content
+        KAVInfo *item = addSensor(3);
+        KAVProgram *program = m->currentProgram();
+        for (int s = 0; s < KAVProgram::kMaxRects; ++s)
+            if (program->rects[s] && program->rects[s]->infos.value(0) == item)
+                m->setShowRectIndex(s);
+        QCOMPARE(m->currentInfo(), item);
+        item->setSelfDefinedPara("1,0,0,10,low");
+        // a border the area has no room for: whatever the text, the item no longer fits
+        m->currentRect()->geometry = QRect(0, 0, screen()->width(), screen()->height());
+        m->currentRect()->lacePara = "lace-lace/01001004.bmp-1-2";
+        QVERIFY(m->laceHeight(m->currentRect()->lacePara) > 0);
+        const QRect before = m->currentRect()->geometry;
+        QSignalSpy outOfArea(m.get(), &LEDManager::infoOutofArea);
+        QSignalSpy para(m.get(), &LEDManager::infoSensorParaChanged);
+        QSignalSpy width(m.get(), &LEDManager::rectWidthChanged);
+        m->setSensorSelfDefinedString("1,0,0,10," + QString(300, 'W'));
+        QCOMPARE(item->selfDefinedPara(), QString("1,0,0,10,low"));
+        QCOMPARE(outOfArea.count(), 1);
+        QCOMPARE(para.count(), 1);
+        QCOMPARE(width.count(), 0);
+        m->setSensorSelfDefinedType(2);
+        QCOMPARE(item->selfDefinedType(), 0);
+        QCOMPARE(outOfArea.count(), 2);
+        QCOMPARE(m->currentRect()->geometry, before);
+        // with room again the text is kept and the area announced
+        m->currentRect()->lacePara = "0-0-0-0";
+        m->setSensorSelfDefinedString("1,0,0,10,high");
+        QCOMPARE(item->selfDefinedPara(), QString("1,0,0,10,high"));
+        QCOMPARE(outOfArea.count(), 2);
+        QCOMPARE(width.count(), 1);
+    }
+
     void sensorColours()
     {
         KAVInfo *item = addSensor(0);
@@ -157,6 +221,23 @@ private slots:
         edition.clear();
         m->setMainViewEdition(1);
         QCOMPARE(edition.count(), 1); // same value: only the signal
+    }
+
+    // An entry read from a file can hold a screen that never had a program.
+    void editionSwitchToAScreenWithoutPrograms()
+    {
+        m->setMainViewEdition(1);
+        const ScreenGroup *group = m->screenGroups().at(m->currentScreenIndex());
+        KAVScreen *professional = group->screens[2 + (screen()->isFullColor() ? 1 : 0)];
+        professional->clearPrograms();
+        m->setMainViewEdition(2);
+        QCOMPARE(screen(), professional);
+        QCOMPARE(m->programCount(), 1);
+        QVERIFY(m->currentProgram());
+        QCOMPARE(m->currentProgram(), professional->programs.first());
+        QVERIFY(m->currentRect());
+        QVERIFY(m->currentInfo());
+        QVERIFY(m->addRect(0)); // editing works on it
     }
 };
 
