@@ -440,7 +440,8 @@ private slots:
             back.setParaString(item.paraString(true), true);
             QCOMPARE(back.fields(), item.fields());
             const QString sp = item.paraString(false) + "-K)SP(V-" + "1-K)H(V-0,0,64,32";
-            QCOMPARE(sp.split("-K)SP(V-"), (QStringList{item.paraString(false), "1-K)H(V-0,0,64,32"}));
+            QCOMPARE(sp.split("-K)SP(V-"),
+                     (QStringList{item.paraString(false), "1-K)H(V-0,0,64,32"}));
             const QString summary = "DuvUvizeDiz-K)HPHMSG(V-S-K)HPHMSG(V-" + item.paraString(true);
             QCOMPARE(summary.split("-K)HPHMSG(V-").size(), 3);
         }
@@ -650,7 +651,8 @@ private slots:
         QTest::newRow("three turns") << "3" << false << 1.0 << QStringList{"CF", "BE", "AD"};
         QTest::newRow("turn, then mirror") << "1" << true << 1.0 << QStringList{"AD", "BE", "CF"};
         QTest::newRow("five turns read") << "5" << false << 1.0 << QStringList{"DA", "EB", "FC"};
-        QTest::newRow("minus one turn read") << "-1" << false << 1.0 << QStringList{"CF", "BE", "AD"};
+        QTest::newRow("minus one turn read")
+            << "-1" << false << 1.0 << QStringList{"CF", "BE", "AD"};
         QTest::newRow("gamma") << "0" << false << 0.5 << QStringList{"A'B'C'", "D'E'F'"};
         QTest::newRow("gamma, turn and mirror")
             << "3" << true << 0.5 << QStringList{"F'C'", "E'B'", "D'A'"};

@@ -243,7 +243,8 @@ private slots:
         QTest::newRow("less than the data") << withSize(size - 1, stream) << false;
         QTest::newRow("more than the data") << withSize(size + 1, stream) << false;
         QTest::newRow("zero") << withSize(0, stream) << false;
-        QTest::newRow("stream cut short") << withSize(size, stream.left(stream.size() - 6)) << false;
+        QTest::newRow("stream cut short")
+            << withSize(size, stream.left(stream.size() - 6)) << false;
     }
 
     void sheetPackedSize()
