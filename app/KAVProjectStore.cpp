@@ -235,7 +235,7 @@ void KAVProjectStore::removeVideoTmpFile(KAVInfo *item)
 {
     if (!item)
         return;
-    if (!item->picturePath().isEmpty())
-        QFile::remove(item->picturePath());
-    item->setPicturePath(QString());
+    if (!item->captureImagePath().isEmpty())
+        QFile::remove(item->captureImagePath());
+    item->setCaptureImagePath(QString());
 }

@@ -15,6 +15,11 @@ class KAVTableModel : public QObject
 public:
     explicit KAVTableModel(QObject *parent = nullptr);
 
+    // The largest table document read from a stored form, in bytes: room for a table at
+    // the cell limit (1 048 576 cells of about 170 bytes each in the indented layout, plus
+    // their texts) while a packed field can never make the reader reserve more.
+    static constexpr int maxDocumentBytes = 256 * 1024 * 1024;
+
     void setDocumentData(const QString &json);
     QByteArray documentData() const;
 

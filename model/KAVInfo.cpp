@@ -1,11 +1,12 @@
 #include "model/KAVInfo.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <utility>
@@ -15,6 +16,8 @@
 #include "model/KAVResource.h"
 #include "model/KAVSensorPara.h"
 #include "render/KAVVideoToImageList.h"
+
+#include <quazip5/quaziodevice.h>
 
 namespace {
 
@@ -181,6 +184,42 @@ bool startsWithAny(const QString &text, std::initializer_list<const char *> pref
     return false;
 }
 
+// The table document of a packed sheet field: Base64 of a 4-byte big-endian size and
+// the zlib stream. The declared size is checked before anything is inflated and the
+// stream must give exactly that many bytes, so a field can neither reserve nor inflate
+// more than the table limit; anything else gives the empty text.
+QByteArray unpackedTable(const QString &field)
+{
+    QByteArray packed = QByteArray::fromBase64(field.toUtf8());
+    if (packed.size() <= 4)
+        return QByteArray();
+    const quint32 declared = KAVPublicTools::readBigEndian(packed.constData(), 4);
+    if (declared == 0 || declared > quint32(KAVTableModel::maxDocumentBytes))
+        return QByteArray();
+    packed.remove(0, 4);
+    QBuffer source(&packed);
+    QuaZIODevice zlib(&source);
+    if (!source.open(QIODevice::ReadOnly) || !zlib.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray out;
+    constexpr qint64 chunk = 64 * 1024;
+    while (true) {
+        // One byte past the declared size shows a stream that is longer than it says.
+        const qint64 room = qint64(declared) + 1 - out.size();
+        const int before = out.size();
+        out.resize(before + int(std::min(chunk, room)));
+        const qint64 n = zlib.read(out.data() + before, out.size() - before);
+        if (n < 0)
+            return QByteArray();
+        out.resize(before + int(n));
+        if (n == 0 || out.size() > qint64(declared))
+            break;
+    }
+    if (out.size() != qint64(declared) || !zlib.atEnd())
+        return QByteArray();
+    return out;
+}
+
 } // namespace
 
 // ---- construction ---------------------------------------------------------------
@@ -258,21 +297,42 @@ QStringList KAVInfo::defaultFields(int type) const
     return out;
 }
 
+const QStringList &KAVInfo::fieldSeparatorTags()
+{
+    static const QStringList tags{QStringLiteral("H"), QStringLiteral("SP"),
+                                  QStringLiteral("HPHMSG")};
+    return tags;
+}
+
+const QStringList &KAVInfo::allSeparatorTags()
+{
+    static const QStringList tags = fieldSeparatorTags() +
+                                    QStringList{QStringLiteral("P"), QStringLiteral("C"),
+                                                QStringLiteral("S"), QStringLiteral("d")};
+    return tags;
+}
+
 QString KAVInfo::withoutSeparators(const QString &text, const QStringList &tags)
 {
-    static const QRegularExpression family(QStringLiteral("K\\)[A-Za-z]+\\(V"));
-    QRegularExpression chosen;
-    if (!tags.isEmpty()) {
-        QStringList escaped;
-        for (const QString &t : tags)
-            escaped << QRegularExpression::escape(t);
-        chosen.setPattern(QStringLiteral("K\\)(?:%1)\\(V").arg(escaped.join(QLatin1Char('|'))));
+    QStringList cores;
+    for (const QString &t : tags)
+        cores << QStringLiteral("K)") + t + QStringLiteral("(V");
+    // The output is a stack: a core is dropped as soon as its last character arrives,
+    // so the output never holds one, and a core that a removal closes up is dropped
+    // when its own last character comes. Each character is handled once.
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        out.append(c);
+        if (c != QLatin1Char('V') || out.size() < 5 || out.at(out.size() - 2) != QLatin1Char('('))
+            continue;
+        for (const QString &core : cores) {
+            if (out.endsWith(core)) {
+                out.chop(core.size());
+                break;
+            }
+        }
     }
-    const QRegularExpression &re = tags.isEmpty() ? family : chosen;
-    QString out = text;
-    // Removing one core may join the pieces of another around it.
-    while (out.contains(re))
-        out.remove(re);
     return out;
 }
 
@@ -427,11 +487,9 @@ void KAVInfo::setParaString(const QString &text, bool unpackSheet)
     case Sheet:
         if (!m_tableModel)
             m_tableModel = new KAVTableModel(this);
-        if (unpackSheet) {
-            const QByteArray packed = QByteArray::fromBase64(m_fields.at(6).toUtf8());
-            // An empty or broken field gives an empty table text.
-            setContent(packed.size() > 4 ? QString::fromUtf8(qUncompress(packed)) : QString());
-        }
+        // The table text goes through setContent, which keeps separators out of it.
+        if (unpackSheet)
+            setContent(QString::fromUtf8(unpackedTable(m_fields.at(6))));
         m_tableModel->setDocumentData(m_fields.at(6));
         break;
     case Picture:
@@ -471,6 +529,14 @@ void KAVInfo::setParaString(const QString &text, bool unpackSheet)
         break;
     default:
         break;
+    }
+
+    // A turn read from a document gets the same reading as one set by the operator.
+    const int turn = index(Field::rotate);
+    if (turn >= 0) {
+        const int value = m_fields.at(turn).toInt(nullptr, 10);
+        if (value != quarterTurns(value))
+            m_fields[turn] = QString::number(quarterTurns(value));
     }
 }
 
@@ -606,9 +672,14 @@ int KAVInfo::rotate() const
     return numberField(Field::rotate);
 }
 
+int KAVInfo::quarterTurns(int value)
+{
+    return (value % 4 + 4) % 4;
+}
+
 void KAVInfo::setRotate(int value)
 {
-    setNumberField(Field::rotate, value >= 0 && value <= 3 ? value : 0);
+    setNumberField(Field::rotate, quarterTurns(value));
 }
 
 double KAVInfo::gamma() const
@@ -716,10 +787,10 @@ bool KAVInfo::captureStartImage(QImage *out) const
 bool KAVInfo::saveCaptureImage()
 {
     QImage frame;
-    if (!m_picturePath.isEmpty() && captureStartImage(&frame) && !frame.isNull() &&
-        frame.save(m_picturePath))
+    if (!m_captureImagePath.isEmpty() && captureStartImage(&frame) && !frame.isNull() &&
+        frame.save(m_captureImagePath))
         return true;
-    m_picturePath.clear();
+    m_captureImagePath.clear();
     return false;
 }
 
@@ -763,7 +834,7 @@ bool KAVInfo::setSensorPara(const QString &text)
     if (type() != Sensor)
         return false;
     // The nested separators are the structure of this field; the outer ones never are.
-    const QString clean = withoutSeparators(text, {QStringLiteral("H"), QStringLiteral("SP")});
+    const QString clean = withoutSeparators(text, fieldSeparatorTags());
     if (!KAVSensorPara::isWellFormed(sensorType(),
                                      clean.split(m_resource->sensorParaSeparator())))
         return false;
@@ -890,7 +961,7 @@ void KAVInfo::setSelfDefinedPara(const QString &text, int classIndex)
         return;
     // Rows and values keep their own separators; the enclosing levels may not appear.
     const QString value = withoutSeparators(
-        text, {QStringLiteral("H"), QStringLiteral("SP"), QStringLiteral("P"), QStringLiteral("C")});
+        text, fieldSeparatorTags() + QStringList{QStringLiteral("P"), QStringLiteral("C")});
     if (item < 0) {
         entries[entry] = value;
     } else {

@@ -150,9 +150,17 @@ public:
     // Field index of an accessor for an item type; -1 when that type lacks it.
     static int fieldIndex(int type, Field field);
 
-    // Removes separator cores ("K)" tag "(V") from an operator text so that it never
-    // splits a text it is joined into; empty tags remove the whole family.
-    static QString withoutSeparators(const QString &text, const QStringList &tags = {});
+    // Separator tags ("-K)" tag "(V-") of the system's text forms. A plain text field
+    // must hold none of H (fields), SP (preview ids, the drawer's item and area text) and
+    // HPHMSG (the summary block that embeds the screen document); the sensor levels P, C,
+    // S and d nest inside the sensor parameter only.
+    static const QStringList &fieldSeparatorTags();
+    static const QStringList &allSeparatorTags();
+    // Removes the cores ("K)" tag "(V") of the given tags, also those that a removal
+    // forms, in one pass; every other text, "K)" and "(V" included, stays as it is. A
+    // text without such a core can never split a text it is joined into.
+    static QString withoutSeparators(const QString &text,
+                                     const QStringList &tags = fieldSeparatorTags());
 
     // ---- accessors made from the item tables ---------------------------------------
 #define KAVINFO_ACCESSORS_Number(getter, setter)                                           \
@@ -197,7 +205,10 @@ public:
     int heightAdjustment() const;           // 0 while the text is rotated
     void setHeightAdjustment(int value);
     int rotate() const;
-    void setRotate(int value);              // values outside 0..3 are stored as 0
+    void setRotate(int value);              // stored as quarterTurns(value)
+    // A turn by value quarter turns as 0..3: whole turns dropped, negative turns counted
+    // the other way round (-1 is 3).
+    static int quarterTurns(int value);
     double gamma() const;
     void setGamma(double value);
     bool isGif() const;
@@ -209,10 +220,11 @@ public:
     // Four unit names joined by "-"; false (nothing stored) for any other shape.
     bool setTimerUnitCaption(const QString &value);
 
-    // Picture path of a picture item (resolved from its content); a video item keeps
-    // the file of its saved capture image here.
+    // Picture path of a picture item, resolved from its content.
     QString picturePath() const { return m_picturePath; }
-    void setPicturePath(const QString &path) { m_picturePath = path; }
+    // The file into which saveCaptureImage writes a video item's start frame.
+    QString captureImagePath() const { return m_captureImagePath; }
+    void setCaptureImagePath(const QString &path) { m_captureImagePath = path; }
 
     // ---- video ---------------------------------------------------------------------
     int videoFPS() const;
@@ -220,8 +232,8 @@ public:
     QSize videoSize() const;
     int videoSkipping() const;
     bool captureStartImage(QImage *out) const;
-    // Writes the frame at captureStart to the picture path; clears the path when there
-    // is no frame.
+    // Writes the frame at captureStart to the capture image path; clears that path when
+    // there is no frame or it cannot be written.
     bool saveCaptureImage();
     void decodeVideoImages(QSize size, QList<QImage> *frames, int ditherColourType,
                            int greyLevels) const;
@@ -284,6 +296,7 @@ private:
     KAVTableModel *m_tableModel = nullptr;
     KAVResource *m_resource = nullptr;
     QString m_picturePath;
+    QString m_captureImagePath;
     int m_pageCount = 0;
     int m_currentPage = 0;
 };

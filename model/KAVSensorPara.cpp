@@ -11,11 +11,12 @@ namespace {
 constexpr int kMinimum[KAVSensorPara::kindCount] = {15, 11, 14, 9, 7, 8};
 constexpr int kDefault[KAVSensorPara::kindCount] = {15, 13, 15, 12, 9, 11};
 
-// Texts of the item's own translation context; they end up inside separator-joined
-// texts, so no translation may carry a separator into them.
+// Texts of the item's own translation context; they end up inside texts joined at
+// every nesting level, so no translation may carry any separator into them.
 QString tr(const char *key)
 {
-    return KAVInfo::withoutSeparators(QCoreApplication::translate("KAVInfo", key));
+    return KAVInfo::withoutSeparators(QCoreApplication::translate("KAVInfo", key),
+                                      KAVInfo::allSeparatorTags());
 }
 
 // A unit name of the stopwatch units entry, which joins flag and name with "-" and the
@@ -169,6 +170,21 @@ bool KAVSensorPara::isWellFormed(int kind, const QStringList &entries)
 {
     if (!isKind(kind) || entries.size() < kMinimum[kind] || entries.size() > kDefault[kind])
         return false;
+    // An entry that ended in "-K)P(V" joins the separator after it and leaves its core
+    // at the head of the next entry, with the count unchanged; likewise for classes.
+    const KAVResource *resource = KAVResource::instance();
+    const QString entryCore = resource->sensorParaSeparator().mid(1).chopped(1);
+    const QString classCore = resource->sensorClassSeparator().mid(1).chopped(1);
+    for (const QString &entry : entries) {
+        if (entry.contains(entryCore))
+            return false;
+        if (kind == EightInOne) {
+            for (const QString &item : entry.split(resource->sensorClassSeparator())) {
+                if (item.contains(classCore))
+                    return false;
+            }
+        }
+    }
     return kind != EightInOne || eightInOneClassesValid(entries);
 }
 

@@ -1,5 +1,7 @@
 #include "render/KAVVideoToImageList.h"
 
+#include "model/KAVPublicTools.h"
+
 namespace {
 KAVVideoToImageList::Factory &factorySlot()
 {
@@ -44,8 +46,25 @@ bool KAVVideoToImageList::imageAt(QImage *out, int index)
     return error.isEmpty();
 }
 
-void KAVVideoToImageList::decodeImages(int, int, QList<QImage> &, QString &error, const QString &,
-                                       int, int, int, double, int, int, int, int)
+void KAVVideoToImageList::decodeImages(int start, int count, QList<QImage> &out, QString &error,
+                                       const QString &crop, int mirror, int rotate,
+                                       int stretchMode, double gamma, int width, int height,
+                                       int ditherColourType, int greyLevels)
+{
+    const KAVPublicTools tools;
+    decodeFrames(start, count, error, [&](QImage &frame) {
+        if (frame.isNull())
+            return;
+        // A single frame (the start image) is handed back as decoded.
+        if (count > 1)
+            tools.transformImage(frame, crop, mirror != 0, rotate, stretchMode, gamma, width,
+                                 height, 0, 0, 0, ditherColourType, greyLevels);
+        out.append(frame);
+    });
+}
+
+void KAVVideoToImageList::decodeFrames(int, int, QString &error,
+                                       const std::function<void(QImage &)> &)
 {
     error = QStringLiteral("NoVideo");
 }

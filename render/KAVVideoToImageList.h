@@ -44,6 +44,12 @@ public:
                               int greyLevels);
 
 protected:
+    // The decoder proper: hands the frames from start on to take, unadjusted, one at a
+    // time (so that a long stretch is never held twice); sets error when nothing could
+    // be decoded. decodeImages adjusts and collects what it gives.
+    virtual void decodeFrames(int start, int count, QString &error,
+                              const std::function<void(QImage &)> &take);
+
     int m_frameRate = 15;
     int m_frameCount = 0;
     QSize m_frameSize{0, 0};

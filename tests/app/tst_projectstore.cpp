@@ -411,10 +411,10 @@ private slots:
         const QString frame = dir.filePath("frame.png");
         writeFile(frame, "png");
         KAVInfo video(4, 12);
-        video.setPicturePath(frame);
+        video.setCaptureImagePath(frame);
         KAVProjectStore::removeVideoTmpFile(&video);
         QVERIFY(!QFile::exists(frame));
-        QCOMPARE(video.picturePath(), QString());
+        QCOMPARE(video.captureImagePath(), QString());
     }
 };
 

@@ -11,6 +11,7 @@
 
 namespace {
 
+using Field = KAVInfo::Field;
 const QString H = QStringLiteral("-K)H(V-");
 const QString kFont = QStringLiteral("{font}");
 
@@ -319,10 +320,11 @@ private slots:
         KAVInfo caption(0, 2);
         caption.setRotate(3);
         QCOMPARE(fieldAt(caption, 18), QString("3"));
-        caption.setRotate(4);
-        QCOMPARE(fieldAt(caption, 18), QString("0"));
-        caption.setRotate(-1);
-        QCOMPARE(fieldAt(caption, 18), QString("0"));
+        // Quarter turns: whole turns dropped, negative turns counted the other way round.
+        for (auto [turns, stored] : {std::pair{5, "1"}, {-1, "3"}, {-6, "2"}, {7, "3"}, {4, "0"}}) {
+            caption.setRotate(turns);
+            QCOMPARE(fieldAt(caption, 18), QString(stored));
+        }
 
         caption.setHeightAdjustment(6);
         QCOMPARE(caption.heightAdjustment(), 6);
@@ -376,38 +378,88 @@ private slots:
         QVERIFY(rich.paraString().contains(stored));
     }
 
-    // Operator texts are joined unescaped; whatever they hold, the stored text reads
-    // back into the same fields.
-    void operatorTextsNeverSplitTheStoredText_data()
+    // Operator texts are joined unescaped. Only the cores of the separators that a
+    // plain field is joined with are taken out (field H, preview SP, summary HPHMSG);
+    // everything else stays, and the stored text reads back into the same fields.
+    void operatorTexts_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("separator") << "a-K)H(V-b";
-        QTest::newRow("separator head at the end") << "a-K)H(V";
-        QTest::newRow("separator tail at the start") << "K)H(V-b";
-        QTest::newRow("nested") << "-K)-K)H(V-H(V-";
-        QTest::newRow("core inside core") << "K)K)H(VH(V";
-        QTest::newRow("preview separator") << "x-K)SP(V-y";
-        QTest::newRow("sensor separators") << "x-K)P(V-y-K)C(V-z";
+        QTest::addColumn<QString>("stored");
+        const char *unchanged[] = {
+            "PACK)Extra(Value", "ROCK)N(Volume", "yyyy K)MM(V dd", "K)", "(V", "(VK)",
+            "a K) b (V c", "K)(V", "K)h(V", "K)HH(V", "K)XSP(V", "K)HPHMS(V", "K) H(V",
+            "K)H (V", "-K)-H(V-", "x-K)P(V-y-K)C(V-z-K)S(V-w-K)d(V-v", "",
+        };
+        for (const char *t : unchanged)
+            QTest::addRow("ordinary: %s", t) << QString::fromUtf8(t) << QString::fromUtf8(t);
+        struct R { const char *name; const char *text; const char *stored; };
+        const R rows[] = {
+            {"field separator", "a-K)H(V-b", "a--b"},
+            {"ending that joins the next separator", "a-K)H(V", "a-"},
+            {"start that joins the previous separator", "K)H(V-b", "-b"},
+            {"core only", "K)H(V", ""},
+            {"inside a word", "PACK)H(Value", "PACalue"},
+            {"preview separator", "x-K)SP(V-y", "x--y"},
+            {"summary separator", "DuvUvizeDiz-K)HPHMSG(V-S", "DuvUvizeDiz--S"},
+            {"nested", "K)K)H(VH(V", ""},
+            {"nested with dashes", "-K)-K)H(V-H(V-", "-K)--H(V-"},
+            {"nested across tags", "K)HK)SP(VPHMSG(V!", "!"},
+            {"nested three deep", "aK)K)K)H(VH(VSP(Vb", "ab"},
+            {"formed from ordinary pieces", "K)PACK)H(V", "K)PAC"},
+            {"several", "1K)H(V2K)SP(V3K)HPHMSG(V4", "1234"},
+        };
+        for (const R &r : rows)
+            QTest::newRow(r.name) << QString::fromUtf8(r.text) << QString::fromUtf8(r.stored);
     }
 
-    void operatorTextsNeverSplitTheStoredText()
+    void operatorTexts()
     {
         QFETCH(QString, text);
-        for (int type : {0, 2, 3, 5, 7, 9}) {
+        QFETCH(QString, stored);
+        QCOMPARE(KAVInfo::withoutSeparators(text), stored);
+        for (int type : {0, 2, 3, 5, 7, 9, 11}) {
             KAVInfo item(type, 2);
+            // Colours a document read normalises are left out: they would not come back.
             item.setContent(text);
-            item.setColor(text);
             item.setFontFamily(text);
-            const QStringList fields = item.fields();
-            QCOMPARE(fields.size(), KAVInfo::fullFieldCount(type));
-            for (const QString &f : fields)
-                QVERIFY2(!QRegularExpression("K\\)[A-Za-z]+\\(V").match(f).hasMatch(), qPrintable(f));
-            KAVInfo back(type, 2);
+            item.setOutlineColor(text);
+            item.setSensorWarning(text);
+            item.setFormatDate(text);
+            item.setCutPara(text);
+            for (Field f : {Field::content, Field::fontFamily, Field::outlineColor,
+                            Field::sensorWarning, Field::formatDate, Field::cutPara}) {
+                const int i = KAVInfo::fieldIndex(type, f);
+                if (i >= 0 && !(type == 11 && f == Field::content))
+                    QCOMPARE(fieldAt(item, i), stored);
+            }
+            QCOMPARE(item.fields().size(), KAVInfo::fullFieldCount(type));
+
+            // Read back as a stored document, and as the drawer's item-and-area text
+            // and the summary block split it.
+            KAVInfo back(0, 2);
             back.setParaString(item.paraString(true), true);
-            QCOMPARE(back.fields().size(), fields.size());
-            QCOMPARE(back.content(), item.content());
-            QCOMPARE(back.fontFamily(), item.fontFamily());
+            QCOMPARE(back.fields(), item.fields());
+            const QString sp = item.paraString(false) + "-K)SP(V-" + "1-K)H(V-0,0,64,32";
+            QCOMPARE(sp.split("-K)SP(V-"),
+                     (QStringList{item.paraString(false), "1-K)H(V-0,0,64,32"}));
+            const QString summary = "DuvUvizeDiz-K)HPHMSG(V-S-K)HPHMSG(V-" + item.paraString(true);
+            QCOMPARE(summary.split("-K)HPHMSG(V-").size(), 3);
         }
+    }
+
+    // Cleaning is one pass: a hostile text of 100 kB is cleaned at once and correctly.
+    void hostileTextsAreCleanedInOnePass()
+    {
+        const int n = 100 * 1024 / 8;
+        const QString cores = QString("K)").repeated(n) + QString("H(V").repeated(n);
+        QCOMPARE(KAVInfo::withoutSeparators("<" + cores + ">"), QString("<>"));
+        const QString letters = QString("K)A").repeated(n) + "K)H(V" + QString("A(V").repeated(n);
+        KAVInfo caption(0, 2);
+        caption.setContent(letters);
+        QCOMPARE(caption.content(), QString("K)A").repeated(n) + QString("A(V").repeated(n));
+        const QString mixed = QString("K)HK)SP(V").repeated(n) + QString("PHMSG(V").repeated(n);
+        caption.setContent("x" + mixed + "y");
+        QCOMPARE(caption.content(), QString("xy"));
     }
 
     void timerUnitNamesMustBeFour()
@@ -548,6 +600,143 @@ private slots:
             QVERIFY(QFile::exists(path));
     }
 
+    // A GIF picture keeps its frame speed in field 12 and reports it as its speed; any
+    // other picture uses field 3 and answers 2 for the frame speed.
+    void gifSpeed_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("gif");
+        QTest::newRow("animated") << "gif-3-0" << true;
+        QTest::newRow("still") << "gif-148-0" << false;
+        QTest::newRow("none") << "" << false;
+    }
+
+    void gifSpeed()
+    {
+        QFETCH(QString, reference);
+        QFETCH(bool, gif);
+        KAVInfo item(1, 2);
+        item.setContent(reference);
+        QCOMPARE(item.isGif(), gif);
+        item.setShowSpeed(4);
+        item.setGifSpeed(7);
+        QCOMPARE(fieldAt(item, 3), QString("4"));
+        QCOMPARE(fieldAt(item, 12), QString(gif ? "7" : "9"));
+        QCOMPARE(item.gifSpeed(), gif ? 7 : 2);
+        QCOMPARE(item.showSpeed(), gif ? 7 : 4);
+
+        // The same from a document.
+        QStringList fields = item.fields();
+        fields[3] = "5";
+        fields[12] = "11";
+        KAVInfo read(0, 2);
+        read.setParaString(fields.join(H), true);
+        QCOMPARE(read.gifSpeed(), gif ? 11 : 2);
+        QCOMPARE(read.showSpeed(), gif ? 11 : 5);
+    }
+
+    // The stretch of a video goes through the reader's adjustment with the item's
+    // mirror, turn and gamma: pixels of an asymmetric frame show each of them.
+    void decodeVideoImages_data()
+    {
+        QTest::addColumn<QString>("turn");   // field 4, as stored
+        QTest::addColumn<bool>("mirror");
+        QTest::addColumn<double>("gamma");
+        QTest::addColumn<QStringList>("rows"); // letters of the frame below; ' = gamma 0.5
+        // The frame: A B C over D E F.
+        QTest::newRow("as decoded") << "0" << false << 1.0 << QStringList{"ABC", "DEF"};
+        QTest::newRow("mirror") << "0" << true << 1.0 << QStringList{"CBA", "FED"};
+        QTest::newRow("one turn") << "1" << false << 1.0 << QStringList{"DA", "EB", "FC"};
+        QTest::newRow("two turns") << "2" << false << 1.0 << QStringList{"FED", "CBA"};
+        QTest::newRow("three turns") << "3" << false << 1.0 << QStringList{"CF", "BE", "AD"};
+        QTest::newRow("turn, then mirror") << "1" << true << 1.0 << QStringList{"AD", "BE", "CF"};
+        QTest::newRow("five turns read") << "5" << false << 1.0 << QStringList{"DA", "EB", "FC"};
+        QTest::newRow("minus one turn read")
+            << "-1" << false << 1.0 << QStringList{"CF", "BE", "AD"};
+        QTest::newRow("gamma") << "0" << false << 0.5 << QStringList{"A'B'C'", "D'E'F'"};
+        QTest::newRow("gamma, turn and mirror")
+            << "3" << true << 0.5 << QStringList{"F'C'", "E'B'", "D'A'"};
+    }
+
+    void decodeVideoImages()
+    {
+        QFETCH(QString, turn);
+        QFETCH(bool, mirror);
+        QFETCH(double, gamma);
+        QFETCH(QStringList, rows);
+        KAVVideoToImageList::setFactory([] { return new FrameReader; });
+        KAVInfo item(4, 2);
+        QStringList fields = item.fields();
+        fields[2] = "3";  // capture start
+        fields[3] = "2";  // capture length
+        fields[4] = turn;
+        fields[5] = mirror ? "1" : "0";
+        fields[7] = QString::number(gamma);
+        item.setParaString(fields.join(H), true);
+        KAVVideoToImageList::setFactory({});
+
+        QList<QImage> frames;
+        const QSize size(rows.first().count(QRegularExpression("[A-F]")), rows.size());
+        item.decodeVideoImages(size, &frames, -1, 8);
+        auto *reader = static_cast<FrameReader *>(item.videoReader());
+        QCOMPARE(reader->asked, (QPair<int, int>(3, 2)));
+        QCOMPARE(frames.size(), 2);
+        for (int k = 0; k < 2; ++k) {
+            QCOMPARE(frames.at(k).size(), size);
+            for (int y = 0; y < rows.size(); ++y) {
+                const QStringList cells = rows.at(y).split(QRegularExpression("(?=[A-F])"),
+                                                           Qt::SkipEmptyParts);
+                for (int x = 0; x < cells.size(); ++x) {
+                    const QRgb want = FrameReader::pixel(cells.at(x), 3 + k);
+                    QCOMPARE(frames.at(k).pixel(x, y), want);
+                }
+            }
+        }
+    }
+
+    void saveCaptureImage()
+    {
+        KAVVideoToImageList::setFactory([] { return new FrameReader; });
+        KAVInfo video(4, 2);
+        KAVVideoToImageList::setFactory({});
+        video.setCaptureStart(6);
+        video.setRotate(1); // the start image is saved as decoded
+        QTemporaryDir dir;
+        const QString path = dir.filePath("start.png");
+        video.setCaptureImagePath(path);
+        QVERIFY(video.saveCaptureImage());
+        QCOMPARE(video.captureImagePath(), path);
+        QCOMPARE(video.picturePath(), QString());
+        const QImage saved(path);
+        QCOMPARE(saved.size(), QSize(3, 2));
+        QCOMPARE(saved.pixel(0, 0), FrameReader::pixel("A", 6));
+        QCOMPARE(saved.pixel(2, 1), FrameReader::pixel("F", 6));
+
+        // No frame there: nothing written, the path forgotten.
+        video.setCaptureStart(FrameReader::frameTotal);
+        const QString other = dir.filePath("none.png");
+        video.setCaptureImagePath(other);
+        QVERIFY(!video.saveCaptureImage());
+        QVERIFY(!QFile::exists(other));
+        QCOMPARE(video.captureImagePath(), QString());
+        QVERIFY(QFile::exists(path));
+    }
+
+    // A picture's path comes from its content; the capture file is a path of its own.
+    void picturePathAndCapturePathAreApart()
+    {
+        KAVInfo picture(1, 2);
+        picture.setContent("gif-3-0");
+        picture.setCaptureImagePath("/tmp/x_v.png");
+        QCOMPARE(picture.picturePath(), QString(":background/gif/b04.gif"));
+        KAVInfo video(4, 2);
+        video.setCaptureImagePath("/tmp/x_v.png");
+        QCOMPARE(video.picturePath(), QString());
+        QVERIFY(!video.saveCaptureImage()); // no frame
+        QCOMPARE(video.captureImagePath(), QString());
+        QCOMPARE(picture.captureImagePath(), QString("/tmp/x_v.png"));
+    }
+
     void nullVideoReader()
     {
         KAVInfo item(4, 2);
@@ -556,9 +745,9 @@ private slots:
         QCOMPARE(item.videoSize(), QSize(0, 0));
         QImage frame;
         QVERIFY(!item.captureStartImage(&frame));
-        item.setPicturePath(QDir::temp().filePath("never.png"));
+        item.setCaptureImagePath(QDir::temp().filePath("never.png"));
         QVERIFY(!item.saveCaptureImage());
-        QCOMPARE(item.picturePath(), QString());
+        QCOMPARE(item.captureImagePath(), QString());
         QList<QImage> frames;
         item.decodeVideoImages(QSize(64, 32), &frames, 0, 7);
         QVERIFY(frames.isEmpty());
@@ -569,6 +758,47 @@ private slots:
     }
 
 private:
+    // A decoder of frameTotal frames of 3 x 2 pixels, A B C over D E F, each of its own
+    // colour; the alpha tells the frames apart.
+    class FrameReader : public KAVVideoToImageList
+    {
+    public:
+        static constexpr int frameTotal = 10;
+        QPair<int, int> asked{-1, -1};
+
+        // "A" to "F", with "'" after gamma 0.5 (255 x (v / 255)^2, truncated).
+        static QRgb pixel(const QString &cell, int frame)
+        {
+            static const QHash<QString, QRgb> colours{
+                {"A", qRgb(51, 0, 0)},      {"B", qRgb(0, 102, 0)},     {"C", qRgb(0, 0, 153)},
+                {"D", qRgb(204, 255, 0)},   {"E", qRgb(255, 51, 102)},  {"F", qRgb(153, 204, 255)},
+                {"A'", qRgb(10, 0, 0)},     {"B'", qRgb(0, 40, 0)},     {"C'", qRgb(0, 0, 91)},
+                {"D'", qRgb(163, 255, 0)},  {"E'", qRgb(255, 10, 40)},  {"F'", qRgb(91, 163, 255)},
+            };
+            const QRgb c = colours.value(cell);
+            return qRgba(qRed(c), qGreen(c), qBlue(c), 200 + frame);
+        }
+
+    protected:
+        void decodeFrames(int start, int count, QString &error,
+                          const std::function<void(QImage &)> &take) override
+        {
+            if (count > 1)
+                asked = {start, count};
+            if (start >= frameTotal) {
+                error = "NoFrame";
+                return;
+            }
+            for (int k = start; k < std::min(start + count, frameTotal); ++k) {
+                QImage frame(3, 2, QImage::Format_ARGB32);
+                const char *letters = "ABCDEF";
+                for (int i = 0; i < 6; ++i)
+                    frame.setPixel(i % 3, i / 3, pixel(QString(QChar(letters[i])), k));
+                take(frame);
+            }
+        }
+    };
+
     class FakeReader : public KAVVideoToImageList
     {
     public:
@@ -585,6 +815,7 @@ private:
 };
 
 QStringList TestInfo::FakeReader::opened;
+constexpr int TestInfo::FrameReader::frameTotal;
 
 SORVANE_TEST_MAIN(TestInfo)
 #include "tst_info.moc"

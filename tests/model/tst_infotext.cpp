@@ -113,6 +113,18 @@ private slots:
         QTest::newRow("longer text keeps its fields") << repeated({"6", "", "17", "2", "0"}, 7, "z")
             << 6 << 7 << QStringList{"6=z"};
 
+        // Turns are quarter turns 0..3, as setRotate stores them.
+        struct T { int type; int field; const char *in; const char *out; };
+        const T turns[] = {{0, 18, "5", "1"}, {0, 18, "4", "0"}, {0, 18, "-1", "3"},
+                           {7, 18, "7", "3"}, {1, 10, "6", "2"}, {1, 10, "-4", "0"},
+                           {4, 4, "-2", "2"}, {4, 4, "3", "3"}};
+        for (const T &t : turns) {
+            QTest::addRow("turn %d/%d %s", t.type, t.field, t.in)
+                << defaultsWith(t.type, {{t.field, t.in}}) << t.type
+                << KAVInfo::fullFieldCount(t.type)
+                << QStringList{QString("%1=%2").arg(t.field).arg(t.out)};
+        }
+
         // Colour forms.
         struct C { int type; int field; const char *in; const char *out; };
         const C colours[] = {
@@ -197,28 +209,92 @@ private slots:
         QCOMPARE(back, json);
     }
 
-    void sheetWithBrokenPackedField_data()
+    // The size in front of a packed table is checked before anything is inflated, and
+    // the stream must give exactly that size; anything else is an empty table.
+    void sheetPackedSize_data()
     {
         QTest::addColumn<QString>("field");
-        QTest::addColumn<bool>("inflated"); // reached the decompressor, which complains
+        QTest::addColumn<bool>("read");
+        QFile f(testsupport::dataFile("info/sheet.json"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray json = f.readAll();
+        bool ok = false;
+        const QByteArray packed = QByteArray::fromBase64(
+            testsupport::runPeer("sheetpack.py", {"pack"}, json, &ok));
+        QVERIFY(ok);
+        const quint32 size = quint32(json.size());
+        auto withSize = [&](quint32 declared, const QByteArray &stream) {
+            QByteArray b;
+            for (int shift : {24, 16, 8, 0})
+                b.append(char((declared >> shift) & 0xFF));
+            return QString::fromLatin1((b + stream).toBase64());
+        };
+        const QByteArray stream = packed.mid(4);
+        const quint32 limit = KAVTableModel::maxDocumentBytes;
+        QTest::newRow("as packed") << withSize(size, stream) << true;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("not Base64") << "%%%" << false;
         QTest::newRow("not zlib")
-            << QString::fromLatin1(QByteArray("\0\0\0\x10garbage!", 11).toBase64()) << true;
-        QTest::newRow("length only") << "AAAAAA==" << false;
+            << QString::fromLatin1(QByteArray("\0\0\0\x10garbage!", 11).toBase64()) << false;
+        QTest::newRow("size only") << "AAAAAA==" << false;
+        QTest::newRow("a colour (2 GB declared)") << "#ff0000" << false;
+        QTest::newRow("above the limit") << withSize(limit + 1, stream) << false;
+        QTest::newRow("4 GB") << withSize(0xFFFFFFFFu, stream) << false;
+        QTest::newRow("less than the data") << withSize(size - 1, stream) << false;
+        QTest::newRow("more than the data") << withSize(size + 1, stream) << false;
+        QTest::newRow("zero") << withSize(0, stream) << false;
+        QTest::newRow("stream cut short")
+            << withSize(size, stream.left(stream.size() - 6)) << false;
     }
 
-    void sheetWithBrokenPackedField()
+    void sheetPackedSize()
     {
         QFETCH(QString, field);
-        QFETCH(bool, inflated);
+        QFETCH(bool, read);
+        QFile f(testsupport::dataFile("info/sheet.json"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray json = f.readAll();
         KAVInfo sheet(9, 2);
-        if (inflated)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("qUncompress.*"));
         sheet.setParaString(QStringList{"9", "1", "1", "17", "3", "0", field}.join(H), true);
         QCOMPARE(sheet.fields().size(), 7);
-        QCOMPARE(sheet.content(), QString());
-        QCOMPARE(sheet.tableModel()->documentData(), QByteArray());
+        QCOMPARE(sheet.content(), read ? QString::fromUtf8(json) : QString());
+        QCOMPARE(sheet.tableModel()->documentData(), read ? json : QByteArray());
+    }
+
+    // Tables from documents go through the same cleaning as every operator text: only
+    // the cores of the field, preview and summary separators go.
+    void sheetTextsFromDocuments_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("ordinary") << "PACK)Extra(Value ROCK)N(Volume yyyy K)MM(V dd"
+                                  << "PACK)Extra(Value ROCK)N(Volume yyyy K)MM(V dd";
+        QTest::newRow("sensor levels") << "a-K)P(V-b-K)d(V-c" << "a-K)P(V-b-K)d(V-c";
+        QTest::newRow("field separator") << "a-K)H(V-b" << "a--b";
+        QTest::newRow("ending in a separator head") << "a-K)H(V" << "a-";
+        QTest::newRow("preview separator") << "x-K)SP(V-y" << "x--y";
+        QTest::newRow("summary separator") << "x-K)HPHMSG(V-y" << "x--y";
+        QTest::newRow("nested") << "<K)K)H(VH(V>" << "<>";
+    }
+
+    void sheetTextsFromDocuments()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, stored);
+        const QByteArray json = "{\"cells\":[{\"Text\":\"" + cell.toUtf8() + "\"}]}";
+        bool ok = false;
+        const QByteArray packed = testsupport::runPeer("sheetpack.py", {"pack"}, json, &ok);
+        QVERIFY(ok);
+        KAVInfo sheet(9, 2);
+        sheet.setParaString(QStringList{"9", "1", "1", "17", "3", "0", QString::fromLatin1(packed)}
+                                .join(H), true);
+        const QString expected = "{\"cells\":[{\"Text\":\"" + stored + "\"}]}";
+        QCOMPARE(sheet.content(), expected);
+        QCOMPARE(sheet.tableModel()->documentData(), expected.toUtf8());
+        QCOMPARE(sheet.paraString(false).split(H).size(), 7);
+        KAVInfo back(0, 2);
+        back.setParaString(sheet.paraString(true), true);
+        QCOMPARE(back.fields(), sheet.fields());
     }
 
     void setDefaultParaReplacesTheWholeItem()

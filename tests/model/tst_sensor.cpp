@@ -229,6 +229,12 @@ private slots:
         QStringList eight = defaultEntries(4);
         eight[2] = QString(eight.at(2)).replace("Humidity", "Hum" + C + "idity");
         QVERIFY(!sensor.setSensorPara(eight.join(P)));
+        // A caption ending in a separator head keeps the count of items but not the items.
+        eight = defaultEntries(4);
+        eight[2] = QString(eight.at(2)).replace("Humidity:  ", "Humidity-K)C(V");
+        QCOMPARE(eight.at(2).split(C).size(), 7);
+        QVERIFY(!sensor.setSensorPara(eight.join(P)));
+        QVERIFY(sensor.setSensorPara(defaultEntries(4).join(P)));
         QVERIFY(!KAVInfo(0, 2).setSensorPara(entries.join(P)));
     }
 
@@ -273,6 +279,50 @@ private slots:
         sensor.setSelfDefinedPara("a" + P + "b" + C + "c" + H + "d", classIndex);
         QCOMPARE(sensor.selfDefinedPara(classIndex), QString("a--b--c--d"));
         QCOMPARE(sensor.sensorClassList().size(), defaultEntries(kind).size());
+    }
+
+    // Texts inside the sensor parameter lose only the cores of the separators around
+    // their own level; ordinary texts and the levels inside them stay.
+    void textsInsideTheParameter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("entry"); // as a counter's unit entry
+        QTest::addColumn<QString>("level"); // as a Modbus level text
+        const QString ordinary = "PACK)Extra(Value ROCK)N(Volume yyyy K)MM(V dd";
+        QTest::newRow("ordinary") << ordinary << ordinary << ordinary;
+        QTest::newRow("level separators") << "a" + S + "b" + D + "c" << "a" + S + "b" + D + "c"
+                                          << "a" + S + "b" + D + "c";
+        QTest::newRow("field separator") << "a" + H + "b" << "a--b" << "a--b";
+        QTest::newRow("preview separator") << "a-K)SP(V-b" << "a--b" << "a--b";
+        QTest::newRow("summary separator") << "a-K)HPHMSG(V-b" << "a--b" << "a--b";
+        QTest::newRow("class separator") << "a" + C + "b" << "a" + C + "b" << "a--b";
+        QTest::newRow("head joining the next entry") << "a-K)P(V" << "-" << "a-";
+        QTest::newRow("nested") << "<K)K)H(VSP(V>" << "<>" << "<>";
+        QTest::newRow("nested entry separator") << "<K)K)P(VP(V>" << "-" << "<>";
+    }
+
+    void textsInsideTheParameter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, entry);
+        QFETCH(QString, level);
+        KAVInfo sensor(11, 2);
+        sensor.setSensorType(1);
+        QStringList entries = defaultEntries(1);
+        entries[9] = text;
+        // "-": an entry separator shifts the entries, and the text is refused.
+        QCOMPARE(sensor.setSensorPara(entries.join(P)), entry != "-");
+        QCOMPARE(sensor.sensorClassList().value(9), entry == "-" ? QString() : entry);
+
+        KAVInfo modbus(11, 2);
+        modbus.setSensorType(3);
+        modbus.setSelfDefinedPara(text);
+        QCOMPARE(modbus.selfDefinedPara(), level);
+        for (KAVInfo *item : {&sensor, &modbus}) {
+            KAVInfo back(0, 2);
+            back.setParaString(item->paraString(true), true);
+            QCOMPARE(back.fields(), item->fields());
+        }
     }
 
     void selfDefinedValuesOfOtherKinds()
