@@ -674,7 +674,7 @@ int KAVInfo::rotate() const
 
 int KAVInfo::quarterTurns(int value)
 {
-    return (value % 4 + 4) % 4;
+    return value >= 0 && value <= 3 ? value : 0;
 }
 
 void KAVInfo::setRotate(int value)

@@ -320,8 +320,8 @@ private slots:
         KAVInfo caption(0, 2);
         caption.setRotate(3);
         QCOMPARE(fieldAt(caption, 18), QString("3"));
-        // Quarter turns: whole turns dropped, negative turns counted the other way round.
-        for (auto [turns, stored] : {std::pair{5, "1"}, {-1, "3"}, {-6, "2"}, {7, "3"}, {4, "0"}}) {
+        // Quarter turns 0..3; anything else is stored as no turn.
+        for (auto [turns, stored] : {std::pair{2, "2"}, {5, "0"}, {-1, "0"}, {-6, "0"}, {7, "0"}, {4, "0"}}) {
             caption.setRotate(turns);
             QCOMPARE(fieldAt(caption, 18), QString(stored));
         }
@@ -650,9 +650,9 @@ private slots:
         QTest::newRow("two turns") << "2" << false << 1.0 << QStringList{"FED", "CBA"};
         QTest::newRow("three turns") << "3" << false << 1.0 << QStringList{"CF", "BE", "AD"};
         QTest::newRow("turn, then mirror") << "1" << true << 1.0 << QStringList{"AD", "BE", "CF"};
-        QTest::newRow("five turns read") << "5" << false << 1.0 << QStringList{"DA", "EB", "FC"};
-        QTest::newRow("minus one turn read")
-            << "-1" << false << 1.0 << QStringList{"CF", "BE", "AD"};
+        QTest::newRow("five turns read as none") << "5" << false << 1.0 << QStringList{"ABC", "DEF"};
+        QTest::newRow("minus one turn read as none")
+            << "-1" << false << 1.0 << QStringList{"ABC", "DEF"};
         QTest::newRow("gamma") << "0" << false << 0.5 << QStringList{"A'B'C'", "D'E'F'"};
         QTest::newRow("gamma, turn and mirror")
             << "3" << true << 0.5 << QStringList{"F'C'", "E'B'", "D'A'"};

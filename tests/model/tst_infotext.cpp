@@ -113,11 +113,12 @@ private slots:
         QTest::newRow("longer text keeps its fields") << repeated({"6", "", "17", "2", "0"}, 7, "z")
             << 6 << 7 << QStringList{"6=z"};
 
-        // Turns are quarter turns 0..3, as setRotate stores them.
+        // Turns are quarter turns 0..3, as setRotate stores them; anything else is no turn.
         struct T { int type; int field; const char *in; const char *out; };
-        const T turns[] = {{0, 18, "5", "1"}, {0, 18, "4", "0"}, {0, 18, "-1", "3"},
-                           {7, 18, "7", "3"}, {1, 10, "6", "2"}, {1, 10, "-4", "0"},
-                           {4, 4, "-2", "2"}, {4, 4, "3", "3"}};
+        const T turns[] = {{0, 18, "5", "0"}, {0, 18, "4", "0"}, {0, 18, "-1", "0"},
+                           {7, 18, "7", "0"}, {7, 18, "2", "2"}, {1, 10, "6", "0"},
+                           {1, 10, "1", "1"}, {1, 10, "-4", "0"}, {4, 4, "-2", "0"},
+                           {4, 4, "3", "3"}};
         for (const T &t : turns) {
             QTest::addRow("turn %d/%d %s", t.type, t.field, t.in)
                 << defaultsWith(t.type, {{t.field, t.in}}) << t.type
