@@ -148,10 +148,11 @@ void KAVProjectStore::readSingleScreen(const QJsonObject &object, const QString 
         const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.'))).left(5);
         screen->mainViewEdition = extension == QLatin1String(".prjs") ? 1 : 2;
     }
+    ScreenGroup::ensureProgram(screen, m_json.languageIndex());
     if (currentGroup < 0 || currentGroup >= groups.size()) {
         // Nothing to put the screen into yet: it gets a group of its own.
         auto *group = new ScreenGroup;
-        group->fillEmptySlots(m_json.settings());
+        group->fillEmptySlots(m_json.settings(), m_json.languageIndex());
         groups.append(group);
         currentGroup = groups.size() - 1;
     }
@@ -187,10 +188,11 @@ void KAVProjectStore::readGroups(const QJsonArray &array, ReadOutcome &outcome,
                 outcome.hasShowSystemFonts = true;
                 outcome.showSystemFonts = read.screen->showSystemFonts;
             }
+            ScreenGroup::ensureProgram(read.screen.get(), m_json.languageIndex());
             // A second screen for the same slot replaces the first, which nobody has seen.
             delete group->setScreen(read.screen.release());
         }
-        group->fillEmptySlots(m_json.settings());
+        group->fillEmptySlots(m_json.settings(), m_json.languageIndex());
 
         if (element.contains(kCurIndex)) {
             // A slot that does not exist keeps the slot of the last screen read.

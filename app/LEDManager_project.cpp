@@ -9,6 +9,7 @@
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
+#include "model/ScreenGroup.h"
 #include "render/LEDImageDrawer.h"
 
 QString LEDManager::projectFileName(const QString &name) const
@@ -91,17 +92,12 @@ void LEDManager::selectAfterReading()
     if (!m_curScreen)
         return;
     m_drawer->screenHeight = m_curScreen->height();
-    if (m_curScreen->programs.isEmpty())
-        m_curScreen->programs.append(new KAVProgram);
+    ScreenGroup::ensureProgram(m_curScreen, m_languageIndex);
     m_curProgram = m_curScreen->programs.first();
     if (m_curProgram->LayoutIndex == -2)
         m_curProgram->LayoutIndex = m_curScreen->mainViewEdition == 1 ? 0 : -1;
-    if (m_curProgram->rectCount() == 0)
-        m_curProgram->addRect(new KAVRect(320, 32));
     m_rectIndex = m_curProgram->firstSlot();
     m_curRect = m_curProgram->rect(m_rectIndex);
-    if (m_curRect->infos.isEmpty() && m_curRect->type() != 1)
-        m_curRect->infos.append(new KAVInfo(0, m_languageIndex, m_curRect));
     m_curInfo = firstItemOf(m_curRect);
     m_programIndex = 0;
     m_infoIndex = 0;

@@ -46,6 +46,22 @@ QJsonObject screenDocument(int edition, bool fullColor, KAVSettings *settings, i
     return KAVScreenJson::writeScreenJson(s.get(), false);
 }
 
+// What the editor needs of any screen it can switch to: a first program whose first area
+// holds an item unless it shows pictures. Empty when the screen has all of it.
+QString notEditable(const KAVScreen *screen)
+{
+    if (!screen)
+        return QStringLiteral("no screen");
+    if (screen->programs.isEmpty())
+        return QStringLiteral("no program");
+    const KAVRect *area = screen->programs.first()->firstRect();
+    if (!area)
+        return QStringLiteral("no area");
+    if (area->type() != KAVInfo::Picture && area->infos.isEmpty())
+        return QStringLiteral("no item");
+    return QString();
+}
+
 // Holds a group list the way its owner does and frees it at the end.
 struct GroupList
 {
@@ -323,8 +339,71 @@ private slots:
             }
         }
         QCOMPARE(list.groups[2]->screens[3]->width(), 320);
-        QCOMPARE(list.groups[2]->screens[3]->programs.size(), 0);
         QCOMPARE(outcome.retiredGroups.size(), size_t(2));
+    }
+
+    // Whatever a read makes or fills, the editor finds a program, an area and an item on
+    // every screen of every group: switching to any of them must not leave it empty-handed.
+    void everyScreenReadOrFilledHasAProgram_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("startWithAGroup");
+        QTest::addColumn<QList<int>>("madeSlots"); // of the last group: programs the read made
+        QJsonObject refused = screenDocument(2, true, m_settings);
+        refused.insert("Checksums", 12345);
+        const QJsonObject withoutPrograms = screenDocument(1, false, m_settings, 0);
+        const auto groups = [](const QJsonArray &screens) {
+            return QJsonDocument(QJsonArray{QJsonObject{{"screens", screens}}}).toJson();
+        };
+        QTest::newRow("slots a group file leaves empty")
+            << "one.prjg" << groups({screenDocument(2, false, m_settings)}) << true
+            << QList<int>{0, 1, 3};
+        QTest::newRow("a screen with no program in a group")
+            << "bare.prjg" << groups({withoutPrograms}) << true << QList<int>{0, 1, 2, 3};
+        QTest::newRow("the slot of a refused screen")
+            << "refused.prjg" << groups({screenDocument(1, true, m_settings), refused}) << true
+            << QList<int>{0, 2, 3};
+        QTest::newRow("a single screen with no program")
+            << "bare.prjs" << QJsonDocument(withoutPrograms).toJson() << true << QList<int>{0};
+        QTest::newRow("a single screen opened with no group")
+            << "lone.prjs" << QJsonDocument(screenDocument(2, false, m_settings)).toJson() << false
+            << QList<int>{0, 1, 3};
+    }
+
+    void everyScreenReadOrFilledHasAProgram()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, startWithAGroup);
+        QFETCH(QList<int>, madeSlots);
+        writeFile(KAVPaths::appFile(fileName), content);
+        KAVProjectStore store(*m_json);
+        GroupList list;
+        if (startWithAGroup)
+            list.groups << makeGroup("old", {}, 0, 1);
+        KAVProjectStore::ReadOutcome outcome = store.readProjectFile(fileName, list.groups, list.current);
+        QVERIFY(outcome.found());
+        QVERIFY(!list.groups.isEmpty());
+        for (const ScreenGroup *g : qAsConst(list.groups)) {
+            for (int slot = 0; slot < 4; ++slot) {
+                const QString why = notEditable(g->screens[slot]);
+                QVERIFY2(why.isEmpty(), qPrintable(QString("slot %1: %2").arg(slot).arg(why)));
+            }
+        }
+        // A made program is the one a new screen gets: the simple view's first template or
+        // no template in the professional view, one area filling the screen, one caption.
+        for (const int slot : madeSlots) {
+            const KAVScreen *s = list.groups.last()->screens[slot];
+            QCOMPARE(s->programs.size(), 1);
+            const KAVProgram *p = s->programs.first();
+            QCOMPARE(p->LayoutIndex, slot < 2 ? 0 : -1);
+            QCOMPARE(p->rectCount(), 1);
+            QCOMPARE(p->firstRect()->geometry, QRect(0, 0, s->width(), s->height()));
+            QCOMPARE(p->firstRect()->infos.size(), 1);
+            QCOMPARE(p->firstRect()->infos.first()->type(), int(KAVInfo::Caption));
+            QCOMPARE(p->firstRect()->infos.first()->languageIndex(), fixtures::kLanguage);
+        }
     }
 
     void emptyArrayLeavesNoGroup()

@@ -1,4 +1,5 @@
 #include <QFontDatabase>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QSignalSpy>
@@ -113,6 +114,28 @@ private slots:
         QVERIFY(m->readProjectFile("fonts"));
         QCOMPARE(fonts.count(), 1);
         QCOMPARE(m->fontList()->systemFontFamilies(), QFontDatabase().families());
+    }
+
+    // A project saved with one screen per group: the editor can still switch to the other
+    // edition and colour class, and finds a program there to add areas to.
+    void everySlotOfAReadProjectCanBeEdited()
+    {
+        std::unique_ptr<LEDManager> m(make());
+        m->setMainViewEdition(2);
+        const QJsonObject screen = m->writeScreenJson(m->currentScreen());
+        QFile file(KAVPaths::appFile("one-screen.prjg"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonArray{QJsonObject{{"screens", QJsonArray{screen}}}}).toJson());
+        file.close();
+        QVERIFY(m->readProjectFile("one-screen"));
+        QCOMPARE(m->mainViewEdition(), 2);
+        m->setMainViewEdition(1);
+        QCOMPARE(m->mainViewEdition(), 1);
+        QVERIFY(m->currentProgram());
+        QVERIFY(m->currentRect());
+        const int areas = m->rectCount();
+        QVERIFY(m->addRect(0));
+        QCOMPARE(m->rectCount(), areas + 1);
     }
 
     void aFailedSaveIsReported()
