@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "model/KAVScreenJson.h"
@@ -221,9 +222,13 @@ QString KAVProjectStore::savedFileText(const QString &folder)
     return savedFiles(folder).join(KAVPublicTools::fieldSeparator());
 }
 
-bool KAVProjectStore::removeSavedProjectFile(const QString &name)
+bool KAVProjectStore::removeSavedProjectFile(const QString &folder, const QString &name)
 {
-    return !name.isEmpty() && QFile::remove(KAVPaths::appFile(name));
+    // Only what the listing offered: no path, no other kind of file.
+    if (name.isEmpty() || !savedFiles(folder).contains(name))
+        return false;
+    const QString path = QDir(folder).filePath(name);
+    return QFileInfo(path).isFile() && QFile::remove(path);
 }
 
 QString KAVProjectStore::programContent(const KAVScreen *screen, int index)
@@ -233,11 +238,26 @@ QString KAVProjectStore::programContent(const KAVScreen *screen, int index)
     return screen->programs.at(index)->contentText();
 }
 
-void KAVProjectStore::removeVideoTmpFile(KAVInfo *item)
+QString KAVProjectStore::videoFramePath(const QString &folder, const QDateTime &now)
 {
-    if (!item)
+    return QDir(folder).filePath(now.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral("_v.png"));
+}
+
+bool KAVProjectStore::isVideoFramePath(const QString &folder, const QString &path)
+{
+    static const QRegularExpression frameName(QStringLiteral("^[0-9]{14}_v\\.png$"));
+    const QFileInfo file(path);
+    return !path.isEmpty() && frameName.match(file.fileName()).hasMatch()
+           && QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+void KAVProjectStore::removeVideoTmpFile(KAVInfo *item, const QString &folder)
+{
+    // A picture item's path is its picture, which may well be an imported file.
+    if (!item || item->type() != KAVInfo::Video)
         return;
-    if (!item->picturePath().isEmpty())
-        QFile::remove(item->picturePath());
+    const QString path = item->picturePath();
+    if (isVideoFramePath(folder, path) && QFileInfo(path).isFile())
+        QFile::remove(path);
     item->setPicturePath(QString());
 }

@@ -117,13 +117,13 @@ void LEDManager::getSavedFile()
 
 void LEDManager::removeSavedProjectFile(QString name)
 {
-    KAVProjectStore::removeSavedProjectFile(name);
+    KAVProjectStore::removeSavedProjectFile(m_appFolder, name);
 }
 
 void LEDManager::removeVideoTmpFile()
 {
     if (m_curInfo)
-        KAVProjectStore::removeVideoTmpFile(m_curInfo);
+        KAVProjectStore::removeVideoTmpFile(m_curInfo, m_appFolder);
 }
 
 QJsonObject LEDManager::writeScreenJson(KAVScreen *screen) const

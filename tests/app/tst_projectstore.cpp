@@ -472,12 +472,44 @@ private slots:
         QCOMPARE(KAVProjectStore::savedFileText(KAVPaths::applicationFolder()), expected.join("-K)H(V-"));
         QDir(KAVPaths::applicationFolder()).rmdir("folder.prjg");
 
-        QVERIFY(KAVProjectStore::removeSavedProjectFile("B.prjs"));
+        const QString folder = KAVPaths::applicationFolder();
+        QVERIFY(KAVProjectStore::removeSavedProjectFile(folder, "B.prjs"));
         QVERIFY(!QFile::exists(KAVPaths::appFile("B.prjs")));
-        QVERIFY(!KAVProjectStore::removeSavedProjectFile("B.prjs"));
+        QVERIFY(!KAVProjectStore::removeSavedProjectFile(folder, "B.prjs"));
     }
 
-    void programContentAndVideoFrame()
+    // Only a name the listing offers is deleted; paths and other files are refused.
+    void removingRefusesWhatIsNotAListedProject_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file"); // relative to the application folder
+        QTest::newRow("outside the folder") << "../outside.txt" << "../outside.txt";
+        QTest::newRow("a project outside the folder") << "../outside.prjg" << "../outside.prjg";
+        QTest::newRow("in a subfolder") << "sub/inner.prjg" << "sub/inner.prjg";
+        QTest::newRow("through a subfolder") << "sub/../kept.prjg" << "kept.prjg";
+        QTest::newRow("not a project kind") << "d.json" << "d.json";
+        QTest::newRow("suffix in other letters") << "c.PRJG" << "c.PRJG";
+        QTest::newRow("a folder") << "folder.prjg" << "folder.prjg/inside.prjg";
+        QTest::newRow("empty") << "" << "kept.prjg";
+    }
+
+    void removingRefusesWhatIsNotAListedProject()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        const QString folder = KAVPaths::applicationFolder();
+        const QString path = QDir::cleanPath(folder + file);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        writeFile(path, "[]");
+        QVERIFY(!KAVProjectStore::removeSavedProjectFile(folder, name));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(QFileInfo(QDir::cleanPath(folder + QFileInfo(file).path())).exists());
+        QFile::remove(path);
+        QDir(folder).rmdir("sub");
+        QDir(folder).rmdir("folder.prjg");
+    }
+
+    void programContent()
     {
         std::unique_ptr<KAVScreen> screen(fixtures::makeScreen(m_settings, 2, false, 2, 1, 0));
         QCOMPARE(KAVProjectStore::programContent(screen.get(), 0), screen->programs.at(0)->contentText());
@@ -485,15 +517,44 @@ private slots:
         QCOMPARE(KAVProjectStore::programContent(screen.get(), 2), QString());
         QCOMPARE(KAVProjectStore::programContent(screen.get(), -1), QString());
         QCOMPARE(KAVProjectStore::programContent(nullptr, 0), QString());
+    }
 
-        QTemporaryDir dir;
-        const QString frame = dir.filePath("frame.png");
-        writeFile(frame, "png");
-        KAVInfo video(4, 12);
-        video.setPicturePath(frame);
-        KAVProjectStore::removeVideoTmpFile(&video);
-        QVERIFY(!QFile::exists(frame));
-        QCOMPARE(video.picturePath(), QString());
+    // Only a video item's own temporary frame in the application folder is deleted; a
+    // picture item's path is its picture and stays, as does any other file.
+    void removingTheVideoFrame_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("file"); // relative to the application folder
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("forgotten");
+        const QString frame = "20310203040506_v.png";
+        QTest::newRow("the frame of a video item") << 4 << frame << true << true;
+        QTest::newRow("a picture item's imported picture") << 1 << "Download/12345.png" << false << false;
+        QTest::newRow("a picture item pointing at a frame name") << 1 << frame << false << false;
+        QTest::newRow("a video item's path into the download folder") << 4 << "Download/12345.png" << false << true;
+        QTest::newRow("a frame name in a subfolder") << 4 << "Download/" + frame << false << true;
+        QTest::newRow("a frame name outside the folder") << 4 << "../" + frame << false << true;
+        QTest::newRow("another file of the folder") << 4 << "default.prjg" << false << true;
+    }
+
+    void removingTheVideoFrame()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, file);
+        QFETCH(bool, deleted);
+        QFETCH(bool, forgotten);
+        const QString folder = KAVPaths::applicationFolder();
+        QCOMPARE(KAVProjectStore::videoFramePath(folder, QDateTime(QDate(2031, 2, 3), QTime(4, 5, 6))),
+                 folder + "20310203040506_v.png");
+        const QString path = QDir::cleanPath(folder + file);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        writeFile(path, "png");
+        KAVInfo item(type, 12);
+        item.setPicturePath(path);
+        KAVProjectStore::removeVideoTmpFile(&item, folder);
+        QCOMPARE(!QFile::exists(path), deleted);
+        QCOMPARE(item.picturePath().isEmpty(), forgotten);
+        QFile::remove(path);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "app/KAVFontList.h"
 #include "model/KAVScreenJson.h"
 #include "app/LEDManager.h"
+#include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"
 #include "model/KAVScreen.h"
@@ -136,6 +137,28 @@ private slots:
         const int areas = m->rectCount();
         QVERIFY(m->addRect(0));
         QCOMPARE(m->rectCount(), areas + 1);
+    }
+
+    // The open popup's delete and the crop view's clean-up touch only their own files.
+    void deletingStaysWithItsOwnFiles()
+    {
+        std::unique_ptr<LEDManager> m(make());
+        const QString outside = QDir::cleanPath(KAVPaths::appFile("../outside.txt"));
+        const QString imported = KAVPaths::appFile("Download/12345.png");
+        for (const QString &path : {outside, imported}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        m->removeSavedProjectFile("../outside.txt");
+        QVERIFY(QFile::exists(outside));
+
+        QVERIFY(m->addRect(1)); // a picture area: its current item is a picture item
+        QCOMPARE(m->currentInfo()->type(), 1);
+        m->currentInfo()->setPicturePath(imported);
+        m->removeVideoTmpFile();
+        QVERIFY(QFile::exists(imported));
+        QFile::remove(outside);
     }
 
     void aFailedSaveIsReported()
