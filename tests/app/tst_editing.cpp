@@ -4,6 +4,7 @@
 
 #include "model/KAVScreenHandles.h"
 #include "app/LEDManager.h"
+#include "model/KAVAreaLayout.h"
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"
@@ -415,6 +416,53 @@ private slots:
         QVERIFY(m->currentProgram()->rects[m->rectIndex()] == m->currentRect());
         m->reLayoutRect(14); // no such template: nothing
         QCOMPARE(m->currentProgram()->LayoutIndex, 9);
+    }
+
+    // A template's new dial is added like one the operator adds: sized to its content,
+    // or refused with the operator told when that content cannot fit the screen.
+    void templateDialsAreFittedLikeAddedOnes_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QSize>("dial"); // the content the layout engine reports for a dial
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("9, fits") << 9 << QSize(20, 18) << true;
+        QTest::newRow("11, fits") << 11 << QSize(20, 18) << true;
+        QTest::newRow("9, too wide") << 9 << QSize(129, 18) << false;
+        QTest::newRow("11, too high") << 11 << QSize(20, 33) << false;
+    }
+    void templateDialsAreFittedLikeAddedOnes()
+    {
+        QFETCH(int, index);
+        QFETCH(QSize, dial);
+        QFETCH(bool, fits);
+        m->setMainViewEdition(1);
+        m->setScreenWidth(128);
+        m->setScreenHeight(32);
+        m->reLayoutRect(0);
+        const auto drawer = m->areaLayout()->services().measure;
+        m->areaLayout()->setMeasure([=](KAVInfo *item, int w, int h, int lace) {
+            if (item->type() == KAVInfo::Dial)
+                return KAVAreaLayout::Layout{dial, dial};
+            return drawer(item, w, h, lace);
+        });
+        QSignalSpy result(m.get(), &LEDManager::commandResult);
+        m->reLayoutRect(index);
+        QList<KAVRect *> dials;
+        for (KAVRect *r : m->currentProgram()->rects)
+            if (r && r->type() == KAVInfo::Dial)
+                dials << r;
+        QStringList messages;
+        for (const QList<QVariant> &r : result)
+            messages << r.value(1).toString();
+        if (fits) {
+            QCOMPARE(dials.size(), 1);
+            QCOMPARE(dials.first()->minSize, dial);
+            QVERIFY(!messages.contains("ScreenIsToolSmallToShow"));
+        } else {
+            QVERIFY(dials.isEmpty());
+            QCOMPARE(messages, QStringList{"ScreenIsToolSmallToShow"});
+        }
+        QCOMPARE(m->currentProgram()->rects[m->rectIndex()], m->currentRect());
     }
 
     void halfTurnAndBack()
