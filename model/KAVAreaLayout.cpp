@@ -873,6 +873,8 @@ QString KAVAreaLayout::splitDescription(const KAVScreen *screen, const KAVProgra
         KAVInfo *item = r->infos.value(0);
         QSize size;
         if (item) {
+            // The split makes this the area's width, so it is the width the area needs: its
+            // own border included, as in its minimum size.
             size = measure(item, 0, 0, R).needed;
             // A dial has no width of its own: a square of the screen height.
             if (type == KAVInfo::Dial && size.width() - 2 * R == 0)

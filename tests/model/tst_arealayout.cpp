@@ -1074,6 +1074,35 @@ private slots:
         QCOMPARE(got.join(';'), expected);
     }
 
+    // The split gives a clock-like area the width its description names; with a border of
+    // its own the area must still be as wide as its minimum, border included.
+    void splitKeepsABorderedClockAreaAtItsMinimum_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("variant");
+        QTest::newRow("date strip left") << 3 << 0;
+        QTest::newRow("date strip right") << 3 << 1;
+        QTest::newRow("timer") << 5 << 0;
+        QTest::newRow("lunar") << 8 << 1;
+    }
+    void splitKeepsABorderedClockAreaAtItsMinimum()
+    {
+        QFETCH(int, type);
+        QFETCH(int, variant);
+        KAVAreaLayout layout(services());
+        auto s = makeScreen(128, 32);
+        KAVProgram *p = addProgram(s.get());
+        addArea(p, 0, QRect(0, 0, 10, 10));
+        KAVRect *clock = addArea(p, type, QRect(0, 0, 10, 10), 3);
+        layout.updateMinimumSize(clock);
+        const QSize content = drawer.content.value(type);
+        QCOMPARE(clock->minSize, content + QSize(6, 6));
+        QCOMPARE(int(layout.applySplit(s.get(), p, variant)), int(KAVAreaLayout::SplitResult::Applied));
+        QCOMPARE(clock->geometry.width(), clock->minSize.width());
+        QCOMPARE(clock->geometry.left(), variant == 0 ? 0 : 128 - clock->minSize.width());
+        QCOMPARE(p->rect(0)->geometry.width(), 128 - clock->minSize.width());
+    }
+
     // ---- indexes and objects that are not there ----------------------------------------------
 
     void outOfRangeChangesNothing()
