@@ -66,7 +66,7 @@ bool LEDManager::readProjectFile(const QString &name)
         emit commandResult(0, tr("ReadBackCheckFailed"));
     if (outcome.hasShowClientByGroup)
         m_showClientByGroup = outcome.showClientByGroup;
-    m_unknownArea = m_unknownArea || outcome.unknownArea;
+    m_unknownArea = outcome.unknownArea;
     if (outcome.needsNewGroup || m_screenGroups.isEmpty())
         addScreen();
     selectAfterReading();
@@ -131,13 +131,14 @@ QJsonObject LEDManager::writeScreenJson(KAVScreen *screen) const
     return KAVScreenJson::writeScreenJson(screen, m_showClientByGroup);
 }
 
-KAVScreen *LEDManager::readScreenJson(const QJsonObject &document)
+KAVScreen *LEDManager::readScreenJson(QJsonObject document, bool *unknownArea)
 {
     m_json->setLanguageIndex(m_languageIndex);
-    KAVScreenJson::ReadResult result = m_json->readScreenJson(document);
+    KAVScreenJson::ReadResult result = m_json->readScreenJson(std::move(document));
     if (result.status == KAVScreenJson::ChecksumMismatch)
         emit commandResult(0, tr("ReadBackCheckFailed"));
-    m_unknownArea = m_unknownArea || result.unknownArea;
+    if (result.unknownArea && unknownArea)
+        *unknownArea = true;
     if (!result.screen)
         return nullptr;
     m_drawer->screenHeight = result.screen->height();

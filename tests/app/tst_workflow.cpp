@@ -10,6 +10,7 @@
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"
+#include "model/KAVRect.h"
 #include "model/KAVScreen.h"
 #include "support/TestSupport.h"
 
@@ -29,7 +30,8 @@ class TestWorkflow : public QObject
         for (const ScreenGroup *g : m.screenGroups()) {
             texts << g->screenName << QString::number(g->curIndex) << g->usedControllerNum.join('|');
             for (KAVScreen *s : g->screens) {
-                std::unique_ptr<KAVScreen> read(m.readScreenJson(m.writeScreenJson(s)));
+                bool unknownArea = false;
+                std::unique_ptr<KAVScreen> read(m.readScreenJson(m.writeScreenJson(s), &unknownArea));
                 texts << QString::fromUtf8(QJsonDocument(m.writeScreenJson(read.get())).toJson());
             }
         }
@@ -159,6 +161,40 @@ private slots:
         m->removeVideoTmpFile();
         QVERIFY(QFile::exists(imported));
         QFile::remove(outside);
+    }
+
+    // A reader of screen documents (read-back, the cloud) keeps its own flag for areas this
+    // version lacks: it is raised by such a document, never cleared, and the project's own
+    // report is not touched.
+    void unknownAreasRaiseTheCallersFlag()
+    {
+        std::unique_ptr<LEDManager> m(make());
+        QJsonObject plain = m->writeScreenJson(m->currentScreen());
+        QJsonObject unknown = plain;
+        QJsonObject s = unknown.value("Screen").toObject();
+        QJsonArray programs = s.value("Program").toArray();
+        QJsonObject p = programs.at(0).toObject();
+        p.insert("Rect", QJsonArray{QJsonObject{{"para", QStringList{"12", "0,0,32,16", "0-0-0", "0-0-0", "0"}.join("-K)H(V-")}}});
+        programs[0] = p;
+        s.insert("Program", programs);
+        unknown.insert("Screen", s);
+
+        bool flag = false;
+        std::unique_ptr<KAVScreen> a(m->readScreenJson(plain, &flag));
+        QVERIFY(a && !flag);
+        std::unique_ptr<KAVScreen> b(m->readScreenJson(unknown, &flag));
+        QVERIFY(b && flag);
+        QCOMPARE(b->programs.first()->firstRect()->type(), 0);
+        std::unique_ptr<KAVScreen> c(m->readScreenJson(plain, &flag));
+        QVERIFY(c && flag); // never cleared by the reader
+        std::unique_ptr<KAVScreen> d(m->readScreenJson(unknown, nullptr));
+        QVERIFY(d);
+
+        // The project reader's report is its own.
+        m->saveToFile("plain");
+        QSignalSpy result(m.get(), &LEDManager::commandResult);
+        QVERIFY(m->readProjectFile("plain"));
+        QVERIFY(result.isEmpty());
     }
 
     void aFailedSaveIsReported()
