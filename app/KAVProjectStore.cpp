@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "model/KAVScreenJson.h"
@@ -148,10 +149,11 @@ void KAVProjectStore::readSingleScreen(const QJsonObject &object, const QString 
         const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.'))).left(5);
         screen->mainViewEdition = extension == QLatin1String(".prjs") ? 1 : 2;
     }
+    ScreenGroup::ensureProgram(screen, m_json.languageIndex());
     if (currentGroup < 0 || currentGroup >= groups.size()) {
         // Nothing to put the screen into yet: it gets a group of its own.
         auto *group = new ScreenGroup;
-        group->fillEmptySlots(m_json.settings());
+        group->fillEmptySlots(m_json.settings(), m_json.languageIndex());
         groups.append(group);
         currentGroup = groups.size() - 1;
     }
@@ -187,10 +189,11 @@ void KAVProjectStore::readGroups(const QJsonArray &array, ReadOutcome &outcome,
                 outcome.hasShowSystemFonts = true;
                 outcome.showSystemFonts = read.screen->showSystemFonts;
             }
+            ScreenGroup::ensureProgram(read.screen.get(), m_json.languageIndex());
             // A second screen for the same slot replaces the first, which nobody has seen.
             delete group->setScreen(read.screen.release());
         }
-        group->fillEmptySlots(m_json.settings());
+        group->fillEmptySlots(m_json.settings(), m_json.languageIndex());
 
         if (element.contains(kCurIndex)) {
             // A slot that does not exist keeps the slot of the last screen read.
@@ -219,9 +222,13 @@ QString KAVProjectStore::savedFileText(const QString &folder)
     return savedFiles(folder).join(KAVPublicTools::fieldSeparator());
 }
 
-bool KAVProjectStore::removeSavedProjectFile(const QString &name)
+bool KAVProjectStore::removeSavedProjectFile(const QString &folder, const QString &name)
 {
-    return !name.isEmpty() && QFile::remove(KAVPaths::appFile(name));
+    // Only what the listing offered: no path, no other kind of file.
+    if (name.isEmpty() || !savedFiles(folder).contains(name))
+        return false;
+    const QString path = QDir(folder).filePath(name);
+    return QFileInfo(path).isFile() && QFile::remove(path);
 }
 
 QString KAVProjectStore::programContent(const KAVScreen *screen, int index)
@@ -231,11 +238,26 @@ QString KAVProjectStore::programContent(const KAVScreen *screen, int index)
     return screen->programs.at(index)->contentText();
 }
 
-void KAVProjectStore::removeVideoTmpFile(KAVInfo *item)
+QString KAVProjectStore::videoFramePath(const QString &folder, const QDateTime &now)
 {
-    if (!item)
+    return QDir(folder).filePath(now.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral("_v.png"));
+}
+
+bool KAVProjectStore::isVideoFramePath(const QString &folder, const QString &path)
+{
+    static const QRegularExpression frameName(QStringLiteral("^[0-9]{14}_v\\.png$"));
+    const QFileInfo file(path);
+    return !path.isEmpty() && frameName.match(file.fileName()).hasMatch()
+           && QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+void KAVProjectStore::removeVideoTmpFile(KAVInfo *item, const QString &folder)
+{
+    // A picture item's path is its picture, which may well be an imported file.
+    if (!item || item->type() != KAVInfo::Video)
         return;
-    if (!item->captureImagePath().isEmpty())
-        QFile::remove(item->captureImagePath());
+    const QString path = item->captureImagePath();
+    if (isVideoFramePath(folder, path) && QFileInfo(path).isFile())
+        QFile::remove(path);
     item->setCaptureImagePath(QString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -84,13 +85,19 @@ public:
     static QStringList savedFiles(const QString &folder);
     // The listing as the main window takes it: names joined by the field separator.
     static QString savedFileText(const QString &folder);
-    // Deletes application folder + name (a name as listed).
-    static bool removeSavedProjectFile(const QString &name);
+    // Deletes folder + name when name is one of the saved projects listed there (a plain
+    // file name with its extension); anything else is refused.
+    static bool removeSavedProjectFile(const QString &folder, const QString &name);
 
     // The one-line summary of program index of the screen; empty outside the list.
     static QString programContent(const KAVScreen *screen, int index);
-    // Deletes the temporary video frame an item points at and forgets it.
-    static void removeVideoTmpFile(KAVInfo *item);
+    // The temporary frame a video item is cropped on: folder + time stamp + "_v.png".
+    static QString videoFramePath(const QString &folder, const QDateTime &now);
+    // True for a path videoFramePath could have made for folder.
+    static bool isVideoFramePath(const QString &folder, const QString &path);
+    // A video item forgets its temporary frame, which is deleted when it is one of ours in
+    // folder; any other item and any other file are left alone.
+    static void removeVideoTmpFile(KAVInfo *item, const QString &folder);
 
 private:
     void readGroups(const QJsonArray &array, ReadOutcome &outcome,

@@ -163,7 +163,8 @@ LEDManager::LEDManager(QApplication *application, QQmlApplicationEngine *engine,
     m_settings = new KAVSettings(m_appFolder);
     connect(m_settings, &KAVSettings::process, this, &LEDManager::updateProcess);
     m_json = std::make_unique<KAVScreenJson>(m_settings, m_resource);
-    m_json->setContentMeasure([this](KAVInfo *item, const QSize &area, int lace) {
+    m_json->setContentMeasure([this](KAVInfo *item, const QSize &area, int lace, int screenHeight) {
+        m_drawer->screenHeight = screenHeight; // the layout is for the screen being read
         m_drawer->calculateLayout(item, area.width(), area.height(), lace);
         return QSize(m_drawer->contentWidth(), m_drawer->contentHeight());
     });

@@ -473,7 +473,9 @@ public:
     Q_INVOKABLE void removeVideoTmpFile();
     QJsonObject writeScreenJson(KAVScreen *screen) const;
     // A new screen from a screen document, or null (no "Screen", checksum failure).
-    KAVScreen *readScreenJson(const QJsonObject &document);
+    // *unknownArea becomes true when an area type this version lacks was turned into a
+    // caption; it is never cleared (the caller clears and reports it).
+    KAVScreen *readScreenJson(QJsonObject document, bool *unknownArea);
     QString currentProjectName() const { return m_projectName; }
 
     // --- fonts --------------------------------------------------------------------------------

@@ -2,8 +2,6 @@
 // members apply it to the current selection and tell QML.
 #include "app/LEDManager.h"
 
-#include <QDate>
-
 #include "model/KAVAreaLayout.h"
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
@@ -142,21 +140,11 @@ void LEDManager::setRectXCZPara(const QString &v)
 
 KAVRect *LEDManager::newAreaIn(KAVProgram *program, int type)
 {
-    if (!program || !m_curScreen || program->rectCount() >= KAVProgram::kMaxRects)
-        return nullptr;
-    const int lace = laceHeight(program->lacePara);
-    const QRect r = KAVAreaLayout::newAreaRect(QSize(m_curScreen->width(), m_curScreen->height()),
-                                               lace, program->rectCount() == 0, type);
-    auto *area = new KAVRect(320, 32);
-    area->setType(type);
-    area->geometry = r;
-    if (type != 1) {
-        auto *item = new KAVInfo(type, m_languageIndex, area);
-        if (type == 0)
-            item->setContent(tr("PleaseInputMsg"));
-        area->infos.append(item);
-    }
-    program->addRect(area);
+    // Template areas are added as the operator adds them, so their content is fitted too.
+    KAVAreaLayout::AddResult result = KAVAreaLayout::AddResult::Added;
+    KAVRect *area = m_layout->addArea(m_curScreen, program, type, -1, m_languageIndex, &result);
+    if (result == KAVAreaLayout::AddResult::TooSmall)
+        emit commandResult(0, tr("ScreenIsToolSmallToShow"));
     return area;
 }
 
@@ -170,50 +158,26 @@ bool LEDManager::addRect(int type, int subType)
         emit commandResult(0, tr("maxRectCountIs8"));
         return false;
     }
-    const int lace = programLace();
-    const QSize screenSize(m_curScreen->width(), m_curScreen->height());
-    auto *area = new KAVRect(320, 32);
-    area->setType(type);
-    area->geometry = KAVAreaLayout::newAreaRect(screenSize, lace, m_curProgram->rectCount() == 0, type);
-    KAVInfo *item = nullptr;
-    if (type != 1) {
-        item = new KAVInfo(type, m_languageIndex, area);
-        if (KAVAreaLayout::isClockLike(type)) {
-            if (type == 3)
-                m_layout->fitDateItemToArea(item, 0, area->geometry.size());
-            if (type == 5)
-                item->setTimerTargetDate(QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
-            if (type == 11)
-                item->setSensorType(subType == -1 ? 3 : subType);
-            bool ok = m_layout->fitToContent(m_curScreen, m_curProgram, area, item);
-            // Days only needs less room: a timer too wide with every unit may still fit.
-            if (type == 5) {
-                item->setTimerShowUnit(QStringLiteral("1000"));
-                ok = m_layout->fitToContent(m_curScreen, m_curProgram, area, item);
-            }
-            if (!ok) {
-                delete area; // takes its item along
-                m_rectIndex = m_curProgram->firstSlot();
-                m_curRect = m_curProgram->rect(m_rectIndex);
-                m_curInfo = m_curRect ? firstItemOf(m_curRect) : nullptr;
-                m_infoIndex = 0;
-                emit commandResult(0, tr("ScreenIsToolSmallToShow"));
-                refreshAreaState(true);
-                return false;
-            }
-        }
-        if (type == 0)
-            item->setContent(tr("PleaseInputMsg"));
-        if (type == 6)
-            emit showColorsChanged();
-        area->infos.append(item);
+    KAVAreaLayout::AddResult result = KAVAreaLayout::AddResult::Added;
+    KAVRect *area = m_layout->addArea(m_curScreen, m_curProgram, type, subType, m_languageIndex, &result);
+    if (!area) {
+        m_rectIndex = m_curProgram->firstSlot();
+        m_curRect = m_curProgram->rect(m_rectIndex);
+        m_curInfo = m_curRect ? firstItemOf(m_curRect) : nullptr;
+        m_infoIndex = 0;
+        emit commandResult(0, tr("ScreenIsToolSmallToShow"));
+        refreshAreaState(true);
+        return false;
     }
-    const int slot = m_curProgram->addRect(area);
+    if (type == 6)
+        emit showColorsChanged();
+    int slot = 0;
+    while (m_curProgram->rect(slot) != area)
+        ++slot;
     m_curRect = area;
-    m_curInfo = item ? item : placeholderItem();
+    m_curInfo = firstItemOf(area);
     m_rectIndex = slot;
     m_infoIndex = 0;
-    area->geometry = KAVAreaLayout::atRightEdge(area->geometry, m_curScreen->width(), lace);
     emit rectCountChanged();
     emit rectIndexChanged(slot);
     emit refreshRect(slot);

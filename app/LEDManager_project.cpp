@@ -9,6 +9,7 @@
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
+#include "model/ScreenGroup.h"
 #include "render/LEDImageDrawer.h"
 
 QString LEDManager::projectFileName(const QString &name) const
@@ -65,7 +66,7 @@ bool LEDManager::readProjectFile(const QString &name)
         emit commandResult(0, tr("ReadBackCheckFailed"));
     if (outcome.hasShowClientByGroup)
         m_showClientByGroup = outcome.showClientByGroup;
-    m_unknownArea = m_unknownArea || outcome.unknownArea;
+    m_unknownArea = outcome.unknownArea;
     if (outcome.needsNewGroup || m_screenGroups.isEmpty())
         addScreen();
     selectAfterReading();
@@ -91,17 +92,12 @@ void LEDManager::selectAfterReading()
     if (!m_curScreen)
         return;
     m_drawer->screenHeight = m_curScreen->height();
-    if (m_curScreen->programs.isEmpty())
-        m_curScreen->programs.append(new KAVProgram);
+    ScreenGroup::ensureProgram(m_curScreen, m_languageIndex);
     m_curProgram = m_curScreen->programs.first();
     if (m_curProgram->LayoutIndex == -2)
         m_curProgram->LayoutIndex = m_curScreen->mainViewEdition == 1 ? 0 : -1;
-    if (m_curProgram->rectCount() == 0)
-        m_curProgram->addRect(new KAVRect(320, 32));
     m_rectIndex = m_curProgram->firstSlot();
     m_curRect = m_curProgram->rect(m_rectIndex);
-    if (m_curRect->infos.isEmpty() && m_curRect->type() != 1)
-        m_curRect->infos.append(new KAVInfo(0, m_languageIndex, m_curRect));
     m_curInfo = firstItemOf(m_curRect);
     m_programIndex = 0;
     m_infoIndex = 0;
@@ -121,13 +117,13 @@ void LEDManager::getSavedFile()
 
 void LEDManager::removeSavedProjectFile(QString name)
 {
-    KAVProjectStore::removeSavedProjectFile(name);
+    KAVProjectStore::removeSavedProjectFile(m_appFolder, name);
 }
 
 void LEDManager::removeVideoTmpFile()
 {
     if (m_curInfo)
-        KAVProjectStore::removeVideoTmpFile(m_curInfo);
+        KAVProjectStore::removeVideoTmpFile(m_curInfo, m_appFolder);
 }
 
 QJsonObject LEDManager::writeScreenJson(KAVScreen *screen) const
@@ -135,13 +131,14 @@ QJsonObject LEDManager::writeScreenJson(KAVScreen *screen) const
     return KAVScreenJson::writeScreenJson(screen, m_showClientByGroup);
 }
 
-KAVScreen *LEDManager::readScreenJson(const QJsonObject &document)
+KAVScreen *LEDManager::readScreenJson(QJsonObject document, bool *unknownArea)
 {
     m_json->setLanguageIndex(m_languageIndex);
-    KAVScreenJson::ReadResult result = m_json->readScreenJson(document);
+    KAVScreenJson::ReadResult result = m_json->readScreenJson(std::move(document));
     if (result.status == KAVScreenJson::ChecksumMismatch)
         emit commandResult(0, tr("ReadBackCheckFailed"));
-    m_unknownArea = m_unknownArea || result.unknownArea;
+    if (result.unknownArea && unknownArea)
+        *unknownArea = true;
     if (!result.screen)
         return nullptr;
     m_drawer->screenHeight = result.screen->height();

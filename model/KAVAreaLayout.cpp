@@ -7,10 +7,12 @@
 #include "model/KAVScreen.h"
 #include "model/KAVSensorPara.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -305,6 +307,58 @@ bool KAVAreaLayout::isInside(const QRect &rect, QSize screen, int lace)
     return rect.left() >= lace && rect.top() >= lace
            && rect.left() + rect.width() <= screen.width() - lace
            && rect.top() + rect.height() <= screen.height() - lace;
+}
+
+// ---- new areas ------------------------------------------------------------------------------
+
+KAVRect *KAVAreaLayout::addArea(const KAVScreen *screen, KAVProgram *program, int type,
+                                int subType, int languageIndex, AddResult *result,
+                                const QDate &today) const
+{
+    const auto outcome = [result](AddResult r) {
+        if (result)
+            *result = r;
+    };
+    if (!screen || !program || program->rectCount() >= KAVProgram::kMaxRects) {
+        outcome(AddResult::Full);
+        return nullptr;
+    }
+    const int lace = laceOf(program->lacePara);
+    auto area = std::make_unique<KAVRect>(320, 32);
+    area->setType(type);
+    area->geometry = newAreaRect(QSize(screen->width(), screen->height()), lace,
+                                 program->rectCount() == 0, type);
+    if (type != KAVInfo::Picture) {
+        auto *item = new KAVInfo(type, languageIndex, area.get());
+        area->infos.append(item);
+        if (isClockLike(type)) {
+            if (type == KAVInfo::Date)
+                fitDateItemToArea(item, 0, area->geometry.size());
+            if (type == KAVInfo::Timer)
+                item->setTimerTargetDate(today.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+            if (isSensorLike(type))
+                item->setSensorType(subType == -1 ? 3 : subType);
+            bool ok = fitToContent(screen, program, area.get(), item);
+            // Days only needs less room: a timer too wide with every unit may still fit.
+            if (type == KAVInfo::Timer) {
+                item->setTimerShowUnit(QStringLiteral("1000"));
+                ok = fitToContent(screen, program, area.get(), item);
+            }
+            if (!ok) {
+                outcome(AddResult::TooSmall);
+                return nullptr;
+            }
+        }
+        if (type == KAVInfo::Caption)
+            item->setContent(QCoreApplication::translate("LEDManager", "PleaseInputMsg"));
+    }
+    area->geometry = atRightEdge(area->geometry, screen->width(), lace);
+    if (program->addRect(area.get()) < 0) {
+        outcome(AddResult::Full);
+        return nullptr;
+    }
+    outcome(AddResult::Added);
+    return area.release();
 }
 
 // ---- clock-like areas ----------------------------------------------------------------------
@@ -819,6 +873,8 @@ QString KAVAreaLayout::splitDescription(const KAVScreen *screen, const KAVProgra
         KAVInfo *item = r->infos.value(0);
         QSize size;
         if (item) {
+            // The split makes this the area's width, so it is the width the area needs: its
+            // own border included, as in its minimum size.
             size = measure(item, 0, 0, R).needed;
             // A dial has no width of its own: a square of the screen height.
             if (type == KAVInfo::Dial && size.width() - 2 * R == 0)

@@ -55,6 +55,8 @@ public:
     // fit the screen).
     using AreaFactory = std::function<KAVRect *(KAVProgram *program, int type)>;
 
+    enum class AddResult { Added, Full, TooSmall };
+
     struct Cell
     {
         int type;
@@ -66,6 +68,11 @@ public:
     explicit KAVAreaLayout(Services services);
 
     const Services &services() const { return m_services; }
+    // Another layout engine (a test's); an empty one means the drawer-less default.
+    void setMeasure(std::function<Layout(KAVInfo *, int, int, int)> measure)
+    {
+        m_services.measure = std::move(measure);
+    }
 
     // ---- types and plain rectangles ---------------------------------------------------
     static bool isClockLike(int type);
@@ -96,6 +103,18 @@ public:
     static QRect expanded(const KAVProgram *program, int slot, int type, QSize screen, int lace);
     // True when the area lies wholly inside the border.
     static bool isInside(const QRect &rect, QSize screen, int lace);
+
+    // ---- new areas ----------------------------------------------------------------------
+    // The one way areas are added, by the editor and by the templates: a new area of type
+    // at the right edge of the inner screen in the first free slot, with a new item of
+    // its type (none for pictures) in the language. A date shows what its size allows, a
+    // timer counts the days to tomorrow, a sensor is of kind subType (3 for -1), a caption
+    // asks for text, and a clock-like area is sized to its content. nullptr, the program
+    // unchanged, when the program is full (Full) or the content cannot fit the screen
+    // inside the program's border (TooSmall).
+    KAVRect *addArea(const KAVScreen *screen, KAVProgram *program, int type, int subType,
+                     int languageIndex, AddResult *result = nullptr,
+                     const QDate &today = QDate::currentDate()) const;
 
     // ---- clock-like areas ---------------------------------------------------------------
     // The drawer's layout with the border added on every side.

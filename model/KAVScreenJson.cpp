@@ -118,7 +118,7 @@ bool isTexturePosition(const KAVResource &resource, const QString &para)
 
 } // namespace
 
-QSize KAVScreenJson::defaultContentSize(KAVInfo *, const QSize &, int)
+QSize KAVScreenJson::defaultContentSize(KAVInfo *, const QSize &, int, int)
 {
     return QSize(8, 14);
 }
@@ -286,17 +286,17 @@ KAVRect *KAVScreenJson::readRect(const QJsonObject &object, const QSize &screenS
         item->setParaString(iv.toObject().value(kPara).toString(), true);
         rect->infos.append(item);
     }
-    applyMinimumSize(rect);
+    applyMinimumSize(rect, screenSize.height());
     return rect;
 }
 
-void KAVScreenJson::applyMinimumSize(KAVRect *rect) const
+void KAVScreenJson::applyMinimumSize(KAVRect *rect, int screenHeight) const
 {
     if (!KAVAreaLayout::isClockLike(rect->type()) || rect->infos.isEmpty())
         return;
     KAVInfo *first = rect->infos.first();
     const int lh = KAVLace::height(rect->lacePara, m_resource);
-    const QSize content = m_measure(first, rect->geometry.size(), lh);
+    const QSize content = m_measure(first, rect->geometry.size(), lh, screenHeight);
     rect->minSize = QSize(content.width() + 2 * lh, content.height() + 2 * lh);
     if (rect->type() == kTypeSensor && first->sensorType() == 2) {
         const QStringList classes = first->sensorClassList();

@@ -26,14 +26,18 @@ class KAVScreenJson
 {
 public:
     // The content size a clock-like item needs when laid out for an area of the given
-    // size inside a border of the given thickness: the drawer's content width and height
-    // after its layout. The area's minimum size becomes this plus the border on each side.
-    using ContentMeasure = std::function<QSize(KAVInfo *item, const QSize &area, int laceHeight)>;
+    // size inside a border of the given thickness, on a screen of the given height (the
+    // layout depends on it: the drawer is told before it lays out): the drawer's content
+    // width and height after its layout. The area's minimum size becomes this plus the
+    // border on each side.
+    using ContentMeasure =
+        std::function<QSize(KAVInfo *item, const QSize &area, int laceHeight, int screenHeight)>;
 
     // Used until a drawer is plugged in: the smallest area the editor allows (8 x 14), so
     // that a clock-like area read without a drawer keeps the minimum of a new area plus
     // its border.
-    static QSize defaultContentSize(KAVInfo *item, const QSize &area, int laceHeight);
+    static QSize defaultContentSize(KAVInfo *item, const QSize &area, int laceHeight,
+                                    int screenHeight);
 
     static const char *checksumKey() { return "Checksums"; }
 
@@ -91,7 +95,7 @@ public:
 
 private:
     KAVRect *readRect(const QJsonObject &object, const QSize &screenSize, bool *unknownArea) const;
-    void applyMinimumSize(KAVRect *rect) const;
+    void applyMinimumSize(KAVRect *rect, int screenHeight) const;
     void writeFailureFile(const QJsonObject &document) const;
 
     KAVSettings *m_settings;

@@ -1,5 +1,10 @@
 #include "model/ScreenGroup.h"
 
+#include <algorithm>
+
+#include "model/KAVInfo.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
 #include "model/KAVScreen.h"
 
 ScreenGroup::ScreenGroup() : screenName(QCoreApplication::translate("LEDManager", "screenName")) {}
@@ -36,12 +41,31 @@ KAVScreen *ScreenGroup::setScreen(KAVScreen *screen)
     return old == screen ? nullptr : old;
 }
 
-void ScreenGroup::fillEmptySlots(KAVSettings *settings)
+void ScreenGroup::fillEmptySlots(KAVSettings *settings, int languageIndex)
 {
     for (int i = 0; i < kSlotCount; ++i) {
-        if (!screens[i])
+        if (!screens[i]) {
             screens[i] = new KAVScreen(settings, i / 2 + 1, i % 2 == 1, -1, 320, 32);
+            ensureProgram(screens[i], languageIndex);
+        }
     }
+}
+
+void ScreenGroup::ensureProgram(KAVScreen *screen, int languageIndex)
+{
+    if (!screen)
+        return;
+    if (screen->programs.isEmpty()) {
+        auto *program = new KAVProgram;
+        program->LayoutIndex = screen->mainViewEdition == 1 ? 0 : -1;
+        screen->programs.append(program);
+    }
+    KAVProgram *program = screen->programs.first();
+    if (program->rectCount() == 0)
+        program->addRect(new KAVRect(std::max(1, screen->width()), std::max(1, screen->height())));
+    KAVRect *area = program->firstRect();
+    if (area->infos.isEmpty() && area->type() != KAVInfo::Picture)
+        area->infos.append(new KAVInfo(KAVInfo::Caption, languageIndex, area));
 }
 
 QString ScreenGroup::controllerText() const

@@ -42,8 +42,14 @@ public:
     [[nodiscard]] KAVScreen *setScreen(KAVScreen *screen);
 
     // Gives every empty slot a new screen of that slot's edition and colour class with the
-    // catalogue's default scan, 320 x 32 pixels.
-    void fillEmptySlots(KAVSettings *settings);
+    // catalogue's default scan, 320 x 32 pixels, ready to edit (ensureProgram).
+    void fillEmptySlots(KAVSettings *settings, int languageIndex);
+
+    // Every screen the editor can reach has a program with an area to edit: a screen
+    // without programs gets one (the simple view's first template, none in the
+    // professional view), a first program without areas one area filling the screen, and
+    // that area, unless it holds pictures, a caption item.
+    static void ensureProgram(KAVScreen *screen, int languageIndex);
 
     // The controller list as stored ("|"-joined) and back; an empty list stays empty.
     QString controllerText() const;

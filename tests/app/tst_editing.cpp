@@ -4,6 +4,7 @@
 
 #include "model/KAVScreenHandles.h"
 #include "app/LEDManager.h"
+#include "model/KAVAreaLayout.h"
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"
@@ -129,6 +130,113 @@ private slots:
         SignalRecorder rec(m.get());
         m->refreshNow();
         QCOMPARE(rec.names(), QStringList{"refreshImage"});
+    }
+
+    // The item level of the refresh chain: every item type announces its own properties,
+    // in this order.
+    void itemSignalsByType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("sensorKind"); // -1: not a sensor
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList captionUpToHeight = {
+            "infoContentChanged", "infoShowStyleChanged", "infoShowSpeedChanged", "infoStopChanged",
+            "infoImageDitherChanged", "infoFontIndexChanged", "infoFontSizeChanged", "infoColorChanged",
+            "infoFontBoldChanged", "infoFontItalicChanged", "infoFontUnderLineChanged", "infoAddYChanged",
+            "infoXAlignChanged", "infoYAlignChanged", "infoCharSPChanged", "infoRowSPChanged",
+            "infoTextReverseChanged", "infoRotateChanged", "infoMirrorChanged", "heightAdjustmentChanged"};
+        const QStringList frames = {"canNextFrameChanged", "canPrevFrameChanged", "frameCountChanged",
+                                    "curFrameChanged"};
+        const QStringList sensor = {
+            "infoFontIndexChanged", "infoFontSizeChanged", "infoSensorTypeChanged", "infoSensorParaChanged",
+            "infoSensorWarningChanged", "timerMultiLineChanged", "infoColorChanged", "infoXAlignChanged"};
+
+        QTest::newRow("0 caption") << 0 << -1
+            << captionUpToHeight + QStringList{"infoOutlineColorChanged", "infoTextHeadCloseToTailChanged"} + frames;
+        QTest::newRow("1 picture") << 1 << -1 << QStringList{
+            "infoContentChanged", "infoShowStyleChanged", "infoShowSpeedChanged", "infoStopChanged",
+            "infoImageDitherChanged", "infoStretchModeChanged", "infoHSL_HChanged", "infoHSL_LChanged",
+            "infoHSL_SChanged", "infoGammaChanged", "infoRotateChanged", "infoMirrorChanged",
+            "infoGifSpeedChanged", "infoIsPictureChanged", "infoToGrayChanged",
+            "infoImageFrameCountChanged", "infoRepeatCountChanged"};
+        QTest::newRow("2 dial") << 2 << -1 << QStringList{
+            "infoDialColorChanged", "infoHourColorChanged", "infoMinuteColorChanged",
+            "infoSecondColorChanged", "infoTimeDifferenceChanged", "infoFontIndexChanged",
+            "infoFontSizeChanged", "infoColorChanged", "infoAddYChanged", "infoContentChanged",
+            "infoDial369StyleChanged", "infoDial369ColorChanged", "infoDial369SizeChanged",
+            "infoDialOtherStyleChanged", "infoDialOtherColorChanged", "infoDialOtherSizeChanged",
+            "infoDialDateStyleChanged", "infoDialDateColorChanged", "infoDialDateAddYChanged",
+            "infoDialWeekStyleChanged", "infoDialWeekColorChanged", "infoDialWeekAddYChanged",
+            "infoDialDateFontIndexChanged", "infoDialDateFontSizeChanged",
+            "infoDialWeekFontIndexChanged", "infoDialWeekFontSizeChanged"};
+        QTest::newRow("3 date") << 3 << -1 << QStringList{
+            "infoFontIndexChanged", "infoFontSizeChanged", "infoShowDateChanged", "infoShowWeekChanged",
+            "infoShowTimeChanged", "infoFormatDateChanged", "infoFormatWeekChanged",
+            "infoFormatTimeChanged", "infoDateColorChanged", "infoWeekColorChanged",
+            "infoTimeColorChanged", "infoDateMultiLineChanged", "infoTimeDifferenceChanged",
+            "infoDateIsMoveLeftChanged", "infoDateMoveLeftSpeedChanged", "infoDateStaticTextChanged",
+            "infoDateStaticTextColorChanged"};
+        QTest::newRow("4 video") << 4 << -1 << QStringList{
+            "videoDurationChanged", "infoContentChanged", "captureStartChanged", "captureLengthChanged",
+            "infoShowSpeedChanged", "videoFPSChanged", "infoToGrayChanged", "infoImageDitherChanged",
+            "infoGammaChanged"};
+        QTest::newRow("5 timer") << 5 << -1 << QStringList{
+            "infoContentChanged", "infoFontSizeChanged", "infoFontIndexChanged", "timerMultiLineChanged",
+            "infoXAlignChanged", "timerShowUnitChanged", "timerUnitCaptionChanged", "timerTypeChanged",
+            "timerFirstUnitHoldChanged", "timerTargetDateChanged", "timerTargetTimeChanged",
+            "timerAccmulationChanged"};
+        QTest::newRow("6 rich text") << 6 << -1
+            << QStringList{"infoShowStyleChanged", "infoShowSpeedChanged", "infoStopChanged"} + frames;
+        QTest::newRow("7 animation") << 7 << -1 << captionUpToHeight;
+        QTest::newRow("8 lunar") << 8 << -1
+            << QStringList{"infoFontIndexChanged", "infoFontSizeChanged", "infoColorChanged"};
+        QTest::newRow("9 sheet") << 9 << -1
+            << QStringList{"infoShowStyleChanged", "infoStopChanged", "infoShowSpeedChanged"};
+        QTest::newRow("11 sensor, counter") << 11 << 1 << sensor;
+        QTest::newRow("11 sensor, eight in one") << 11 << 4 << sensor;
+        QTest::newRow("11 sensor, stopwatch") << 11 << 2 << sensor;
+        QTest::newRow("11 sensor, Modbus") << 11 << 3
+            << sensor + QStringList{"modbusBaudRateChanged", "infoSensorSelfDefinedChanged"};
+        QTest::newRow("11 sensor, Modbus slave") << 11 << 5
+            << sensor + QStringList{"modbusBaudRateChanged", "modbusSlaveAddressChanged",
+                                    "infoSensorSelfDefinedChanged"};
+    }
+    void itemSignalsByType()
+    {
+        QFETCH(int, type);
+        QFETCH(int, sensorKind);
+        QFETCH(QStringList, expected);
+        KAVRect *area = m->currentRect();
+        area->setType(type);
+        area->clearInfos();
+        auto *item = new KAVInfo(type, 2, area);
+        if (sensorKind >= 0)
+            item->setSensorType(sensorKind);
+        area->infos << item;
+        m->setShowRectIndex(m->rectIndex(), false);
+        QCOMPARE(m->currentInfo(), item);
+
+        SignalRecorder rec(m.get());
+        m->emitItemSignals(false);
+        QCOMPARE(rec.names(), expected);
+        if (type == 11) {
+            const auto &warning = rec.entries().at(expected.indexOf("infoSensorWarningChanged"));
+            QCOMPARE(warning.args, QVariantList{item->sensorWarning()});
+            if (sensorKind == 3 || sensorKind == 5)
+                QCOMPARE(rec.entries().last().args,
+                         (QVariantList{item->selfDefinedType(-1), item->selfDefinedPara(-1), -1}));
+        }
+
+        // With the preview, the image comes first (and the frame counters of the kinds
+        // that have frames).
+        rec.clear();
+        m->emitItemSignals(true);
+        QStringList preview{"refreshImage"};
+        if (type == 0 || type == 6 || type == 9)
+            preview << "canNextFrameChanged" << "canPrevFrameChanged" << "frameCountChanged" << "curFrameChanged";
+        QCOMPARE(rec.names(), preview + expected);
+        QCOMPARE(rec.entries().first().args, QVariantList{m->previewId()});
     }
 
     // --- screens --------------------------------------------------------------------
@@ -415,6 +523,53 @@ private slots:
         QVERIFY(m->currentProgram()->rects[m->rectIndex()] == m->currentRect());
         m->reLayoutRect(14); // no such template: nothing
         QCOMPARE(m->currentProgram()->LayoutIndex, 9);
+    }
+
+    // A template's new dial is added like one the operator adds: sized to its content,
+    // or refused with the operator told when that content cannot fit the screen.
+    void templateDialsAreFittedLikeAddedOnes_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QSize>("dial"); // the content the layout engine reports for a dial
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("9, fits") << 9 << QSize(20, 18) << true;
+        QTest::newRow("11, fits") << 11 << QSize(20, 18) << true;
+        QTest::newRow("9, too wide") << 9 << QSize(129, 18) << false;
+        QTest::newRow("11, too high") << 11 << QSize(20, 33) << false;
+    }
+    void templateDialsAreFittedLikeAddedOnes()
+    {
+        QFETCH(int, index);
+        QFETCH(QSize, dial);
+        QFETCH(bool, fits);
+        m->setMainViewEdition(1);
+        m->setScreenWidth(128);
+        m->setScreenHeight(32);
+        m->reLayoutRect(0);
+        const auto drawer = m->areaLayout()->services().measure;
+        m->areaLayout()->setMeasure([=](KAVInfo *item, int w, int h, int lace) {
+            if (item->type() == KAVInfo::Dial)
+                return KAVAreaLayout::Layout{dial, dial};
+            return drawer(item, w, h, lace);
+        });
+        QSignalSpy result(m.get(), &LEDManager::commandResult);
+        m->reLayoutRect(index);
+        QList<KAVRect *> dials;
+        for (KAVRect *r : m->currentProgram()->rects)
+            if (r && r->type() == KAVInfo::Dial)
+                dials << r;
+        QStringList messages;
+        for (const QList<QVariant> &r : result)
+            messages << r.value(1).toString();
+        if (fits) {
+            QCOMPARE(dials.size(), 1);
+            QCOMPARE(dials.first()->minSize, dial);
+            QVERIFY(!messages.contains("ScreenIsToolSmallToShow"));
+        } else {
+            QVERIFY(dials.isEmpty());
+            QCOMPARE(messages, QStringList{"ScreenIsToolSmallToShow"});
+        }
+        QCOMPARE(m->currentProgram()->rects[m->rectIndex()], m->currentRect());
     }
 
     void halfTurnAndBack()

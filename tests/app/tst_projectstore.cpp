@@ -46,6 +46,22 @@ QJsonObject screenDocument(int edition, bool fullColor, KAVSettings *settings, i
     return KAVScreenJson::writeScreenJson(s.get(), false);
 }
 
+// What the editor needs of any screen it can switch to: a first program whose first area
+// holds an item unless it shows pictures. Empty when the screen has all of it.
+QString notEditable(const KAVScreen *screen)
+{
+    if (!screen)
+        return QStringLiteral("no screen");
+    if (screen->programs.isEmpty())
+        return QStringLiteral("no program");
+    const KAVRect *area = screen->programs.first()->firstRect();
+    if (!area)
+        return QStringLiteral("no area");
+    if (area->type() != KAVInfo::Picture && area->infos.isEmpty())
+        return QStringLiteral("no item");
+    return QString();
+}
+
 // Holds a group list the way its owner does and frees it at the end.
 struct GroupList
 {
@@ -323,8 +339,71 @@ private slots:
             }
         }
         QCOMPARE(list.groups[2]->screens[3]->width(), 320);
-        QCOMPARE(list.groups[2]->screens[3]->programs.size(), 0);
         QCOMPARE(outcome.retiredGroups.size(), size_t(2));
+    }
+
+    // Whatever a read makes or fills, the editor finds a program, an area and an item on
+    // every screen of every group: switching to any of them must not leave it empty-handed.
+    void everyScreenReadOrFilledHasAProgram_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("startWithAGroup");
+        QTest::addColumn<QList<int>>("madeSlots"); // of the last group: programs the read made
+        QJsonObject refused = screenDocument(2, true, m_settings);
+        refused.insert("Checksums", 12345);
+        const QJsonObject withoutPrograms = screenDocument(1, false, m_settings, 0);
+        const auto groups = [](const QJsonArray &screens) {
+            return QJsonDocument(QJsonArray{QJsonObject{{"screens", screens}}}).toJson();
+        };
+        QTest::newRow("slots a group file leaves empty")
+            << "one.prjg" << groups({screenDocument(2, false, m_settings)}) << true
+            << QList<int>{0, 1, 3};
+        QTest::newRow("a screen with no program in a group")
+            << "bare.prjg" << groups({withoutPrograms}) << true << QList<int>{0, 1, 2, 3};
+        QTest::newRow("the slot of a refused screen")
+            << "refused.prjg" << groups({screenDocument(1, true, m_settings), refused}) << true
+            << QList<int>{0, 2, 3};
+        QTest::newRow("a single screen with no program")
+            << "bare.prjs" << QJsonDocument(withoutPrograms).toJson() << true << QList<int>{0};
+        QTest::newRow("a single screen opened with no group")
+            << "lone.prjs" << QJsonDocument(screenDocument(2, false, m_settings)).toJson() << false
+            << QList<int>{0, 1, 3};
+    }
+
+    void everyScreenReadOrFilledHasAProgram()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, startWithAGroup);
+        QFETCH(QList<int>, madeSlots);
+        writeFile(KAVPaths::appFile(fileName), content);
+        KAVProjectStore store(*m_json);
+        GroupList list;
+        if (startWithAGroup)
+            list.groups << makeGroup("old", {}, 0, 1);
+        KAVProjectStore::ReadOutcome outcome = store.readProjectFile(fileName, list.groups, list.current);
+        QVERIFY(outcome.found());
+        QVERIFY(!list.groups.isEmpty());
+        for (const ScreenGroup *g : qAsConst(list.groups)) {
+            for (int slot = 0; slot < 4; ++slot) {
+                const QString why = notEditable(g->screens[slot]);
+                QVERIFY2(why.isEmpty(), qPrintable(QString("slot %1: %2").arg(slot).arg(why)));
+            }
+        }
+        // A made program is the one a new screen gets: the simple view's first template or
+        // no template in the professional view, one area filling the screen, one caption.
+        for (const int slot : madeSlots) {
+            const KAVScreen *s = list.groups.last()->screens[slot];
+            QCOMPARE(s->programs.size(), 1);
+            const KAVProgram *p = s->programs.first();
+            QCOMPARE(p->LayoutIndex, slot < 2 ? 0 : -1);
+            QCOMPARE(p->rectCount(), 1);
+            QCOMPARE(p->firstRect()->geometry, QRect(0, 0, s->width(), s->height()));
+            QCOMPARE(p->firstRect()->infos.size(), 1);
+            QCOMPARE(p->firstRect()->infos.first()->type(), int(KAVInfo::Caption));
+            QCOMPARE(p->firstRect()->infos.first()->languageIndex(), fixtures::kLanguage);
+        }
     }
 
     void emptyArrayLeavesNoGroup()
@@ -393,12 +472,44 @@ private slots:
         QCOMPARE(KAVProjectStore::savedFileText(KAVPaths::applicationFolder()), expected.join("-K)H(V-"));
         QDir(KAVPaths::applicationFolder()).rmdir("folder.prjg");
 
-        QVERIFY(KAVProjectStore::removeSavedProjectFile("B.prjs"));
+        const QString folder = KAVPaths::applicationFolder();
+        QVERIFY(KAVProjectStore::removeSavedProjectFile(folder, "B.prjs"));
         QVERIFY(!QFile::exists(KAVPaths::appFile("B.prjs")));
-        QVERIFY(!KAVProjectStore::removeSavedProjectFile("B.prjs"));
+        QVERIFY(!KAVProjectStore::removeSavedProjectFile(folder, "B.prjs"));
     }
 
-    void programContentAndVideoFrame()
+    // Only a name the listing offers is deleted; paths and other files are refused.
+    void removingRefusesWhatIsNotAListedProject_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file"); // relative to the application folder
+        QTest::newRow("outside the folder") << "../outside.txt" << "../outside.txt";
+        QTest::newRow("a project outside the folder") << "../outside.prjg" << "../outside.prjg";
+        QTest::newRow("in a subfolder") << "sub/inner.prjg" << "sub/inner.prjg";
+        QTest::newRow("through a subfolder") << "sub/../kept.prjg" << "kept.prjg";
+        QTest::newRow("not a project kind") << "d.json" << "d.json";
+        QTest::newRow("suffix in other letters") << "c.PRJG" << "c.PRJG";
+        QTest::newRow("a folder") << "folder.prjg" << "folder.prjg/inside.prjg";
+        QTest::newRow("empty") << "" << "kept.prjg";
+    }
+
+    void removingRefusesWhatIsNotAListedProject()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        const QString folder = KAVPaths::applicationFolder();
+        const QString path = QDir::cleanPath(folder + file);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        writeFile(path, "[]");
+        QVERIFY(!KAVProjectStore::removeSavedProjectFile(folder, name));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(QFileInfo(QDir::cleanPath(folder + QFileInfo(file).path())).exists());
+        QFile::remove(path);
+        QDir(folder).rmdir("sub");
+        QDir(folder).rmdir("folder.prjg");
+    }
+
+    void programContent()
     {
         std::unique_ptr<KAVScreen> screen(fixtures::makeScreen(m_settings, 2, false, 2, 1, 0));
         QCOMPARE(KAVProjectStore::programContent(screen.get(), 0), screen->programs.at(0)->contentText());
@@ -406,15 +517,44 @@ private slots:
         QCOMPARE(KAVProjectStore::programContent(screen.get(), 2), QString());
         QCOMPARE(KAVProjectStore::programContent(screen.get(), -1), QString());
         QCOMPARE(KAVProjectStore::programContent(nullptr, 0), QString());
+    }
 
-        QTemporaryDir dir;
-        const QString frame = dir.filePath("frame.png");
-        writeFile(frame, "png");
-        KAVInfo video(4, 12);
-        video.setCaptureImagePath(frame);
-        KAVProjectStore::removeVideoTmpFile(&video);
-        QVERIFY(!QFile::exists(frame));
-        QCOMPARE(video.captureImagePath(), QString());
+    // Only a video item's own temporary frame in the application folder is deleted; a
+    // picture item's path is its picture and stays, as does any other file.
+    void removingTheVideoFrame_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("file"); // relative to the application folder
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("forgotten");
+        const QString frame = "20310203040506_v.png";
+        QTest::newRow("the frame of a video item") << 4 << frame << true << true;
+        QTest::newRow("a picture item's imported picture") << 1 << "Download/12345.png" << false << false;
+        QTest::newRow("a picture item pointing at a frame name") << 1 << frame << false << false;
+        QTest::newRow("a video item's path into the download folder") << 4 << "Download/12345.png" << false << true;
+        QTest::newRow("a frame name in a subfolder") << 4 << "Download/" + frame << false << true;
+        QTest::newRow("a frame name outside the folder") << 4 << "../" + frame << false << true;
+        QTest::newRow("another file of the folder") << 4 << "default.prjg" << false << true;
+    }
+
+    void removingTheVideoFrame()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, file);
+        QFETCH(bool, deleted);
+        QFETCH(bool, forgotten);
+        const QString folder = KAVPaths::applicationFolder();
+        QCOMPARE(KAVProjectStore::videoFramePath(folder, QDateTime(QDate(2031, 2, 3), QTime(4, 5, 6))),
+                 folder + "20310203040506_v.png");
+        const QString path = QDir::cleanPath(folder + file);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        writeFile(path, "png");
+        KAVInfo item(type, 12);
+        item.setCaptureImagePath(path);
+        KAVProjectStore::removeVideoTmpFile(&item, folder);
+        QCOMPARE(!QFile::exists(path), deleted);
+        QCOMPARE(item.captureImagePath().isEmpty(), forgotten);
+        QFile::remove(path);
     }
 };
 

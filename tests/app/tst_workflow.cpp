@@ -1,4 +1,5 @@
 #include <QFontDatabase>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QSignalSpy>
@@ -6,8 +7,10 @@
 #include "app/KAVFontList.h"
 #include "model/KAVScreenJson.h"
 #include "app/LEDManager.h"
+#include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"
+#include "model/KAVRect.h"
 #include "model/KAVScreen.h"
 #include "support/TestSupport.h"
 
@@ -27,7 +30,8 @@ class TestWorkflow : public QObject
         for (const ScreenGroup *g : m.screenGroups()) {
             texts << g->screenName << QString::number(g->curIndex) << g->usedControllerNum.join('|');
             for (KAVScreen *s : g->screens) {
-                std::unique_ptr<KAVScreen> read(m.readScreenJson(m.writeScreenJson(s)));
+                bool unknownArea = false;
+                std::unique_ptr<KAVScreen> read(m.readScreenJson(m.writeScreenJson(s), &unknownArea));
                 texts << QString::fromUtf8(QJsonDocument(m.writeScreenJson(read.get())).toJson());
             }
         }
@@ -113,6 +117,84 @@ private slots:
         QVERIFY(m->readProjectFile("fonts"));
         QCOMPARE(fonts.count(), 1);
         QCOMPARE(m->fontList()->systemFontFamilies(), QFontDatabase().families());
+    }
+
+    // A project saved with one screen per group: the editor can still switch to the other
+    // edition and colour class, and finds a program there to add areas to.
+    void everySlotOfAReadProjectCanBeEdited()
+    {
+        std::unique_ptr<LEDManager> m(make());
+        m->setMainViewEdition(2);
+        const QJsonObject screen = m->writeScreenJson(m->currentScreen());
+        QFile file(KAVPaths::appFile("one-screen.prjg"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonArray{QJsonObject{{"screens", QJsonArray{screen}}}}).toJson());
+        file.close();
+        QVERIFY(m->readProjectFile("one-screen"));
+        QCOMPARE(m->mainViewEdition(), 2);
+        m->setMainViewEdition(1);
+        QCOMPARE(m->mainViewEdition(), 1);
+        QVERIFY(m->currentProgram());
+        QVERIFY(m->currentRect());
+        const int areas = m->rectCount();
+        QVERIFY(m->addRect(0));
+        QCOMPARE(m->rectCount(), areas + 1);
+    }
+
+    // The open popup's delete and the crop view's clean-up touch only their own files.
+    void deletingStaysWithItsOwnFiles()
+    {
+        std::unique_ptr<LEDManager> m(make());
+        const QString outside = QDir::cleanPath(KAVPaths::appFile("../outside.txt"));
+        const QString imported = KAVPaths::appFile("Download/12345.png");
+        for (const QString &path : {outside, imported}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        m->removeSavedProjectFile("../outside.txt");
+        QVERIFY(QFile::exists(outside));
+
+        QVERIFY(m->addRect(1)); // a picture area: its current item is a picture item
+        QCOMPARE(m->currentInfo()->type(), 1);
+        m->currentInfo()->setCaptureImagePath(imported);
+        m->removeVideoTmpFile();
+        QVERIFY(QFile::exists(imported));
+        QFile::remove(outside);
+    }
+
+    // A reader of screen documents (read-back, the cloud) keeps its own flag for areas this
+    // version lacks: it is raised by such a document, never cleared, and the project's own
+    // report is not touched.
+    void unknownAreasRaiseTheCallersFlag()
+    {
+        std::unique_ptr<LEDManager> m(make());
+        QJsonObject plain = m->writeScreenJson(m->currentScreen());
+        QJsonObject unknown = plain;
+        QJsonObject s = unknown.value("Screen").toObject();
+        QJsonArray programs = s.value("Program").toArray();
+        QJsonObject p = programs.at(0).toObject();
+        p.insert("Rect", QJsonArray{QJsonObject{{"para", QStringList{"12", "0,0,32,16", "0-0-0", "0-0-0", "0"}.join("-K)H(V-")}}});
+        programs[0] = p;
+        s.insert("Program", programs);
+        unknown.insert("Screen", s);
+
+        bool flag = false;
+        std::unique_ptr<KAVScreen> a(m->readScreenJson(plain, &flag));
+        QVERIFY(a && !flag);
+        std::unique_ptr<KAVScreen> b(m->readScreenJson(unknown, &flag));
+        QVERIFY(b && flag);
+        QCOMPARE(b->programs.first()->firstRect()->type(), 0);
+        std::unique_ptr<KAVScreen> c(m->readScreenJson(plain, &flag));
+        QVERIFY(c && flag); // never cleared by the reader
+        std::unique_ptr<KAVScreen> d(m->readScreenJson(unknown, nullptr));
+        QVERIFY(d);
+
+        // The project reader's report is its own.
+        m->saveToFile("plain");
+        QSignalSpy result(m.get(), &LEDManager::commandResult);
+        QVERIFY(m->readProjectFile("plain"));
+        QVERIFY(result.isEmpty());
     }
 
     void aFailedSaveIsReported()

@@ -177,6 +177,88 @@ private slots:
         QCOMPARE(date->minSize, QSize(40, 16));
     }
 
+    // The editor and the templates add areas alike: placed at the right, with an item
+    // fitted to what it shows, or refused when the content cannot fit the screen.
+    void addingAnArea_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QSize>("content"); // the drawer's content for that type; none: its default
+        QTest::addColumn<int>("areasBefore");
+        QTest::addColumn<int>("result");    // KAVAreaLayout::AddResult
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QSize>("minimum"); // none: not a clock-like area
+
+        const int added = int(KAVAreaLayout::AddResult::Added);
+        QTest::newRow("first caption") << 0 << QSize() << 0 << added << QRect(2, 2, 60, 28) << QSize();
+        QTest::newRow("second caption") << 0 << QSize() << 1 << added << QRect(34, 2, 28, 28) << QSize();
+        QTest::newRow("picture") << 1 << QSize() << 1 << added << QRect(34, 2, 28, 28) << QSize();
+        QTest::newRow("dial") << 2 << QSize() << 1 << added << QRect(34, 2, 28, 28) << QSize(16, 16);
+        QTest::newRow("date") << 3 << QSize(40, 16) << 1 << added << QRect(22, 2, 40, 16) << QSize(40, 16);
+        QTest::newRow("lunar as wide as the inner screen") << 8 << QSize(60, 28) << 1 << added
+                                                           << QRect(2, 2, 60, 28) << QSize(60, 28);
+        QTest::newRow("lunar one wider") << 8 << QSize(61, 16) << 1
+                                         << int(KAVAreaLayout::AddResult::TooSmall) << QRect() << QSize();
+        QTest::newRow("date one higher") << 3 << QSize(40, 29) << 1
+                                         << int(KAVAreaLayout::AddResult::TooSmall) << QRect() << QSize();
+        QTest::newRow("program full") << 0 << QSize() << 8 << int(KAVAreaLayout::AddResult::Full)
+                                      << QRect() << QSize();
+    }
+    void addingAnArea()
+    {
+        QFETCH(int, type);
+        QFETCH(QSize, content);
+        QFETCH(int, areasBefore);
+        QFETCH(int, result);
+        QFETCH(QRect, geometry);
+        QFETCH(QSize, minimum);
+        if (content.isValid())
+            drawer.content[type] = content;
+        KAVAreaLayout layout(services());
+        auto s = makeScreen(64, 32);
+        KAVProgram *p = addProgram(s.get(), 2); // inner screen (2, 2, 60, 28)
+        for (int i = 0; i < areasBefore; ++i)
+            addArea(p, 1, QRect(2, 2, 5, 5));
+        KAVAreaLayout::AddResult got = KAVAreaLayout::AddResult::Added;
+        KAVRect *area = layout.addArea(s.get(), p, type, -1, 12, &got);
+        QCOMPARE(int(got), result);
+        if (result != int(KAVAreaLayout::AddResult::Added)) {
+            QVERIFY(!area);
+            QCOMPARE(p->rectCount(), areasBefore);
+            return;
+        }
+        QVERIFY(area);
+        QCOMPARE(p->rectCount(), areasBefore + 1);
+        QCOMPARE(p->rect(areasBefore), area);
+        QCOMPARE(area->type(), type);
+        QCOMPARE(area->geometry, geometry);
+        if (minimum.isValid())
+            QCOMPARE(area->minSize, minimum);
+        QCOMPARE(area->infos.size(), type == 1 ? 0 : 1);
+        if (type != 1) {
+            QCOMPARE(area->infos.first()->type(), type);
+            QCOMPARE(area->infos.first()->languageIndex(), 12);
+        }
+        if (type == 0)
+            QCOMPARE(area->infos.first()->content(), QString("PleaseInputMsg"));
+    }
+
+    void newItemsOfClockLikeAreas()
+    {
+        KAVAreaLayout layout(services());
+        auto s = makeScreen(200, 32);
+        KAVProgram *p = addProgram(s.get());
+        KAVRect *timer = layout.addArea(s.get(), p, 5, -1, 2, nullptr, QDate(2031, 12, 31));
+        QVERIFY(timer);
+        QCOMPARE(timer->infos.first()->timerTargetDate(), QString("2032-01-01"));
+        QCOMPARE(timer->infos.first()->timerShowUnit(), QString("1000"));
+        KAVRect *modbus = layout.addArea(s.get(), p, 11, -1, 2);
+        QCOMPARE(modbus->infos.first()->sensorType(), 3);
+        KAVRect *stopwatch = layout.addArea(s.get(), p, 11, 2, 2);
+        QCOMPARE(stopwatch->infos.first()->sensorType(), 2);
+        QVERIFY(!layout.addArea(nullptr, p, 0, -1, 2));
+        QVERIFY(!layout.addArea(s.get(), nullptr, 0, -1, 2));
+    }
+
     void place_data()
     {
         QTest::addColumn<QSize>("screen");
@@ -990,6 +1072,35 @@ private slots:
             if (r)
                 got << rectText(r->geometry);
         QCOMPARE(got.join(';'), expected);
+    }
+
+    // The split gives a clock-like area the width its description names; with a border of
+    // its own the area must still be as wide as its minimum, border included.
+    void splitKeepsABorderedClockAreaAtItsMinimum_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("variant");
+        QTest::newRow("date strip left") << 3 << 0;
+        QTest::newRow("date strip right") << 3 << 1;
+        QTest::newRow("timer") << 5 << 0;
+        QTest::newRow("lunar") << 8 << 1;
+    }
+    void splitKeepsABorderedClockAreaAtItsMinimum()
+    {
+        QFETCH(int, type);
+        QFETCH(int, variant);
+        KAVAreaLayout layout(services());
+        auto s = makeScreen(128, 32);
+        KAVProgram *p = addProgram(s.get());
+        addArea(p, 0, QRect(0, 0, 10, 10));
+        KAVRect *clock = addArea(p, type, QRect(0, 0, 10, 10), 3);
+        layout.updateMinimumSize(clock);
+        const QSize content = drawer.content.value(type);
+        QCOMPARE(clock->minSize, content + QSize(6, 6));
+        QCOMPARE(int(layout.applySplit(s.get(), p, variant)), int(KAVAreaLayout::SplitResult::Applied));
+        QCOMPARE(clock->geometry.width(), clock->minSize.width());
+        QCOMPARE(clock->geometry.left(), variant == 0 ? 0 : 128 - clock->minSize.width());
+        QCOMPARE(p->rect(0)->geometry.width(), 128 - clock->minSize.width());
     }
 
     // ---- indexes and objects that are not there ----------------------------------------------

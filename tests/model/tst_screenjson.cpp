@@ -412,7 +412,7 @@ private slots:
             rect.insert("Info", QJsonArray{itemObject(item)});
         QList<std::tuple<int, QSize, int>> calls;
         KAVScreenJson json = reader();
-        json.setContentMeasure([&calls](KAVInfo *i, const QSize &area, int lh) {
+        json.setContentMeasure([&calls](KAVInfo *i, const QSize &area, int lh, int) {
             calls.append({i->type(), area, lh});
             return QSize(30, 20);
         });
@@ -423,6 +423,30 @@ private slots:
             QCOMPARE(std::get<1>(calls.first()), QSize(50, 40));
             QCOMPARE(std::get<2>(calls.first()), (minSize.width() - 30) / 2);
         }
+    }
+
+    // Layouts depend on the screen: the measure is told the height of the screen being
+    // read, whatever screen was measured before.
+    void measuringKnowsTheScreenBeingRead()
+    {
+        QList<int> heights;
+        KAVScreenJson json = reader();
+        json.setContentMeasure([&heights](KAVInfo *, const QSize &, int, int screenHeight) {
+            heights << screenHeight;
+            return QSize(10, 10);
+        });
+        for (const int height : {48, 16, 96}) {
+            KAVScreen screen(m_settings, 2, false, -1, 64, height);
+            QJsonObject doc = KAVScreenJson::writeScreenJson(&screen, false);
+            QJsonObject s = doc.value("Screen").toObject();
+            const QJsonObject rect{{"para", areaPara(3, "0,0,40,16")},
+                                   {"Info", QJsonArray{itemObject(KAVInfo(3, 12))}}};
+            s.insert("Program", QJsonArray{QJsonObject{{"para", QStringList{"0", "60", "0-0-0", "0-0-0"}.join(H)},
+                                                       {"Rect", QJsonArray{rect, rect}}}});
+            doc.insert("Screen", s);
+            QVERIFY(json.readScreenJson(doc).screen);
+        }
+        QCOMPARE(heights, (QList<int>{48, 48, 16, 16, 96, 96}));
     }
 
     void minimumSizeWithoutDrawerAndOfStopwatches()

@@ -2,16 +2,18 @@
 #include <QSignalSpy>
 
 #include "app/LEDManager.h"
+#include "model/KAVAreaLayout.h"
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
+#include "support/SignalRecorder.h"
 #include "support/TestSupport.h"
 
-// The editing state after deletions, moves and refused values: what stays current, what
-// QML is told.
-class TestEditing2 : public QObject
+// Changes the editing state refuses, and changes that take away what is current: what
+// stays, and what QML and the operator are told.
+class TestRefusals : public QObject
 {
     Q_OBJECT
     QQmlApplicationEngine engine;
@@ -21,6 +23,29 @@ class TestEditing2 : public QObject
     {
         m.reset();
         m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, language));
+    }
+
+    // A date whose content needs 60 x 28 on a 64 x 32 screen: a border of up to 2 pixels
+    // around it fits.
+    void startWithALargeDate()
+    {
+        m->setMainViewEdition(2);
+        m->setScreenWidth(64);
+        m->setScreenHeight(32);
+        m->clearRect();
+        useDateContent(QSize(60, 28));
+        QVERIFY(m->addRect(3));
+        QCOMPARE(m->currentRect()->minSize, QSize(60, 28));
+    }
+    // The layout engine reports content for every date item.
+    void useDateContent(QSize content)
+    {
+        const auto drawer = m->areaLayout()->services().measure;
+        m->areaLayout()->setMeasure([=](KAVInfo *item, int w, int h, int lace) {
+            if (item->type() == KAVInfo::Date)
+                return KAVAreaLayout::Layout{content, content};
+            return drawer(item, w, h, lace);
+        });
     }
 
 private slots:
@@ -154,6 +179,100 @@ private slots:
         QVERIFY(m->currentScreen()->isFullColor());
     }
 
+    void bordersAClockAreaCannotTake_data()
+    {
+        QTest::addColumn<QString>("target"); // "area" or "program"
+        QTest::addColumn<QString>("lace");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QStringList>("refusal"); // what is emitted when refused
+        QTest::addColumn<QString>("message");
+        const QString two = "lace-lace/02002003.bmp-1-2", three = "lace-lace/03003001.bmp-1-2";
+        const QStringList area{"infoOutofArea", "rectLaceParaChanged"};
+        const QStringList program{"programLaceParaChanged", "commandResult"};
+        QTest::newRow("area, 2 pixels") << "area" << two << true << QStringList() << QString();
+        QTest::newRow("area, 3 pixels") << "area" << three << false << area << QString();
+        QTest::newRow("program, 2 pixels") << "program" << two << true << QStringList() << QString();
+        QTest::newRow("program, 3 pixels") << "program" << three << false << program << "hasARectOutOfArea";
+    }
+    void bordersAClockAreaCannotTake()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, lace);
+        QFETCH(bool, taken);
+        QFETCH(QStringList, refusal);
+        QFETCH(QString, message);
+        startWithALargeDate();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(m->laceHeight(lace), taken ? 2 : 3);
+        KAVRect *date = m->currentRect();
+        const QString areaLace = date->lacePara;
+        const QString programLace = m->programLacePara();
+        const QRect geometry = date->geometry;
+        SignalRecorder rec(m.get());
+        if (target == "area")
+            m->setRectLacePara(lace);
+        else
+            m->setProgramLacePara(lace);
+        if (!taken) {
+            QCOMPARE(rec.names(), refusal);
+            if (!message.isEmpty())
+                QCOMPARE(rec.entries().last().args.value(1).toString(), message);
+            QCOMPARE(date->lacePara, areaLace);
+            QCOMPARE(m->programLacePara(), programLace);
+            QCOMPARE(date->geometry, geometry);
+            QCOMPARE(date->minSize, QSize(60, 28));
+            return;
+        }
+        QVERIFY(!rec.names().contains("infoOutofArea"));
+        QCOMPARE(rec.count("commandResult"), 0);
+        if (target == "area") {
+            QCOMPARE(date->lacePara, lace);
+            QCOMPARE(m->rectMinWidth(), 64);
+            QCOMPARE(m->rectMinHeight(), 32);
+            QVERIFY(rec.count("rectMinWidthChanged") >= 1 && rec.count("rectMinHeightChanged") >= 1);
+        } else {
+            QCOMPARE(m->programLacePara(), lace);
+        }
+    }
+
+    // A clock-like area whose content does not fit the screen is not added; the first area
+    // becomes current again and the operator is told.
+    void clockAreaTooLargeForTheScreen_data()
+    {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("as large as the screen") << QSize(64, 32) << true;
+        QTest::newRow("one wider") << QSize(65, 16) << false;
+        QTest::newRow("one higher") << QSize(40, 33) << false;
+    }
+    void clockAreaTooLargeForTheScreen()
+    {
+        QFETCH(QSize, content);
+        QFETCH(bool, added);
+        m->setMainViewEdition(2);
+        m->setScreenWidth(64);
+        m->setScreenHeight(32);
+        m->clearRect();
+        QVERIFY(m->addRect(1));
+        const int count = m->rectCount();
+        const int first = m->currentProgram()->firstSlot();
+        useDateContent(content);
+        QSignalSpy result(m.get(), &LEDManager::commandResult);
+        QCOMPARE(m->addRect(3), added);
+        QCOMPARE(m->rectCount(), count + (added ? 1 : 0));
+        if (added) {
+            QVERIFY(result.isEmpty());
+            QCOMPARE(m->currentRect()->minSize, content);
+            return;
+        }
+        QCOMPARE(result.size(), 1);
+        QCOMPARE(result.first().value(1).toString(), QString("ScreenIsToolSmallToShow"));
+        QCOMPARE(m->rectIndex(), first);
+        QCOMPARE(m->currentRect(), m->currentProgram()->rect(first));
+        QCOMPARE(m->currentInfo(), m->currentRect()->infos.first());
+    }
+
     void unknownAreaKindsAreRefused()
     {
         KAVRect *current = m->currentRect();
@@ -168,5 +287,5 @@ private slots:
     }
 };
 
-SORVANE_NETWORK_TEST_MAIN(TestEditing2)
-#include "tst_editing2.moc"
+SORVANE_NETWORK_TEST_MAIN(TestRefusals)
+#include "tst_refusals.moc"
