@@ -21,7 +21,7 @@ KAVScreen *LEDManager::newScreen(int edition, bool fullColor, int scanNumber, in
 
 void LEDManager::fillNewScreen(KAVScreen *screen, int slot)
 {
-    KAVNewScreen::fill(screen, slot, m_languageIndex);
+    ScreenGroup::ensureProgram(screen, m_languageIndex);
     m_curScreen = screen;
     m_curProgram = screen->programs.first();
     m_curRect = m_curProgram->firstRect();

@@ -28,7 +28,7 @@ Result switchTo(ScreenGroup &group, const KAVScreen &current, int edition, int l
     next->setUseBKXCZ(next->canBoth() ? xcz : false);
     // an entry read from a file may hold a screen that never had a program
     if (next->programs.isEmpty())
-        KAVNewScreen::fill(next, slot, languageIndex);
+        ScreenGroup::ensureProgram(next, languageIndex);
     return result;
 }
 

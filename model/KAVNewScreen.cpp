@@ -1,8 +1,5 @@
 #include "model/KAVNewScreen.h"
 
-#include "model/KAVInfo.h"
-#include "model/KAVProgram.h"
-#include "model/KAVRect.h"
 #include "model/KAVScreen.h"
 #include "model/ScreenGroup.h"
 
@@ -28,23 +25,6 @@ QString uniqueName(const QString &base, const QStringList &taken)
     while (taken.contains(name))
         name += QLatin1Char('A');
     return name;
-}
-
-void fill(KAVScreen *screen, int slot, int languageIndex)
-{
-    if (screen->programs.isEmpty()) {
-        auto *program = new KAVProgram;
-        program->LayoutIndex = kNoLayoutChosen;
-        screen->programs.append(program);
-    }
-    KAVProgram *program = screen->programs.first();
-    if (program->LayoutIndex == kNoLayoutChosen)
-        program->LayoutIndex = slot < 2 ? 0 : -1;
-    if (program->rectCount() == 0)
-        program->addRect(new KAVRect(screen->width(), screen->height()));
-    KAVRect *area = program->firstRect();
-    if (area->infos.isEmpty())
-        area->infos.append(new KAVInfo(0, languageIndex, area));
 }
 
 } // namespace KAVNewScreen

@@ -6,15 +6,13 @@
 class KAVScreen;
 
 // The rules for a new entry of the screen list: which of its four screens is in use,
-// what each of them starts as, what the entry is called, and what every screen holds
-// before it is edited (a program with one area filling the screen and a caption item).
+// what each of them starts as, and what the entry is called; what every screen holds
+// before it is edited is ScreenGroup::ensureProgram's.
 namespace KAVNewScreen {
 
 constexpr int kDefaultWidth = 320;
 constexpr int kDefaultHeight = 32;
 constexpr int kDefaultScan = -1; // the catalogue's default scan
-// LayoutIndex of a program no layout was chosen for yet.
-constexpr int kNoLayoutChosen = -2;
 
 // Slot of the screen in use: that of the current screen's edition and colour class, or
 // the professional single-colour slot when there is none.
@@ -34,10 +32,5 @@ Shape shapeOf(int slot, int slotInUse, const KAVScreen *current);
 
 // base, or base followed by as many "A" as it takes to differ from every taken name.
 QString uniqueName(const QString &base, const QStringList &taken);
-
-// Gives the screen a program when it has none (laid out by template 0 in the simple
-// view, by the split window in the professional one), that program an area filling the
-// screen when it has none, and that area a caption item when it has none.
-void fill(KAVScreen *screen, int slot, int languageIndex);
 
 } // namespace KAVNewScreen

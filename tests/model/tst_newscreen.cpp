@@ -4,6 +4,7 @@
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
 #include "model/KAVSettings.h"
+#include "model/ScreenGroup.h"
 #include "support/TestSupport.h"
 
 // A new entry of the screen list: the screen in use, what each screen starts as, the
@@ -95,7 +96,7 @@ private slots:
         QFETCH(int, slot);
         QFETCH(int, layout);
         KAVScreen screen(catalogue, slot / 2 + 1, slot % 2, -1, 96, 48);
-        KAVNewScreen::fill(&screen, slot, 12);
+        ScreenGroup::ensureProgram(&screen, 12);
         QCOMPARE(screen.programs.size(), 1);
         KAVProgram *p = screen.programs.first();
         QCOMPARE(p->LayoutIndex, layout);
@@ -105,7 +106,7 @@ private slots:
         QCOMPARE(p->firstRect()->infos.size(), 1);
         QCOMPARE(p->firstRect()->infos.first()->type(), 0);
         const QString text = p->paraString();
-        KAVNewScreen::fill(&screen, slot, 12); // a filled screen stays as it is
+        ScreenGroup::ensureProgram(&screen, 12); // a filled screen stays as it is
         QCOMPARE(screen.programs.size(), 1);
         QCOMPARE(p->paraString(), text);
         QCOMPARE(p->firstRect()->infos.size(), 1);
@@ -120,19 +121,18 @@ private slots:
         picture->setType(1);
         chosen->addRect(picture);
         screen.programs << chosen;
-        KAVNewScreen::fill(&screen, 0, 2);
+        ScreenGroup::ensureProgram(&screen, 2);
         QCOMPARE(screen.programs.size(), 1);
         QCOMPARE(chosen->LayoutIndex, 5);
         QCOMPARE(chosen->rectCount(), 1);
-        QCOMPARE(picture->infos.size(), 1); // an area without items gets a caption item
-        QCOMPARE(picture->infos.first()->type(), 0);
+        QVERIFY(picture->infos.isEmpty()); // a picture area gets no caption item
 
-        auto *unlaid = new KAVProgram(&screen);
-        unlaid->LayoutIndex = KAVNewScreen::kNoLayoutChosen;
-        screen.programs.prepend(unlaid);
-        KAVNewScreen::fill(&screen, 3, 2);
-        QCOMPARE(unlaid->LayoutIndex, -1);
-        QCOMPARE(unlaid->rectCount(), 1);
+        auto *empty = new KAVProgram(&screen);
+        screen.programs.prepend(empty);
+        ScreenGroup::ensureProgram(&screen, 2);
+        QCOMPARE(empty->rectCount(), 1);
+        QCOMPARE(empty->firstRect()->geometry, QRect(0, 0, 96, 48));
+        QCOMPARE(empty->firstRect()->infos.first()->type(), 0);
     }
 };
 
