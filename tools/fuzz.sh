@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets of tests/fuzz for SECONDS each (several at once, up to the number
+# of processors), each inside a private network namespace and a sandbox of its own, and
+# prints one line per target: executions, crashes (timeouts and memory limits included)
+# and slow inputs. Builds the fuzz tree (clang, libFuzzer, ASan, UBSan) first if needed.
+#
+#   tools/fuzz.sh SECONDS [TARGET...]     targets: rpac, screen_text, ... (default: all)
+#
+# SORVANE_FUZZ_BUILD_DIR: the fuzz build tree (build-fuzz). SORVANE_FUZZ_OUT: where the
+# working corpora, logs and artifacts go (a new folder under /tmp). SORVANE_FUZZ_JOBS:
+# targets run at once. Found inputs are left in <out>/<target>/artifacts; copy each into
+# tests/data/fuzz/<target>/ under a name that says what it found.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 SECONDS [TARGET...]" >&2
+  exit 2
+fi
+seconds="$1"; shift
+build="${SORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+out="${SORVANE_FUZZ_OUT:-$(mktemp -d /tmp/sorvane-fuzz-run.XXXXXX)}"
+jobs="${SORVANE_FUZZ_JOBS:-$(nproc)}"
+
+if [ ! -f "$build/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSORVANE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+fi
+cmake --build "$build" --target fuzz_all -j "$(nproc)" >/dev/null
+
+if [ $# -gt 0 ]; then
+  targets=("$@")
+else
+  targets=()
+  for f in "$root"/tests/fuzz/fuzz_*.cpp; do
+    n="$(basename "$f" .cpp)"; targets+=("${n#fuzz_}")
+  done
+fi
+for t in "${targets[@]}"; do
+  [ -x "$build/tests/fuzz/fuzz_$t" ] || { echo "no fuzz target $t" >&2; exit 2; }
+done
+
+# Documents of tests/data that a target reads, besides its own seeds.
+extra_seeds() {
+  case "$1" in
+    screen_json|project_file) echo "$root"/tests/data/screenjson/*.json ;;
+    configure_json) echo "$root"/tests/data/catalogue/{small,empty_tables,partial_cardF,broken,not_object}.json ;;
+    model_json) echo "$root"/tests/data/catalogue/model_*.json ;;
+  esac
+}
+
+run_one() {
+  local t="$1" dir="$out/$1"
+  mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/tmp"
+  cp "$root/tests/data/fuzz/$t"/* "$dir/corpus/" 2>/dev/null || true
+  for f in $(extra_seeds "$t"); do cp "$f" "$dir/corpus/"; done
+  # Fork mode keeps fuzzing after a crash, so one run reports every fault it meets.
+  TMPDIR="$dir/tmp" ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:malloc_context_size=10" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0" \
+    "$root/tools/in-netns.sh" "$root/tools/test-sandbox.sh" "$build/tests/fuzz/fuzz_$t" \
+      -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+      -report_slow_units=2 -max_len=4096 -dict="$root/tests/fuzz/sorvane.dict" \
+      -artifact_prefix="$dir/artifacts/" \
+      "$dir/corpus" </dev/null >"$dir/log" 2>&1 || true
+}
+
+running=0
+for t in "${targets[@]}"; do
+  run_one "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
+done
+wait
+
+status=0
+printf '%-18s %12s %8s %6s  %s\n' target executions crashes slow artifacts
+for t in "${targets[@]}"; do
+  dir="$out/$t"
+  # The fork-mode progress lines: "#<executions>: cov: ... oom/timeout/crash: a/b/c ...".
+  execs="$(grep -oE '^#[0-9]+:' "$dir/log" | tail -1 | tr -d '#:' || true)"
+  crashes="$(find "$dir/artifacts" -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' \
+             -o -name 'leak-*' | wc -l)"
+  slow="$(find "$dir/artifacts" -name 'slow-unit-*' | wc -l)"
+  printf '%-18s %12s %8s %6s  %s\n' "$t" "${execs:-0}" "$crashes" "$slow" "$dir/artifacts"
+  if [ "$crashes" -gt 0 ]; then status=1; fi
+done
+exit $status
