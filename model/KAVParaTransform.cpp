@@ -100,6 +100,12 @@ QString KAVParaTransform::transformLacePara(const KAVResource &resource, const Q
     QString text = para;
     if (text.startsWith(QLatin1Char('1')))
         text = QStringLiteral("lace-lace/") + text.mid(2);
+    // A border names a built-in image or downloaded positions; any other name is none.
+    const QStringList fields = text.split(QLatin1Char('-'));
+    if (fields.size() >= 2 && fields.at(0) == QLatin1String("lace")
+        && !KAVResource::isBuiltInBorderName(fields.at(1))
+        && !KAVResource::isIndexList(fields.at(1)))
+        return none();
     if (!text.mid(2).contains(QLatin1Char('.')))
         return resource.validatePara(text);
     return text;

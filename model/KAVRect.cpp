@@ -2,6 +2,34 @@
 
 #include "model/KAVInfo.h"
 
+namespace {
+
+// Far beyond any screen (two bytes of width), yet far from where QRect's edge arithmetic
+// overflows: numbers past it are clamped, so that the readers' repair rules still see a
+// position or size that is too large as too large.
+constexpr qint64 kGeometryLimit = 1 << 24;
+
+int geometryNumber(const QString &text)
+{
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (ok)
+        return int(qBound(-kGeometryLimit, qint64(n), kGeometryLimit));
+    // Digits too many for 64 bits still say which way they lie; other text reads as 0.
+    const QString t = text.trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    const QString digits = negative || t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
+    if (digits.isEmpty())
+        return 0;
+    for (const QChar c : digits) {
+        if (!c.isDigit())
+            return 0;
+    }
+    return int(negative ? -kGeometryLimit : kGeometryLimit);
+}
+
+} // namespace
+
 KAVRect::KAVRect(int width, int height, QObject *parent)
     : QObject(parent), geometry(0, 0, width, height)
 {
@@ -42,14 +70,19 @@ void KAVRect::setParaString(const QString &text)
     m_type = fields.at(0).toInt();
     // A geometry of fewer than four numbers keeps the missing ones.
     const QStringList g = fields.at(1).split(QLatin1Char(','));
+    // Set as a whole from bounded numbers: moving or resizing the old rectangle edge by
+    // edge could overflow on the way.
+    int left = geometry.left(), top = geometry.top();
+    int width = geometry.width(), height = geometry.height();
     if (g.size() >= 1)
-        geometry.moveLeft(g.at(0).toInt());
+        left = geometryNumber(g.at(0));
     if (g.size() >= 2)
-        geometry.moveTop(g.at(1).toInt());
+        top = geometryNumber(g.at(1));
     if (g.size() >= 3)
-        geometry.setWidth(g.at(2).toInt());
+        width = geometryNumber(g.at(2));
     if (g.size() >= 4)
-        geometry.setHeight(g.at(3).toInt());
+        height = geometryNumber(g.at(3));
+    geometry = QRect(left, top, width, height);
     lacePara = fields.at(2);
     bkPara = fields.at(3);
     if (fields.size() == 5)

@@ -201,6 +201,23 @@ bool KAVResource::isPlainFileName(const QString &name)
     return true;
 }
 
+bool KAVResource::isBuiltInBorderName(const QString &name)
+{
+    static const QString folder = QStringLiteral("lace/");
+    return name.startsWith(folder) && isPlainFileName(name.mid(folder.size()));
+}
+
+bool KAVResource::isIndexList(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c != QLatin1Char(',') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+            return false;
+    }
+    return true;
+}
+
 bool KAVResource::isValidTypeKey(const QString &type)
 {
     if (type.isEmpty())
@@ -297,10 +314,14 @@ QString KAVResource::resourcePaths(const QString &type, int mode, const QString 
 {
     if (indexes.isEmpty())
         return QString();
-    // Built-in borders are named by file name; colours stand for themselves.
-    if (type == QLatin1String("lace")
-        && (indexes.indexOf(QLatin1Char('.')) > 0 || indexes.indexOf(QLatin1Char('/')) > 0))
-        return indexes;
+    // Built-in borders are named by file name, downloaded ones by position; a border
+    // named any other way is none, so a document cannot point the reader elsewhere.
+    if (type == QLatin1String("lace")) {
+        if (isBuiltInBorderName(indexes))
+            return indexes;
+        if (!isIndexList(indexes))
+            return QString();
+    }
     if (indexes.startsWith(QLatin1Char('#')))
         return indexes;
 

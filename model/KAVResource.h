@@ -65,8 +65,9 @@ public:
     int backgroundTypeIndex(const QString &type) const;
     // Path or address of one item in the given PathMode; empty when there is none.
     QString backgroundPath(int typeIndex, int mode, int itemIndex) const;
-    // Paths of the comma-separated item indexes, joined by ","; border file names
-    // ("lace/x.bmp") and colours ("#rrggbb") come back unchanged.
+    // Paths of the comma-separated item indexes, joined by ","; built-in border names
+    // ("lace/x.bmp") and colours ("#rrggbb") come back unchanged. For "lace", any text
+    // that is neither a built-in border name nor a list of positions gives the empty text.
     QString resourcePaths(const QString &type, int mode, const QString &indexes) const;
     // Paths of every item of a category; of all categories for an empty type.
     QStringList resourceImages(const QString &type, int mode) const;
@@ -93,6 +94,10 @@ public:
     // Rules for names and type keys that come from the index file or the download side.
     static bool isPlainFileName(const QString &name);
     static bool isValidTypeKey(const QString &type);
+    // "lace/" followed by a plain file name: a border image among the program's resources.
+    static bool isBuiltInBorderName(const QString &name);
+    // Decimal digits and ",": item positions of a category.
+    static bool isIndexList(const QString &text);
 
 private:
     QVector<ResourceCategory> snapshot() const;

@@ -4,14 +4,39 @@
 #include "model/KAVSettings.h"
 
 namespace {
-QVector<int> numbers(const QStringList &fields)
+
+// Two count bytes: no record is longer than this.
+constexpr int kMaxParaFields = 255 * 256 + 255 + 2;
+
+bool isInteger(const QString &text)
 {
-    QVector<int> v;
-    v.reserve(fields.size());
-    for (const QString &f : fields)
-        v.append(f.toInt()); // a non-numeric field reads as 0
-    return v;
+    const QString t = text.trimmed();
+    int i = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (i >= t.size())
+        return false;
+    for (; i < t.size(); ++i) {
+        if (!t.at(i).isDigit())
+            return false;
+    }
+    return true;
 }
+
+// Every entry is one byte. A non-numeric field reads as 0; a number outside 0..255
+// makes the whole record unusable (false).
+bool numbers(const QStringList &fields, QVector<int> &v)
+{
+    v.clear();
+    v.reserve(fields.size());
+    for (const QString &f : fields) {
+        bool ok = false;
+        const qlonglong n = f.toLongLong(&ok);
+        if (ok ? n < 0 || n > 255 : isInteger(f))
+            return false;
+        v.append(ok ? int(n) : 0);
+    }
+    return true;
+}
+
 } // namespace
 
 KAVScreen::KAVScreen(KAVSettings *settings, int edition, bool fullColor, int scanNumber,
@@ -61,11 +86,16 @@ int KAVScreen::scanNumber(bool emptyGivesMinusOne) const
 {
     if (m_para.isEmpty())
         return emptyGivesMinusOne ? -1 : 1;
-    return at(IdxScanNumber) * 256 + at(IdxScanNumber + 1);
+    return word(IdxScanNumber);
 }
 
-int KAVScreen::width() const { return at(IdxWidth) * 256 + at(IdxWidth + 1); }
-int KAVScreen::height() const { return at(IdxHeight) * 256 + at(IdxHeight + 1); }
+int KAVScreen::width() const { return word(IdxWidth); }
+int KAVScreen::height() const { return word(IdxHeight); }
+
+int KAVScreen::word(int high) const
+{
+    return int((qint64(at(high) & 0xFF) << 8) | qint64(at(high + 1) & 0xFF));
+}
 
 void KAVScreen::setWidth(int w)
 {
@@ -252,11 +282,14 @@ QString KAVScreen::paraString(bool both) const
 bool KAVScreen::setParaString(const QString &text)
 {
     const QStringList fields = text.split(QLatin1Char(','));
-    if (fields.size() < kMinParaFields)
+    if (fields.size() < kMinParaFields || fields.size() > kMaxParaFields)
         return false;
-    if (fields.size() != fields.at(1).toInt() + 2 + fields.at(0).toInt() * 256)
+    QVector<int> values;
+    if (!numbers(fields, values))
         return false;
-    m_para = numbers(fields);
+    if (qint64(fields.size()) != qint64(values.at(1)) + 2 + qint64(values.at(0)) * 256)
+        return false;
+    m_para = values;
     if (at(IdxRotate) & 1) {
         const int w = width(), h = height();
         setWidth(h);
@@ -333,9 +366,12 @@ void KAVScreen::scanTestBytes(int cardCode, int width, int height, int scanNumbe
         if (i >= 0 && i < out.size())
             out[i] = char(v & 0xFF);
     };
-    const int n = out.size() - 2;
-    set(0, n >> 8);
-    set(1, n);
+    // A record too short to hold its own count keeps what the catalogue gave.
+    if (out.size() >= 2) {
+        const int n = out.size() - 2;
+        set(0, n >> 8);
+        set(1, n);
+    }
     set(IdxLock, lockByte);
     set(IdxCard, cardCode);
     set(IdxWorkMode, workMode);

@@ -129,11 +129,14 @@ public:
 
 private:
     int at(int i) const { return i >= 0 && i < m_para.size() ? m_para.at(i) : 0; }
+    // Entries are bytes: a setter given more keeps the low 8 bits, as the record would.
     void put(int i, int v)
     {
         if (i >= 0 && i < m_para.size())
-            m_para[i] = v;
+            m_para[i] = v & 0xFF;
     }
+    // The 16-bit value of two entries, high byte first.
+    int word(int high) const;
     void rotatedSize(int &w, int &h) const;
     void setCardTexts(int index);
 

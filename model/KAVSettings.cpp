@@ -117,7 +117,17 @@ int KAVSettings::parseJson()
         return error.error;
     if (!doc.isObject())
         return NotAnObject;
-    readTables(doc.object());
+    // A table that is named but is no array means a damaged document, not "keep this
+    // table": the whole document is refused, as a local copy would be at start-up.
+    const QJsonObject object = doc.object();
+    for (int c = 0; c < 2; ++c) {
+        for (const char *key : {kScanKeys[c], kWorkModeKeys[c], kCardKeys[c]}) {
+            const auto it = object.constFind(QLatin1String(key));
+            if (it != object.constEnd() && !it.value().isArray())
+                return MalformedTable;
+        }
+    }
+    readTables(object);
     return 0;
 }
 
@@ -126,7 +136,7 @@ void KAVSettings::readTables(const QJsonObject &doc)
     if (doc.contains(QLatin1String("ver")))
         m_version = doc.value(QLatin1String("ver")).toInt();
 
-    // A key that is absent (or holds no array) leaves that table as it was.
+    // A key that is absent leaves that table as it was.
     for (int c = 0; c < 2; ++c) {
         const QJsonValue value = doc.value(QLatin1String(kScanKeys[c]));
         if (!value.isArray())

@@ -52,6 +52,7 @@ public:
     enum LoadError {
         Unreadable = -1,        // missing, unreadable or empty file
         NotAnObject = -2,       // valid JSON, but not an object
+        MalformedTable = -3,    // a table key whose value is not an array
     };
 
     // Loads folder + "Configure.json" when that is a complete catalogue, otherwise the

@@ -1,5 +1,7 @@
 #include <QPointer>
 
+#include <memory>
+
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
@@ -83,6 +85,41 @@ private slots:
         QCOMPARE(r.paraString(), written);
     }
 
+    // Geometries from documents: numbers are taken as they stand up to far beyond any
+    // screen and clamped past that, so the rectangle's edges never overflow.
+    void hostileGeometries_data()
+    {
+        QTest::addColumn<QString>("geometry");
+        QTest::addColumn<QRect>("expected");
+        const int big = 1 << 24;
+        QTest::newRow("largest int left") << "2147483647,0,64,32" << QRect(big, 0, 64, 32);
+        QTest::newRow("largest int width") << "10,20,2147483647,32" << QRect(10, 20, big, 32);
+        QTest::newRow("smallest int top") << "0,-2147483648,64,32" << QRect(0, -big, 64, 32);
+        QTest::newRow("smallest int height") << "0,0,64,-2147483648" << QRect(0, 0, 64, -big);
+        QTest::newRow("both edges at the top") << "2147483647,2147483647,2147483647,2147483647"
+                                               << QRect(big, big, big, big);
+        QTest::newRow("past 64 bits") << "99999999999999999999999,-99999999999999999999999,1,1"
+                                      << QRect(big, -big, 1, 1);
+        QTest::newRow("at the limit") << "16777216,-16777216,65535,65535"
+                                      << QRect(big, -big, 65535, 65535);
+        QTest::newRow("ordinary") << "3,4,65535,1" << QRect(3, 4, 65535, 1);
+        QTest::newRow("no number reads 0") << "x,,y,z" << QRect(0, 0, 0, 0);
+    }
+    void hostileGeometries()
+    {
+        QFETCH(QString, geometry);
+        QFETCH(QRect, expected);
+        KAVRect r(64, 32);
+        r.setParaString("0" + H + geometry + H + "a" + H + "b");
+        QCOMPARE(r.geometry.left(), expected.left());
+        QCOMPARE(r.geometry.top(), expected.top());
+        QCOMPARE(r.geometry.width(), expected.width());
+        QCOMPARE(r.geometry.height(), expected.height());
+        QCOMPARE(r.paraString().split(H).at(1),
+                 QString("%1,%2,%3,%4").arg(expected.left()).arg(expected.top())
+                     .arg(expected.width()).arg(expected.height()));
+    }
+
     void programTexts()
     {
         KAVProgram p;
@@ -157,6 +194,65 @@ private slots:
         QCOMPARE(sensors.contentText(), QString("Counter rcSensor "));
     }
 
+    // One area of each type (sensors by the kind of their first item) and what it adds to
+    // the summary; labels stay untranslated here.
+    void contentSummaryByType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("sensorKind"); // -1: no item
+        QTest::addColumn<QString>("text");
+        QTest::newRow("caption without item") << 0 << -1 << "rcCaption: ";
+        QTest::newRow("picture") << 1 << -1 << "rcImage ";
+        QTest::newRow("dial") << 2 << -1 << "rcDial ";
+        QTest::newRow("date") << 3 << -1 << "rcDate ";
+        QTest::newRow("video") << 4 << -1 << "rcVideo ";
+        QTest::newRow("timer") << 5 << -1 << "rcTimer ";
+        QTest::newRow("rich text") << 6 << -1 << "rcRichText ";
+        QTest::newRow("animation") << 7 << -1 << "rcAnimation ";
+        QTest::newRow("lunar") << 8 << -1 << "rcLunar ";
+        QTest::newRow("sheet") << 9 << -1 << "rcSheet ";
+        QTest::newRow("type 10") << 10 << -1 << "rcCaption:PleaseInputMsg";
+        QTest::newRow("type 12") << 12 << -1 << "rcCaption:PleaseInputMsg";
+        QTest::newRow("sensor without item") << 11 << -1 << "rcSensor ";
+        QTest::newRow("thermo-hygrometer") << 11 << 0 << "Thermo-hygrometer ";
+        QTest::newRow("counter") << 11 << 1 << "Counter ";
+        QTest::newRow("stopwatch") << 11 << 2 << "Stopwatch ";
+        QTest::newRow("modbus") << 11 << 3 << "Modbus ";
+        QTest::newRow("eight in one") << 11 << 4 << "8in1 ";
+        QTest::newRow("modbus slave") << 11 << 5 << "ModbusSlave ";
+    }
+    void contentSummaryByType()
+    {
+        QFETCH(int, type);
+        QFETCH(int, sensorKind);
+        QFETCH(QString, text);
+        KAVProgram p;
+        KAVRect *r = area(type);
+        if (sensorKind >= 0) {
+            auto *item = new KAVInfo(11, 2, r);
+            item->setSensorType(sensorKind);
+            QCOMPARE(item->sensorType(), sensorKind);
+            r->infos << item;
+        }
+        p.addRect(r);
+        QCOMPARE(p.contentText(), text);
+    }
+
+    // Slot order, not insertion order; a caption's line breaks of every kind become spaces.
+    void contentSummaryOrder()
+    {
+        KAVProgram p;
+        p.rects[6] = area(1);
+        p.rects[6]->setParent(&p);
+        KAVRect *caption = area(0);
+        auto *item = new KAVInfo(0, 2, caption);
+        item->setContent("one\r\ntwo\rthree");
+        caption->infos << item;
+        p.rects[2] = caption;
+        caption->setParent(&p);
+        QCOMPARE(p.contentText(), QString("rcCaption:one two three rcImage "));
+    }
+
     void cloneSharesNothing()
     {
         auto *screen = new KAVScreen(catalogue, 2, true, -1, 192, 64);
@@ -182,6 +278,7 @@ private slots:
         QCOMPARE(copy->ScanType, QString("normal"));
         QCOMPARE(copy->modbusBaudRate, QString("19200"));
         QCOMPARE(copy->useBKXCZ(), screen->useBKXCZ());
+        QVERIFY(copy->useBKXCZ());
         QCOMPARE(copy->programs.size(), 3);
         QStringList texts;
         for (int i = 0; i < 3; ++i) {
@@ -206,6 +303,22 @@ private slots:
         QVERIFY(!copy.isNull());
         QCOMPARE(copy->programs.at(2)->rects[3]->infos.first()->paraString(true), texts.last());
         delete copy;
+    }
+
+    // The textured-background flag travels with the copy in both states (a new screen
+    // has it set, so only the cleared state shows a copy that forgets it).
+    void cloneKeepsTexturedBackgroundFlag()
+    {
+        KAVScreen screen(catalogue, 2, true, -1, 64, 32);
+        screen.setUseBKXCZ(false);
+        std::unique_ptr<KAVScreen> copy(screen.clone());
+        QCOMPARE(copy->useBKXCZ(), false);
+        QCOMPARE(copy->paraString(true).split(',').at(14), QString("0"));
+        QCOMPARE(quint8(copy->paraBytes().at(14)), quint8(0));
+        screen.setUseBKXCZ(true);
+        std::unique_ptr<KAVScreen> again(screen.clone());
+        QCOMPARE(again->useBKXCZ(), true);
+        QCOMPARE(again->paraString(true).split(',').at(14), QString("3"));
     }
 
     void clearProgramsDeletesEverything()

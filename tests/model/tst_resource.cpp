@@ -75,7 +75,13 @@ private slots:
         QTest::newRow("colours by file") << "color" << 1 << "10" << "#ffffff";
         QTest::newRow("colour text") << "color" << 0 << "#12ab34" << "#12ab34";
         QTest::newRow("border file") << "lace" << 0 << "lace/01001004.bmp" << "lace/01001004.bmp";
-        QTest::newRow("border file mode 1") << "lace" << 1 << "02002001.bmp" << "02002001.bmp";
+        QTest::newRow("border file mode 1") << "lace" << 1 << "lace/02002001.bmp" << "lace/02002001.bmp";
+        // A border is a built-in picture or downloaded positions; nothing else has a path.
+        QTest::newRow("bare border name") << "lace" << 1 << "02002001.bmp" << "";
+        QTest::newRow("border by path") << "lace" << 1 << "/dev/stdin" << "";
+        QTest::newRow("border leaving its folder") << "lace" << 1 << "lace/../x.bmp" << "";
+        QTest::newRow("border colour") << "lace" << 0 << "#ff0000" << "";
+        QTest::newRow("border position text") << "lace" << 1 << "x" << "";
         QTest::newRow("empty") << "gif" << 0 << "" << "";
         QTest::newRow("simple") << "simple" << 1 << "6" << ":background/simple/7.gif";
         QTest::newRow("texture") << "XC" << 1 << "2" << ":background/XC/3.gif";

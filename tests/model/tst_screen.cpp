@@ -1,3 +1,5 @@
+#include <QTemporaryDir>
+
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
@@ -82,7 +84,7 @@ private slots:
         f[32] = "2"; // full colour
         f[29] = QString::number(rotation);
         f[5] = "1"; f[6] = "44"; f[7] = "0"; f[8] = "96"; // 300 × 96
-        f[10] = "300"; // only the low byte travels
+        f[10] = "255";
         QVERIFY(s.setParaString(f.join(',')));
         s.setUseBKXCZ(xcz);
         const QByteArray bytes = s.paraBytes();
@@ -101,6 +103,26 @@ private slots:
         QTest::newRow("count too small") << QString(record(64)).replace(0, 4, "0,61");
         QTest::newRow("count too large") << QString(record(64)).replace(0, 4, "1,62");
         QTest::newRow("empty") << QString();
+        // Hostile records: every entry is one byte, so a number outside 0..255 anywhere
+        // refuses the whole text, and no count or size is computed from such a number.
+        auto with = [](int n, int index, const QString &value) {
+            QStringList f = record(n).split(',');
+            f[index] = value;
+            return f.join(',');
+        };
+        QTest::newRow("huge high count") << with(40, 0, "99999999");
+        QTest::newRow("high count that wraps to 0 in 32 bits") << with(40, 0, "16777216").replace(0, 13, "16777216,38");
+        QTest::newRow("huge low count") << with(64, 1, "2147483647");
+        QTest::newRow("negative count") << with(64, 0, "-1");
+        QTest::newRow("count past 64 bits") << with(64, 0, "99999999999999999999999");
+        QTest::newRow("width high byte 300") << with(64, 5, "300");
+        QTest::newRow("width that overflows") << with(64, 5, "16777216");
+        QTest::newRow("height past 64 bits") << with(64, 8, "-99999999999999999999");
+        QTest::newRow("scan number high byte") << with(64, 3, "2147483647");
+        QTest::newRow("grey level 300") << with(64, 10, "300");
+        QTest::newRow("negative entry") << with(64, 40, "-3");
+        QTest::newRow("last entry 256") << with(64, 63, "256");
+        QTest::newRow("more fields than two bytes count") << record(65540);
     }
     void rejectedTexts()
     {
@@ -109,6 +131,51 @@ private slots:
         const QString before = s.paraString(false);
         QVERIFY(!s.setParaString(text));
         QCOMPARE(s.paraString(false), before);
+        QCOMPARE(s.width(), 64);
+        QCOMPARE(s.height(), 32);
+        QCOMPARE(s.scanNumber(), 41);
+    }
+
+    // What the record may hold: fields that are no number read as 0, and the largest
+    // sizes the two bytes carry.
+    void acceptedEdgeTexts()
+    {
+        KAVScreen s(catalogue, 1, true, -1, 64, 32);
+        QStringList f = s.paraString(false).split(',');
+        f[5] = "255"; f[6] = "255"; f[7] = "+255"; f[8] = "255";
+        f[3] = "255"; f[4] = "255";
+        f[12] = "x";
+        f[13] = "";
+        QVERIFY(s.setParaString(f.join(',')));
+        QCOMPARE(s.width(), 65535);
+        QCOMPARE(s.height(), 65535);
+        QCOMPARE(s.scanNumber(), 65535);
+        QCOMPARE(s.oe(), 0);
+        QCOMPARE(s.dataPolarity(), 0);
+        QCOMPARE(s.cloudScreenPara(), QString("1-65535-65535-65535"));
+    }
+
+    // Setters keep every entry a byte, as the record that carries it would.
+    void settersKeepBytes()
+    {
+        KAVScreen s(catalogue, 1, true, -1, 64, 32);
+        s.setOe(300);
+        s.setDataPolarity(-1);
+        s.setCardCode(256 + 7);
+        s.setColorOrder("256,2147483647,-2");
+        s.setWidth(70000); // two bytes: 70000 - 65536
+        s.setHeight(-1);
+        const QVector<int> &p = s.parameters();
+        QCOMPARE(p.at(12), 44);
+        QCOMPARE(p.at(13), 255);
+        QCOMPARE(p.at(30), 7);
+        QCOMPARE(p.mid(40, 3), QVector<int>({0, 255, 254}));
+        QCOMPARE(s.width(), 4464);
+        QCOMPARE(s.height(), 65535);
+        for (int v : p)
+            QVERIFY2(v >= 0 && v <= 255, qPrintable(QString::number(v)));
+        KAVScreen back(catalogue, 1, true, -1, 8, 8);
+        QVERIFY(back.setParaString(s.paraString(false)));
     }
 
     void shortestRecordReadsNothingPastItsEnd()
@@ -162,9 +229,22 @@ private slots:
         s.setRotate(1);
         s.setOe(1);
         s.setColorWay(2);
-        const QString expected = QString("%1|41|1|32|128|1,0,2|0|1|%2|2").arg(s.cardCode()).arg(s.dataPolarity());
-        QCOMPARE(s.simpleScanPara(true), expected);
+        QCOMPARE(s.simpleScanPara(true), QString("0|41|1|32|128|1,0,2|0|1|0|2"));
+        QCOMPARE(s.simpleScanPara(false), QString("0|41|32|128|1,0,2|0|1|0|2"));
         QCOMPARE(s.cloudScreenPara(), QString("1-41-128-32"));
+
+        s.setCardCode(64);
+        s.setDataPolarity(1);
+        s.setSettingLock(1);
+        s.setOe(0);
+        s.setWorkMode(4);
+        s.setRotate(0);
+        QCOMPARE(s.simpleScanPara(true), QString("64|41|4|128|32|1,0,2|1|0|1|2"));
+        QCOMPARE(s.simpleScanPara(false), QString("64|41|128|32|1,0,2|1|0|1|2"));
+
+        KAVScreen dual(catalogue, 1, false, 41, 96, 16);
+        QCOMPARE(dual.simpleScanPara(true), QString("0|41|0|96|16|0,1,0|0|0|1|1"));
+        QCOMPARE(dual.cloudScreenPara(), QString("0-41-96-16"));
     }
 
     void cardChangeKeepsTheScreen()
@@ -413,6 +493,60 @@ private slots:
             sum += quint8(out[i]);
         QCOMPARE(quint8(out.back()), quint8(sum & 0xFF));
         QCOMPARE(s.scanNumber(), 41); // the screen itself is unchanged
+    }
+
+    // A full-colour screen's test record takes the chosen work mode's five values of the
+    // full-colour table at bytes 9, 10, 11, 14 and 15; 12 and 13 stay as the scan has them.
+    void scanTestRecordWorkModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("bytes9to15");
+        QTest::newRow("0") << 0 << "00 00 00 00 00 01 00";
+        QTest::newRow("3") << 3 << "00 03 01 00 00 00 08";
+        QTest::newRow("4") << 4 << "01 05 03 00 00 02 08";
+        QTest::newRow("5") << 5 << "01 07 05 00 00 02 08";
+        QTest::newRow("past the end: mode 0") << 9 << "00 00 00 00 00 01 00";
+    }
+    void scanTestRecordWorkModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, bytes9to15);
+        KAVScreen s(catalogue, 1, true, -1, 64, 32);
+        s.setOe(1);
+        s.setDataPolarity(1); // the screen's own values do not enter the test record
+        QByteArray out;
+        s.scanTestBytes(0, 64, 32, 41, mode, 0, 0, 0, out);
+        QCOMPARE(out.size(), 65);
+        QCOMPARE(testsupport::toHex(out.mid(9, 7)), bytes9to15);
+        QCOMPARE(quint8(out[31]), quint8(mode));
+    }
+
+    // A scan record too short to hold its own count keeps its bytes.
+    void scanTestRecordShortScan_data()
+    {
+        QTest::addColumn<QString>("para");
+        QTest::addColumn<QString>("bytes");
+        QTest::newRow("no field") << "" << "00 00";
+        QTest::newRow("one field") << "7" << "07 00";
+        QTest::newRow("two fields") << "7,9" << "00 00 00";
+        QTest::newRow("three fields") << "7,9,5" << "00 01 05 05";
+    }
+    void scanTestRecordShortScan()
+    {
+        QFETCH(QString, para);
+        QFETCH(QString, bytes);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("short.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"ScanSD": [{"code": 2, "para": "%1"}], "cardSD": []})")
+                       .arg(para).toUtf8());
+        file.close();
+        KAVSettings settings(dir.path() + "/none/");
+        QCOMPARE(settings.load(file.fileName()), 0);
+        KAVScreen s(&settings, 1, false, 2, 64, 32);
+        QByteArray out;
+        s.scanTestBytes(0, 64, 32, 2, 0, 0, 0, 0, out);
+        QCOMPARE(testsupport::toHex(out), bytes);
     }
 };
 

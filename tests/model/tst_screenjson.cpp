@@ -312,6 +312,14 @@ private slots:
         QTest::newRow("negative size") << "0" << "10,4,-40,-1" << "0" << QRect(10, 4, 118, 28);
         QTest::newRow("size beyond any screen") << "0" << "0,0,99999,16" << "0" << QRect(0, 0, 128, 16);
         QTest::newRow("not numbers") << "0" << "a,b,c,d" << "0" << QRect(0, 0, 128, 32);
+        // Numbers at the ends of int and past them: the repair works on what they mean.
+        QTest::newRow("left at the top of int") << "0" << "2147483647,0,64,32" << "0" << QRect(65535, 0, 64, 32);
+        QTest::newRow("width at the top of int") << "0" << "4,2,2147483647,16" << "0" << QRect(4, 2, 124, 16);
+        QTest::newRow("all at the top of int") << "0" << "2147483647,2147483647,2147483647,2147483647"
+                                               << "0" << QRect(65535, 65535, 1, 1);
+        QTest::newRow("all at the bottom of int") << "0" << "-2147483648,-2147483648,-2147483648,-2147483648"
+                                                  << "0" << QRect(0, 0, 128, 32);
+        QTest::newRow("left past 64 bits") << "0" << "99999999999999999999,0,64,32" << "0" << QRect(65535, 0, 64, 32);
         // A short geometry keeps the rest of a new area's (320 x 32): unusual, not impossible.
         QTest::newRow("short geometry") << "0" << "7" << "0" << QRect(7, 0, 320, 32);
     }
@@ -346,6 +354,13 @@ private slots:
         QCOMPARE(program->bkPara, QString("simple-2-lime,cyan-4-2"));
         QCOMPARE(program->rect(0)->lacePara, QString("lace-lace/01001004.bmp-1-2"));
         QCOMPARE(program->rect(0)->bkPara, QString("gif-1-0"));
+
+        // A border that names anything but a built-in picture or a download is none.
+        const QJsonObject odd{{"para", areaPara(2, "0,0,64,32", "lace-/dev/./stdin-1-2")}};
+        KAVScreenJson::ReadResult o = reader().readScreenJson(
+            documentWithAreas({odd}, QStringList{"1", "30", "lace-../x.bmp-0-3", "0-0-0"}.join(H)));
+        QCOMPARE(o.screen->programs.first()->lacePara, QString("0-0-0"));
+        QCOMPARE(o.screen->programs.first()->rect(0)->lacePara, QString("0-0-0"));
     }
 
     void screenKeys()
@@ -396,6 +411,8 @@ private slots:
         QTest::newRow("lunar") << 8 << "0-0-0" << true << QSize(30, 20) << true;
         QTest::newRow("sensor") << 11 << "lace-lace/02002003.bmp-1-2" << true << QSize(34, 24) << true;
         QTest::newRow("clock-like without items") << 3 << "0-0-0" << false << QSize(8, 14) << false;
+        QTest::newRow("dial, border naming a device") << 2 << "lace-/dev/./stdin-1-2" << true << QSize(30, 20) << true;
+        QTest::newRow("dial, border leaving its folder") << 2 << "1-../../x.bmp-1-2" << true << QSize(30, 20) << true;
         QTest::newRow("caption") << 0 << "lace-lace/02002003.bmp-1-2" << true << QSize(8, 14) << false;
     }
 

@@ -51,6 +51,7 @@ private slots:
         QTest::newRow("not an object") << "not_object.json" << 79 << true;
         QTest::newRow("lacks tables") << "partial_cardF.json" << 79 << true;
         QTest::newRow("empty tables") << "empty_tables.json" << 79 << true;
+        QTest::newRow("a table that is no array") << "complete_but_cardF_object.json" << 79 << true;
     }
     void localCopy()
     {
@@ -76,6 +77,10 @@ private slots:
         QTest::newRow("missing") << "no_such_file.json" << int(KAVSettings::Unreadable);
         QTest::newRow("not an object") << "not_object.json" << int(KAVSettings::NotAnObject);
         QTest::newRow("parse error") << "broken.json" << -99; // any positive parser code
+        // A named table must be an array; otherwise nothing of the document is taken.
+        QTest::newRow("table is an object") << "table_object.json" << int(KAVSettings::MalformedTable);
+        QTest::newRow("table is null") << "table_null.json" << int(KAVSettings::MalformedTable);
+        QTest::newRow("table is a text") << "table_text.json" << int(KAVSettings::MalformedTable);
     }
     void failedLoadKeepsEverything()
     {
@@ -94,6 +99,9 @@ private slots:
         QCOMPARE(c.settings.cardNames(0), sd);
         QCOMPARE(c.settings.scans(0).size(), 4);
         QCOMPARE(c.settings.workModes(1).size(), 6);
+        QCOMPARE(c.settings.workModes(0).size(), 2);
+        QCOMPARE(c.settings.scans(1).size(), 2);
+        QCOMPARE(c.settings.cards(1).size(), 2);
     }
 
     void partialDocumentReplacesOnlyItsTables()
