@@ -511,9 +511,20 @@ private slots:
 
     void programContent()
     {
-        std::unique_ptr<KAVScreen> screen(fixtures::makeScreen(m_settings, 2, false, 2, 1, 0));
-        QCOMPARE(KAVProjectStore::programContent(screen.get(), 0), screen->programs.at(0)->contentText());
-        QVERIFY(!KAVProjectStore::programContent(screen.get(), 1).isEmpty());
+        std::unique_ptr<KAVScreen> screen(new KAVScreen(m_settings, 2, false, -1, 128, 64));
+        for (int type : {0, 2}) {
+            auto *program = new KAVProgram(screen.get());
+            auto *area = new KAVRect(64, 32);
+            area->setType(type);
+            auto *item = new KAVInfo(type, 2, area);
+            if (type == 0)
+                item->setContent("Opening\nhours");
+            area->infos << item;
+            program->addRect(area);
+            screen->programs << program;
+        }
+        QCOMPARE(KAVProjectStore::programContent(screen.get(), 0), QString("rcCaption:Opening hours "));
+        QCOMPARE(KAVProjectStore::programContent(screen.get(), 1), QString("rcDial "));
         QCOMPARE(KAVProjectStore::programContent(screen.get(), 2), QString());
         QCOMPARE(KAVProjectStore::programContent(screen.get(), -1), QString());
         QCOMPARE(KAVProjectStore::programContent(nullptr, 0), QString());
