@@ -162,6 +162,18 @@ class LEDManager : public QObject
     // --- communication (controller protocol) ---------------------------------------
     Q_PROPERTY(int communicationMode READ communicationMode WRITE setCommunicationMode NOTIFY communicationModeChanged)
 
+    // --- video range, pages, colours and panel queries ----------------------------------
+    Q_PROPERTY(int captureStart READ captureStart WRITE setCaptureStart NOTIFY captureStartChanged)
+    Q_PROPERTY(int captureLength READ captureLength WRITE setCaptureLength NOTIFY captureLengthChanged)
+    Q_PROPERTY(int videoDuration READ videoDuration NOTIFY videoDurationChanged)
+    Q_PROPERTY(int videoFPS READ videoFPS NOTIFY videoFPSChanged)
+    Q_PROPERTY(int frameCount READ frameCount NOTIFY frameCountChanged)
+    Q_PROPERTY(int curFrame READ curFrame NOTIFY curFrameChanged)
+    Q_PROPERTY(bool canPrevFrame READ canPrevFrame NOTIFY canPrevFrameChanged)
+    Q_PROPERTY(bool canNextFrame READ canNextFrame NOTIFY canNextFrameChanged)
+    Q_PROPERTY(QStringList showColors READ showColors NOTIFY showColorsChanged)
+    Q_PROPERTY(bool showJBS READ showJBS WRITE setShowJBS NOTIFY showJBSChanged)
+
 public:
     LEDManager(QApplication *application, QQmlApplicationEngine *engine, int languageIndex,
                QObject *parent = nullptr);
@@ -651,6 +663,46 @@ public:
     int programIndex() const { return m_programIndex; }
     int rectIndex() const { return m_rectIndex; }
     int infoIndex() const { return m_infoIndex; }
+
+    // --- items of the current area, video range, pages, colours and panel queries -----------
+    Q_INVOKABLE void addCaption(QString para);
+    Q_INVOKABLE void clearCaption();
+    Q_INVOKABLE void deleteCaption(int index);
+    Q_INVOKABLE void showNextProgram(bool bNext);
+    Q_INVOKABLE void resetImageRect(QString para);
+    Q_INVOKABLE void setSensorSelfDefinedModel(int index, int classIndex = -1);
+    int captureStart() const;
+    void setCaptureStart(int v);
+    int captureLength() const;
+    void setCaptureLength(int v);
+    int videoDuration() const;
+    int videoFPS() const;
+    Q_INVOKABLE int videoSkipping() const;
+    int frameCount() const;
+    int curFrame() const;
+    bool canPrevFrame() const;
+    bool canNextFrame() const;
+    Q_INVOKABLE void showNextFrame(bool next);
+    QStringList showColors() const;
+    bool showJBS() const;
+    void setShowJBS(bool) {}
+    Q_INVOKABLE void showColorPicker(int type, QString clr);
+    Q_INVOKABLE void showSheetsDialog(QString sheetName);
+    Q_INVOKABLE bool hasBackground(int type = 0) const;
+    Q_INVOKABLE bool hasDateRect() const;
+    Q_INVOKABLE void changeBKXCZPara(int type);
+    Q_INVOKABLE void updateSettings(bool bUpdate = false);
+    // True when a colour picker of that type has a field to write to.
+    bool colourPickerTargetExists(int type) const;
+
+public slots:
+    int rectInfoCount() const;
+
+signals:
+    void showColorPickerCalled(int type, QString clr);
+    void showSheets(QString sheetName);
+
+public:
 
 private:
     // After a project was read: the current screen, program, area and item, made whole.
