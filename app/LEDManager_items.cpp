@@ -14,6 +14,7 @@
 #include "model/KAVRect.h"
 #include "model/KAVResource.h"
 #include "model/KAVScreen.h"
+#include "model/KAVSensorPara.h"
 
 using Form = KAVItemSetter::Form;
 using Reannounce = KAVItemSetter::Reannounce;
@@ -421,8 +422,9 @@ int LEDManager::infoImageFrameCount() const
 void LEDManager::setInfoSensorType(int kind)
 {
     KAVInfo *item = m_curInfo;
-    if (!item || item->type() != KAVInfo::Sensor || kind == item->sensorType())
-        return;
+    if (!item || item->type() != KAVInfo::Sensor || kind == item->sensorType()
+        || !KAVSensorPara::isKind(kind))
+        return; // a kind the panel does not offer names nothing
     const int previous = item->sensorType();
     item->setSensorType(kind);
     if (!fitRectToContent()) {

@@ -507,6 +507,12 @@ private slots:
         const QStringList names = rec.names();
         QCOMPARE(names.mid(0, 5), (QStringList{"refreshRect", "infoSensorTypeChanged", "infoSensorParaChanged",
                                                "infoContentChanged", "refreshImage"}));
+
+        rec.clear();
+        for (int kind : {-1, 6, 42})
+            m->setInfoSensorType(kind);
+        QCOMPARE(sensor->sensorType(), 1);
+        QCOMPARE(rec.names(), QStringList());
     }
 
     void sensorListMustFitAndKeepsItsShape()
