@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -21,6 +23,8 @@
 #include "comm/TCPServer.h"
 #include "model/KAVPublicTools.h"
 #include "model/KAVScreen.h"
+#include "model/KAVAreaLayout.h"
+#include "model/KAVItemSetter.h"
 
 class GenerateData;
 class KAVAreaLayout;
@@ -173,6 +177,93 @@ class LEDManager : public QObject
     Q_PROPERTY(bool canNextFrame READ canNextFrame NOTIFY canNextFrameChanged)
     Q_PROPERTY(QStringList showColors READ showColors NOTIFY showColorsChanged)
     Q_PROPERTY(bool showJBS READ showJBS WRITE setShowJBS NOTIFY showJBSChanged)
+    // --- the current item: its fields as the property panels edit them ----------------
+    Q_PROPERTY(QString infoContent READ infoContent WRITE setInfoContent NOTIFY infoContentChanged)
+    Q_PROPERTY(int infoShowStyle READ infoShowStyle WRITE setInfoShowStyle NOTIFY infoShowStyleChanged)
+    Q_PROPERTY(int infoShowSpeed READ infoShowSpeed WRITE setInfoShowSpeed NOTIFY infoShowSpeedChanged)
+    Q_PROPERTY(int infoStop READ infoStop WRITE setInfoStop NOTIFY infoStopChanged)
+    Q_PROPERTY(int infoFontIndex READ infoFontIndex WRITE setInfoFontIndex NOTIFY infoFontIndexChanged)
+    Q_PROPERTY(int infoFontSize READ infoFontSize WRITE setInfoFontSize NOTIFY infoFontSizeChanged)
+    Q_PROPERTY(bool infoToGray READ infoToGray WRITE setInfoToGray NOTIFY infoToGrayChanged)
+    Q_PROPERTY(bool infoImageDither READ infoImageDither WRITE setInfoImageDither NOTIFY infoImageDitherChanged)
+    Q_PROPERTY(bool infoTextHeadCloseToTail READ infoTextHeadCloseToTail WRITE setInfoTextHeadCloseToTail NOTIFY infoTextHeadCloseToTailChanged)
+    Q_PROPERTY(QString infoColor READ infoColor WRITE setInfoColor NOTIFY infoColorChanged)
+    Q_PROPERTY(bool infoFontBold READ infoFontBold WRITE setInfoFontBold NOTIFY infoFontBoldChanged)
+    Q_PROPERTY(bool infoFontItalic READ infoFontItalic WRITE setInfoFontItalic NOTIFY infoFontItalicChanged)
+    Q_PROPERTY(bool infoFontUnderLine READ infoFontUnderLine WRITE setInfoFontUnderLine NOTIFY infoFontUnderLineChanged)
+    Q_PROPERTY(int infoAddY READ infoAddY WRITE setInfoAddY NOTIFY infoAddYChanged)
+    Q_PROPERTY(int heightAdjustment READ heightAdjustment WRITE setHeightAdjustment NOTIFY heightAdjustmentChanged)
+    Q_PROPERTY(int infoXAlign READ infoXAlign WRITE setInfoXAlign NOTIFY infoXAlignChanged)
+    Q_PROPERTY(int infoYAlign READ infoYAlign WRITE setInfoYAlign NOTIFY infoYAlignChanged)
+    Q_PROPERTY(int infoCharSP READ infoCharSP WRITE setInfoCharSP NOTIFY infoCharSPChanged)
+    Q_PROPERTY(int infoRowSP READ infoRowSP WRITE setInfoRowSP NOTIFY infoRowSPChanged)
+    Q_PROPERTY(bool infoTextReverse READ infoTextReverse WRITE setInfoTextReverse NOTIFY infoTextReverseChanged)
+    Q_PROPERTY(QString infoOutlineColor READ infoOutlineColor WRITE setInfoOutlineColor NOTIFY infoOutlineColorChanged)
+    Q_PROPERTY(int infoStretchMode READ infoStretchMode WRITE setInfoStretchMode NOTIFY infoStretchModeChanged)
+    Q_PROPERTY(int infoHSL_H READ infoHSL_H WRITE setInfoHSL_H NOTIFY infoHSL_HChanged)
+    Q_PROPERTY(int infoHSL_S READ infoHSL_S WRITE setInfoHSL_S NOTIFY infoHSL_SChanged)
+    Q_PROPERTY(int infoHSL_L READ infoHSL_L WRITE setInfoHSL_L NOTIFY infoHSL_LChanged)
+    Q_PROPERTY(double infoGamma READ infoGamma WRITE setInfoGamma NOTIFY infoGammaChanged)
+    Q_PROPERTY(int infoRotate READ infoRotate WRITE setInfoRotate NOTIFY infoRotateChanged)
+    Q_PROPERTY(bool infoIsPicture READ infoIsPicture NOTIFY infoIsPictureChanged)
+    Q_PROPERTY(bool infoMirror READ infoMirror WRITE setInfoMirror NOTIFY infoMirrorChanged)
+    Q_PROPERTY(int infoGifSpeed READ infoGifSpeed WRITE setInfoGifSpeed NOTIFY infoGifSpeedChanged)
+    Q_PROPERTY(int infoImageFrameCount READ infoImageFrameCount NOTIFY infoImageFrameCountChanged)
+    Q_PROPERTY(int infoRepeatCount READ infoRepeatCount WRITE setInfoRepeatCount NOTIFY infoRepeatCountChanged)
+    Q_PROPERTY(int infoSensorType READ infoSensorType WRITE setInfoSensorType NOTIFY infoSensorTypeChanged)
+    Q_PROPERTY(QString infoSensorPara READ infoSensorPara WRITE setInfoSensorPara NOTIFY infoSensorParaChanged)
+    Q_PROPERTY(QString infoSensorWarning READ infoSensorWarning WRITE setInfoSensorWarning NOTIFY infoSensorWarningChanged)
+    Q_PROPERTY(QString infoSensorClassSplitChar READ infoSensorClassSplitChar CONSTANT)
+    Q_PROPERTY(QString infoSensorParaSplitChar READ infoSensorParaSplitChar CONSTANT)
+    Q_PROPERTY(QString infoSensorSelfDefinedSplitChar READ infoSensorSelfDefinedSplitChar CONSTANT)
+    Q_PROPERTY(QString infoSensorSelfDefinedStringSplitChar READ infoSensorSelfDefinedStringSplitChar CONSTANT)
+    // dial clocks
+    Q_PROPERTY(QString infoDialColor READ infoDialColor WRITE setInfoDialColor NOTIFY infoDialColorChanged)
+    Q_PROPERTY(QString infoHourColor READ infoHourColor WRITE setInfoHourColor NOTIFY infoHourColorChanged)
+    Q_PROPERTY(QString infoMinuteColor READ infoMinuteColor WRITE setInfoMinuteColor NOTIFY infoMinuteColorChanged)
+    Q_PROPERTY(QString infoSecondColor READ infoSecondColor WRITE setInfoSecondColor NOTIFY infoSecondColorChanged)
+    Q_PROPERTY(int infoTimeDifference READ infoTimeDifference WRITE setInfoTimeDifference NOTIFY infoTimeDifferenceChanged)
+    Q_PROPERTY(int infoDialDateStyle READ infoDialDateStyle WRITE setInfoDialDateStyle NOTIFY infoDialDateStyleChanged)
+    Q_PROPERTY(int infoDialDateFontIndex READ infoDialDateFontIndex WRITE setInfoDialDateFontIndex NOTIFY infoDialDateFontIndexChanged)
+    Q_PROPERTY(int infoDialDateFontSize READ infoDialDateFontSize WRITE setInfoDialDateFontSize NOTIFY infoDialDateFontSizeChanged)
+    Q_PROPERTY(QString infoDialDateColor READ infoDialDateColor WRITE setInfoDialDateColor NOTIFY infoDialDateColorChanged)
+    Q_PROPERTY(int infoDialDateAddY READ infoDialDateAddY WRITE setInfoDialDateAddY NOTIFY infoDialDateAddYChanged)
+    Q_PROPERTY(int infoDial369Style READ infoDial369Style WRITE setInfoDial369Style NOTIFY infoDial369StyleChanged)
+    Q_PROPERTY(QString infoDial369Color READ infoDial369Color WRITE setInfoDial369Color NOTIFY infoDial369ColorChanged)
+    Q_PROPERTY(int infoDial369Size READ infoDial369Size WRITE setInfoDial369Size NOTIFY infoDial369SizeChanged)
+    Q_PROPERTY(int infoDialOtherStyle READ infoDialOtherStyle WRITE setInfoDialOtherStyle NOTIFY infoDialOtherStyleChanged)
+    Q_PROPERTY(QString infoDialOtherColor READ infoDialOtherColor WRITE setInfoDialOtherColor NOTIFY infoDialOtherColorChanged)
+    Q_PROPERTY(int infoDialOtherSize READ infoDialOtherSize WRITE setInfoDialOtherSize NOTIFY infoDialOtherSizeChanged)
+    Q_PROPERTY(int infoDialWeekStyle READ infoDialWeekStyle WRITE setInfoDialWeekStyle NOTIFY infoDialWeekStyleChanged)
+    Q_PROPERTY(int infoDialWeekFontIndex READ infoDialWeekFontIndex WRITE setInfoDialWeekFontIndex NOTIFY infoDialWeekFontIndexChanged)
+    Q_PROPERTY(int infoDialWeekFontSize READ infoDialWeekFontSize WRITE setInfoDialWeekFontSize NOTIFY infoDialWeekFontSizeChanged)
+    Q_PROPERTY(QString infoDialWeekColor READ infoDialWeekColor WRITE setInfoDialWeekColor NOTIFY infoDialWeekColorChanged)
+    Q_PROPERTY(int infoDialWeekAddY READ infoDialWeekAddY WRITE setInfoDialWeekAddY NOTIFY infoDialWeekAddYChanged)
+    // dates and times
+    Q_PROPERTY(bool infoShowDate READ infoShowDate WRITE setInfoShowDate NOTIFY infoShowDateChanged)
+    Q_PROPERTY(bool infoShowWeek READ infoShowWeek WRITE setInfoShowWeek NOTIFY infoShowWeekChanged)
+    Q_PROPERTY(bool infoShowTime READ infoShowTime WRITE setInfoShowTime NOTIFY infoShowTimeChanged)
+    Q_PROPERTY(int infoFormatDate READ infoFormatDate WRITE setInfoFormatDate NOTIFY infoFormatDateChanged)
+    Q_PROPERTY(int infoFormatTime READ infoFormatTime WRITE setInfoFormatTime NOTIFY infoFormatTimeChanged)
+    Q_PROPERTY(int infoFormatWeek READ infoFormatWeek WRITE setInfoFormatWeek NOTIFY infoFormatWeekChanged)
+    Q_PROPERTY(QString infoDateColor READ infoDateColor WRITE setInfoDateColor NOTIFY infoDateColorChanged)
+    Q_PROPERTY(QString infoWeekColor READ infoWeekColor WRITE setInfoWeekColor NOTIFY infoWeekColorChanged)
+    Q_PROPERTY(QString infoTimeColor READ infoTimeColor WRITE setInfoTimeColor NOTIFY infoTimeColorChanged)
+    Q_PROPERTY(bool infoDateMultiLine READ infoDateMultiLine WRITE setInfoDateMultiLine NOTIFY infoDateMultiLineChanged)
+    Q_PROPERTY(int infoDateShowHeight READ infoDateShowHeight WRITE setInfoDateShowHeight NOTIFY infoDateShowHeightChanged)
+    Q_PROPERTY(bool infoDateIsMoveLeft READ infoDateIsMoveLeft WRITE setInfoDateIsMoveLeft NOTIFY infoDateIsMoveLeftChanged)
+    Q_PROPERTY(int infoDateMoveLeftSpeed READ infoDateMoveLeftSpeed WRITE setInfoDateMoveLeftSpeed NOTIFY infoDateMoveLeftSpeedChanged)
+    Q_PROPERTY(QString infoDateStaticText READ infoDateStaticText WRITE setInfoDateStaticText NOTIFY infoDateStaticTextChanged)
+    Q_PROPERTY(QString infoDateStaticTextColor READ infoDateStaticTextColor WRITE setInfoDateStaticTextColor NOTIFY infoDateStaticTextColorChanged)
+    // timers
+    Q_PROPERTY(QString timerTargetDate READ timerTargetDate WRITE setTimerTargetDate NOTIFY timerTargetDateChanged)
+    Q_PROPERTY(QString timerTargetTime READ timerTargetTime WRITE setTimerTargetTime NOTIFY timerTargetTimeChanged)
+    Q_PROPERTY(bool timerMultiLine READ timerMultiLine WRITE setTimerMultiLine NOTIFY timerMultiLineChanged)
+    Q_PROPERTY(QString timerShowUnit READ timerShowUnit WRITE setTimerShowUnit NOTIFY timerShowUnitChanged)
+    Q_PROPERTY(QString timerUnitCaption READ timerUnitCaption WRITE setTimerUnitCaption NOTIFY timerUnitCaptionChanged)
+    Q_PROPERTY(int timerFirstUnitHold READ timerFirstUnitHold WRITE setTimerFirstUnitHold NOTIFY timerFirstUnitHoldChanged)
+    Q_PROPERTY(int timerType READ timerType WRITE setTimerType NOTIFY timerTypeChanged)
+    Q_PROPERTY(bool timerAccmulation READ timerAccmulation WRITE setTimerAccmulation NOTIFY timerAccmulationChanged)
 
 public:
     LEDManager(QApplication *application, QQmlApplicationEngine *engine, int languageIndex,
@@ -462,6 +553,7 @@ signals:
     void refreshInfoList(QString content, int type);
     void refreshImage(QString para);
     void infoOutofArea();
+    void infoDateShowHeightChanged();
     void allScreenNameChanged();
 
 private:
@@ -703,6 +795,196 @@ signals:
     void showSheets(QString sheetName);
 
 public:
+
+    // --- the current item: its fields as the property panels edit them ----------------
+    // The stored forms of these members are one table (KAVItemSetter); the getters and
+    // setters read and write through it, the special ones are written out.
+    QString infoContent() const;
+    void setInfoContent(QString v);
+    int infoShowStyle() const;
+    void setInfoShowStyle(int v);
+    int infoShowSpeed() const;
+    void setInfoShowSpeed(int v);
+    int infoStop() const;
+    void setInfoStop(int v);
+    int infoFontIndex() const;
+    void setInfoFontIndex(int v);
+    int infoFontSize() const;
+    void setInfoFontSize(int v);
+    bool infoToGray() const;
+    void setInfoToGray(bool v);
+    bool infoImageDither() const;
+    bool infoTextHeadCloseToTail() const;
+    QString infoColor() const;
+    void setInfoColor(QString v);
+    bool infoFontBold() const;
+    void setInfoFontBold(bool v);
+    bool infoFontItalic() const;
+    void setInfoFontItalic(bool v);
+    bool infoFontUnderLine() const;
+    void setInfoFontUnderLine(bool v);
+    int infoAddY() const;
+    void setInfoAddY(int v);
+    int heightAdjustment() const;
+    void setHeightAdjustment(int v);
+    int infoXAlign() const;
+    void setInfoXAlign(int v);
+    int infoYAlign() const;
+    void setInfoYAlign(int v);
+    int infoCharSP() const;
+    void setInfoCharSP(int v);
+    int infoRowSP() const;
+    void setInfoRowSP(int v);
+    bool infoTextReverse() const;
+    void setInfoTextReverse(bool v);
+    QString infoOutlineColor() const;
+    int infoStretchMode() const;
+    void setInfoStretchMode(int v);
+    int infoHSL_H() const;
+    void setInfoHSL_H(int v);
+    int infoHSL_S() const;
+    void setInfoHSL_S(int v);
+    int infoHSL_L() const;
+    void setInfoHSL_L(int v);
+    double infoGamma() const;
+    void setInfoGamma(double v);
+    int infoRotate() const;
+    void setInfoRotate(int v);
+    bool infoIsPicture() const;
+    bool infoMirror() const;
+    void setInfoMirror(bool v);
+    int infoGifSpeed() const;
+    void setInfoGifSpeed(int v);
+    // Frames of the catalogue picture the item names; 0 for anything else.
+    int infoImageFrameCount() const;
+    int infoRepeatCount() const;
+    int infoSensorType() const;
+    QString infoSensorPara() const;
+    QString infoSensorWarning() const;
+    QString infoSensorClassSplitChar() const;
+    QString infoSensorParaSplitChar() const;
+    QString infoSensorSelfDefinedSplitChar() const;
+    QString infoSensorSelfDefinedStringSplitChar() const;
+    // dial clocks
+    QString infoDialColor() const;
+    void setInfoDialColor(QString v);
+    QString infoHourColor() const;
+    void setInfoHourColor(QString v);
+    QString infoMinuteColor() const;
+    void setInfoMinuteColor(QString v);
+    QString infoSecondColor() const;
+    void setInfoSecondColor(QString v);
+    int infoTimeDifference() const;
+    int infoDialDateStyle() const;
+    void setInfoDialDateStyle(int v);
+    int infoDialDateFontIndex() const;
+    void setInfoDialDateFontIndex(int v);
+    int infoDialDateFontSize() const;
+    void setInfoDialDateFontSize(int v);
+    QString infoDialDateColor() const;
+    void setInfoDialDateColor(QString v);
+    int infoDialDateAddY() const;
+    void setInfoDialDateAddY(int v);
+    int infoDial369Style() const;
+    void setInfoDial369Style(int v);
+    QString infoDial369Color() const;
+    void setInfoDial369Color(QString v);
+    int infoDial369Size() const;
+    void setInfoDial369Size(int v);
+    int infoDialOtherStyle() const;
+    void setInfoDialOtherStyle(int v);
+    QString infoDialOtherColor() const;
+    void setInfoDialOtherColor(QString v);
+    int infoDialOtherSize() const;
+    void setInfoDialOtherSize(int v);
+    int infoDialWeekStyle() const;
+    void setInfoDialWeekStyle(int v);
+    int infoDialWeekFontIndex() const;
+    void setInfoDialWeekFontIndex(int v);
+    int infoDialWeekFontSize() const;
+    void setInfoDialWeekFontSize(int v);
+    QString infoDialWeekColor() const;
+    void setInfoDialWeekColor(QString v);
+    int infoDialWeekAddY() const;
+    void setInfoDialWeekAddY(int v);
+    // dates and times
+    bool infoShowDate() const;
+    void setInfoShowDate(bool v);
+    bool infoShowWeek() const;
+    void setInfoShowWeek(bool v);
+    bool infoShowTime() const;
+    void setInfoShowTime(bool v);
+    int infoFormatDate() const;
+    void setInfoFormatDate(int v);
+    int infoFormatTime() const;
+    void setInfoFormatTime(int v);
+    int infoFormatWeek() const;
+    void setInfoFormatWeek(int v);
+    QString infoDateColor() const;
+    void setInfoDateColor(QString v);
+    QString infoWeekColor() const;
+    void setInfoWeekColor(QString v);
+    QString infoTimeColor() const;
+    void setInfoTimeColor(QString v);
+    bool infoDateMultiLine() const;
+    void setInfoDateMultiLine(bool v);
+    int infoDateShowHeight() const;
+    void setInfoDateShowHeight(int v);
+    bool infoDateIsMoveLeft() const;
+    void setInfoDateIsMoveLeft(bool v);
+    int infoDateMoveLeftSpeed() const;
+    void setInfoDateMoveLeftSpeed(int v);
+    QString infoDateStaticText() const;
+    void setInfoDateStaticText(QString v);
+    QString infoDateStaticTextColor() const;
+    void setInfoDateStaticTextColor(QString v);
+    Q_INVOKABLE void resetDateFormat();
+    // timers
+    QString timerTargetDate() const;
+    void setTimerTargetDate(QString v);
+    QString timerTargetTime() const;
+    void setTimerTargetTime(QString v);
+    bool timerMultiLine() const;
+    void setTimerMultiLine(bool v);
+    QString timerShowUnit() const;
+    void setTimerShowUnit(QString v);
+    QString timerUnitCaption() const;
+    void setTimerUnitCaption(QString v);
+    int timerFirstUnitHold() const;
+    void setTimerFirstUnitHold(int v);
+    int timerType() const;
+    bool timerAccmulation() const;
+    void setTimerAccmulation(bool v);
+
+    // Puts another layout engine under the fit checks of the clock-like items (a test's
+    // measure); the drawer is the one in use until then.
+    void setLayoutMeasure(std::function<KAVAreaLayout::Layout(KAVInfo *, int, int, int)> measure);
+    // The table of the item's fields and their forms.
+    const KAVItemSetter &itemSetter() const;
+
+public slots:
+    void setInfoSensorType(int kind);
+    void setInfoSensorPara(QString text);
+    void setInfoSensorWarning(QString text);
+    void setInfoTextHeadCloseToTail(bool v);
+    void setInfoImageDither(bool v);
+    void setInfoRepeatCount(int v);
+    void setInfoOutlineColor(QString v);
+    void setInfoTimeDifference(int v);
+    void setTimerType(int v);
+
+private:
+    QVector<KAVItemSetter::Row> itemRows() const;
+    QVector<KAVItemSetter::Row> clockItemRows() const;
+    QVariant itemValue(const char *property) const;
+    void setItemValue(const char *property, const QVariant &value);
+    // Emits a property's change signal (with its value when the signal takes one).
+    void notifyProperty(const QByteArray &property);
+    // The font index rule: the toggle entry shows or hides the system fonts.
+    void setFontIndexOf(const char *property, int v, void (KAVInfo::*setFamily)(const QString &));
+    // A new target date or time of the timer, checked against now and the timer type.
+    void setTimerTarget(const char *property, const QString &v, bool isDate);
+    mutable std::unique_ptr<KAVItemSetter> m_itemSetter;
 
 private:
     // After a project was read: the current screen, program, area and item, made whole.
