@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KAVClock.h"
+
 #include <QDateTime>
 #include <QRect>
 #include <QSize>
@@ -114,7 +116,7 @@ public:
     // inside the program's border (TooSmall).
     KAVRect *addArea(const KAVScreen *screen, KAVProgram *program, int type, int subType,
                      int languageIndex, AddResult *result = nullptr,
-                     const QDate &today = QDate::currentDate()) const;
+                     const QDate &today = KAVClock::now().date()) const;
 
     // ---- clock-like areas ---------------------------------------------------------------
     // The drawer's layout with the border added on every side.
@@ -132,10 +134,10 @@ public:
     // Chooses what a new date item shows for an area of a size: date, week and time as
     // many lines and as wide as fit, the time at least.
     void fitDateItemToArea(KAVInfo *item, int lace, QSize size,
-                           const QDateTime &now = QDateTime::currentDateTime()) const;
+                           const QDateTime &now = KAVClock::now()) const;
     // Resets a clock-like item to the defaults of its type, keeping a sensor's kind; a
     // timer counts the days to tomorrow.
-    static void resetClockItem(KAVInfo *item, const QDate &today = QDate::currentDate());
+    static void resetClockItem(KAVInfo *item, const QDate &today = KAVClock::now().date());
 
     // Natural widths of a default date, timer and lunar item; measured once the drawer
     // is there.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "editors/KAVTableModel.h"
+#include "model/KAVClock.h"
 #include "model/KAVPublicTools.h"
 #include "model/KAVResource.h"
 #include "model/KAVSensorPara.h"
@@ -458,7 +459,7 @@ void KAVInfo::setParaString(const QString &text, bool unpackSheet)
                 m_fields.at(3) + QLatin1Char(' ') + m_fields.at(4),
                 QStringLiteral("yyyy-MM-dd hh:mm:ss"));
             // A target that does not read as a moment keeps the default, count-down.
-            const bool past = target.isValid() && target < QDateTime::currentDateTime();
+            const bool past = target.isValid() && target < KAVClock::now();
             m_fields[12] = past ? QStringLiteral("0") : QStringLiteral("1");
             if (m_fields.at(13) == QLatin1String("0"))
                 m_fields[13] = QStringLiteral("1");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KAVClock.h"
+
 #include <QDate>
 #include <QString>
 
@@ -17,7 +19,7 @@ constexpr int kDefaultDuration = 60;
 // The parameter after switching to a mode: none for 0, a month from today all day on
 // every weekday for 1 (a parameter of five parts is kept), 60 seconds for 2; other modes
 // keep the parameter.
-QString paraForMode(int mode, const QString &para, const QDate &today = QDate::currentDate());
+QString paraForMode(int mode, const QString &para, const QDate &today = KAVClock::now().date());
 
 struct Check
 {
