@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
@@ -32,6 +33,7 @@ class KAVFontList;
 class KAVProjectStore;
 class KAVScreenJson;
 class KAVInfo;
+class KAVMediaImport;
 class KAVProgram;
 class KAVRect;
 class KAVRectSplit;
@@ -985,6 +987,59 @@ private:
     // A new target date or time of the timer, checked against now and the timer type.
     void setTimerTarget(const char *property, const QString &v, bool isDate);
     mutable std::unique_ptr<KAVItemSetter> m_itemSetter;
+
+    // --- media import: file requests, imported pictures, the crop hand-off ---------------
+public:
+    // Kind of the last file request (the kinds of KAVMediaImport); -1 before the first.
+    int fileDialogType() const { return m_fileDialogType; }
+    // Bytes the next direct transfer sends (a firmware file's, or play data).
+    QByteArray transferImage() const { return m_transferImage; }
+    // Calls handed to members whose subsystem is not built yet, in order: the member's
+    // name, then its arguments.
+    const QList<QVariantList> &handedOn() const { return m_handedOn; }
+    KAVMediaImport *mediaImport() const;
+    Q_INVOKABLE void selectFileByDialog(int type, QString path);
+    Q_INVOKABLE void deleteFile(QString path);
+    Q_INVOKABLE void openCuttingView();
+    Q_INVOKABLE void imageIntercepted(QString para);
+    Q_INVOKABLE void openIOSEditor(int) {}
+    Q_INVOKABLE void addUserColor(QColor c, int type = 0);
+    // The controller the following commands address (a seam until the controller list).
+    Q_INVOKABLE void setClientNum(QString num);
+    QString clientNum() const { return m_clientNum; }
+
+public slots:
+    void openFileDialog(int type);
+    void handleGetImageFile(QString path);
+    void handleGetIOSImageFile(const void *, ulong, int) {}
+    void handleProgress(double percent, int cur, int all);
+    void handleResult(QString reason);
+    // Seams of the controller and cloud sides: they record the call and send nothing.
+    void upgradeController(QString path, int type = 1);
+    void saveDataToFile(QString folder);
+    void cloud_Upload(QString devId, QString path = QString(), int type = 0);
+    void transferDirect(int delaySeconds, int kind);
+
+signals:
+    void resourceItemChanged(QString type, int index, QString para, int flag);
+    void progressChanged(QString val, int cur, int all, bool bClose);
+    void imageSelected(QString path, int cLeft, int cTop, int cWidth, int cHeight);
+    void cloudOperate(int type, QString para);
+    void switchToProgramView();
+
+private:
+    void importPictureItem(const QString &file);
+    void importBackground(const QString &file, bool program);
+    void importCategoryImage(const QString &file, int kind);
+    void takeFirmware(const QString &file, bool controllerList);
+    // Reports a picture that was not imported.
+    void reportImportFailure(int failure);
+    // Made on first use (shared_ptr: this header needs no complete type to delete it).
+    mutable std::shared_ptr<KAVMediaImport> m_import;
+    int m_fileDialogType = -1;
+    QByteArray m_transferImage;
+    QList<QVariantList> m_handedOn;
+    QString m_clientNum;
 
 private:
     // After a project was read: the current screen, program, area and item, made whole.

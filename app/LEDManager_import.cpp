@@ -1,0 +1,290 @@
+// LEDManager: files from the operator's disk (pictures, backgrounds, borders, textures,
+// videos, fonts, firmware), the crop hand-off and the user colours. The rules live in
+// KAVMediaImport; these members choose by the request's kind and announce the changes.
+#include "app/LEDManager.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/KAVFileChooser.h"
+#include "app/KAVMediaImport.h"
+#include "model/KAVClock.h"
+#include "model/KAVInfo.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "model/KAVResource.h"
+
+namespace {
+constexpr int kPictureArea = 1;
+}
+
+KAVMediaImport *LEDManager::mediaImport() const
+{
+    if (!m_import)
+        m_import = std::make_shared<KAVMediaImport>(m_resource, m_backgroundFolder);
+    return m_import.get();
+}
+
+// --- file requests -------------------------------------------------------------------------
+
+void LEDManager::openFileDialog(int type)
+{
+    m_fileDialogType = type;
+    const KAVFileChooser::Request request = KAVMediaImport::request(type);
+    QStringList chosen = KAVFileChooser::choose(request);
+    if (request.selection != KAVFileChooser::Selection::SeveralFiles && chosen.size() > 1)
+        chosen = chosen.mid(0, 1);
+    if (type == KAVMediaImport::ExportFolder) {
+        if (!chosen.isEmpty() && !chosen.first().isEmpty())
+            saveDataToFile(chosen.first());
+        return;
+    }
+    for (const QString &path : chosen)
+        handleGetImageFile(path);
+}
+
+void LEDManager::selectFileByDialog(int type, QString path)
+{
+    m_fileDialogType = type;
+    handleGetImageFile(path);
+}
+
+void LEDManager::handleGetImageFile(QString path)
+{
+    const int kind = m_fileDialogType;
+    const QString file = KAVMediaImport::localFile(path);
+    switch (kind) {
+    case KAVMediaImport::PictureItem:
+        importPictureItem(file);
+        break;
+    case KAVMediaImport::AreaBackground:
+        importBackground(file, false);
+        break;
+    case KAVMediaImport::ProgramBackground:
+        importBackground(file, true);
+        break;
+    case KAVMediaImport::VideoContent:
+        if (!file.isEmpty() && m_curInfo && m_curInfo->type() == KAVInfo::Video) {
+            setInfoContent(file);
+            emit infoContentChanged();
+        }
+        break;
+    case KAVMediaImport::UserFont:
+        if (!file.isEmpty() && addLocalFont(file)) {
+            emit allFontsChanged();
+            emit infoFontIndexChanged();
+            emit commandResult(0, tr("addFontSuccess"));
+        } else {
+            emit commandResult(0, tr("addFontError"));
+        }
+        break;
+    case KAVMediaImport::Firmware:
+        takeFirmware(file, false);
+        break;
+    case KAVMediaImport::ControllerFirmware:
+        takeFirmware(file, true);
+        break;
+    case KAVMediaImport::Workbook:
+        // Only the open table editor takes a workbook; until it exists nothing does.
+        break;
+    case KAVMediaImport::ExportFolder:
+        break;
+    default:
+        if (kind == KAVMediaImport::Border || kind >= KAVMediaImport::Texture)
+            importCategoryImage(file, kind);
+        break;
+    }
+    if (kind < KAVMediaImport::ProgramBackground || kind == KAVMediaImport::ExportFolder)
+        refreshNow();
+}
+
+void LEDManager::reportImportFailure(int failure)
+{
+    if (KAVMediaImport::Failure(failure) == KAVMediaImport::Failure::BorderTooHigh)
+        emit commandResult(0, tr("cannotAddImageWhenHeightOver16"));
+    else
+        emit commandResult(0, tr("importImageFailed"));
+}
+
+void LEDManager::importPictureItem(const QString &file)
+{
+    // Items of an area share its type: pictures go into picture areas only.
+    if (!m_curRect || m_curRect->type() != kPictureArea)
+        return;
+    KAVMediaImport *import = mediaImport();
+    const KAVMediaImport::Imported picture =
+        import->importPicture(file, import->categoryOf(KAVMediaImport::PictureItem));
+    if (picture.failure != KAVMediaImport::Failure::None) {
+        reportImportFailure(int(picture.failure));
+        return;
+    }
+    emit resourceItemChanged(picture.type, 0, picture.address, 1);
+    auto *item = new KAVInfo(KAVInfo::Picture, m_languageIndex, m_curRect);
+    item->setContent(QStringLiteral("gif-%1-0").arg(picture.index));
+    m_curRect->infos.append(item);
+    m_curInfo = item;
+    m_infoIndex = m_curRect->infos.size() - 1;
+    refreshAreaState(true);
+}
+
+// A background picture is imported like a picture item's and named by its catalogue
+// position: the renderers draw catalogue backgrounds only, and no earlier file is
+// deleted, whatever the previous background named.
+void LEDManager::importBackground(const QString &file, bool program)
+{
+    if (program ? !m_curProgram : !m_curRect)
+        return;
+    KAVMediaImport *import = mediaImport();
+    const KAVMediaImport::Imported picture =
+        import->importPicture(file, import->categoryOf(KAVMediaImport::PictureItem));
+    if (picture.failure != KAVMediaImport::Failure::None) {
+        reportImportFailure(int(picture.failure));
+        return;
+    }
+    emit resourceItemChanged(picture.type, 0, picture.address, 1);
+    if (!program) {
+        m_curRect->bkPara = KAVMediaImport::backgroundPara(picture.index, m_curRect->bkPara);
+        emit rectBKParaChanged();
+        emit resourceTypeStringChanged();
+        return;
+    }
+    setProgramBKPara(KAVMediaImport::backgroundPara(picture.index, m_curProgram->bkPara));
+    emit programBKParaChanged();
+    emit switchToProgramView();
+}
+
+void LEDManager::importCategoryImage(const QString &file, int kind)
+{
+    KAVMediaImport *import = mediaImport();
+    const int category = import->categoryOf(kind);
+    if (category < 0)
+        return;
+    const KAVMediaImport::Imported picture = import->importPicture(file, category);
+    if (picture.failure != KAVMediaImport::Failure::None) {
+        reportImportFailure(int(picture.failure));
+        return;
+    }
+    emit resourceItemChanged(picture.type, 0, picture.address, 1);
+}
+
+void LEDManager::takeFirmware(const QString &file, bool controllerList)
+{
+    if (controllerList) {
+        if (file.isEmpty())
+            emit commandResult(0, tr("readUpgradeFileError"));
+        else if (m_communicationMode == 3)
+            cloud_Upload(m_clientNum, file, 2);
+        else
+            upgradeController(file, 2);
+        return;
+    }
+    if (m_communicationMode >= 1 && m_communicationMode <= 3) {
+        // The main window lets the operator choose the controllers to upgrade.
+        if (file.isEmpty())
+            emit commandResult(0, tr("readUpgradeFileError"));
+        else
+            emit cloudOperate(9, file);
+        return;
+    }
+    if (m_communicationMode != 0 && m_communicationMode != 4)
+        return;
+    QByteArray bytes;
+    QFile firmware(file);
+    if (!file.isEmpty() && firmware.open(QIODevice::ReadOnly))
+        bytes = firmware.readAll();
+    if (bytes.isEmpty()) {
+        emit commandResult(0, tr("readUpgradeFileError"));
+        return;
+    }
+    m_transferImage = bytes;
+    if (m_communicationMode == 0)
+        transferDirect(0, 1);
+}
+
+void LEDManager::handleProgress(double percent, int cur, int all)
+{
+    emit progressChanged(QString::number(percent * 100, 'f', 2) + QLatin1Char('%'), cur, all, false);
+}
+
+void LEDManager::handleResult(QString reason)
+{
+    emit commandResult(0, reason);
+}
+
+void LEDManager::deleteFile(QString path)
+{
+    const QString file = KAVMediaImport::localFile(path);
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+        QFile::remove(file);
+}
+
+// --- the crop popup --------------------------------------------------------------------------
+
+void LEDManager::openCuttingView()
+{
+    const QString frame = m_appFolder
+                          + KAVClock::now().toString(QStringLiteral("yyyyMMddhhmmss"))
+                          + QStringLiteral("_v.png");
+    KAVMediaImport::Crop crop;
+    if (mediaImport()->cropOf(m_curInfo, frame, &crop))
+        emit imageSelected(crop.path, crop.left, crop.top, crop.width, crop.height);
+}
+
+void LEDManager::imageIntercepted(QString para)
+{
+    mediaImport()->cropClosed(m_curInfo);
+    // The popup can hand back "NaN" parts; only a whole crop is stored.
+    if (!m_curInfo || !KAVMediaImport::isCropText(para))
+        return;
+    m_curInfo->setCutPara(para);
+    refreshNow();
+}
+
+// --- colours ---------------------------------------------------------------------------------
+
+void LEDManager::addUserColor(QColor c, int type)
+{
+    if (!c.isValid())
+        return;
+    const QString name = c.name();
+    if (type == 0) {
+        if (showColors().contains(name))
+            return;
+        const QString key = QStringLiteral("userColors");
+        const QString old = m_tools.stringValue(key);
+        m_tools.setStringValue(key, old.isEmpty() ? name : old + QLatin1Char(',') + name);
+        emit showColorsChanged();
+        return;
+    }
+    const int colours = m_resource->backgroundTypeIndex(QStringLiteral("color"));
+    if (m_resource->appendResource(colours, name, 1) < 0)
+        return;
+    emit resourceItemChanged(QStringLiteral("color"), 0, name, 1);
+}
+
+// --- seams of the controller and cloud sides -------------------------------------------------
+
+void LEDManager::setClientNum(QString num)
+{
+    m_clientNum = num;
+}
+
+void LEDManager::upgradeController(QString path, int type)
+{
+    m_handedOn << QVariantList{QStringLiteral("upgradeController"), path, type};
+}
+
+void LEDManager::saveDataToFile(QString folder)
+{
+    m_handedOn << QVariantList{QStringLiteral("saveDataToFile"), folder};
+}
+
+void LEDManager::cloud_Upload(QString devId, QString path, int type)
+{
+    m_handedOn << QVariantList{QStringLiteral("cloud_Upload"), devId, path, type};
+}
+
+void LEDManager::transferDirect(int delaySeconds, int kind)
+{
+    m_handedOn << QVariantList{QStringLiteral("transferDirect"), delaySeconds, kind};
+}

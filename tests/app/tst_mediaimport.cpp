@@ -1,0 +1,615 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/KAVFileChooser.h"
+#include "app/KAVMediaImport.h"
+#include "app/LEDManager.h"
+#include "generate/GenerateData.h"
+#include "model/KAVClock.h"
+#include "model/KAVInfo.h"
+#include "model/KAVPaths.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRandom.h"
+#include "model/KAVRect.h"
+#include "model/KAVResource.h"
+#include "render/KAVVideoToImageList.h"
+#include "support/SignalRecorder.h"
+#include "support/TestSupport.h"
+
+Q_DECLARE_METATYPE(KAVFileChooser::Selection)
+
+namespace {
+QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
+
+// A video of 32 x 24 frames, each filled with one grey.
+class GreyReader : public KAVVideoToImageList
+{
+public:
+    QSize frameSize() const override { return QSize(32, 24); }
+
+protected:
+    void decodeFrames(int start, int count, QString &error,
+                      const std::function<void(QImage &)> &take) override
+    {
+        if (start >= 10) {
+            error = QStringLiteral("NoFrame");
+            return;
+        }
+        for (int k = start; k < std::min(start + count, 10); ++k) {
+            QImage frame(32, 24, QImage::Format_ARGB32);
+            frame.fill(qRgb(20 * k, 20 * k, 20 * k));
+            take(frame);
+        }
+    }
+};
+} // namespace
+
+// Files from the operator's disk through LEDManager: the file requests by kind, imported
+// pictures, backgrounds, borders and textures, firmware, the crop hand-off and colours.
+class TestMediaImport : public QObject
+{
+    Q_OBJECT
+    QQmlApplicationEngine engine;
+    std::unique_ptr<LEDManager> m;
+    QTemporaryDir m_dir;
+    QList<KAVFileChooser::Request> m_requests;
+
+    QString src(const QString &name) const { return m_dir.filePath("src/" + name); }
+    static QString resourceFolder() { return KAVResource::instance()->downloadFolder(); }
+    static QStringList copies()
+    {
+        QStringList names = QDir(resourceFolder()).entryList(QDir::Files);
+        names.removeAll(QStringLiteral("index.json"));
+        return names;
+    }
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static int catalogueSize()
+    {
+        int n = 0;
+        for (const ResourceCategory &c : KAVResource::instance()->categories())
+            n += c.items.size();
+        return n;
+    }
+    static int itemCount(const QString &type)
+    {
+        for (const ResourceCategory &c : KAVResource::instance()->categories())
+            if (c.type == type)
+                return c.items.size();
+        return -1;
+    }
+    static bool convert(const QStringList &args)
+    {
+        QProcess p;
+        p.start(QStringLiteral("convert"), args);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    // The current area becomes an empty area of that type.
+    KAVRect *emptyArea(int type)
+    {
+        KAVRect *area = m->currentRect();
+        area->setType(type);
+        area->clearInfos();
+        m->setShowRectIndex(m->rectIndex());
+        return area;
+    }
+    // The chooser answers every request with these paths.
+    void answer(const QStringList &paths)
+    {
+        KAVFileChooser::setAnswer([this, paths](const KAVFileChooser::Request &r) {
+            m_requests << r;
+            return paths;
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(m_dir.filePath("src")));
+        QVERIFY(convert({"-size", "400x200", "xc:orange", src("wide.png")}));
+        QVERIFY(convert({"-size", "30x30", "xc:navy", src("a.png")}));
+        QVERIFY(convert({"-size", "31x30", "xc:teal", src("b.png")}));
+        QVERIFY(convert({"-size", "32x30", "xc:olive", src("c.png")}));
+        QVERIFY(convert({"-size", "20x10", "xc:red", src("a-b.png")}));
+        QVERIFY(convert({"-size", "40x16", "xc:red", src("border16.png")}));
+        QVERIFY(convert({"-size", "40x17", "xc:red", src("border17.png")}));
+        QVERIFY(convert({"-delay", "10", "-size", "8x8", "xc:red", "xc:lime", "xc:blue", src("anim.gif")}));
+        QVERIFY(QFile::copy(src("wide.png"), src("noSuffix")));
+        QFile text(src("text.png"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture\n");
+        text.close();
+        QFile empty(src("empty.png"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QVERIFY(QFile::copy(src("empty.png"), src("empty.bin")));
+        QFile firmware(src("fw.bin"));
+        QVERIFY(firmware.open(QIODevice::WriteOnly));
+        firmware.write(QByteArray("\x01\x02\x00\xfe firmware", 13));
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        QSettings().setValue("isAgreeStateMent", 1);
+        QFile::remove(KAVPaths::appFile("default.prjg"));
+        m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2));
+        m->setScreenWidth(256);
+        m->setScreenHeight(128);
+        m_requests.clear();
+        answer({});
+        KAVRandom::reset();
+    }
+    void cleanup()
+    {
+        m.reset();
+        KAVFileChooser::setAnswer({});
+        KAVVideoToImageList::setFactory({});
+        KAVRandom::reset();
+        KAVClock::reset();
+    }
+
+    // Two imports drawing the same number: the second draws again.
+    void sameDrawDrawsAgain()
+    {
+        KAVRect *area = emptyArea(1);
+        KAVRandom::queue({7, 7, 9});
+        m->selectFileByDialog(0, src("a.png"));
+        m->selectFileByDialog(0, KAVPaths::toFileUrl(src("b.png")));
+        QCOMPARE(copies(), (QStringList{"7.png", "9.png"}));
+        QCOMPARE(bytes(resourceFolder() + "7.png"), bytes(src("a.png")));
+        QCOMPARE(bytes(resourceFolder() + "9.png"), bytes(src("b.png")));
+        QCOMPARE(area->infos.size(), 2);
+    }
+
+    // The file request of each kind: its filter and how much it selects. A cancelled
+    // request changes nothing but the kind.
+    void kindTable_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<KAVFileChooser::Selection>("selection");
+        const QString pictures = "*.jpg *.jpeg *.jpe *.png *.bmp *.gif";
+        const auto one = KAVFileChooser::Selection::OneFile;
+        const auto several = KAVFileChooser::Selection::SeveralFiles;
+        QTest::newRow("0 picture item") << 0 << pictures << several;
+        QTest::newRow("1 area background") << 1 << pictures << several;
+        QTest::newRow("2 video") << 2 << "*.mp4 *.avi *.mpeg *.mov *.mkv *.3gp" << one;
+        QTest::newRow("3 font") << 3 << "*.ttf *.otf" << several;
+        QTest::newRow("4 firmware") << 4 << "*.bin" << one;
+        QTest::newRow("5 program background") << 5 << pictures << several;
+        QTest::newRow("6 workbook") << 6 << "*.xlsx" << one;
+        QTest::newRow("7 export folder") << 7 << "" << KAVFileChooser::Selection::Folder;
+        QTest::newRow("8 controller firmware") << 8 << "*.bin" << one;
+        QTest::newRow("9 border") << 9 << "*.jpg *.jpeg *.jpe *.png *.bmp" << one;
+        QTest::newRow("10 texture") << 10 << "*.gif" << several;
+        QTest::newRow("100 category 0") << 100 << pictures << several;
+        QTest::newRow("102 category 2") << 102 << pictures << several;
+        QTest::newRow("199 past the categories") << 199 << pictures << several;
+        QTest::newRow("11 other") << 11 << "" << several;
+        QTest::newRow("-3 other") << -3 << "" << several;
+    }
+    void kindTable()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, filter);
+        QFETCH(KAVFileChooser::Selection, selection);
+        const int before = catalogueSize();
+        SignalRecorder rec(m.get());
+        m->openFileDialog(kind);
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.first().filter, filter);
+        QCOMPARE(m_requests.first().selection, selection);
+        QCOMPARE(m->fileDialogType(), kind);
+        QCOMPARE(rec.names(), QStringList());
+        QCOMPARE(m->handedOn(), QList<QVariantList>());
+        QCOMPARE(catalogueSize(), before);
+    }
+
+    // Three pictures chosen at once: three items in the chooser's order, the last one
+    // current, each with its own numbered copy.
+    void threePicturesInOrder()
+    {
+        KAVRect *area = emptyArea(1);
+        const QStringList chosen{src("c.png"), src("a.png"), KAVPaths::toFileUrl(src("b.png"))};
+        answer(chosen);
+        const QStringList before = copies();
+        const int first = itemCount("gif");
+        SignalRecorder rec(m.get());
+        m->openFileDialog(0);
+        QCOMPARE(area->infos.size(), 3);
+        QCOMPARE(m->currentInfo(), area->infos.last());
+        QCOMPARE(m->infoIndex(), 2);
+        const QRegularExpression form("^[0-9]{1,5}\\.png$");
+        QStringList names;
+        for (int k = 0; k < 3; ++k) {
+            KAVInfo *item = area->infos.at(k);
+            QCOMPARE(item->type(), int(KAVInfo::Picture));
+            QCOMPARE(item->content(), QStringLiteral("gif-%1-0").arg(first + k));
+            const ResourceItem entry = KAVResource::instance()->categories().at(2).items.at(first + k);
+            QCOMPARE(entry.origin, 2);
+            QVERIFY2(form.match(entry.name).hasMatch(), qPrintable(entry.name));
+            QCOMPARE(bytes(resourceFolder() + entry.name), bytes(KAVPaths::toLocalPath(chosen.at(k))));
+            names << entry.name;
+        }
+        QStringList added = copies();
+        for (const QString &name : before)
+            added.removeAll(name);
+        added.sort();
+        names.sort();
+        QCOMPARE(added, names);
+        QCOMPARE(rec.count("resourceItemChanged"), 3);
+        const SignalRecorder::Entry &announced = rec.entries().at(rec.indexOf("resourceItemChanged"));
+        QCOMPARE(announced.args, (QVariantList{"gif", 0, KAVResource::instance()->resourcePaths("gif", 0, QString::number(first)), 1}));
+        // the index file holds the copies
+        QVERIFY(bytes(KAVResource::instance()->indexFilePath()).contains(names.first().toUtf8()));
+    }
+
+    // Chosen files that are not imported: nothing copied, no entry, no item, a message.
+    void refused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("message");
+        const QString failed = tr16("importImageFailed");
+        const QString high = tr16("cannotAddImageWhenHeightOver16");
+        QTest::newRow("missing") << 0 << src("missing.png") << failed;
+        QTest::newRow("not a picture") << 0 << src("text.png") << failed;
+        QTest::newRow("empty file") << 0 << src("empty.png") << failed;
+        QTest::newRow("a folder") << 0 << m_dir.filePath("src") << failed;
+        QTest::newRow("web address") << 0 << "http://127.0.0.1:9/a.png" << failed;
+        QTest::newRow("file URL of a share") << 0 << "file://server/share/a.png" << failed;
+        QTest::newRow("resource") << 0 << ":/background/gif/b01.gif" << failed;
+        QTest::newRow("background missing") << 1 << src("missing.png") << failed;
+        QTest::newRow("program background not a picture") << 5 << src("text.png") << failed;
+        QTest::newRow("border 17 high") << 9 << src("border17.png") << high;
+        QTest::newRow("border not a picture") << 9 << src("text.png") << high;
+        QTest::newRow("border missing") << 9 << src("missing.png") << high;
+        QTest::newRow("texture missing") << 10 << src("missing.gif") << failed;
+        QTest::newRow("category image not a picture") << 102 << src("text.png") << failed;
+        QTest::newRow("border through its category") << 104 << src("border17.png") << high;
+    }
+    void refused()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, chosen);
+        QFETCH(QString, message);
+        KAVRect *area = emptyArea(1);
+        area->bkPara = "simple-1-0";
+        m->currentProgram()->bkPara = "0-0-0";
+        const QStringList before = copies();
+        const int entries = catalogueSize();
+        SignalRecorder rec(m.get());
+        m->selectFileByDialog(kind, chosen);
+        QCOMPARE(copies(), before);
+        QCOMPARE(catalogueSize(), entries);
+        QCOMPARE(area->infos.size(), 0);
+        QCOMPARE(area->bkPara, QString("simple-1-0"));
+        QCOMPARE(m->currentProgram()->bkPara, QString("0-0-0"));
+        QCOMPARE(rec.count("resourceItemChanged"), 0);
+        QCOMPARE(rec.count("commandResult"), 1);
+        QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args, (QVariantList{0, message}));
+    }
+
+    // A category position past the catalogue, or the colour category: nothing at all.
+    void noSuchCategory()
+    {
+        for (int kind : {100 + 99, 101, 150}) {
+            const QStringList before = copies();
+            const int entries = catalogueSize();
+            SignalRecorder rec(m.get());
+            m->selectFileByDialog(kind, src("wide.png"));
+            QCOMPARE(copies(), before);
+            QCOMPARE(catalogueSize(), entries);
+            QCOMPARE(rec.names(), QStringList());
+        }
+    }
+
+    // Borders up to 16 pixels, textures and category images reach their categories.
+    void resourceImages_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("border 16 high") << 9 << "border16.png" << "lace";
+        QTest::newRow("texture") << 10 << "anim.gif" << "XC";
+        QTest::newRow("category gif") << 102 << "wide.png" << "gif";
+        QTest::newRow("category simple") << 100 << "a.png" << "simple";
+        QTest::newRow("name without a dot") << 102 << "noSuffix" << "gif";
+    }
+    void resourceImages()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, file);
+        QFETCH(QString, type);
+        const int index = itemCount(type);
+        SignalRecorder rec(m.get());
+        m->selectFileByDialog(kind, KAVPaths::toFileUrl(src(file)));
+        QCOMPARE(itemCount(type), index + 1);
+        const QString address = KAVResource::instance()->resourcePaths(type, 0, QString::number(index));
+        QVERIFY(!address.isEmpty());
+        QCOMPARE(rec.names(), QStringList{"resourceItemChanged"});
+        QCOMPARE(rec.entries().first().args, (QVariantList{type, 0, address, 1}));
+        const QString name = KAVResource::instance()->resourcePaths(type, 2, QString::number(index));
+        QVERIFY(QRegularExpression(file.contains('.') ? "^[0-9]{1,5}\\.[a-z]+$" : "^[0-9]{1,5}\\.$").match(name).hasMatch());
+        QCOMPARE(bytes(resourceFolder() + name), bytes(src(file)));
+    }
+
+    // An area background from a file is imported like a picture and named by its position;
+    // the file the old background named is left alone.
+    void areaBackground()
+    {
+        KAVRect *area = emptyArea(1);
+        const QString victim = KAVPaths::appFile("victim.png");
+        QVERIFY(QFile::copy(src("a.png"), victim));
+        area->bkPara = "4-" + QString(victim).replace("-", ")KBAKV(") + "-3";
+        const int index = itemCount("gif");
+        SignalRecorder rec(m.get());
+        m->selectFileByDialog(1, KAVPaths::toFileUrl(src("a-b.png")));
+        QCOMPARE(area->bkPara, QStringLiteral("gif-%1-3").arg(index));
+        QVERIFY(QFile::exists(victim));
+        QVERIFY(QFile::exists(src("a-b.png")));
+        const QString name = KAVResource::instance()->resourcePaths("gif", 2, QString::number(index));
+        QCOMPARE(bytes(resourceFolder() + name), bytes(src("a-b.png")));
+        QCOMPARE(rec.namesAmong({"resourceItemChanged", "rectBKParaChanged", "resourceTypeStringChanged"}),
+                 (QStringList{"resourceItemChanged", "rectBKParaChanged", "resourceTypeStringChanged"}));
+        // a plain colour before: scale mode 0
+        area->bkPara = "bkclr-#ff0000";
+        m->selectFileByDialog(1, src("b.png"));
+        QCOMPARE(area->bkPara, QStringLiteral("gif-%1-0").arg(index + 1));
+    }
+
+    // The program background likewise; its areas lose theirs and the program view shows.
+    void programBackground()
+    {
+        KAVRect *area = emptyArea(1);
+        area->bkPara = "simple-2-1";
+        const QString victim = KAVPaths::appFile("victim2.png");
+        QVERIFY(QFile::copy(src("a.png"), victim));
+        m->currentProgram()->bkPara = "4-" + QString(victim).replace("-", ")KBAKV(") + "-2";
+        const int index = itemCount("gif");
+        SignalRecorder rec(m.get());
+        m->selectFileByDialog(5, src("c.png"));
+        QCOMPARE(m->currentProgram()->bkPara, QStringLiteral("gif-%1-2").arg(index));
+        QVERIFY(QFile::exists(victim));
+        for (KAVRect *r : m->currentProgram()->rects)
+            if (r)
+                QCOMPARE(r->bkPara, QString("0-0-0"));
+        QCOMPARE(rec.names().first(), QString("resourceItemChanged"));
+        QCOMPARE(rec.names().last(), QString("switchToProgramView"));
+        QVERIFY(rec.count("rectBKParaChanged") >= 1);
+        QVERIFY(rec.count("programBKParaChanged") >= 2);
+    }
+
+    // Firmware by communication mode, and what each hands on.
+    void firmware_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");   // key, "" for none
+        QTest::addColumn<bool>("loaded");       // the transfer image holds the file
+        QTest::addColumn<QVariantList>("handed"); // one call, or none
+        QTest::addColumn<bool>("chooseControllers");
+        const QString fw = "fw.bin";
+        QTest::newRow("direct") << 0 << 4 << fw << "" << true << QVariantList{"transferDirect", 0, 1} << false;
+        QTest::newRow("direct, zero bytes") << 0 << 4 << "empty.bin" << "readUpgradeFileError" << false << QVariantList() << false;
+        QTest::newRow("direct, missing") << 0 << 4 << "missing.bin" << "readUpgradeFileError" << false << QVariantList() << false;
+        QTest::newRow("bluetooth") << 4 << 4 << fw << "" << true << QVariantList() << false;
+        QTest::newRow("local network") << 1 << 4 << fw << "" << false << QVariantList() << true;
+        QTest::newRow("server") << 2 << 4 << fw << "" << false << QVariantList() << true;
+        QTest::newRow("cloud") << 3 << 4 << fw << "" << false << QVariantList() << true;
+        QTest::newRow("controller list") << 1 << 8 << fw << "" << false
+                                         << QVariantList{"upgradeController", "@", 2} << false;
+        QTest::newRow("controller list, direct") << 0 << 8 << fw << "" << false
+                                                 << QVariantList{"upgradeController", "@", 2} << false;
+        QTest::newRow("controller list, cloud") << 3 << 8 << fw << "" << false
+                                                << QVariantList{"cloud_Upload", "A1,B2", "@", 2} << false;
+    }
+    void firmware()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, kind);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QFETCH(bool, loaded);
+        QFETCH(QVariantList, handed);
+        QFETCH(bool, chooseControllers);
+        m->setCommunicationMode(mode);
+        m->setClientNum("A1,B2");
+        const QString path = src(file);
+        SignalRecorder rec(m.get());
+        m->selectFileByDialog(kind, KAVPaths::toFileUrl(path));
+        QCOMPARE(m->transferImage(), loaded ? bytes(path) : QByteArray());
+        // the generator's output is not the firmware buffer
+        QCOMPARE(m->generator()->data, QByteArray());
+        for (QVariant &v : handed)
+            if (v == QVariant("@"))
+                v = path;
+        QCOMPARE(m->handedOn(), handed.isEmpty() ? QList<QVariantList>() : QList<QVariantList>{handed});
+        QCOMPARE(rec.count("commandResult"), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args,
+                     (QVariantList{0, tr16(message.toLatin1().constData())}));
+        QCOMPARE(rec.count("cloudOperate"), chooseControllers ? 1 : 0);
+        if (chooseControllers)
+            QCOMPARE(rec.entries().at(rec.indexOf("cloudOperate")).args, (QVariantList{9, path}));
+    }
+
+    // The export folder goes to the export; a workbook waits for its editor.
+    void folderAndWorkbook()
+    {
+        answer({m_dir.path()});
+        m->openFileDialog(7);
+        QCOMPARE(m->handedOn(), (QList<QVariantList>{{"saveDataToFile", m_dir.path()}}));
+        answer({});
+        m->openFileDialog(7);
+        QCOMPARE(m->handedOn().size(), 1);
+        SignalRecorder rec(m.get());
+        m->selectFileByDialog(6, src("book.xlsx"));
+        QCOMPARE(m->fileDialogType(), 6);
+        QCOMPARE(m->handedOn().size(), 1);
+        QCOMPARE(rec.names(), QStringList());
+    }
+
+    // The crop popup opens on the catalogue picture with the stored crop or the whole
+    // picture; only whole crops are stored.
+    void pictureCrop()
+    {
+        emptyArea(1);
+        m->selectFileByDialog(0, src("wide.png"));
+        KAVInfo *item = m->currentInfo();
+        const QString address = KAVResource::instance()->resourcePaths("gif", 0, item->content().split('-').at(1));
+        SignalRecorder rec(m.get());
+        m->openCuttingView();
+        QCOMPARE(rec.names(), QStringList{"imageSelected"});
+        QCOMPARE(rec.entries().first().args, (QVariantList{address, 0, 0, 400, 200}));
+
+        m->imageIntercepted("10-20-30-40");
+        QCOMPARE(item->cutPara(), QString("10-20-30-40"));
+        for (const char *bad : {"NaN-NaN-NaN-NaN", "1-2-3", "-1-2-3-4", ""}) {
+            m->imageIntercepted(bad);
+            QCOMPARE(item->cutPara(), QString("10-20-30-40"));
+        }
+        rec.clear();
+        m->openCuttingView();
+        QCOMPARE(rec.entries().first().args, (QVariantList{address, 10, 20, 30, 40}));
+    }
+
+    // A video's start frame is saved for the popup and deleted when it closes, however.
+    void videoFrame_data()
+    {
+        QTest::addColumn<QString>("para");
+        QTest::newRow("closed") << "";
+        QTest::newRow("NaN") << "NaN-NaN-NaN-NaN";
+        QTest::newRow("cropped") << "1-2-3-4";
+    }
+    void videoFrame()
+    {
+        QFETCH(QString, para);
+        KAVClock::setFixed(QDateTime(QDate(2024, 1, 2), QTime(15, 4, 5)));
+        KAVRect *area = emptyArea(KAVInfo::Video);
+        KAVVideoToImageList::setFactory([] { return new GreyReader; });
+        area->infos << new KAVInfo(KAVInfo::Video, 2, area);
+        m->setShowRectIndex(m->rectIndex());
+        KAVInfo *video = m->currentInfo();
+        QCOMPARE(video->type(), int(KAVInfo::Video));
+        const QString crop = video->cutPara();
+        SignalRecorder rec(m.get());
+        m->openCuttingView();
+        const QString frame = KAVPaths::appFile("20240102150405_v.png");
+        QCOMPARE(rec.names(), QStringList{"imageSelected"});
+        QCOMPARE(rec.entries().first().args, (QVariantList{KAVPaths::toFileUrl(frame), 0, 0, 32, 24}));
+        QVERIFY(QFile::exists(frame));
+        QCOMPARE(QImage(frame).size(), QSize(32, 24));
+        m->imageIntercepted(para);
+        QVERIFY(!QFile::exists(frame));
+        QCOMPARE(video->captureImagePath(), QString());
+        QCOMPARE(video->cutPara(), KAVMediaImport::isCropText(para) ? para : crop);
+    }
+
+    void smallMembers()
+    {
+        SignalRecorder rec(m.get());
+        m->handleProgress(0.5, 3, 10);
+        m->handleResult("why");
+        QCOMPARE(rec.entries().at(0).args, (QVariantList{"50.00%", 3, 10, false}));
+        QCOMPARE(rec.entries().at(1).args, (QVariantList{0, "why"}));
+
+        const QString doomed = m_dir.filePath("doomed.png");
+        QVERIFY(QFile::copy(src("a.png"), doomed));
+        m->deleteFile(KAVPaths::toFileUrl(doomed));
+        QVERIFY(!QFile::exists(doomed));
+        QVERIFY(QFile::copy(src("a.png"), doomed));
+        m->deleteFile(doomed);
+        QVERIFY(!QFile::exists(doomed));
+        m->deleteFile("http://127.0.0.1:9/a.png");
+        m->deleteFile(m_dir.filePath("src")); // a folder stays
+        QVERIFY(QFileInfo(m_dir.filePath("src")).isDir());
+    }
+
+    void userColours()
+    {
+        emptyArea(0);
+        SignalRecorder rec(m.get());
+        const QString shown = m->showColors().first();
+        m->addUserColor(QColor(shown));
+        QCOMPARE(rec.names(), QStringList());
+        m->addUserColor(QColor("#123456"));
+        m->addUserColor(QColor("#abcdef"));
+        QCOMPARE(QSettings().value("userColors").toString(), QString("#123456,#abcdef"));
+        QCOMPARE(rec.names(), (QStringList{"showColorsChanged", "showColorsChanged"}));
+        rec.clear();
+        const int index = itemCount("color");
+        m->addUserColor(QColor("#fedcba"), 1);
+        QCOMPARE(itemCount("color"), index + 1);
+        QCOMPARE(rec.names(), QStringList{"resourceItemChanged"});
+        QCOMPARE(rec.entries().first().args, (QVariantList{"color", 0, "#fedcba", 1}));
+        QCOMPARE(KAVResource::instance()->resourcePaths("color", 0, QString::number(index)), QString("#fedcba"));
+    }
+
+    // The real dialog: two files chosen in the dialog's order; cancelled, nothing.
+    void realDialog()
+    {
+        KAVFileChooser::setAnswer({});
+        KAVRect *area = emptyArea(1);
+        auto driveDialog = [this](bool accept) {
+            auto *timer = new QTimer(this);
+            timer->setInterval(20);
+            connect(timer, &QTimer::timeout, this, [this, timer, accept] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                timer->stop();
+                timer->deleteLater();
+                if (!accept) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->setDirectory(m_dir.filePath("src"));
+                dialog->selectFile("\"c.png\" \"a.png\"");
+                static_cast<QDialog *>(dialog)->accept();
+            });
+            timer->start();
+        };
+        driveDialog(true);
+        m->openFileDialog(0);
+        QCOMPARE(area->infos.size(), 2);
+        const auto &items = KAVResource::instance()->categories().at(2).items;
+        auto fileOf = [&](KAVInfo *item) {
+            return resourceFolder() + items.at(item->content().split('-').at(1).toInt()).name;
+        };
+        QCOMPARE(bytes(fileOf(area->infos.at(0))), bytes(src("c.png")));
+        QCOMPARE(bytes(fileOf(area->infos.at(1))), bytes(src("a.png")));
+
+        const int entries = catalogueSize();
+        SignalRecorder rec(m.get());
+        driveDialog(false);
+        m->openFileDialog(9);
+        QCOMPARE(m->fileDialogType(), 9);
+        QCOMPARE(catalogueSize(), entries);
+        QCOMPARE(rec.names(), QStringList());
+    }
+
+    // The request for play data reaches the generator.
+    void generationRequest()
+    {
+        const int before = m->generator()->requestCount();
+        emit m->generateCurrentScreenData(m->currentScreen());
+        QTRY_COMPARE(m->generator()->requestCount(), before + 1);
+    }
+};
+
+SORVANE_NETWORK_TEST_MAIN(TestMediaImport)
+#include "tst_mediaimport.moc"
