@@ -214,6 +214,16 @@ private slots:
         QCOMPARE(m->property("programResourceTypeString").toString(), QString("None"));
         m->currentProgram()->bkPara = "color-2-0";
         QCOMPARE(m->property("programResourceTypeString").toString(), QString("Monochrome"));
+        // The names follow the operator's language, and QML is told so.
+        SignalRecorder rec(m.get());
+        m->setLanguageIndex(12);
+        QCOMPARE(rec.count("resourceTypesChanged"), 1);
+        QVERIFY(rec.count("resourceTypeStringChanged") >= 1);
+        QVERIFY(rec.count("programResourceTypeStringChanged") >= 1);
+        QCOMPARE(m->property("resourceTypes").toStringList(),
+                 QStringList({"简易背景", "纯色背景", "炫酷背景"}));
+        QCOMPARE(m->property("resourceTypeString").toString(), QString("炫酷背景"));
+        m->setLanguageIndex(2);
     }
 
     void setResSelected()
