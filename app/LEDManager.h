@@ -179,6 +179,11 @@ class LEDManager : public QObject
     Q_PROPERTY(bool canNextFrame READ canNextFrame NOTIFY canNextFrameChanged)
     Q_PROPERTY(QStringList showColors READ showColors NOTIFY showColorsChanged)
     Q_PROPERTY(bool showJBS READ showJBS WRITE setShowJBS NOTIFY showJBSChanged)
+
+    // --- backgrounds, borders and catalogue pictures -------------------------------------
+    Q_PROPERTY(QStringList resourceTypes READ resourceTypes NOTIFY resourceTypesChanged)
+    Q_PROPERTY(QString resourceTypeString READ resourceTypeString NOTIFY resourceTypeStringChanged)
+    Q_PROPERTY(QString programResourceTypeString READ programResourceTypeString NOTIFY programResourceTypeStringChanged)
     // --- the current item: its fields as the property panels edit them ----------------
     Q_PROPERTY(QString infoContent READ infoContent WRITE setInfoContent NOTIFY infoContentChanged)
     Q_PROPERTY(int infoShowStyle READ infoShowStyle WRITE setInfoShowStyle NOTIFY infoShowStyleChanged)
@@ -975,6 +980,41 @@ public slots:
     void setInfoTimeDifference(int v);
     void setTimerType(int v);
 
+public:
+    // --- backgrounds, borders and catalogue pictures -------------------------------------
+    // The pickers and panels reach the resource catalogue here (KAVResourceBridge).
+    QStringList resourceTypes() const;
+    QString resourceTypeString() const;
+    QString programResourceTypeString() const;
+    Q_INVOKABLE int backgroundTypeIndex(QString type) const;
+    Q_INVOKABLE QString backgroundType(int index) const;
+    Q_INVOKABLE QStringList resourceTypesReal() const;
+    Q_INVOKABLE QStringList resourceImages(QString type = QString()) const;
+    Q_INVOKABLE QStringList resourceImagesPart(QString para, QString type = QString()) const;
+    Q_INVOKABLE QString firstResImagePath(QString para) const;
+    Q_INVOKABLE QString transResImageToQml(QString para) const;
+    Q_INVOKABLE QString transformBKPara(QString para) const;
+    Q_INVOKABLE QString transformLacePara(QString para) const;
+    // Type 0 and 1 hand a background selection on; type 2 gives the current picture area
+    // one item per reference.
+    Q_INVOKABLE void setResSelected(int type, QString indexs);
+    // "type-index": removes an imported or downloaded item, unless the project uses it.
+    Q_INVOKABLE void removeImportedImage(QString para);
+    Q_INVOKABLE void openResourceImagesSelector();
+    Q_INVOKABLE void openBackgroundEditor(int nType, QString resType);
+    // Every screen of the open project, all editions and colour classes.
+    QList<KAVScreen *> projectScreens() const;
+
+signals:
+    // flag 0: the item at index now has address para; 1: an item with address para was
+    // appended; 2: the item at index was removed (its slot stays, empty: positions of the
+    // category never move).
+    void resourceItemChanged(QString type, int index, QString para, int flag);
+    void resourceSelectedImageIndexChanged(int type, QString indexs);
+    void openBackgroundEditorMsg(int type, QString resType, QString bkPara);
+    void openResourceImagesSelectorMsg(QString para);
+    void resourceTypesChanged();
+
 private:
     QVector<KAVItemSetter::Row> itemRows() const;
     QVector<KAVItemSetter::Row> clockItemRows() const;
@@ -1021,7 +1061,6 @@ public slots:
     void transferDirect(int delaySeconds, int kind);
 
 signals:
-    void resourceItemChanged(QString type, int index, QString para, int flag);
     void progressChanged(QString val, int cur, int all, bool bClose);
     void imageSelected(QString path, int cLeft, int cTop, int cWidth, int cHeight);
     void cloudOperate(int type, QString para);

@@ -39,5 +39,7 @@ void LEDManager::setLanguageIndex(int index)
     emit languageIndexChanged();
     emit programCountChanged();
     emit infoTimeZoneChanged();
+    // The category names are shown in the operator's language.
+    emit resourceTypesChanged();
     refreshProgram();
 }

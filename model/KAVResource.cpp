@@ -123,6 +123,8 @@ QString pathIn(const QVector<ResourceCategory> &categories, const QString &downl
     if (itemIndex < 0 || itemIndex >= c.items.size())
         return QString();
     const ResourceItem &item = c.items.at(itemIndex);
+    if (item.removed())
+        return QString();
     if (c.type == QLatin1String("color") || mode == KAVResource::BareName)
         return item.name;
 
@@ -282,7 +284,10 @@ void KAVResource::readIndexFile(QVector<ResourceCategory> &categories) const
                 continue;
             bool ok = false;
             const int origin = parts.at(1).toInt(&ok);
-            if (!ok || !acceptItem(type, parts.at(0), origin))
+            // A removed slot (no name) is kept, whether or not its file still lies
+            // about, so the items after it keep their positions.
+            const bool removedSlot = parts.at(0).isEmpty() && ok && (origin == 1 || origin == 2);
+            if (!removedSlot && (!ok || !acceptItem(type, parts.at(0), origin)))
                 continue;
             c.items.append({parts.at(0), origin});
         }
@@ -363,10 +368,11 @@ QString KAVResource::validatePara(const QString &para) const
     const int position = typeIndexIn(categories, fields.at(0));
     if (position < 0)
         return none;
-    const int count = categories.at(position).items.size();
+    const QList<ResourceItem> &items = categories.at(position).items;
     QStringList kept;
     for (const QString &index : fields.at(1).split(QLatin1Char(','))) {
-        if (index.toInt() < count)
+        const int i = index.toInt();
+        if (i < items.size() && (i < 0 || !items.at(i).removed()))
             kept << index;
     }
     if (kept.isEmpty())
@@ -413,20 +419,29 @@ int KAVResource::appendResource(int typePosition, const QString &name, int origi
     return position;
 }
 
-void KAVResource::removeResource(const QString &type, int index)
+bool KAVResource::removeResource(const QString &type, int index)
 {
+    QString file;
     {
         QMutexLocker lock(&m_mutex);
         const int position = typeIndexIn(m_categories, type);
         if (position < 0)
-            return;
+            return false;
         ResourceCategory &c = m_categories[position];
         // Stored references count on the built-in items keeping their positions.
-        if (index < builtInItemCount(position) || index >= c.items.size())
-            return;
-        c.items.removeAt(index);
+        if (index < builtInItemCount(position) || index >= c.items.size()
+            || c.items.at(index).removed())
+            return false;
+        if (c.type != QLatin1String("color"))
+            file = pathIn(m_categories, m_downloadFolder, position, FilePath, index);
+        // The slot stays: every later item keeps its position, and appending never
+        // gives this one again.
+        c.items[index].name.clear();
     }
+    if (!file.isEmpty() && !file.startsWith(QLatin1Char(':')))
+        QFile::remove(file);
     saveDLIndex();
+    return true;
 }
 
 bool KAVResource::saveDLIndex() const

@@ -13,6 +13,10 @@ struct ResourceItem
     QString name;
     // 0 built into the resources, 1 downloaded, 2 imported by the operator.
     int origin = 0;
+
+    // A removed item keeps its slot so that later positions, which stored references
+    // name, never move; it has no name and no path ("index.json" writes it as ",origin").
+    bool removed() const { return name.isEmpty(); }
 };
 
 // A category of background, texture or border images.
@@ -71,7 +75,8 @@ public:
     QString resourcePaths(const QString &type, int mode, const QString &indexes) const;
     // Paths of every item of a category; of all categories for an empty type.
     QStringList resourceImages(const QString &type, int mode) const;
-    // The reference without the item indexes the category does not hold, or "0-0-0".
+    // The reference without the item indexes the category does not hold (removed slots
+    // included), or "0-0-0".
     QString validatePara(const QString &para) const;
     // Display names of the selectable background categories (["XC"] with xcOnly).
     QStringList resourceTypes(int languageIndex, bool xcOnly) const;
@@ -81,11 +86,13 @@ public:
     // Appends an item to the category at that position and rewrites the index file.
     // Returns the item's position, or -1 when the position, name or origin is refused.
     int appendResource(int typePosition, const QString &name, int origin);
-    // Removes a downloaded or imported item and rewrites the index file; built-in items
-    // and positions outside the category change nothing.
-    void removeResource(const QString &type, int index);
-    // Writes "index.json" from the downloaded and imported items (removes it when there
-    // are none). False when the file could not be written.
+    // Removes a downloaded or imported item: its file is deleted and its slot stays,
+    // empty, so that no other item moves and the position is never given again; the
+    // index file is rewritten. Built-in items, removed ones and positions outside the
+    // category change nothing. True when the item was removed.
+    bool removeResource(const QString &type, int index);
+    // Writes "index.json" from the downloaded and imported items, removed slots included
+    // (removes the file when there are none). False when the file could not be written.
     bool saveDLIndex() const;
 
     // Offset of a time-zone list position (see KAVTimeZones::offset).

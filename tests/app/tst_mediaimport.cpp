@@ -257,6 +257,45 @@ private slots:
     }
 
     // Chosen files that are not imported: nothing copied, no entry, no item, a message.
+    // Pictures imported, used, one removed, the catalogue read again as at the next start:
+    // every remaining reference shows the file it showed before, and nothing moved.
+    void importUseRemoveAndRestart()
+    {
+        KAVRect *area = emptyArea(1);
+        const QStringList chosen{src("a.png"), src("b.png"), src("c.png")};
+        answer(chosen);
+        const int first = itemCount("gif");
+        m->openFileDialog(0);
+        QCOMPARE(area->infos.size(), 3);
+        const QString kept[] = {area->infos.at(0)->content(), area->infos.at(2)->content()};
+        QCOMPARE(kept[0], QStringLiteral("gif-%1-0").arg(first));
+        QCOMPARE(kept[1], QStringLiteral("gif-%1-0").arg(first + 2));
+
+        // Still shown by the area: refused.
+        m->removeImportedImage(QStringLiteral("gif-%1").arg(first + 1));
+        QCOMPARE(itemCount("gif"), first + 3);
+        QVERIFY(!KAVResource::instance()->resourcePaths("gif", 1, QString::number(first + 1)).isEmpty());
+
+        m->deleteCaption(1);
+        QCOMPARE(area->infos.size(), 2);
+        m->removeImportedImage(QStringLiteral("gif-%1").arg(first + 1));
+        QVERIFY(KAVResource::instance()->resourcePaths("gif", 1, QString::number(first + 1)).isEmpty());
+        QCOMPARE(area->infos.at(0)->content(), kept[0]);
+        QCOMPARE(area->infos.at(1)->content(), kept[1]);
+
+        KAVResource next(resourceFolder());
+        for (int k : {0, 1}) {
+            const int index = kept[k].split('-').at(1).toInt();
+            const QString path = next.resourcePaths("gif", 1, QString::number(index));
+            QCOMPARE(bytes(path), bytes(chosen.at(k == 0 ? 0 : 2)));
+        }
+        QCOMPARE(next.resourcePaths("gif", 1, QString::number(first + 1)), QString());
+        // The removed position is not given again.
+        answer({src("wide.png")});
+        m->openFileDialog(0);
+        QCOMPARE(area->infos.last()->content(), QStringLiteral("gif-%1-0").arg(first + 3));
+    }
+
     void refused_data()
     {
         QTest::addColumn<int>("kind");

@@ -307,36 +307,73 @@ private slots:
         QVERIFY(!QFile::exists(r.indexFilePath()));
     }
 
+    // Removing keeps every position: the slot stays, empty, in the catalogue and in the
+    // index file, the copied file goes, and the position is never given again.
     void removal()
     {
         QTemporaryDir dir;
-        KAVResource r(folderOf(dir));
+        const QString folder = folderOf(dir);
+        KAVResource r(folder);
+        for (const QString &file : {"a.bmp", "b.bmp", "c.bmp", "gif-dl01.gif", "other.bmp"}) {
+            QFile f(folder + file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
         for (const QString &name : {"a.bmp", "b.bmp", "c.bmp"})
             r.appendResource(4, name, 2);
-        r.removeResource("lace", 0);
-        QCOMPARE(itemNames(r, 4), QStringList({"b.bmp", "c.bmp"}));
-        QCOMPARE(r.resourcePaths("lace", 2, "0,1"), QString("b.bmp,c.bmp"));
+        QCOMPARE(r.appendResource(2, "dl01.gif", 1), 168);
+
+        QVERIFY(r.removeResource("lace", 0));
+        QCOMPARE(itemNames(r, 4), QStringList({"", "b.bmp", "c.bmp"}));
+        QVERIFY(r.categories().at(4).items.at(0).removed());
+        QCOMPARE(r.resourcePaths("lace", 2, "0,1,2"), QString(",b.bmp,c.bmp"));
+        QCOMPARE(r.resourcePaths("lace", 1, "2"), folder + "c.bmp");
+        QCOMPARE(r.resourceImages("lace", 0).at(0), QString());
+        QVERIFY(!QFile::exists(folder + "a.bmp"));
+        QVERIFY(QFile::exists(folder + "b.bmp"));
+        // References to the removed slot name nothing any more.
+        QCOMPARE(r.validatePara("lace-0,2-0-1"), QString("lace-2-0-1"));
+        QCOMPARE(r.validatePara("lace-0-0-1"), QString("0-0-0"));
+        QCOMPARE(r.appendResource(4, "d.bmp", 2), 3);
+
+        // A downloaded item's file is named after its category.
+        QVERIFY(r.removeResource("gif", 168));
+        QVERIFY(!QFile::exists(folder + "gif-dl01.gif"));
+        QCOMPARE(r.resourceImages("gif", 2).size(), 169);
 
         // Nothing changes, and the file is not written, for positions that do not exist,
-        // unknown types and the items that came with the program.
+        // unknown types, the items that came with the program and slots already removed.
         QVERIFY(QFile::remove(r.indexFilePath()));
-        r.removeResource("lace", 2);
-        r.removeResource("lace", -1);
-        r.removeResource("nosuch", 0);
-        r.removeResource("gif", 3);
+        QVERIFY(!r.removeResource("lace", 4));
+        QVERIFY(!r.removeResource("lace", -1));
+        QVERIFY(!r.removeResource("nosuch", 0));
+        QVERIFY(!r.removeResource("gif", 3));
+        QVERIFY(!r.removeResource("lace", 0));
         QVERIFY(!QFile::exists(r.indexFilePath()));
         QCOMPARE(r.resourcePaths("gif", 2, "3"), QString("b04.gif"));
-        QCOMPARE(itemNames(r, 4).size(), 2);
+        QVERIFY(QFile::exists(folder + "other.bmp"));
 
-        // Removing the last added item removes the file.
-        r.removeResource("lace", 1);
+        // With every added item removed the index file stays: it holds the slots.
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(r.removeResource("lace", i));
         QVERIFY(QFile::exists(r.indexFilePath()));
-        r.removeResource("lace", 0);
-        QVERIFY(!QFile::exists(r.indexFilePath()));
-        QVERIFY(itemNames(r, 4).isEmpty());
+        bool ok = false;
+        const QByteArray lines = testsupport::runPeer("resource_index.py", {"read", r.indexFilePath()},
+                                                      {}, &ok);
+        QVERIFY(ok);
+        QVERIFY(lines.contains("gif\t"));
+        QCOMPARE(lines.count("lace\tlace\t\t2\n"), 4);
+
+        // The next start reads the same slots and gives the next position.
+        KAVResource next(folder);
+        QCOMPARE(itemNames(next, 4), QStringList({"", "", "", ""}));
+        QCOMPARE(next.resourceImages("gif", 2).size(), 169);
+        QCOMPARE(next.resourceImages("gif", 2).last(), QString());
+        QCOMPARE(next.appendResource(4, "e.bmp", 2), 4);
+        QCOMPARE(next.appendResource(2, "725.png", 2), 169);
     }
 
-    // The generator reads on its worker thread while imports change the catalogue.
+    // The generator reads on its worker thread while imports change the catalogue: it
+    // sees whole states, and an item, once there, never shows at another position.
     void concurrentReaderSeesWholeStates()
     {
         QTemporaryDir dir;
@@ -345,39 +382,46 @@ private slots:
         const QStringList builtIn = r.resourceImages("gif", 1);
         QAtomicInt stop(0);
         QAtomicInt reads(0);
+        const auto expectedAt = [&](int position) {
+            const int n = position - 168;
+            return folder + QString(n % 2 ? "b%1.gif" : "a%1.gif").arg(n / 2);
+        };
         QFuture<QString> reader = QtConcurrent::run([&]() -> QString {
             while (!stop.loadAcquire()) {
                 const QStringList gif = r.resourceImages("gif", 1);
-                if (gif.size() < 168 || gif.size() > 170)
+                if (gif.size() < 168 || gif.size() > 168 + 600)
                     return QString("%1 items").arg(gif.size());
                 if (gif.mid(0, 168) != builtIn)
                     return "built-in items moved";
-                for (const QString &p : gif.mid(168)) {
-                    if (!p.startsWith(folder) || !p.endsWith(".gif"))
-                        return "bad path " + p;
+                for (int p = 168; p < gif.size(); ++p) {
+                    if (!gif.at(p).isEmpty() && gif.at(p) != expectedAt(p))
+                        return QString("%1 at %2").arg(gif.at(p)).arg(p);
                 }
-                const QString v = r.validatePara("gif-169-0");
-                if (v != "0-0-0" && v != "gif-169-0")
+                const QString v = r.validatePara("gif-168-0");
+                if (v != "0-0-0" && v != "gif-168-0")
                     return "bad validation " + v;
                 const QStringList three = r.resourcePaths("gif", 2, "167,168,169").split(',');
-                if (three.size() != 3 || three.at(0) != "m22.jpg")
+                if (three.size() != 3 || three.at(0) != "m22.jpg"
+                    || (!three.at(1).isEmpty() && three.at(1) != "a0.gif"))
                     return "bad paths " + three.join(',');
                 reads.fetchAndAddRelaxed(1);
             }
             return QString();
         });
         for (int i = 0; i < 300; ++i) {
-            QCOMPARE(r.appendResource(2, QString("a%1.gif").arg(i), 2), 168);
-            QCOMPARE(r.appendResource(2, QString("b%1.gif").arg(i), 2), 169);
-            r.removeResource("gif", 169);
-            r.removeResource("gif", 168);
+            QCOMPARE(r.appendResource(2, QString("a%1.gif").arg(i), 2), 168 + 2 * i);
+            QCOMPARE(r.appendResource(2, QString("b%1.gif").arg(i), 2), 169 + 2 * i);
+            QVERIFY(r.removeResource("gif", 169 + 2 * i));
+            QVERIFY(r.removeResource("gif", 168 + 2 * i));
         }
         stop.storeRelease(1);
         const QString problem = reader.result();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(reads.loadRelaxed() > 0);
-        QCOMPARE(r.resourceImages("gif", 1), builtIn);
-        QVERIFY(!QFile::exists(r.indexFilePath()));
+        QCOMPARE(r.resourceImages("gif", 1).mid(0, 168), builtIn);
+        for (const QString &path : r.resourceImages("gif", 1).mid(168))
+            QVERIFY(path.isEmpty());
+        QCOMPARE(r.resourceImages("gif", 1).size(), 168 + 600);
     }
 
     // Every built-in item lies in the program's resources and opens by its file path.
