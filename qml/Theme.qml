@@ -1,0 +1,37 @@
+pragma Singleton
+import QtQuick 2.15
+
+// The one place for the look of every page and control: colours, sizes, fonts, spacing.
+QtObject {
+    // --- colours
+    readonly property color window: "#1f2329"
+    readonly property color panel: "#2a2f37"
+    readonly property color field: "#353b45"
+    readonly property color fieldHover: "#3f4651"
+    readonly property color border: "#4a515c"
+    readonly property color text: "#e6e8eb"
+    readonly property color textDim: "#9aa1ab"
+    readonly property color textDisabled: "#646b75"
+    readonly property color accent: "#2f8cff"
+    readonly property color accentPressed: "#1f6fd1"
+    readonly property color danger: "#e5484d"
+    readonly property color selection: "#2f8cff55"
+
+    // --- sizes
+    readonly property int controlHeight: 32
+    readonly property int smallControlHeight: 24
+    readonly property int radius: 4
+    readonly property int borderWidth: 1
+    readonly property int spacing: 8
+    readonly property int smallSpacing: 4
+    readonly property int iconSize: 16
+
+    // --- fonts
+    readonly property int fontSize: 14
+    readonly property int smallFontSize: 12
+    readonly property int titleFontSize: 16
+
+    // --- shared controls (inputs, lists, menus)
+
+    // --- shared controls (pickers, dialogs, crop and resize)
+}
