@@ -17,6 +17,15 @@ QtObject {
     readonly property color danger: "#e5484d"
     readonly property color selection: "#2f8cff55"
 
+    // the framed controls' own look: a 1-pixel green frame with radius 5 on white;
+    // pressed buttons grey, disabled texts light grey
+    readonly property color controlFrame: "green"
+    readonly property int controlFrameRadius: 5
+    readonly property color controlBackground: "white"
+    readonly property color controlPressed: "gainsboro"
+    readonly property color controlText: "black"
+    readonly property color controlDisabledText: "lightgray"
+
     // --- sizes
     readonly property int controlHeight: 32
     readonly property int smallControlHeight: 24
