@@ -1,0 +1,364 @@
+#!/usr/bin/python3
+"""Draws the program's icons into resources/icon/.
+
+    /usr/bin/python3 tools/gen_icons.py [--out FOLDER] [--sheet PICTURE.png]
+
+Every icon is a clean line drawing with one stroke width and one palette, drawn at
+twice the size the pages show it (a 24-pixel icon is a 48 x 48 file) on a transparent
+background. The table ICONS maps each file name to its shown size and its drawing
+function; a new icon is one more function and one more row.
+
+--sheet also writes an overview for a person to look over: every icon at its shown
+size, at its file size and magnified, on a light and on a dark background.
+
+Everything is drawn from code and deterministically, so running the script again gives
+the same pictures. Needs Pillow (python3-pil).
+"""
+import argparse
+import math
+import os
+
+from PIL import Image, ImageChops, ImageDraw, ImageFont
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_OUT = os.path.join(HERE, "..", "resources", "icon")
+
+FILE_SCALE = 2        # file pixels per shown pixel
+SUPER = 4             # drawing pixels per file pixel, for smooth edges
+STROKE = 2.0          # stroke width in shown pixels, the same in every icon
+
+# One palette for every icon; INK reads on the white controls and on the dark panels.
+INK = (123, 133, 148)
+DISABLED = (123, 133, 148, 100)      # the ink, faded: a step that is not available
+ACCENT = (47, 140, 255)
+CONFIRM = (23, 168, 26)              # the checked switch's green
+WHITE = (255, 255, 255)
+WHEEL = [(229, 72, 77), (255, 170, 0), (240, 220, 40), (23, 168, 26), (0, 190, 220),
+         (47, 110, 255), (160, 80, 230)]
+
+
+class Canvas:
+    """Coordinates are in shown pixels; layers are composed in the order drawn."""
+
+    def __init__(self, size):
+        self.size = size
+        self.k = FILE_SCALE * SUPER
+        self.big = size * self.k
+        self.layers = []          # (colour with alpha, or None to cut out, mask)
+
+    # -- layers
+    def _mask(self):
+        return Image.new("L", (self.big, self.big), 0)
+
+    def _p(self, x, y):
+        return (x * self.k, y * self.k)
+
+    def _add(self, colour, mask):
+        self.layers.append((colour, mask))
+
+    # -- strokes: round caps and joins
+    def _stroke_into(self, mask, points, width, closed=False):
+        d = ImageDraw.Draw(mask)
+        w = width * self.k
+        pts = [self._p(*p) for p in points]
+        if closed:
+            pts = pts + [pts[0]]
+        for a, b in zip(pts, pts[1:]):
+            d.line([a, b], fill=255, width=int(round(w)))
+        r = w / 2
+        for x, y in pts:
+            d.ellipse([x - r, y - r, x + r, y + r], fill=255)
+
+    def line(self, points, colour=INK, width=STROKE, closed=False):
+        m = self._mask()
+        self._stroke_into(m, points, width, closed)
+        self._add(colour, m)
+
+    def arc_points(self, cx, cy, r, start, end, steps=48):
+        """Points along a circle, angles in degrees, clockwise on screen."""
+        out = []
+        for i in range(steps + 1):
+            a = math.radians(start + (end - start) * i / steps)
+            out.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+        return out
+
+    def circle(self, cx, cy, r, colour=INK, width=STROKE):
+        self.line(self.arc_points(cx, cy, r, 0, 360, 96), colour, width, closed=True)
+
+    def disc(self, cx, cy, r, colour=INK):
+        m = self._mask()
+        x, y = self._p(cx, cy)
+        R = r * self.k
+        ImageDraw.Draw(m).ellipse([x - R, y - R, x + R, y + R], fill=255)
+        self._add(colour, m)
+
+    def polygon(self, points, colour=INK):
+        m = self._mask()
+        ImageDraw.Draw(m).polygon([self._p(*p) for p in points], fill=255)
+        self._add(colour, m)
+
+    def cut_line(self, points, width):
+        """Clears what was drawn so far along a thick line (a gap around a stroke)."""
+        m = self._mask()
+        self._stroke_into(m, points, width)
+        self._add(None, m)
+
+    def paint(self, rgb_fn, mask_fn):
+        """A many-coloured layer: rgb_fn(draw, k) paints colours, mask_fn(draw, k) the shape.
+
+        The colours are scaled on their own, so neighbouring colours meet without seams."""
+        rgb = Image.new("RGB", (self.big, self.big), WHITE)
+        rgb_fn(ImageDraw.Draw(rgb), self.k)
+        m = self._mask()
+        mask_fn(ImageDraw.Draw(m), self.k)
+        self._add(rgb, m)
+
+    # -- output
+    def image(self):
+        n = self.size * FILE_SCALE
+        out = Image.new("RGBA", (n, n), (0, 0, 0, 0))
+        for colour, mask in self.layers:
+            alpha = mask.resize((n, n), Image.Resampling.BOX)
+            if colour is None:
+                a = out.getchannel("A")
+                out.putalpha(ImageChops.multiply(a, ImageChops.invert(alpha)))
+                continue
+            if isinstance(colour, Image.Image):
+                layer = colour.resize((n, n), Image.Resampling.BOX).convert("RGBA")
+            else:
+                layer = Image.new("RGBA", (n, n), tuple(colour[:3]) + (255,))
+                if len(colour) > 3:
+                    alpha = alpha.point(lambda v, f=colour[3]: v * f // 255)
+            layer.putalpha(alpha)
+            out = Image.alpha_composite(out, layer)
+        return out
+
+
+# ----------------------------------------------------------------------------- icons
+# Each function draws into a Canvas of its shown size (coordinates in shown pixels).
+
+
+def draw_add(c):
+    """The add entry of a picture list: a plus in a rounded frame."""
+    s = c.size
+    m = 3
+    r = 4
+    frame = (c.arc_points(m + r, m + r, r, 180, 270, 12) + c.arc_points(s - m - r, m + r, r, 270, 360, 12)
+             + c.arc_points(s - m - r, s - m - r, r, 0, 90, 12) + c.arc_points(m + r, s - m - r, r, 90, 180, 12))
+    c.line(frame, closed=True)
+    h = s / 2
+    c.line([(h, 7.5), (h, s - 7.5)])
+    c.line([(7.5, h), (s - 7.5, h)])
+
+
+def draw_cmb_more(c):
+    """A combo box's drop-down mark: a chevron pointing down."""
+    h = c.size / 2
+    c.line([(h - 5, h - 2.5), (h, h + 2.5), (h + 5, h - 2.5)])
+
+
+def _eye(c, pupil=True):
+    s = c.size
+    h = s / 2
+    # the lids: two arcs of one circle each, meeting at the corners
+    w, lift = 9.5, 5.5                      # half width, lid height
+    r = (w * w + lift * lift) / (2 * lift)
+    ang = math.degrees(math.asin(w / r))
+    upper = c.arc_points(h, h - lift + r, r, 270 - ang, 270 + ang, 40)
+    lower = c.arc_points(h, h + lift - r, r, 90 - ang, 90 + ang, 40)
+    c.line(upper + lower[1:], closed=True)
+    if pupil:
+        c.circle(h, h, 2.8)
+
+
+def draw_eye(c):
+    """The password is shown."""
+    _eye(c)
+
+
+def draw_eye_no(c):
+    """The password is hidden: the eye, struck through (no pupil: it would leave crumbs)."""
+    _eye(c, pupil=False)
+    s = c.size
+    slash = [(5, 5), (s - 5, s - 5)]
+    c.cut_line(slash, STROKE * 2.2)
+    c.line(slash)
+
+
+def draw_ok(c):
+    """The chosen entry's mark; sits on swatches of any colour, so it brings its own disc."""
+    h = c.size / 2
+    c.disc(h, h, h - 0.25, WHITE)
+    c.disc(h, h, h - 1.5, CONFIRM)
+    c.line([(h - 3.6, h + 0.2), (h - 1.0, h + 2.8), (h + 3.8, h - 2.2)], WHITE, STROKE * 0.9)
+
+
+def draw_close(c):
+    s = c.size
+    m = 6.5
+    c.line([(m, m), (s - m, s - m)])
+    c.line([(s - m, m), (m, s - m)])
+
+
+def draw_random(c):
+    """The face of the random-colour button: a colour wheel in a ring."""
+    s = c.size
+    h = s / 2
+    R = h - 1
+
+    def colours(d, k):
+        n = len(WHEEL)
+        for i, col in enumerate(WHEEL):
+            a0 = -90 + i * 360 / n
+            d.pieslice([0, 0, s * k, s * k], a0, a0 + 360 / n + 0.5, fill=col)
+        # a light centre, so the face reads as a button and not as one more swatch
+        d.ellipse([(h - 5) * k, (h - 5) * k, (h + 5) * k, (h + 5) * k], fill=WHITE)
+
+    def shape(d, k):
+        d.ellipse([(h - R) * k, (h - R) * k, (h + R) * k, (h + R) * k], fill=255)
+
+    c.paint(colours, shape)
+    c.circle(h, h, R - STROKE / 2)
+    c.circle(h, h, 5)
+
+
+def _chevron(c, direction, colour):
+    h = c.size / 2
+    d = 3.5 * direction
+    c.line([(h + d, h - 7), (h - d, h), (h + d, h + 7)], colour)
+
+
+def draw_ml(c):
+    _chevron(c, 1, INK)
+
+
+def draw_mln(c):
+    """No earlier entry: the left arrow, faded."""
+    _chevron(c, 1, DISABLED)
+
+
+def draw_mr(c):
+    _chevron(c, -1, INK)
+
+
+def draw_mrn(c):
+    """No later entry: the right arrow, faded."""
+    _chevron(c, -1, DISABLED)
+
+
+def _span(c, vertical):
+    """A two-headed arrow between two bars: the crop spans the picture in one direction."""
+    s = c.size
+    h = s / 2
+    e = 3                 # the bars' inset from the edge
+    t = 6.5               # the arrow heads' tips
+    pts = {
+        "bar1": [(h - 7, e), (h + 7, e)],
+        "bar2": [(h - 7, s - e), (h + 7, s - e)],
+        "shaft": [(h, t), (h, s - t)],
+        "head1": [(h - 3.5, t + 3.5), (h, t), (h + 3.5, t + 3.5)],
+        "head2": [(h - 3.5, s - t - 3.5), (h, s - t), (h + 3.5, s - t - 3.5)],
+    }
+    for p in pts.values():
+        c.line(p if vertical else [(y, x) for x, y in p])
+
+
+def draw_top_bottom(c):
+    _span(c, True)
+
+
+def draw_left_right(c):
+    _span(c, False)
+
+
+def draw_expand(c):
+    """The whole picture: four corners pointing outwards."""
+    s = c.size
+    e, a = 3, 6.5          # inset, length of a corner's arms
+    for sx in (0, 1):
+        for sy in (0, 1):
+            fx = (lambda v: v) if sx == 0 else (lambda v: s - v)
+            fy = (lambda v: v) if sy == 0 else (lambda v: s - v)
+            c.line([(fx(e), fy(e + a)), (fx(e), fy(e)), (fx(e + a), fy(e))])
+            c.line([(fx(e + 1), fy(e + 1)), (fx(e + 6.5), fy(e + 6.5))])
+
+
+# name -> (shown size in pixels, drawing function)
+ICONS = {
+    "add.png": (24, draw_add),
+    "cmbMore.png": (24, draw_cmb_more),
+    "eye.png": (24, draw_eye),
+    "eye_no.png": (24, draw_eye_no),
+    "ok.png": (16, draw_ok),
+    "close.png": (24, draw_close),
+    "RndBtn.png": (32, draw_random),
+    "ML.png": (24, draw_ml),
+    "MLN.png": (24, draw_mln),
+    "MR.png": (24, draw_mr),
+    "MRN.png": (24, draw_mrn),
+    "top_bottom.png": (24, draw_top_bottom),
+    "left_right.png": (24, draw_left_right),
+    "expand.png": (24, draw_expand),
+}
+
+
+def render(name):
+    size, fn = ICONS[name]
+    c = Canvas(size)
+    fn(c)
+    return c.image()
+
+
+def write_icons(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name in sorted(ICONS):
+        # no time stamps or text chunks: the same drawing gives the same file
+        render(name).save(os.path.join(folder, name), format="PNG", optimize=True)
+
+
+# ----------------------------------------------------------------------------- sheet
+
+
+def write_sheet(folder, path):
+    backgrounds = [("light", (255, 255, 255)), ("dark", (31, 35, 41))]
+    zoom = 3
+    names = sorted(ICONS, key=str.lower)
+    cell = max(size for size, _ in ICONS.values()) * FILE_SCALE * zoom + 16
+    label_w = 130
+    row_h = cell + 4
+    width = label_w + len(backgrounds) * (3 * cell)
+    sheet = Image.new("RGB", (width, 30 + row_h * len(names)), (128, 128, 128))
+    d = ImageDraw.Draw(sheet)
+    fpath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    font = ImageFont.truetype(fpath, 12) if os.path.exists(fpath) else ImageFont.load_default()
+    for b, (title, colour) in enumerate(backgrounds):
+        x0 = label_w + b * 3 * cell
+        d.rectangle([x0, 0, x0 + 3 * cell - 1, sheet.height], fill=colour)
+        ink = (0, 0, 0) if b == 0 else (230, 230, 230)
+        d.text((x0 + 6, 8), "%s: shown, file, x%d" % (title, zoom), fill=ink, font=font)
+    for i, name in enumerate(names):
+        y = 30 + i * row_h
+        img = Image.open(os.path.join(folder, name)).convert("RGBA")
+        shown = img.resize((img.width // FILE_SCALE, img.height // FILE_SCALE), Image.Resampling.BOX)
+        big = img.resize((img.width * zoom, img.height * zoom), Image.Resampling.NEAREST)
+        d.text((6, y + 4), "%s\n%dx%d" % (name, img.width, img.height), fill=(0, 0, 0), font=font)
+        for b in range(len(backgrounds)):
+            x0 = label_w + b * 3 * cell
+            for j, pic in enumerate((shown, img, big)):
+                sheet.paste(pic, (x0 + j * cell + 8, y + 4), pic)
+    sheet.save(path)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=DEFAULT_OUT)
+    ap.add_argument("--sheet")
+    args = ap.parse_args()
+    write_icons(args.out)
+    if args.sheet:
+        write_sheet(args.out, args.sheet)
+        print(args.sheet)
+
+
+if __name__ == "__main__":
+    main()
