@@ -43,4 +43,26 @@ QtObject {
     // --- shared controls (inputs, lists, menus)
 
     // --- shared controls (pickers, dialogs, crop and resize)
+    readonly property color pickerSelected: "green"        // the chosen day
+    readonly property color pickerSelectedText: "white"
+    readonly property color pickerWheelCurrent: "blue"     // the centred value of a time wheel
+    readonly property color dialogTitle: "blue"
+    readonly property int dialogTitleFontSize: 24
+    readonly property int dialogMessageFontSize: 16
+    readonly property int dialogButtonRowHeight: 50
+    readonly property int dialogMargin: 20
+    readonly property int handleSize: 32                   // drag handles, crop corners
+    readonly property int handleDotSize: 8
+    readonly property color handleDot: "cornflowerblue"
+    readonly property color handlePressed: "#406495ed"     // translucent while pressed
+    readonly property color cropFrame: "green"
+    readonly property real cropShade: 0.6
+    readonly property int cropBarHeight: 50
+    readonly property color cropBackground: "#202020"
+    readonly property color cropText: "white"
+    readonly property int swatchSize: 32
+    readonly property int swatchSpacing: 6
+    readonly property int paletteColumns: 9
+    readonly property int textureHeight: 64
+    readonly property int textureWidth: 128
 }

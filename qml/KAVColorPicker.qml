@@ -1,0 +1,269 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "qrc:/Pickers.js" as Pickers
+
+// The colour picker: the palette of the current screen, the texture row and the user colours.
+Popup {
+    id: root
+    modal: true
+    anchors.centerIn: parent
+    padding: Theme.spacing
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    property int clrType: 0
+    property string curColor: "red"
+    property bool showBlackOnRandom: false
+
+    signal selectedColorChanged()
+
+    readonly property var colors: typeof ledManager !== "undefined" ? ledManager.showColors : []
+    readonly property bool showTextures: typeof ledManager !== "undefined" && ledManager.showJBS
+                                         && !showBlackOnRandom
+    property bool showAll: false
+    readonly property int textureCount: 20
+
+    function changeSelected(cur) {
+        curColor = cur
+        var n = Pickers.textureIndex(cur)
+        if (n >= 0)
+            textureList.currentIndex = Math.min(n, textureCount - 1)
+    }
+    function choose(value) {
+        curColor = value
+        selectedColorChanged()
+    }
+    function swatchClicked(entry) {
+        if (entry === "+")
+            addDialog.open()
+        else if (entry === "more")
+            showAll = !showAll
+        else if (entry !== "none")
+            choose(entry)
+    }
+
+    background: Rectangle {
+        color: Theme.controlBackground
+        border.color: Theme.controlFrame
+        border.width: 1
+        radius: Theme.controlFrameRadius
+    }
+
+    contentItem: Column {
+        spacing: Theme.spacing
+        width: swatchGrid.width
+
+        Item {
+            width: swatchGrid.width
+            height: 24
+            Image {
+                objectName: "pickerClose"
+                anchors.right: parent.right
+                width: 24
+                height: 24
+                source: "qrc:/icon/close.png"
+                fillMode: Image.PreserveAspectFit
+                MouseArea { anchors.fill: parent; onClicked: root.close() }
+            }
+        }
+
+        Grid {
+            id: swatchGrid
+            objectName: "palette"
+            columns: Theme.paletteColumns
+            spacing: Theme.swatchSpacing
+            Repeater {
+                model: Pickers.visibleColors(root.colors, root.showAll, Theme.paletteColumns)
+                Rectangle {
+                    readonly property string entry: modelData
+                    readonly property bool isColor: entry.charAt(0) === "#"
+                    objectName: "swatch" + index
+                    width: Theme.swatchSize
+                    height: Theme.swatchSize
+                    border.color: Theme.border
+                    border.width: 1
+                    color: isColor ? entry
+                         : (entry === "random" && root.showBlackOnRandom) ? "black" : "white"
+                    Text {
+                        anchors.centerIn: parent
+                        visible: entry === "+" || entry === "more"
+                        text: entry === "+" ? "+" : "\u2026"
+                        color: Theme.controlText
+                        font.pixelSize: Theme.titleFontSize
+                    }
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: 2
+                        visible: entry === "random" && !root.showBlackOnRandom
+                        source: visible ? "qrc:/icon/RndBtn.png" : ""
+                        fillMode: Image.PreserveAspectFit
+                    }
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: 6
+                        visible: entry === root.curColor
+                        source: visible ? "qrc:/icon/ok.png" : ""
+                        fillMode: Image.PreserveAspectFit
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: root.swatchClicked(entry) }
+                }
+            }
+        }
+
+        Row {
+            visible: root.showTextures
+            height: Theme.textureHeight
+            spacing: Theme.smallSpacing
+            Image {
+                objectName: "texturePrev"
+                width: 24
+                height: parent.height
+                source: textureList.currentIndex <= 0 ? "qrc:/icon/MLN.png" : "qrc:/icon/ML.png"
+                fillMode: Image.PreserveAspectFit
+                MouseArea { anchors.fill: parent; onClicked: textureList.decrementCurrentIndex() }
+            }
+            ListView {
+                id: textureList
+                objectName: "textureList"
+                width: swatchGrid.width - 48 - 2 * parent.spacing
+                height: parent.height
+                orientation: ListView.Horizontal
+                clip: true
+                spacing: Theme.smallSpacing
+                model: root.textureCount
+                highlightFollowsCurrentItem: true
+                highlightMoveDuration: 100
+                delegate: Image {
+                    objectName: "texture" + index
+                    width: Theme.textureWidth
+                    height: Theme.textureHeight
+                    source: "qrc:/background/XCZ/" + index + ".png"
+                    Image {
+                        anchors.centerIn: parent
+                        width: 20
+                        height: 20
+                        visible: root.curColor.charAt(0) !== "#" && Pickers.textureIndex(root.curColor) === index
+                        source: visible ? "qrc:/icon/ok.png" : ""
+                        fillMode: Image.PreserveAspectFit
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            textureList.currentIndex = index
+                            root.choose("JBZ" + index)
+                        }
+                    }
+                }
+            }
+            Image {
+                objectName: "textureNext"
+                width: 24
+                height: parent.height
+                source: textureList.currentIndex >= root.textureCount - 1 ? "qrc:/icon/MRN.png" : "qrc:/icon/MR.png"
+                fillMode: Image.PreserveAspectFit
+                MouseArea { anchors.fill: parent; onClicked: textureList.incrementCurrentIndex() }
+            }
+        }
+    }
+
+    // The operator's own colour; the values stay between openings.
+    Popup {
+        id: addDialog
+        objectName: "addColorDialog"
+        modal: true
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        padding: Theme.dialogMargin
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+        property int red: 0
+        property int green: 0
+        property int blue: 0
+        readonly property color preview: Qt.rgba(red / 255, green / 255, blue / 255, 1)
+
+        background: Rectangle {
+            color: Theme.controlBackground
+            border.color: Theme.controlFrame
+            border.width: 1
+            radius: Theme.controlFrameRadius
+        }
+
+        contentItem: Column {
+            spacing: Theme.spacing
+            Rectangle {
+                objectName: "addColorPreview"
+                width: 300
+                height: 40
+                color: addDialog.preview
+                border.color: Theme.border
+                border.width: 1
+            }
+            Repeater {
+                model: [
+                    { key: "red", cap: qsTr("R:"), name: "addColorR" },
+                    { key: "green", cap: qsTr("G:"), name: "addColorG" },
+                    { key: "blue", cap: qsTr("B:"), name: "addColorB" }
+                ]
+                Row {
+                    spacing: Theme.smallSpacing
+                    height: 40
+                    Text {
+                        width: 24
+                        height: parent.height
+                        verticalAlignment: Text.AlignVCenter
+                        text: modelData.cap
+                        color: Theme.controlText
+                        font.pixelSize: Theme.fontSize
+                    }
+                    Slider {
+                        objectName: modelData.name + "Slider"
+                        width: 160
+                        height: parent.height
+                        from: 0
+                        to: 255
+                        stepSize: 1
+                        snapMode: Slider.SnapAlways
+                        value: addDialog[modelData.key]
+                        onMoved: addDialog[modelData.key] = Math.round(value)
+                    }
+                    SpinBox {
+                        objectName: modelData.name + "Spin"
+                        width: 110
+                        height: parent.height
+                        from: 0
+                        to: 255
+                        stepSize: 1
+                        editable: true
+                        value: addDialog[modelData.key]
+                        onValueModified: addDialog[modelData.key] = value
+                    }
+                }
+            }
+            Button {
+                id: addButton
+                objectName: "addColorAdd"
+                width: 300
+                height: 40
+                text: qsTr("Add")
+                background: Rectangle {
+                    color: addButton.pressed ? Theme.controlPressed : Theme.controlBackground
+                    border.color: Theme.controlFrame
+                    border.width: 1
+                    radius: Theme.controlFrameRadius
+                }
+                contentItem: Text {
+                    text: addButton.text
+                    color: Theme.controlText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: Theme.fontSize
+                }
+                onClicked: {
+                    if (typeof ledManager !== "undefined")
+                        ledManager.addUserColor(addDialog.preview)
+                    addDialog.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,86 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/"
+
+Item {
+    id: scene
+    width: 900
+    height: 700
+
+    KAVColorPicker { id: picker }
+    SignalSpy { id: spy; target: picker; signalName: "selectedColorChanged" }
+
+    TestCase {
+        name: "KAVColorPicker"
+        when: windowShown
+
+        // the palette comes from the program's state; without it only the picker's own rules run
+        function haveManager() { return typeof ledManager !== "undefined" }
+
+        function test_defaults() {
+            var fresh = createTemporaryObject(Qt.createComponent("qrc:/KAVColorPicker.qml"), scene)
+            compare([fresh.clrType, fresh.curColor, fresh.showBlackOnRandom], [0, "red", false])
+            compare(fresh.modal, true)
+        }
+
+        function test_changeSelectedIsSilent() {
+            spy.clear()
+            picker.changeSelected("JBZ7")
+            compare(picker.curColor, "JBZ7")
+            compare(findChild(picker.contentItem, "textureList").currentIndex, 7)
+            picker.changeSelected("#ff0000")
+            picker.curColor = "#00ff00"
+            compare(spy.count, 0)
+        }
+
+        // a full-colour screen, a caption area and one stored user colour
+        function test_palette() {
+            if (!haveManager())
+                skip("needs the program's ledManager")
+            ledManager.colorType = 2
+            verify(ledManager.addRect(0))
+            ledManager.addUserColor("#123456")
+            compare(ledManager.showColors.length, 50)
+            verify(ledManager.showJBS)
+            picker.open()
+            tryCompare(picker, "opened", true)
+            var content = picker.contentItem
+            verify(findChild(content, "swatch8"))
+            compare(findChild(content, "swatch9"), null)
+            mouseClick(findChild(content, "swatch8"))          // "more"
+            verify(findChild(content, "swatch49"))
+            compare(findChild(content, "swatch50"), null)
+            compare(spy.count, 0)
+
+            spy.clear()
+            mouseClick(findChild(content, "swatch0"))
+            compare(picker.curColor, "#ff0000")
+            compare(spy.count, 1)
+            mouseClick(findChild(content, "swatch7"))          // "none" in other areas, "random" here
+            compare(picker.curColor, "random")
+
+            mouseClick(findChild(content, "texture3"))
+            compare(picker.curColor, "JBZ3")
+            compare(spy.count, 3)
+
+            mouseClick(findChild(content, "swatch49"))         // "+"
+            var dialog = findChild(picker, "addColorDialog")
+            tryCompare(dialog, "opened", true)
+            var values = [["addColorRSpin", "10"], ["addColorGSpin", "20"], ["addColorBSpin", "30"]]
+            for (var i = 0; i < values.length; ++i) {
+                var spin = findChild(dialog.contentItem, values[i][0])
+                spin.contentItem.forceActiveFocus()
+                spin.contentItem.selectAll()
+                keySequence(values[i][1])
+                keyClick(Qt.Key_Return)
+            }
+            mouseClick(findChild(dialog.contentItem, "addColorAdd"))
+            tryCompare(dialog, "visible", false)
+            var colors = ledManager.showColors
+            compare(colors.length, 51)
+            compare(colors[colors.length - 2], "#0a141e")
+            compare(colors[colors.length - 1], "+")
+            picker.close()
+        }
+    }
+}
