@@ -48,7 +48,6 @@ QtObject {
     readonly property int inputFontSize: 16
     readonly property int measureFontSize: 16
     readonly property real pressedScale: 0.8
-    readonly property color controlDisabledFill: "#f4f4f4"
     readonly property color underline: "lightgray"
     readonly property int switchTrackWidth: 48
     readonly property int switchTrackHeight: 26
