@@ -41,6 +41,33 @@ QtObject {
     readonly property int titleFontSize: 16
 
     // --- shared controls (inputs, lists, menus)
+    readonly property int inputHeight: 40
+    readonly property int propertyRowHeight: 42
+    readonly property int buttonWidth: 80
+    readonly property int innerMargin: 5
+    readonly property int inputFontSize: 16
+    readonly property int measureFontSize: 16
+    readonly property real pressedScale: 0.8
+    readonly property color underline: "lightgray"
+    readonly property int switchTrackWidth: 48
+    readonly property int switchTrackHeight: 26
+    readonly property color switchOn: "#17a81a"
+    readonly property color switchOffBorder: "#cccccc"
+    readonly property int swatchSize: 40
+    readonly property int sliderCaptionWidth: 60
+    readonly property int comboMenuWidth: 100
+    readonly property int comboMenuRowHeight: 30
+    readonly property int minListWidth: 70
+    readonly property string fontListFamily: "Arial"
+    readonly property int fontListPixelSize: 22
+    readonly property int menuPadding: 5
+    readonly property int menuRowWidth: 200
+    readonly property int menuRowHeight: 35
+    readonly property color menuHover: "lightgray"
+    readonly property color menuSeparator: "lightgray"
+    readonly property color menuDisabledText: "gray"
+    readonly property int passwordTipMs: 5000
+    readonly property int fieldIconSize: 24
 
     // --- shared controls (pickers, dialogs, crop and resize)
     readonly property color pickerSelected: "green"        // the chosen day

@@ -1,0 +1,59 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "Controls.js" as Controls
+
+// The font chooser: the program's font list, opened wide enough for the longest name.
+Item {
+    id: root
+    property int currentIndex: 0
+    property bool showUnderline: false
+    signal selected(int index)
+
+    implicitWidth: 200
+    implicitHeight: Theme.inputHeight
+
+    FontMetrics {
+        id: nameMetrics
+        font.family: Theme.fontListFamily
+        font.pixelSize: Theme.fontListPixelSize
+    }
+
+    function widestName() {
+        var widest = 0
+        var names = box.model || []
+        for (var i = 0; i < names.length; ++i)
+            widest = Math.max(widest, nameMetrics.advanceWidth(names[i]))
+        return Math.ceil(widest)
+    }
+
+    ComboBox {
+        id: box
+        objectName: "fontBox"
+        anchors.fill: parent
+        model: ledManager.allFonts
+        currentIndex: root.currentIndex
+        font.pixelSize: Theme.inputFontSize
+        onActivated: {
+            root.currentIndex = index
+            root.selected(index)
+        }
+
+        background: Rectangle {
+            radius: Theme.controlFrameRadius
+            border.width: root.showUnderline ? 0 : 1
+            border.color: Theme.controlFrame
+            color: box.down ? Theme.controlPressed : Theme.controlBackground
+
+            Rectangle {
+                visible: root.showUnderline
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 1
+                color: Theme.underline
+            }
+        }
+
+        popup.width: Controls.fontPopupWidth(root.widestName(), box.width)
+    }
+}

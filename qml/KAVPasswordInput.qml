@@ -1,0 +1,85 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "Controls.js" as Controls
+
+// A password field: dots, at most 12 characters of a fixed set (typed, pasted or from an
+// input method alike), complete from 8. The eye shows the password for a moment.
+Rectangle {
+    id: root
+    property alias text: input.text
+    property string placeholderText: qsTr("inputPassword")
+    property bool bShowEye: true
+    property bool bShowChar: false
+    // true from 8 allowed characters on
+    readonly property bool acceptableInput: input.acceptableInput
+
+    height: Theme.inputHeight
+    implicitWidth: 200
+    radius: Theme.controlFrameRadius
+    border.width: 1
+    border.color: Theme.controlFrame
+    color: Theme.controlBackground
+
+    onVisibleChanged: if (!visible) bShowChar = false
+    onBShowCharChanged: if (bShowChar) showTimer.restart(); else showTimer.stop()
+
+    TextInput {
+        id: input
+        objectName: "passwordInput"
+        anchors.left: parent.left
+        anchors.right: eye.visible ? eye.left : parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.innerMargin
+        echoMode: TextInput.Password
+        passwordCharacter: "\u2022"
+        maximumLength: Controls.passwordMaxLength
+        // a validator judges every change, so pasted text is held to the same set
+        validator: RegularExpressionValidator { regularExpression: Controls.passwordPattern() }
+        inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+        verticalAlignment: TextInput.AlignVCenter
+        font.pixelSize: Theme.inputFontSize
+        color: root.enabled ? Theme.controlText : Theme.controlDisabledText
+        clip: true
+        selectByMouse: true
+
+        Text {
+            anchors.fill: parent
+            verticalAlignment: Text.AlignVCenter
+            visible: input.text === "" && !input.activeFocus
+            text: root.placeholderText
+            color: Theme.controlDisabledText
+            font.pixelSize: Theme.inputFontSize
+            elide: Text.ElideRight
+        }
+    }
+
+    Image {
+        id: eye
+        objectName: "eye"
+        visible: root.bShowEye
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.innerMargin
+        anchors.verticalCenter: parent.verticalCenter
+        width: Theme.fieldIconSize
+        height: Theme.fieldIconSize
+        fillMode: Image.PreserveAspectFit
+        source: root.bShowChar ? "icon/eye.png" : "icon/eye_no.png"
+
+        ToolTip.visible: root.bShowChar
+        ToolTip.text: root.text
+
+        MouseArea {
+            objectName: "eyeArea"
+            anchors.fill: parent
+            enabled: root.enabled
+            onClicked: root.bShowChar = root.text !== "" && !root.bShowChar
+        }
+    }
+
+    Timer {
+        id: showTimer
+        interval: Theme.passwordTipMs
+        onTriggered: root.bShowChar = false
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// The standard switch with the program's own track and knob.
+Switch {
+    id: root
+    indicator: Rectangle {
+        objectName: "switchTrack"
+        implicitWidth: Theme.switchTrackWidth
+        implicitHeight: Theme.switchTrackHeight
+        x: root.leftPadding
+        y: parent.height / 2 - height / 2
+        radius: height / 2
+        color: root.checked ? Theme.switchOn : Theme.controlBackground
+        border.width: root.checked ? 0 : 1
+        border.color: Theme.switchOffBorder
+        opacity: root.enabled ? 1.0 : 0.5
+
+        Rectangle {
+            objectName: "switchKnob"
+            width: Theme.switchTrackHeight
+            height: Theme.switchTrackHeight
+            radius: width / 2
+            x: root.checked ? parent.width - width : 0
+            color: root.down ? Theme.controlPressed : Theme.controlBackground
+            border.width: 1
+            border.color: Theme.switchOffBorder
+        }
+    }
+}

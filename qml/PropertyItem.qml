@@ -1,0 +1,126 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "Controls.js" as Controls
+
+// A caption and a list to choose from. The caption yields room to the list when both do
+// not fit. selected() follows the operator's pick only.
+Rectangle {
+    id: root
+    property string text
+    property var model: []
+    property int currentIndex: 0
+    property string currentText: box.currentText
+    property int alignH: Qt.AlignRight
+    property int showFrame: 1
+    property int calcType: 0
+    property int margin: 5
+    property bool showUnderline: false
+    property int lanIndex: 12
+    signal selected(int selectedIndex, string selectedText)
+
+    property real captionWidth: 0
+    property real listWidth: Theme.minListWidth
+
+    height: Theme.propertyRowHeight
+    implicitWidth: 300
+    color: "transparent"
+
+    // calcType 0: a list of texts; 1: a list model whose entries carry "val"
+    function entryText(i) {
+        if (calcType === 1) {
+            var e = model.get ? model.get(i) : model[i]
+            return e ? String(e.val) : ""
+        }
+        return String(model[i])
+    }
+
+    function entryCount() {
+        if (!model)
+            return 0
+        return model.count !== undefined ? model.count : (model.length || 0)
+    }
+
+    function calcWidths() {
+        if (width <= 0)
+            return
+        var widths = []
+        for (var i = 0; i < entryCount(); ++i)
+            widths.push(measure.advanceWidth(entryText(i)))
+        var w = Controls.propertyItemWidths(widths, captionMeasure.advanceWidth(text), width, margin)
+        captionWidth = w.caption
+        listWidth = w.list
+    }
+
+    Component.onCompleted: calcWidths()
+    onTextChanged: calcWidths()
+    onWidthChanged: calcWidths()
+    onModelChanged: calcWidths()
+    onCalcTypeChanged: calcWidths()
+
+    FontMetrics { id: measure; font.pixelSize: Theme.measureFontSize }
+    FontMetrics { id: captionMeasure; font: caption.font }
+
+    Text {
+        id: caption
+        objectName: "caption"
+        anchors.left: parent.left
+        anchors.leftMargin: root.margin
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.floor(root.captionWidth)
+        text: root.text
+        font.pixelSize: Theme.inputFontSize
+        color: root.enabled ? Theme.controlText : Theme.controlDisabledText
+        wrapMode: Controls.captionWraps(root.lanIndex) ? Text.WrapAnywhere : Text.NoWrap
+        elide: Controls.captionWraps(root.lanIndex) ? Text.ElideNone : Text.ElideRight
+        maximumLineCount: 2
+    }
+
+    ComboBox {
+        id: box
+        objectName: "propertyBox"
+        anchors.left: caption.right
+        anchors.leftMargin: Theme.innerMargin
+        anchors.right: parent.right
+        anchors.rightMargin: root.margin
+        anchors.verticalCenter: parent.verticalCenter
+        height: Theme.inputHeight
+        model: root.model
+        textRole: root.calcType === 1 ? "val" : ""
+        currentIndex: root.currentIndex
+        font.pixelSize: Theme.inputFontSize
+        onActivated: {
+            root.currentIndex = index
+            root.selected(index, textAt(index))
+        }
+
+        background: Rectangle {
+            radius: Theme.controlFrameRadius
+            border.width: root.showFrame
+            border.color: Theme.controlFrame
+            color: box.down ? Theme.controlPressed : Theme.controlBackground
+
+            Rectangle {
+                visible: root.showUnderline
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 1
+                color: Theme.underline
+            }
+        }
+
+        contentItem: Text {
+            leftPadding: Theme.innerMargin
+            rightPadding: box.indicator.width + Theme.innerMargin
+            text: box.displayText
+            font: box.font
+            color: box.enabled ? Theme.controlText : Theme.controlDisabledText
+            horizontalAlignment: root.alignH
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+
+        popup.y: box.height
+        popup.width: Controls.propertyItemPopupWidth(box.width, root.listWidth, root.width)
+    }
+}

@@ -1,0 +1,128 @@
+import QtQuick 2.15
+import QtTest 1.2
+import "qrc:/"
+import "qrc:/Controls.js" as Controls
+
+// Picking from the lists and moving the slider, as an operator does.
+TestCase {
+    id: testCase
+    name: "ControlsLists"
+    width: 600
+    height: 500
+    visible: true
+    when: windowShown
+
+    Component { id: propertyComp; PropertyItem { width: 400 } }
+    Component { id: sliderComp; SliderView { width: 400 } }
+    Component { id: seatLenComp; SensorSeatLen { width: 405 } }
+    Component { id: fontComp; KAVFontCombox { width: 200; height: 40 } }
+    Component { id: spyComp; SignalSpy { } }
+    ListModel {
+        id: valRows
+        ListElement { val: "first" }
+        ListElement { val: "second" }
+        ListElement { val: "third" }
+    }
+
+    function spy(target, signalName) {
+        return createTemporaryObject(spyComp, testCase, { target: target, signalName: signalName })
+    }
+
+    // Opens a combo box and clicks its entry.
+    function pick(box, index) {
+        mouseClick(box)
+        tryCompare(box.popup, "opened", true)
+        var entry = box.popup.contentItem.itemAtIndex(index)
+        verify(entry)
+        wait(Qt.styleHints.mouseDoubleClickInterval + 20)   // two clicks would make a double click
+        mouseClick(entry)
+        tryCompare(box.popup, "visible", false)
+    }
+
+    function test_propertyItemPick_data() {
+        return [
+            { tag: "texts", init: { model: ["a", "b", "c"] }, text: "b" },
+            { tag: "list model", init: { model: valRows, calcType: 1 }, text: "second" }
+        ]
+    }
+    function test_propertyItemPick(d) {
+        var item = createTemporaryObject(propertyComp, testCase, d.init)
+        var picks = spy(item, "selected")
+        pick(findChild(item, "propertyBox"), 1)
+        compare(picks.count, 1)
+        compare(picks.signalArguments[0][0], 1)
+        compare(picks.signalArguments[0][1], d.text)
+        compare(item.currentIndex, 1)
+        compare(item.currentText, d.text)
+    }
+
+    // A caption too long for the row gives way to the list; the list opens within the row.
+    function test_propertyItemWidths() {
+        var caption = "A caption far too long to stand beside its list in this row"
+        var item = createTemporaryObject(propertyComp, testCase, { text: caption, model: ["short", "a longer entry"] })
+        verify(item.listWidth >= 70)
+        compare(item.captionWidth, item.width - 2 * item.margin - item.listWidth - 5)
+        var box = findChild(item, "propertyBox")
+        verify(box.width >= item.listWidth)
+        compare(box.popup.width, Controls.propertyItemPopupWidth(box.width, item.listWidth, item.width))
+        item.text = "Short"
+        verify(item.captionWidth < 100)
+        verify(item.captionWidth > 0)
+        item.width = 120
+        verify(item.listWidth <= 80)
+    }
+
+    function test_sliderReportsOnRelease() {
+        var view = createTemporaryObject(sliderComp, testCase, { from: 0, to: 10, step: 1, val: 0 })
+        var releases = spy(view, "valueChanged")
+        var slider = findChild(view, "slider")
+        mousePress(slider, 2, slider.height / 2)
+        mouseMove(slider, slider.width / 2, slider.height / 2)
+        verify(view.val > 0)                  // follows the movement
+        compare(releases.count, 0)
+        mouseRelease(slider, slider.width / 2, slider.height / 2)
+        compare(releases.count, 1)
+        compare(releases.signalArguments[0][0], view.val)
+        compare(findChild(view, "valueText").text, String(view.val))
+    }
+
+    function test_seatLen() {
+        var row = createTemporaryObject(seatLenComp, testCase)
+        var integer = findChild(row, "integerLen")
+        var decimal = findChild(row, "decimalLen")
+        compare(integer.width, 405)
+        verify(!decimal.visible)
+        row.bShowDec = true
+        compare(integer.width, 200)
+        compare(decimal.width, 200)
+        verify(decimal.visible)
+
+        var intSpy = spy(row, "integerLenChanged")
+        var decSpy = spy(row, "decimalLenChanged")
+        pick(findChild(decimal, "propertyBox"), 2)
+        compare(row.decLen, 2)
+        compare(decSpy.count, 1)
+        compare(intSpy.count, 0)
+        pick(findChild(integer, "propertyBox"), 4)
+        compare(row.intLen, 4)
+        compare(intSpy.count, 1)
+    }
+
+    // Needs the program's ledManager, which the test harness publishes.
+    function test_fontCombox() {
+        if (typeof ledManager === "undefined")
+            skip("no ledManager in this runner")
+        var combo = createTemporaryObject(fontComp, testCase)
+        var box = findChild(combo, "fontBox")
+        compare(box.model, ledManager.allFonts)
+        verify(box.popup.width >= box.width)
+        if (ledManager.allFonts.length > 1) {
+            var picks = spy(combo, "selected")
+            pick(box, 1)
+            compare(picks.count, 1)
+            compare(picks.signalArguments[0][0], 1)
+            combo.currentIndex = 0
+            compare(picks.count, 1)
+        }
+    }
+}
