@@ -33,8 +33,8 @@ Rectangle {
         visible: root.showClr
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.swatchSize
-        height: Theme.swatchSize
+        width: Theme.fieldSwatchSize
+        height: Theme.fieldSwatchSize
         radius: Theme.controlFrameRadius
         border.width: 1
         border.color: Theme.controlFrame

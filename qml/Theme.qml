@@ -53,7 +53,7 @@ QtObject {
     readonly property int switchTrackHeight: 26
     readonly property color switchOn: "#17a81a"
     readonly property color switchOffBorder: "#cccccc"
-    readonly property int swatchSize: 40
+    readonly property int fieldSwatchSize: 40
     readonly property int sliderCaptionWidth: 60
     readonly property int comboMenuWidth: 100
     readonly property int comboMenuRowHeight: 30
