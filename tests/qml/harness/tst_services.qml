@@ -8,6 +8,7 @@ Item {
     height: 100
 
 TestCase {
+    SignalSpy { id: agreementSpy; target: ledManager; signalName: "showAgreement" }
     name: "HarnessServices"
     when: windowShown
 
@@ -32,11 +33,9 @@ TestCase {
     }
 
     function test_theServiceAgreementIsAccepted() {
-        var shown = 0
-        var c = Qt.createQmlObject("import QtQuick 2.15; Connections { target: ledManager; function onShowAgreement() { shown++ } }", this)
+        agreementSpy.clear()
         ledManager.setShowProgramIndex(0)
-        c.destroy()
-        compare(shown, 0)
+        compare(agreementSpy.count, 0)
     }
 
     function test_previews_data() {
