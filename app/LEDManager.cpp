@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTranslator>
@@ -37,7 +37,7 @@ const char *const kSubstitutionAlphabet =
     "S3Jgt+y)%VaR&j=[$5qsTKz@]oZndAvL8f4(UWQC7*p1I#ruh!60{E9c_P-kbD2lmw^HFxOMXY}iGeBN";
 } // namespace
 
-LEDManager::LEDManager(QApplication *application, QQmlApplicationEngine *engine,
+LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
                        int languageIndex, QObject *parent)
     : QObject(parent), m_app(application), m_engine(engine), m_languageIndex(languageIndex)
 {
@@ -270,7 +270,15 @@ void LEDManager::exitApplication()
     m_resource->saveDLIndex();
     writeProjectFile(QStringLiteral("default"));
     releaseNetworkObjects();
-    QCoreApplication::quit();
+    if (m_quitAction)
+        m_quitAction();
+    else
+        QCoreApplication::quit();
+}
+
+void LEDManager::setQuitAction(std::function<void()> action)
+{
+    m_quitAction = std::move(action);
 }
 
 // Everything released here is forgotten, so a second call or the destructor leaves it be.

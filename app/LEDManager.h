@@ -43,7 +43,7 @@ class KAVSettings;
 class LEDImageDrawer;
 class QApplication;
 class QCoreApplication;
-class QQmlApplicationEngine;
+class QQmlEngine;
 class QTcpSocket;
 class QTimer;
 class QTranslator;
@@ -273,7 +273,7 @@ class LEDManager : public QObject
     Q_PROPERTY(bool timerAccmulation READ timerAccmulation WRITE setTimerAccmulation NOTIFY timerAccmulationChanged)
 
 public:
-    LEDManager(QApplication *application, QQmlApplicationEngine *engine, int languageIndex,
+    LEDManager(QApplication *application, QQmlEngine *engine, int languageIndex,
                QObject *parent = nullptr);
     ~LEDManager() override;
 
@@ -281,6 +281,9 @@ public:
 
     // --- start-up and leaving ------------------------------------------------------
     Q_INVOKABLE void exitApplication();
+    // How exitApplication ends the process (by default the application quits); an empty
+    // action restores the default.
+    void setQuitAction(std::function<void()> action);
     Q_INVOKABLE void viewBack();
 
     // --- members of the phone builds: nothing to do on a desktop ----------------------------
@@ -1103,8 +1106,9 @@ private:
     void fillNewScreen(KAVScreen *screen, int slot);
 
     QApplication *m_app;
-    QQmlApplicationEngine *m_engine;
+    QQmlEngine *m_engine;
     int m_languageIndex;
+    std::function<void()> m_quitAction;
 
     // member objects
     KAVCrypto m_crypto;

@@ -2,7 +2,7 @@
 #include "app/LEDManager.h"
 
 #include <QApplication>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QTranslator>
 
 #include "app/KAVLanguages.h"

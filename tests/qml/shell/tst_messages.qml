@@ -5,6 +5,15 @@ import "qrc:/Messages.js" as Messages
 TestCase {
     name: "Messages"
 
+    // The harness runs in English, as the program does: keys reach the operator translated,
+    // and a question adds its "?" after the translation.
+    function shown(key) {
+        if (key === undefined)
+            return undefined
+        var question = key.slice(-1) === "?"
+        return qsTranslate("MainInterface", question ? key.slice(0, -1) : key) + (question ? "?" : "")
+    }
+
     function kinds(actions) {
         return actions.map(function (a) { return a.kind + (a.popup ? ":" + a.popup : "") }).join(",")
     }
@@ -82,7 +91,7 @@ TestCase {
         var actions = Messages.commandResultActions(data.cmd, data.d, data.st)
         compare(kinds(actions), data.kinds)
         var texts = actions.filter(function (a) { return a.text !== undefined })
-        compare(texts.length ? texts[0].text : undefined, data.text)
+        compare(texts.length ? texts[0].text : undefined, shown(data.text))
         if (data.cmd === 0x87) {
             compare(actions[1].max, "15")
             compare(actions[1].value, "7")

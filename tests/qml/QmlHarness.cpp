@@ -1,0 +1,298 @@
+#include "QmlHarness.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include "app/KAVLanguages.h"
+#include "app/LEDManager.h"
+#include "editors/DocumentHandler.h"
+#include "model/KAVModelSelector.h"
+#include "model/KAVPublicTools.h"
+#include "render/KAVVideoToImageList.h"
+#include "render/LEDImageProvider.h"
+
+// --- image provider ---------------------------------------------------------------------
+
+HarnessImageProvider::HarnessImageProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image), m_real(new LEDImageProvider)
+{
+}
+
+HarnessImageProvider::~HarnessImageProvider() = default;
+
+QImage HarnessImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    bool solid;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ids.append(id);
+        solid = m_solid;
+    }
+    QImage image = m_real->requestImage(id, size, requestedSize);
+    const int area = areaIndexOf(id);
+    if (solid && area >= 0) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        image.fill(areaColor(area));
+    }
+    return image;
+}
+
+QStringList HarnessImageProvider::requestedIds() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ids;
+}
+
+void HarnessImageProvider::clearRequestedIds()
+{
+    QMutexLocker lock(&m_mutex);
+    m_ids.clear();
+}
+
+void HarnessImageProvider::setSolidAreas(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_solid = on;
+}
+
+QColor HarnessImageProvider::areaColor(int index)
+{
+    // Far apart in every channel, so a grab tells them apart after scaling.
+    static const QRgb palette[] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffff00,
+                                   0xffff00ff, 0xff00ffff, 0xff800000, 0xff008000,
+                                   0xff000080, 0xff808000, 0xff800080, 0xff008080};
+    const int n = int(sizeof palette / sizeof palette[0]);
+    return QColor::fromRgba(palette[((index % n) + n) % n]);
+}
+
+int HarnessImageProvider::areaIndexOf(const QString &id)
+{
+    if (id.startsWith(QLatin1String("split-")))
+        return -1;
+    const QStringList parts = id.split(QStringLiteral("-K)SP(V-"));
+    if (parts.size() < 4)
+        return -1;
+    bool ok = false;
+    const int area = parts.at(2).toInt(&ok);
+    return ok ? area : -1;
+}
+
+// --- fake video reader ------------------------------------------------------------------
+
+namespace {
+class FakeVideoReader : public KAVVideoToImageList
+{
+public:
+    FakeVideoReader(int frames, int rate, QSize size) : m_frames(frames), m_rate(rate), m_size(size) {}
+
+    void openVideo(const QString &path) override
+    {
+        m_path = path;
+        const bool none = path.isEmpty();
+        m_frameCount = none ? 0 : m_frames;
+        m_frameRate = m_rate;
+        m_frameSize = none ? QSize(0, 0) : m_size;
+    }
+
+protected:
+    void decodeFrames(int start, int count, QString &error,
+                      const std::function<void(QImage &)> &take) override
+    {
+        if (m_frameCount <= 0 || start < 0 || start >= m_frameCount) {
+            error = QStringLiteral("NoVideo");
+            return;
+        }
+        const int end = count <= 0 ? m_frameCount : qMin(m_frameCount, start + count);
+        for (int n = start; n < end; ++n) {
+            QImage frame(m_frameSize, QImage::Format_ARGB32);
+            frame.fill(QColor(n % 256, 128, 64));
+            take(frame);
+        }
+    }
+
+private:
+    int m_frames;
+    int m_rate;
+    QSize m_size;
+};
+} // namespace
+
+// --- the harness object -----------------------------------------------------------------
+
+QmlHarness::QmlHarness(QQmlEngine *engine) : QObject(engine) {}
+
+QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
+{
+    static bool typesRegistered = false;
+    if (!typesRegistered) {
+        DocumentHandler::registerQmlType();
+        KAVModelSelector::registerQmlType();
+        typesRegistered = true;
+    }
+    qmlwarnings::watch(engine);
+
+    auto *harness = new QmlHarness(engine);
+    KAVPublicTools settings;
+    if (!firstRun)
+        settings.setIntValue(QStringLiteral("isAgreeStateMent"), 1);
+
+    // The program starts in the stored language; a fresh sandbox has none, so English.
+    const int language = KAVLanguages::kEnglish;
+    if (harness->m_translator.load(KAVLanguages::translationFile(language)))
+        QCoreApplication::installTranslator(&harness->m_translator);
+
+    harness->m_manager = new LEDManager(qobject_cast<QApplication *>(QCoreApplication::instance()),
+                                        engine, language, harness);
+    harness->m_manager->setStartupTranslator(&harness->m_translator);
+    harness->m_manager->setQuitAction([harness] { ++harness->m_quitCount; });
+    engine->rootContext()->setContextProperty(QStringLiteral("ledManager"), harness->m_manager);
+    engine->rootContext()->setContextProperty(QStringLiteral("harness"), harness);
+
+    harness->m_provider = new HarnessImageProvider;
+    engine->addImageProvider(QStringLiteral("ledimage"), harness->m_provider);
+
+    // No browser ever starts from a test.
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), harness, "openLink");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), harness, "openLink");
+    return harness;
+}
+
+QmlHarness::~QmlHarness()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    KAVVideoToImageList::setFactory({});
+    delete m_manager;
+    QCoreApplication::removeTranslator(&m_translator);
+}
+
+QStringList QmlHarness::requestedImages() const
+{
+    return m_provider->requestedIds();
+}
+
+void QmlHarness::clearRequestedImages()
+{
+    m_provider->clearRequestedIds();
+}
+
+void QmlHarness::setSolidAreaPreviews(bool on)
+{
+    m_provider->setSolidAreas(on);
+}
+
+QColor QmlHarness::areaColor(int index) const
+{
+    return HarnessImageProvider::areaColor(index);
+}
+
+void QmlHarness::useFakeVideo(int frameCount, int frameRate, int width, int height)
+{
+    const QSize size(width, height);
+    KAVVideoToImageList::setFactory(
+        [frameCount, frameRate, size] { return new FakeVideoReader(frameCount, frameRate, size); });
+}
+
+void QmlHarness::useBuiltInVideoReader()
+{
+    KAVVideoToImageList::setFactory({});
+}
+
+QColor HarnessImage::pixel(int x, int y) const
+{
+    return m_image.valid(x, y) ? QColor::fromRgba(m_image.pixel(x, y)) : QColor();
+}
+
+QObject *QmlHarness::grab(QObject *object)
+{
+    auto *item = qobject_cast<QQuickItem *>(object);
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window)
+        return nullptr;
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    swapped.wait(2000);
+    QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+    if (shot.isNull())
+        shot = window->grabWindow();
+    const QRect rect = item->mapRectToScene(item->boundingRect()).toAlignedRect();
+    auto *image = new HarnessImage(shot.copy(rect));
+    QQmlEngine::setObjectOwnership(image, QQmlEngine::JavaScriptOwnership);
+    return image;
+}
+
+void QmlHarness::openLink(const QUrl &url)
+{
+    m_links.append(url.toString());
+}
+
+// --- warnings ---------------------------------------------------------------------------
+
+namespace qmlwarnings {
+namespace {
+QMutex &mutex()
+{
+    static QMutex m;
+    return m;
+}
+QStringList &store()
+{
+    static QStringList s;
+    return s;
+}
+QtMessageHandler previousHandler = nullptr;
+
+void add(const QString &text)
+{
+    QMutexLocker lock(&mutex());
+    if (!store().contains(text))
+        store().append(text);
+}
+
+// The engine writes its warnings as "<document url>:line:column: text".
+void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg
+        && (message.startsWith(QLatin1String("qrc:")) || message.startsWith(QLatin1String("file:"))
+            || message.startsWith(QLatin1String("<Unknown File>"))))
+        add(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+} // namespace
+
+void installMessageHandler()
+{
+    previousHandler = qInstallMessageHandler(handler);
+}
+
+void watch(QQmlEngine *engine)
+{
+    QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError> &errors) {
+        for (const QQmlError &e : errors)
+            if (e.messageType() == QtWarningMsg || e.messageType() == QtCriticalMsg
+                || e.messageType() == QtFatalMsg)
+                add(e.toString());
+    });
+}
+
+QStringList collected()
+{
+    QMutexLocker lock(&mutex());
+    return store();
+}
+
+void clear()
+{
+    QMutexLocker lock(&mutex());
+    store().clear();
+}
+} // namespace qmlwarnings

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QQuickImageProvider>
+#include <QSet>
+#include <QStringList>
+#include <QTranslator>
+#include <QUrl>
+
+#include <memory>
+
+class LEDImageProvider;
+class LEDManager;
+class QQmlEngine;
+
+// The "ledimage" provider of the tests: hands every request to the program's provider
+// and records the id asked for. When solid previews are on, an area preview comes back
+// filled with the colour of its area index, so a grab shows where the canvas put each area.
+class HarnessImageProvider : public QQuickImageProvider
+{
+public:
+    HarnessImageProvider();
+    ~HarnessImageProvider() override;
+    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
+
+    QStringList requestedIds() const;
+    void clearRequestedIds();
+    void setSolidAreas(bool on);
+
+    // The colour of area index i in solid mode (a fixed palette, repeated).
+    static QColor areaColor(int index);
+    // The area index of a preview id ("screen-K)SP(V-program-K)SP(V-area-K)SP(V-item…"),
+    // or -1 for any other id (split thumbnails).
+    static int areaIndexOf(const QString &id);
+
+private:
+    std::unique_ptr<LEDImageProvider> m_real;
+    mutable QMutex m_mutex;
+    QStringList m_ids;
+    bool m_solid = false;
+};
+
+// A grabbed picture as QML tests read it.
+class HarnessImage : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int width READ width CONSTANT)
+    Q_PROPERTY(int height READ height CONSTANT)
+public:
+    explicit HarnessImage(QImage image) : m_image(std::move(image)) {}
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+    // The colour at (x, y); an invalid colour outside the picture.
+    Q_INVOKABLE QColor pixel(int x, int y) const;
+    Q_INVOKABLE bool save(const QString &path) const { return m_image.save(path); }
+
+private:
+    QImage m_image;
+};
+
+// The object QML tests reach as "harness": what the program did outside QML (pictures
+// asked for, links opened, quitting) and the fakes a test can choose.
+class QmlHarness : public QObject
+{
+    Q_OBJECT
+public:
+    // Makes the real LEDManager for engine and publishes it with the harness, the program's
+    // QML types, the image provider and the resources. firstRun leaves the service
+    // agreement unaccepted, so the first-run popup shows.
+    static QmlHarness *install(QQmlEngine *engine, bool firstRun = false);
+    ~QmlHarness() override;
+
+    LEDManager *manager() const { return m_manager; }
+    HarnessImageProvider *provider() const { return m_provider; }
+
+    // Image ids requested from "ledimage" since the start or the last clear.
+    Q_INVOKABLE QStringList requestedImages() const;
+    Q_INVOKABLE void clearRequestedImages();
+    Q_INVOKABLE void setSolidAreaPreviews(bool on);
+    Q_INVOKABLE QColor areaColor(int index) const;
+
+    // Video items opened from now on get a fake reader with these properties; frame n is
+    // a plain picture whose red channel is n modulo 256.
+    Q_INVOKABLE void useFakeVideo(int frameCount, int frameRate, int width = 64, int height = 32);
+    Q_INVOKABLE void useBuiltInVideoReader();
+
+    // "http" and "https" links the program asked the desktop to open.
+    Q_INVOKABLE QStringList openedLinks() const { return m_links; }
+    Q_INVOKABLE void clearOpenedLinks() { m_links.clear(); }
+
+    // What an item shows on the screen, as its window drew it (the offscreen platform's
+    // windows give no picture to Quick Test's grabImage). Null when it is in no window.
+    Q_INVOKABLE QObject *grab(QObject *item);
+
+    // How often exitApplication tried to end the process.
+    Q_INVOKABLE int quitCount() const { return m_quitCount; }
+
+public slots:
+    void openLink(const QUrl &url);
+
+private:
+    explicit QmlHarness(QQmlEngine *engine);
+
+    LEDManager *m_manager = nullptr;
+    HarnessImageProvider *m_provider = nullptr; // owned by the engine
+    QTranslator m_translator;
+    QStringList m_links;
+    int m_quitCount = 0;
+};
+
+// The QML engine's warnings (a document or binding named: ReferenceError, TypeError,
+// "Unable to assign", binding loops, images that cannot be opened …). Every engine handed
+// to watch() reports here, also while QtTest owns the message log; a message handler adds
+// what reaches the log from elsewhere.
+namespace qmlwarnings {
+void installMessageHandler();
+void watch(QQmlEngine *engine);
+QStringList collected();
+void clear();
+} // namespace qmlwarnings

@@ -1,0 +1,75 @@
+// Runs Quick Test files (one per ctest, "-input <file>") against the real LEDManager.
+// A Widgets application comes first, because pages open Widgets dialogs. Any warning of
+// the QML engine during the run fails it.
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+#include "QmlHarness.h"
+#include "support/TestSupport.h"
+
+namespace {
+// A test file that wants the first-run popup says so on a line of its own.
+const char *const kFirstRunMark = "// harness: first-run";
+
+bool wantsFirstRun(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "-input") != 0)
+            continue;
+        QFile file(QString::fromLocal8Bit(argv[i + 1]));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(kFirstRunMark))
+            return true;
+    }
+    return false;
+}
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Setup(bool firstRun) : m_firstRun(firstRun) {}
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine) { QmlHarness::install(engine, m_firstRun); }
+
+private:
+    bool m_firstRun;
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    testsupport::initTestApplication();
+    QCoreApplication::setOrganizationDomain(QStringLiteral("sorvane.example"));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(16);
+    QApplication::setFont(font);
+
+    // The real LEDManager binds UDP sockets: never outside the private network.
+    QString why;
+    if (!testsupport::inPrivateNetwork(&why)) {
+        fprintf(stderr, "SKIP: %s\n", qPrintable(why));
+        return 77;
+    }
+
+    qmlwarnings::installMessageHandler();
+    Setup setup(wantsFirstRun(argc, argv));
+    int rc = quick_test_main_with_setup(argc, argv, "qml", QUICK_TEST_SOURCE_DIR, &setup);
+
+    const QStringList warnings = qmlwarnings::collected();
+    if (!warnings.isEmpty()) {
+        fprintf(stderr, "FAIL: the QML engine reported %d warning(s):\n", int(warnings.size()));
+        for (const QString &w : warnings)
+            fprintf(stderr, "  %s\n", qPrintable(w));
+        if (rc == 0)
+            rc = 1;
+    }
+    return rc;
+}
+
+#include "harness_main.moc"
