@@ -13,9 +13,33 @@ Item {
     TestCase {
         name: "KAVColorPicker"
         when: windowShown
+        visible: true   // a TestCase is invisible by default; clicks reach only visible items
 
         // the palette comes from the program's state; without it only the picker's own rules run
         function haveManager() { return typeof ledManager !== "undefined" }
+
+        // Positioners lay out on the next frame: click a swatch only once it has its place.
+        function waitPlaced(content, name) {
+            tryVerify(function() {
+                var item = findChild(content, name)
+                return item && (item.x > 0 || item.y > 0)
+            }, 2000, name + " placed")
+        }
+        // ...and the popup centres itself again when its content grows
+        function waitSteady(item) {
+            var last = null
+            tryVerify(function() {
+                var p = item.mapToItem(null, 0, 0)
+                var same = last !== null && last.x === p.x && last.y === p.y
+                last = p
+                return same
+            }, 2000, "steady")
+        }
+        function clickPlaced(content, name) {
+            waitPlaced(content, name)
+            waitSteady(findChild(content, name))
+            mouseClick(findChild(content, name))
+        }
 
         function test_defaults() {
             var fresh = createTemporaryObject(Qt.createComponent("qrc:/KAVColorPicker.qml"), scene)
@@ -37,7 +61,7 @@ Item {
         function test_palette() {
             if (!haveManager())
                 skip("needs the program's ledManager")
-            ledManager.colorType = 2
+            ledManager.colorType = 1                            // the full-colour screen of the entry
             verify(ledManager.addRect(0))
             ledManager.addUserColor("#123456")
             compare(ledManager.showColors.length, 50)
@@ -47,7 +71,8 @@ Item {
             var content = picker.contentItem
             verify(findChild(content, "swatch8"))
             compare(findChild(content, "swatch9"), null)
-            mouseClick(findChild(content, "swatch8"))          // "more"
+            clickPlaced(content, "swatch8")          // "more"
+            waitPlaced(content, "swatch49")
             verify(findChild(content, "swatch49"))
             compare(findChild(content, "swatch50"), null)
             compare(spy.count, 0)
@@ -56,14 +81,18 @@ Item {
             mouseClick(findChild(content, "swatch0"))
             compare(picker.curColor, "#ff0000")
             compare(spy.count, 1)
-            mouseClick(findChild(content, "swatch7"))          // "none" in other areas, "random" here
+            clickPlaced(content, "swatch7")          // "none" in other areas, "random" here
             compare(picker.curColor, "random")
 
-            mouseClick(findChild(content, "texture3"))
-            compare(picker.curColor, "JBZ3")
+            // an earlier case left the texture list scrolled to another texture
+            var textures = findChild(content, "textureList")
+            textures.currentIndex = 0
+            textures.positionViewAtBeginning()
+            clickPlaced(content, "texture1")
+            compare(picker.curColor, "JBZ1")
             compare(spy.count, 3)
 
-            mouseClick(findChild(content, "swatch49"))         // "+"
+            clickPlaced(content, "swatch49")         // "+"
             var dialog = findChild(picker, "addColorDialog")
             tryCompare(dialog, "opened", true)
             var values = [["addColorRSpin", "10"], ["addColorGSpin", "20"], ["addColorBSpin", "30"]]
@@ -71,7 +100,8 @@ Item {
                 var spin = findChild(dialog.contentItem, values[i][0])
                 spin.contentItem.forceActiveFocus()
                 spin.contentItem.selectAll()
-                keySequence(values[i][1])
+                for (var c = 0; c < values[i][1].length; ++c)
+                    keyClick(values[i][1].charAt(c))
                 keyClick(Qt.Key_Return)
             }
             mouseClick(findChild(dialog.contentItem, "addColorAdd"))

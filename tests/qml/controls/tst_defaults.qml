@@ -38,19 +38,20 @@ TestCase {
                 width: 300, height: 40, caption: "", text: "", showFrame: 1, locked: false,
                 bEnabled: true, bShowUnderLine: true } },
             { tag: "KAVPasswordInput", comp: passwordComp, expect: {
-                height: 40, text: "", placeholderText: "inputPassword", bShowEye: true,
+                height: 40, text: "", placeholderText: qsTranslate("KAVPasswordInput", "inputPassword"), bShowEye: true,
                 bShowChar: false } },
             { tag: "KAVEditableComboBox", comp: comboComp, expect: {
                 height: 40, val: "", checkable: false, checked: false, caption: "" } },
             { tag: "SensorStaticTextField", comp: staticComp, expect: {
-                height: 40, text: "", cap: "StaticText:", showClr: false } },
+                height: 40, text: "", cap: qsTranslate("SensorStaticTextField", "StaticText") + ":", showClr: false } },
             { tag: "PropertyItem", comp: propertyComp, expect: {
                 height: 42, text: "", currentIndex: 0, alignH: Qt.AlignRight, showFrame: 1,
                 calcType: 0, margin: 5, showUnderline: false, lanIndex: 12 } },
             { tag: "SliderView", comp: sliderComp, expect: {
                 width: 300, height: 40, caption: "", showFrame: false, fixedLen: 0 } },
             { tag: "SensorSeatLen", comp: seatLenComp, expect: {
-                height: 40, intCap: "IntegerLen:", decCap: "DecimalLen:", bShowDec: false,
+                height: 40, intCap: qsTranslate("SensorSeatLen", "IntegerLen") + ":",
+                decCap: qsTranslate("SensorSeatLen", "DecimalLen") + ":", bShowDec: false,
                 bShowUnderline: false }, lists: { intModel: ["1", "2", "3", "4", "5"],
                 decModel: ["0", "1", "2"] } },
             { tag: "KAVMenu", comp: menuComp, expect: { padding: 5 } }

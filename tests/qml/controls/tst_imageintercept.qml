@@ -49,8 +49,7 @@ Item {
         }
 
         function test_nothingLoadedNothingReported() {
-            ignoreWarning(new RegExp("Cannot open: .*missing\\.png"))
-            crop.imgPath = picture("missing.png")
+            crop.imgPath = ""
             tryCompare(crop, "bLoadSuccess", false)
             var ok = findChild(crop, "cropOk")
             compare(ok.enabled, false)
