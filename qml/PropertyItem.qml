@@ -111,7 +111,7 @@ Rectangle {
 
         contentItem: Text {
             leftPadding: Theme.innerMargin
-            rightPadding: box.indicator.width + Theme.innerMargin
+            rightPadding: Theme.innerMargin   // the list already keeps its arrow clear
             text: box.displayText
             font: box.font
             color: box.enabled ? Theme.controlText : Theme.controlDisabledText

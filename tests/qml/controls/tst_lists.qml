@@ -72,6 +72,17 @@ TestCase {
         verify(item.listWidth <= 80)
     }
 
+    // a narrow list (the digit lists of a sensor page) still shows its choice beside the arrow
+    function test_narrowListShowsItsChoice() {
+        var item = createTemporaryObject(seatLenComp, testCase, { intModel: ["1", "2", "3", "4", "5"], intLen: 3,
+                                                                 decModel: ["0", "1", "2"], bShowDec: true })
+        var box = findChild(findChild(item, "integerLen"), "propertyBox")
+        compare(box.displayText, "4")
+        var text = box.contentItem
+        tryVerify(function() { return text.width > 0 }, 1000, "laid out")
+        verify(text.width >= text.implicitWidth, "room for the chosen text and its padding")
+    }
+
     function test_sliderReportsOnRelease() {
         var view = createTemporaryObject(sliderComp, testCase, { from: 0, to: 10, step: 1, val: 0 })
         var releases = spy(view, "valueChanged")
