@@ -14,3 +14,10 @@ QSize LEDImageDrawer::calculateLayout(KAVInfo *item, int width, int height, int 
     m_content = (width <= 1 && height <= 1) ? natural : natural.boundedTo(QSize(width, height));
     return m_content;
 }
+
+bool LEDImageDrawer::drawPreview(const QString &id, QImage &out)
+{
+    Q_UNUSED(id)
+    Q_UNUSED(out)
+    return false;
+}

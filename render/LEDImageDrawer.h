@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QSize>
+#include <QString>
 
 class KAVInfo;
 class KAVScreen;
@@ -23,6 +25,10 @@ public:
     QSize calculateLayout(KAVInfo *item, int width, int height, int laceHeight);
     int contentWidth() const { return m_content.width(); }
     int contentHeight() const { return m_content.height(); }
+
+    // Draws the item a preview id names into out. No screen resolves yet, so there is
+    // never anything to draw: false, out untouched.
+    bool drawPreview(const QString &id, QImage &out);
 
 private:
     KAVScreen *m_screen;

@@ -12,7 +12,9 @@ TestCase {
     name: "HarnessServices"
     when: windowShown
 
-    property string previewId: "7-K)SP(V-0-K)SP(V-2-K)SP(V-0-K)SP(V-4711"
+    // No screen is open here, so an id that needs none: without its nonce the program's
+    // provider answers with a black picture, and solid mode still reads area 2 from it.
+    property string previewId: "7-K)SP(V-0-K)SP(V-2-K)SP(V-0"
 
     Component {
         id: preview
