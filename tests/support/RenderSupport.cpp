@@ -1,0 +1,57 @@
+#include "support/RenderSupport.h"
+
+#include <QFontDatabase>
+#include <QProcess>
+
+#include "app/KAVFontList.h"
+#include "model/KAVClock.h"
+#include "model/KAVRandom.h"
+
+namespace testsupport {
+
+const QStringList &registerBuiltInFonts()
+{
+    static const QStringList families = [] {
+        QStringList list;
+        for (const QString &file : KAVFontList::builtInFiles()) {
+            const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + file);
+            const QStringList f = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+            if (!f.isEmpty())
+                list << f.first();
+        }
+        return list;
+    }();
+    return families;
+}
+
+QByteArray runPillowPeer(const QString &script, const QStringList &args, const QByteArray &input,
+                         bool *ok)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(SORVANE_PEERS_DIR) + QLatin1Char('/') + script} + args);
+    bool good = p.waitForStarted(10000);
+    if (good) {
+        p.write(input);
+        p.closeWriteChannel();
+        good = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    if (!good)
+        qWarning("peer %s failed: %s", qPrintable(script), p.readAllStandardError().constData());
+    if (ok)
+        *ok = good;
+    return p.readAllStandardOutput();
+}
+
+FixedClock::FixedClock(const QDateTime &moment) { KAVClock::setFixed(moment); }
+FixedClock::~FixedClock() { KAVClock::reset(); }
+void FixedClock::set(const QDateTime &moment) { KAVClock::setFixed(moment); }
+
+QueuedRandom::QueuedRandom(const QList<quint32> &numbers)
+{
+    KAVRandom::reset();
+    KAVRandom::queue(numbers);
+}
+QueuedRandom::~QueuedRandom() { KAVRandom::reset(); }
+
+} // namespace testsupport
