@@ -229,6 +229,42 @@ QObject *QmlHarness::grab(QObject *object)
     return image;
 }
 
+QObject *QmlHarness::providerImage(const QString &id)
+{
+    QSize size;
+    QImage served = m_provider->requestImage(id, &size, QSize());
+    auto *image = new HarnessImage(served.convertToFormat(QImage::Format_ARGB32));
+    QQmlEngine::setObjectOwnership(image, QQmlEngine::JavaScriptOwnership);
+    return image;
+}
+
+QString QmlHarness::differenceFromProvider(QObject *grabbed, const QString &id)
+{
+    auto *shot = qobject_cast<HarnessImage *>(grabbed);
+    if (!shot)
+        return QStringLiteral("nothing grabbed");
+    QSize size;
+    const QImage served = m_provider->requestImage(id, &size, QSize()).convertToFormat(QImage::Format_ARGB32);
+    const QImage seen = shot->image().convertToFormat(QImage::Format_ARGB32);
+    if (served.isNull())
+        return QStringLiteral("the provider serves no picture");
+    if (served.size() != seen.size())
+        return QStringLiteral("size %1x%2 shown, %3x%4 served")
+            .arg(seen.width()).arg(seen.height()).arg(served.width()).arg(served.height());
+    for (int y = 0; y < served.height(); ++y) {
+        for (int x = 0; x < served.width(); ++x) {
+            const QRgb want = served.pixel(x, y);
+            if (qAlpha(want) != 255)
+                continue;
+            const QRgb got = seen.pixel(x, y);
+            if (qRgb(qRed(got), qGreen(got), qBlue(got)) != qRgb(qRed(want), qGreen(want), qBlue(want)))
+                return QStringLiteral("pixel (%1, %2): %3 shown, %4 served")
+                    .arg(x).arg(y).arg(QColor(got).name(), QColor(want).name());
+        }
+    }
+    return QString();
+}
+
 void QmlHarness::openLink(const QUrl &url)
 {
     m_links.append(url.toString());

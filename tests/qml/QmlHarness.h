@@ -52,6 +52,7 @@ class HarnessImage : public QObject
     Q_PROPERTY(int height READ height CONSTANT)
 public:
     explicit HarnessImage(QImage image) : m_image(std::move(image)) {}
+    const QImage &image() const { return m_image; }
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
     // The colour at (x, y); an invalid colour outside the picture.
@@ -98,6 +99,12 @@ public:
 
     // How often exitApplication tried to end the process.
     Q_INVOKABLE int quitCount() const { return m_quitCount; }
+
+    // The picture the program's provider serves for id, asked directly (not through QML).
+    Q_INVOKABLE QObject *providerImage(const QString &id);
+    // Empty when every opaque pixel of the provider's picture for id shows unchanged in the
+    // grabbed picture (transparent ones let the window through); else the first difference.
+    Q_INVOKABLE QString differenceFromProvider(QObject *grabbed, const QString &id);
 
 public slots:
     void openLink(const QUrl &url);
