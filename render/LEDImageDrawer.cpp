@@ -183,9 +183,10 @@ bool LEDImageDrawer::composeProgramBackground(QImage *out, LEDBackground *backgr
     background->setBackground(programBackground, screenW, screenH);
     if (!background->hasImage())
         return false;
-    // Only the area's part of the tiled screen: the same pixels as tiling the whole screen
-    // and cutting, without an image of the screen's size.
-    const QImage cut = background->tiledPart(rect);
+    // Only the part of the tiled screen under both the area and the content: the same
+    // pixels as tiling the whole screen and cutting, never an image larger than out.
+    const QImage cut =
+        background->tiledPart(QRect(rect.topLeft(), rect.size().boundedTo(out->size())));
     if (cut.isNull())
         return false;
     takeColours(out, cut, isBlack);
