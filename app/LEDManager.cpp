@@ -71,7 +71,7 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
     m_timeZonesEn = KAVTimeZones::standard().englishNames();
 
     // 9. drawer and generator
-    m_drawer = new LEDImageDrawer(nullptr, false);
+    m_drawer = new LEDImageDrawer(false);
     m_generator = new GenerateData;
     m_generator->setPhoneKey(m_phoneKey);
     // the date and time formats (step 21), which the layout needs from the start

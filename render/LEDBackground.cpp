@@ -54,6 +54,19 @@ QVector<QImage> readImages(const QString &path)
     return images;
 }
 
+// A source pixel composed over what lies below by its alpha.
+QRgb over(QRgb s, QRgb d)
+{
+    const int a = qAlpha(s);
+    if (a == 255)
+        return s;
+    if (a == 0)
+        return d;
+    auto mix = [a](int sc, int dc) { return (sc * a + dc * (255 - a) + 127) / 255; };
+    return qRgba(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)),
+                 a + (qAlpha(d) * (255 - a) + 127) / 255);
+}
+
 // Draws source scaled into place (nearest neighbour, sampled at pixel centres), clipped
 // to clip. No smoothing: every pixel of a background maps onto one LED dot. Pixels are
 // composed over what lies below by their alpha.
@@ -74,16 +87,7 @@ void drawScaled(QImage *out, const QImage &source, const QRect &place, const QRe
         QRgb *to = reinterpret_cast<QRgb *>(out->scanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
             const int sx = int((2 * qint64(x - place.x()) + 1) * sw / (2 * pw));
-            const QRgb s = from[sx];
-            const int a = qAlpha(s);
-            if (a == 255) {
-                to[x] = s;
-            } else if (a > 0) {
-                const QRgb d = to[x];
-                auto mix = [a](int sc, int dc) { return (sc * a + dc * (255 - a) + 127) / 255; };
-                to[x] = qRgba(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)),
-                              mix(qBlue(s), qBlue(d)), a + (qAlpha(d) * (255 - a) + 127) / 255);
-            }
+            to[x] = over(from[sx], to[x]);
         }
     }
 }
@@ -305,25 +309,21 @@ void LEDBackground::placePictures(const QString &kind, const QStringList &fields
     }
 }
 
-void LEDBackground::drawImageFrame(int frame, QImage *out) const
+void LEDBackground::frameSource(int frame, QImage *image, QRect *place) const
 {
-    if (!m_hasImage || m_imageFrames.isEmpty())
-        return;
     const int index = qBound(0, frame, m_imageFrameCount - 1);
-    QImage image;
-    QRect place;
     if (isSimple()) {
         const int n = m_imageFrames.size();
-        image = m_imageFrames.at(index % n);
-        place = m_placements.at(index % n);
+        *image = m_imageFrames.at(index % n);
+        *place = m_placements.at(index % n);
         const QString name = m_colourList.value(index / n);
         if (name != QLatin1String("red")) {
             // Templates are drawn in pure red; that red becomes the chosen colour.
             const QColor colour(name);
             const QRgb rgb = colour.rgb();
-            for (int y = 0; y < image.height(); ++y) {
-                QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image->height(); ++y) {
+                QRgb *line = reinterpret_cast<QRgb *>(image->scanLine(y));
+                for (int x = 0; x < image->width(); ++x) {
                     const QRgb p = line[x];
                     if (qRed(p) == 255 && qGreen(p) == 0 && qBlue(p) == 0)
                         line[x] = qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), qAlpha(p));
@@ -331,9 +331,18 @@ void LEDBackground::drawImageFrame(int frame, QImage *out) const
             }
         }
     } else {
-        image = m_imageFrames.at(index);
-        place = m_placements.at(index);
+        *image = m_imageFrames.at(index);
+        *place = m_placements.at(index);
     }
+}
+
+void LEDBackground::drawImageFrame(int frame, QImage *out) const
+{
+    if (!m_hasImage || m_imageFrames.isEmpty())
+        return;
+    QImage image;
+    QRect place;
+    frameSource(frame, &image, &place);
     if (m_frameSize.width() == 0 || m_frameSize.height() == 0)
         return;
     if (!prepare(out, m_frameSize))
@@ -375,6 +384,57 @@ void LEDBackground::drawTiled(QImage *out) const
         for (int x = 0; x < right; x += w)
             std::copy(from, from + qMin(w, right - x), to + x);
     }
+}
+
+QImage LEDBackground::tiledPart(const QRect &part) const
+{
+    if (!m_hasImage || m_imageFrames.isEmpty() || part.isEmpty() || m_frameSize.width() <= 0
+        || m_frameSize.height() <= 0)
+        return QImage();
+    QImage source;
+    QRect place;
+    frameSource(m_imageFrameCount - 1, &source, &place);
+    QImage out(part.size(), QImage::Format_ARGB32);
+    if (out.isNull())
+        return out;
+    // Pixels of the frame are worked out one by one, as drawImageFrame would draw them on
+    // black, so that a target as large as a whole screen is never drawn.
+    const qint64 fw = m_frameSize.width();
+    const qint64 fh = m_frameSize.height();
+    const qint64 sw = source.width();
+    const qint64 sh = source.height();
+    const qint64 pw = place.width();
+    const qint64 ph = place.height();
+    const bool drawn = !source.isNull() && pw > 0 && ph > 0;
+    const QRgb black = qRgb(0, 0, 0);
+    for (int y = 0; y < part.height(); ++y) {
+        QRgb *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const qint64 ty = qint64(part.y()) + y;
+        if (ty < 0 || ty >= m_targetSize.height()) {
+            std::fill(to, to + part.width(), QRgb(0));
+            continue;
+        }
+        const int fy = int(ty % fh);
+        const bool rowInPlace = drawn && fy >= place.top() && fy <= place.bottom();
+        const QRgb *from = nullptr;
+        if (rowInPlace)
+            from = reinterpret_cast<const QRgb *>(
+                source.constScanLine(int((2 * qint64(fy - place.y()) + 1) * sh / (2 * ph))));
+        for (int x = 0; x < part.width(); ++x) {
+            const qint64 tx = qint64(part.x()) + x;
+            if (tx < 0 || tx >= m_targetSize.width()) {
+                to[x] = 0;
+                continue;
+            }
+            const int fx = int(tx % fw);
+            if (!rowInPlace || fx < place.left() || fx > place.right()) {
+                to[x] = black;
+                continue;
+            }
+            to[x] = over(from[int((2 * qint64(fx - place.x()) + 1) * sw / (2 * pw))], black);
+        }
+    }
+    return out;
 }
 
 bool LEDBackground::isAnimated(const QString &parameter) const

@@ -37,6 +37,11 @@ public:
     // The last image frame repeated from (0, 0) over the target size.
     void drawTiled(QImage *out) const;
 
+    // The pixels that drawTiled gives inside part (target coordinates; pixels outside the
+    // target are 0), as an image of part's size, without drawing the whole target. Null
+    // when there is no image or the part cannot be allocated.
+    QImage tiledPart(const QRect &part) const;
+
     QSize frameSize(bool texture) const { return texture ? m_textureTargetSize : m_frameSize; }
     int frameCount(bool texture) const { return texture ? m_textureFrameCount : m_imageFrameCount; }
     bool hasImage() const { return m_hasImage; }
@@ -60,6 +65,8 @@ public:
 
 private:
     void clear();
+    // The picture and placement of an image frame (templates recoloured).
+    void frameSource(int frame, QImage *image, QRect *place) const;
     void loadTexture(int number);
     // File paths (or, for "color", colour values) of the kind's listed entries.
     QStringList resolve(const QString &kind, const QString &names) const;

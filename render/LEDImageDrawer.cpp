@@ -1,8 +1,315 @@
 #include "render/LEDImageDrawer.h"
 
-LEDImageDrawer::LEDImageDrawer(KAVScreen *screen, bool preview, QObject *parent)
-    : QObject(parent), m_screen(screen), m_preview(preview)
+#include <algorithm>
+
+#include "model/KAVInfo.h"
+#include "model/KAVLace.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "model/KAVResource.h"
+#include "model/KAVScreen.h"
+#include "model/KAVScreenHandles.h"
+
+namespace {
+
+const QString kNone = QStringLiteral("0-0-0");
+const QString kPreviewSeparator = QStringLiteral("-K)SP(V-");
+
+bool isBlack(QRgb p)
 {
+    return (p & 0x00ffffffu) == 0;
+}
+
+QRgb withColourOf(QRgb target, QRgb colour)
+{
+    return (target & 0xff000000u) | (colour & 0x00ffffffu);
+}
+
+// A 32-bit image whose pixels can be read as QRgb; other formats are converted.
+bool makeArgb(QImage *image)
+{
+    if (!image || image->isNull())
+        return false;
+    if (image->format() != QImage::Format_ARGB32 && image->format() != QImage::Format_RGB32)
+        *image = image->convertToFormat(QImage::Format_ARGB32);
+    return !image->isNull();
+}
+
+// Replaces the colour of the pixels of image that pick accepts by the colour of the pixel
+// of source at the same position, over the part both images cover.
+template <typename Pick>
+void takeColours(QImage *image, const QImage &source, Pick pick)
+{
+    const int w = std::min(image->width(), source.width());
+    const int h = std::min(image->height(), source.height());
+    for (int y = 0; y < h; ++y) {
+        QRgb *to = reinterpret_cast<QRgb *>(image->scanLine(y));
+        const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (pick(to[x]))
+                to[x] = withColourOf(to[x], from[x]);
+        }
+    }
+}
+
+// A decimal index into a list of size entries: no number, negative or past the end is -1;
+// when atEnd is allowed, size itself is accepted too.
+int indexIn(const QString &text, int size, bool atEnd = false)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0 || value > size || (value == size && !atEnd))
+        return -1;
+    return value;
+}
+
+} // namespace
+
+LEDImageDrawer::LEDImageDrawer(bool sendMode, QObject *parent)
+    : LEDImageDrawer(sendMode, parent, nullptr)
+{
+}
+
+LEDImageDrawer::LEDImageDrawer(bool sendMode, QObject *parent, KAVResource *resource)
+    : QObject(parent), sendMode(sendMode), m_background(resource, nullptr),
+      m_resource(resource ? resource : KAVResource::instance())
+{
+}
+
+LEDImageDrawer::~LEDImageDrawer() = default;
+
+QRect LEDImageDrawer::drawingRect(const QRect &rect, const QString &lace,
+                                  const KAVResource *resource)
+{
+    const int h = KAVLace::height(lace, resource);
+    if (h <= 0)
+        return rect;
+    // A border thicker than half the area leaves nothing to draw on, never a negative size.
+    return QRect(rect.x() + h, rect.y() + h, std::max(0, rect.width() - 2 * h),
+                 std::max(0, rect.height() - 2 * h));
+}
+
+bool LEDImageDrawer::readAreaOptions(const QString &areaBackground)
+{
+    backgroundColour = QColor(Qt::black);
+    const QStringList parts = areaBackground.split(m_tools.separator(), Qt::KeepEmptyParts);
+    QStringList options = parts.mid(0, 1);
+    if (parts.size() == 2) {
+        options = parts.at(0).split(QLatin1Char('-'), Qt::KeepEmptyParts);
+        if (options.size() == 2 && options.at(0) == QLatin1String("bkclr")) {
+            const QColor colour(options.at(1));
+            if (colour.isValid())
+                backgroundColour = colour;
+        }
+    }
+    const QString first = options.value(0);
+    return first == QLatin1String("0") || first == QLatin1String("5");
+}
+
+bool LEDImageDrawer::drawArea(const QRect &rect, KAVInfo *info, const QString &areaBackground,
+                              const QString &lace, const QString &programBackground, int screenW,
+                              int screenH, QImage *out)
+{
+    if (!info || !out)
+        return false;
+    const int type = info->type();
+    const QRect drawRect = drawingRect(rect, lace, m_resource);
+    const bool outlined = readAreaOptions(areaBackground);
+
+    bool drawn = false;
+    switch (type) {
+    case KAVInfo::Caption:
+        drawn = drawCaption(drawRect, info, areaBackground, out);
+        break;
+    case KAVInfo::Picture:
+        drawn = drawPicture(drawRect, info, out);
+        break;
+    case KAVInfo::Dial:
+        drawn = drawDial(drawRect, info, areaBackground, out);
+        break;
+    case KAVInfo::Date:
+    case KAVInfo::Lunar:
+        drawn = drawDate(drawRect, info, areaBackground, out);
+        break;
+    case KAVInfo::Video:
+        drawn = drawVideo(drawRect, info, out);
+        break;
+    case KAVInfo::Timer:
+        drawn = drawTimer(drawRect, info, areaBackground, out);
+        break;
+    case KAVInfo::RichText:
+        drawn = drawRichText(drawRect, info, areaBackground, out);
+        break;
+    case KAVInfo::Animation:
+        drawn = drawAnimatedCaption(drawRect, info, areaBackground, out);
+        break;
+    case KAVInfo::Sheet:
+        drawn = drawSheet(drawRect, info, areaBackground, out);
+        break;
+    case KAVInfo::Sensor:
+        drawn = drawSensor(drawRect, info, areaBackground, out);
+        break;
+    default:
+        return false;
+    }
+    // Nothing drawn leaves out as the caller gave it.
+    if (!drawn)
+        return false;
+    if (!sendMode)
+        finishPreview(type, drawRect, outlined, programBackground, screenW, screenH, out);
+    return true;
+}
+
+void LEDImageDrawer::finishPreview(int type, const QRect &rect, bool outlined,
+                                   const QString &programBackground, int screenW, int screenH,
+                                   QImage *out)
+{
+    if (!out || out->isNull())
+        return;
+    if (type != KAVInfo::Picture && type != KAVInfo::Video && programBackground != kNone) {
+        if (!composeProgramBackground(out, &m_background, programBackground, rect, screenW, screenH))
+            return;
+    }
+    if (outlined)
+        drawOutline(out);
+}
+
+bool LEDImageDrawer::composeProgramBackground(QImage *out, LEDBackground *background,
+                                              const QString &programBackground, const QRect &rect,
+                                              int screenW, int screenH)
+{
+    if (!background || !makeArgb(out))
+        return false;
+    background->setBackground(programBackground, screenW, screenH);
+    if (!background->hasImage())
+        return false;
+    // Only the part of the tiled screen under both the area and the content: the same
+    // pixels as tiling the whole screen and cutting, never an image larger than out.
+    const QImage cut =
+        background->tiledPart(QRect(rect.topLeft(), rect.size().boundedTo(out->size())));
+    if (cut.isNull())
+        return false;
+    takeColours(out, cut, isBlack);
+    return true;
+}
+
+void LEDImageDrawer::drawOutline(QImage *out)
+{
+    if (!makeArgb(out))
+        return;
+    const int w = out->width();
+    const int h = out->height();
+    const QRgb white = qRgba(255, 255, 255, 255);
+    QRgb *top = reinterpret_cast<QRgb *>(out->scanLine(0));
+    QRgb *bottom = reinterpret_cast<QRgb *>(out->scanLine(h - 1));
+    for (int x = 0; x < w; x += 3) {
+        top[x] = white;
+        bottom[x] = white;
+    }
+    for (int y = 0; y < h; y += 3) {
+        QRgb *line = reinterpret_cast<QRgb *>(out->scanLine(y));
+        line[0] = white;
+        line[w - 1] = white;
+    }
+}
+
+bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
+{
+    if (!out)
+        return false;
+    const QStringList fields = id.split(kPreviewSeparator, Qt::KeepEmptyParts);
+    if (fields.size() < 4)
+        return false;
+    bool ok = false;
+    const int handle = fields.at(0).toInt(&ok);
+    KAVScreen *screen = ok ? KAVScreenHandles::screenOf(handle) : nullptr;
+    if (!screen)
+        return false;
+    colourType = screen->colorCount();
+    screenHeight = screen->height();
+    greyLevels = screen->grayLevel() + 1;
+
+    const int programIndex = indexIn(fields.at(1), screen->programs.size());
+    if (programIndex < 0)
+        return false;
+    const KAVProgram *program = screen->programs.at(programIndex);
+    const int slot = indexIn(fields.at(2), KAVProgram::kMaxRects);
+    KAVRect *area = program && slot >= 0 ? program->rect(slot) : nullptr;
+    if (!area)
+        return false;
+    const int itemIndex = indexIn(fields.at(3), area->infos.size(), true);
+    if (itemIndex < 0)
+        return false;
+
+    if (itemIndex == area->infos.size()) {
+        const QSize size = area->geometry.size();
+        if (size.width() <= 0 || size.height() <= 0)
+            return false;
+        QImage placeholder(size, QImage::Format_ARGB32);
+        if (placeholder.isNull())
+            return false;
+        placeholder.fill(0);
+        drawOutline(&placeholder);
+        *out = placeholder;
+        return true;
+    }
+    return drawArea(area->geometry, area->infos.at(itemIndex),
+                    area->bkPara + m_tools.separator() + area->xczPara, area->lacePara,
+                    program->bkPara, screen->width(), screen->height(), out);
+}
+
+void LEDImageDrawer::applyBackground(QImage &image, LEDBackground *background, QImage *out,
+                                     int width, int height)
+{
+    Q_UNUSED(width)
+    Q_UNUSED(height)
+    if (background && background->isActive() && makeArgb(&image)) {
+        if (background->hasTexture()) {
+            QImage texture;
+            background->drawTextureFrame(background->frameCount(true) - 1, &texture);
+            if (!texture.isNull())
+                takeColours(&image, texture, [](QRgb p) { return !isBlack(p); });
+        }
+        if (background->hasImage()) {
+            QImage tiled;
+            background->drawTiled(&tiled);
+            if (!tiled.isNull()) {
+                if (background->parameter().startsWith(QLatin1String("XC")))
+                    takeColours(&image, tiled, [](QRgb p) { return !isBlack(p); });
+                else
+                    takeColours(&image, tiled, isBlack);
+            }
+        }
+    }
+    if (out)
+        *out = image;
+}
+
+void LEDImageDrawer::toGray(QImage *image)
+{
+    if (!makeArgb(image))
+        return;
+    for (int y = 0; y < image->height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image->scanLine(y));
+        for (int x = 0; x < image->width(); ++x) {
+            const QRgb p = line[x];
+            const int g = (5 * qRed(p) + 16 * qGreen(p) + 11 * qBlue(p)) >> 5;
+            line[x] = qRgba(g, g, g, qAlpha(p));
+        }
+    }
+}
+
+void LEDImageDrawer::applyAreaBackground(const QString &areaBackground, QImage *image,
+                                         const QSize &contentSize) const
+{
+    if (sendMode || colourType != 2 || !image || image->isNull())
+        return;
+    if (areaBackground == kNone + m_tools.separator() + QLatin1String("0"))
+        return;
+    const QSize size = contentSize.isValid() ? contentSize : QSize(m_contentWidth, m_contentHeight);
+    LEDBackground background(m_resource, nullptr);
+    background.setBackground(areaBackground, size.width(), size.height());
+    applyBackground(*image, &background, image, size.width(), size.height());
 }
 
 QSize LEDImageDrawer::calculateLayout(KAVInfo *item, int width, int height, int laceHeight)
@@ -11,13 +318,60 @@ QSize LEDImageDrawer::calculateLayout(KAVInfo *item, int width, int height, int 
     Q_UNUSED(laceHeight)
     // No layout engine yet: a clock-like item needs a small fixed area.
     const QSize natural(64, 16);
-    m_content = (width <= 1 && height <= 1) ? natural : natural.boundedTo(QSize(width, height));
-    return m_content;
+    const QSize size = (width <= 1 && height <= 1) ? natural : natural.boundedTo(QSize(width, height));
+    m_contentWidth = size.width();
+    m_contentHeight = size.height();
+    return size;
 }
 
-bool LEDImageDrawer::drawPreview(const QString &id, QImage &out)
+// Each area type's renderer arrives with its own kind of content; until then the type
+// draws nothing.
+bool LEDImageDrawer::drawCaption(const QRect &, KAVInfo *, const QString &, QImage *)
 {
-    Q_UNUSED(id)
-    Q_UNUSED(out)
+    return false;
+}
+
+bool LEDImageDrawer::drawPicture(const QRect &, KAVInfo *, QImage *)
+{
+    return false;
+}
+
+bool LEDImageDrawer::drawDial(const QRect &, KAVInfo *, const QString &, QImage *)
+{
+    return false;
+}
+
+bool LEDImageDrawer::drawDate(const QRect &, KAVInfo *, const QString &, QImage *)
+{
+    return false;
+}
+
+bool LEDImageDrawer::drawVideo(const QRect &, KAVInfo *, QImage *)
+{
+    return false;
+}
+
+bool LEDImageDrawer::drawTimer(const QRect &, KAVInfo *, const QString &, QImage *)
+{
+    return false;
+}
+
+bool LEDImageDrawer::drawRichText(const QRect &, KAVInfo *, const QString &, QImage *)
+{
+    return false;
+}
+
+bool LEDImageDrawer::drawAnimatedCaption(const QRect &, KAVInfo *, const QString &, QImage *)
+{
+    return false;
+}
+
+bool LEDImageDrawer::drawSheet(const QRect &, KAVInfo *, const QString &, QImage *)
+{
+    return false;
+}
+
+bool LEDImageDrawer::drawSensor(const QRect &, KAVInfo *, const QString &, QImage *)
+{
     return false;
 }

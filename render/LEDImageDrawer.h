@@ -1,37 +1,160 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "model/KAVPublicTools.h"
+#include "render/LEDBackground.h"
 
 class KAVInfo;
-class KAVScreen;
+class KAVResource;
 
-// Draws area contents and lays out the texts of clock-like items. Until the renderer is
-// written, layouts answer a fixed natural size and nothing is drawn.
+// One laid-out text piece: what to draw, in which colour and font, where in the area.
+struct LEDTextPiece
+{
+    LEDTextPiece() = default;
+    LEDTextPiece(const QString &text, const QString &colour, const QRect &rect, int pieceCode)
+        : text(text), colour(colour), rect(rect), pieceCode(pieceCode)
+    {
+    }
+
+    QString text;
+    QString colour = QStringLiteral("#ff0000");
+    QRect rect;
+    // Sensor pieces: 0 fixed text, 1 a digit position, 2 a sign position, 3 a self-defined
+    // text; 0 for every other piece.
+    int pieceCode = 0;
+    int secondNumber = 0;
+    QFont font;
+};
+
+// One line or column of a caption as laid out: its text, its extent across the text
+// direction and along it, in pixels.
+struct LEDTextRun
+{
+    QString text;
+    int thickness = 0;
+    int length = 0;
+};
+
+// Draws one content item of one area exactly as the screen shows it: area previews for
+// the editor (preview mode) and the frames the play data encodes (send mode). After each
+// drawArea the frame count, content size, frames and layout lists describe the result.
 class LEDImageDrawer : public QObject
 {
     Q_OBJECT
 public:
-    explicit LEDImageDrawer(KAVScreen *screen = nullptr, bool preview = false,
-                            QObject *parent = nullptr);
+    explicit LEDImageDrawer(bool sendMode, QObject *parent = nullptr);
+    // Reads backgrounds and borders from that catalogue (the process-wide one when null).
+    LEDImageDrawer(bool sendMode, QObject *parent, KAVResource *resource);
+    ~LEDImageDrawer() override;
 
-    // The height of the screen being edited; layouts depend on it.
+    // Frames of the last send-mode video or animated-caption render.
+    QList<QImage> frameImages;
+    // The layout engine's texts with their colours and rectangles (parallel lists).
+    QStringList layoutTexts;
+    QStringList layoutColours;
+    QVector<QRect> layoutRects;
+    const bool sendMode;
+    // The font of the last text drawn.
+    QFont textFont;
+    // Copied from the screen before drawing: 0 single, 1 dual, 2 full colour.
+    int colourType = 0;
+    // The screen height in pixels; previews copy it, LEDManager sets it for layouts.
     int screenHeight = 0;
+    // The screen's grey-level parameter plus 1.
+    int greyLevels = 8;
+    // The pieces of the last sensor layout, in drawing order.
+    QVector<LEDTextPiece> sensorPieces;
+    // Fill of rendered text images: black, or the area's "bkclr-" colour.
+    QColor backgroundColour = QColor(Qt::black);
+
+    int frameCount() const { return m_frameCount; }
+    int contentWidth() const { return m_contentWidth; }
+    int contentHeight() const { return m_contentHeight; }
+    KAVResource *resource() const { return m_resource; }
+    LEDBackground &background() { return m_background; }
+
+    // Renders info, an item of the area at rect (screen pixels), into out. areaBackground
+    // is the area's background parameter, "-K)H(V-" and its texture index; the program
+    // background and screen size are used by previews only. False, out untouched, when
+    // nothing is drawn.
+    bool drawArea(const QRect &rect, KAVInfo *info, const QString &areaBackground,
+                  const QString &lace, const QString &programBackground, int screenW, int screenH,
+                  QImage *out);
+    // The preview of "screen-K)SP(V-program-K)SP(V-area-K)SP(V-item-K)SP(V-nonce"; an item
+    // index equal to the number of items gives the outlined, transparent placeholder.
+    bool drawPreview(const QString &id, QImage *out);
+
+    // Composes a background into image in place and hands the result to out: a texture
+    // colours every non-black pixel, then a picture fills the black ("XC" pictures colour
+    // the non-black instead). width and height are not used.
+    static void applyBackground(QImage &image, LEDBackground *background, QImage *out, int width,
+                                int height);
+    // Every pixel grey by its channels, (5 R + 16 G + 11 B) >> 5; alpha unchanged.
+    static void toGray(QImage *image);
 
     // Lays out a dial, date, timer, lunar or sensor item for an area of w × h inside a
     // border of laceHeight and answers the size it needs (1 × 1 or 0 × 0: natural size).
     QSize calculateLayout(KAVInfo *item, int width, int height, int laceHeight);
-    int contentWidth() const { return m_content.width(); }
-    int contentHeight() const { return m_content.height(); }
 
-    // Draws the item a preview id names into out. No screen resolves yet, so there is
-    // never anything to draw: false, out untouched.
-    bool drawPreview(const QString &id, QImage &out);
+    // The steps of drawArea, each usable on its own.
+    // The drawing rectangle: rect shrunk on every side by the border's image height.
+    static QRect drawingRect(const QRect &rect, const QString &lace,
+                             const KAVResource *resource = nullptr);
+    // Sets backgroundColour from the area's options ("bkclr-<colour>" gives that colour,
+    // anything else black) and answers whether the area's preview is outlined.
+    bool readAreaOptions(const QString &areaBackground);
+    // Preview finish of a rendered item of that type: the program background fills the
+    // content's black pixels (pictures and videos excepted), then the outline when asked
+    // for. Ends without outline when the program background gives no picture.
+    void finishPreview(int type, const QRect &rect, bool outlined, const QString &programBackground,
+                       int screenW, int screenH, QImage *out);
+    // The part of the program background tiled over the screen that lies under rect fills
+    // the pixels of out whose colour is black, pixel by pixel over their overlap. False
+    // when the background gives no picture there.
+    static bool composeProgramBackground(QImage *out, LEDBackground *background,
+                                         const QString &programBackground, const QRect &rect,
+                                         int screenW, int screenH);
+    // The white dotted outline along the image's edges (every third pixel of each edge).
+    static void drawOutline(QImage *out);
+    // The area background of a text render in a full-colour preview (no-op otherwise):
+    // composed at the content size (the drawer's, unless given).
+    void applyAreaBackground(const QString &areaBackground, QImage *image,
+                             const QSize &contentSize = QSize()) const;
+
+    // Renderers, one per area type; false (out untouched) until each is written.
+    bool drawCaption(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
+    bool drawPicture(const QRect &rect, KAVInfo *info, QImage *out);
+    bool drawDial(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
+    bool drawDate(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
+    bool drawVideo(const QRect &rect, KAVInfo *info, QImage *out);
+    bool drawTimer(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
+    bool drawRichText(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
+    bool drawAnimatedCaption(const QRect &rect, KAVInfo *info, const QString &areaBackground,
+                             QImage *out);
+    bool drawSheet(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
+    bool drawSensor(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
 
 private:
-    KAVScreen *m_screen;
-    bool m_preview;
-    QSize m_content;
+    int m_frameCount = 0;
+    int m_contentWidth = 0;
+    int m_contentHeight = 0;
+    // Working images of the renderers.
+    QImage m_scratch[12];
+    QImage m_scratchA;
+    QImage m_scratchB;
+    // The first adjusts pictures; the second supplies the field separator.
+    KAVPublicTools m_adjustTools;
+    KAVPublicTools m_tools;
+    LEDBackground m_background;
+    KAVResource *m_resource;
 };

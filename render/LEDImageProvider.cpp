@@ -32,7 +32,7 @@ int screenSide(const QString &text)
 } // namespace
 
 LEDImageProvider::LEDImageProvider()
-    : QQuickImageProvider(QQuickImageProvider::Image), m_drawer(nullptr, false),
+    : QQuickImageProvider(QQuickImageProvider::Image), m_drawer(false),
       m_split(new KAVRectSplit)
 {
 }
@@ -94,7 +94,7 @@ QImage LEDImageProvider::areaPreview(const QString &id, QSize *size)
     if (fields.size() != 5)
         return blackImage(kMalformedPreviewWidth, kMalformedPreviewHeight, size);
     QImage image;
-    m_drawer.drawPreview(id, image);
+    m_drawer.drawPreview(id, &image);
     if (size)
         *size = image.size();
     return image;

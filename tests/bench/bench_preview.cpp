@@ -1,0 +1,140 @@
+// Times the last step of an area preview (program background under a 128 x 64 area,
+// composition and outline) and the placeholder preview on screens of growing size, and
+// prints the peak memory growth of each; not a test. Run:
+//   build/tests/bench_preview -platform offscreen [repeats, default 200]
+// Neither time nor memory should grow with the screen.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/KAVScreenHandles.h"
+#include "render/LEDImageDrawer.h"
+#include "support/RenderFixtures.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Peak resident memory in kB since the last reset.
+long peakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+long currentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Starts a new peak at the current resident size.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+struct Figures
+{
+    double medianUs;
+    long peakGrowthKb;
+};
+
+Figures measure(int repeats, const std::function<void()> &run)
+{
+    run(); // warm: files read once into caches
+    resetPeak();
+    const long base = currentKb();
+    std::vector<double> times;
+    for (int r = 0; r < repeats; ++r) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        times.push_back(t.nsecsElapsed() / 1e3);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], peakKb() - base};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    testsupport::initTestApplication();
+    const int repeats = argc > 1 ? std::max(1, atoi(argv[argc - 1])) : 200;
+    const QSize screens[] = {{256, 64}, {512, 128}, {1024, 256}, {2048, 1024}, {4096, 2048}};
+    const QString programBackground = QStringLiteral("gif-1-0"); // stretched over the screen
+    const int areaKb = 128 * 64 * 4 / 1024;
+
+    std::printf("area 128 x 64 (one image %d kB), program background %s, %d repeats\n", areaKb,
+                qPrintable(programBackground), repeats);
+    std::printf("%-12s %16s %16s %18s %18s %22s\n", "screen", "finish (us)", "finish peak kB",
+                "placeholder (us)", "placeholder peak kB", "whole-screen tile kB");
+    double firstFinish = 0, lastFinish = 0, firstHolder = 0, lastHolder = 0;
+    for (const QSize &size : screens) {
+        std::unique_ptr<KAVScreen> screen(renderfixtures::screen(size.width(), size.height()));
+        KAVProgram *program = renderfixtures::program(screen.get(), programBackground);
+        const QRect rect((size.width() - 128) / 2, (size.height() - 64) / 2, 128, 64);
+        renderfixtures::area(program, KAVInfo::Caption, rect);
+        const QString id = QString::number(KAVScreenHandles::handleOf(screen.get()))
+                           + QStringLiteral("-K)SP(V-0-K)SP(V-0-K)SP(V-0-K)SP(V-1");
+
+        QImage content(128, 64, QImage::Format_ARGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 128; ++x)
+                content.setPixel(x, y, (x / 4 + y / 4) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
+
+        LEDImageDrawer drawer(false);
+        const Figures finish = measure(repeats, [&] {
+            QImage out = content;
+            out.detach();
+            drawer.finishPreview(KAVInfo::Caption, rect, true, programBackground, size.width(),
+                                 size.height(), &out);
+        });
+        const Figures holder = measure(repeats, [&] {
+            QImage out;
+            drawer.drawPreview(id, &out);
+        });
+        // For comparison: what tiling the whole screen and cutting would cost in memory
+        // (shows that the peak figures see a screen-sized image).
+        const Figures whole = measure(3, [&] {
+            LEDBackground background;
+            background.setBackground(programBackground, size.width(), size.height());
+            QImage tiled;
+            background.drawTiled(&tiled);
+            QImage cut = tiled.copy(rect);
+        });
+        std::printf("%-12s %16.1f %16ld %18.1f %18ld %22ld\n",
+                    qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())),
+                    finish.medianUs, finish.peakGrowthKb, holder.medianUs, holder.peakGrowthKb,
+                    whole.peakGrowthKb);
+        if (firstFinish == 0) {
+            firstFinish = finish.medianUs;
+            firstHolder = holder.medianUs;
+        }
+        lastFinish = finish.medianUs;
+        lastHolder = holder.medianUs;
+    }
+    std::printf("largest / smallest: finish %.2f, placeholder %.2f (target at most 1.5)\n",
+                lastFinish / firstFinish, lastHolder / firstHolder);
+    return 0;
+}
