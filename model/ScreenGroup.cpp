@@ -61,11 +61,11 @@ void ScreenGroup::ensureProgram(KAVScreen *screen, int languageIndex)
         screen->programs.append(program);
     }
     KAVProgram *program = screen->programs.first();
-    if (program->rectCount() == 0)
-        program->addRect(new KAVRect(std::max(1, screen->width()), std::max(1, screen->height())));
-    KAVRect *area = program->firstRect();
-    if (area->infos.isEmpty() && area->type() != KAVInfo::Picture)
-        area->infos.append(new KAVInfo(KAVInfo::Caption, languageIndex, area));
+    if (program->rectCount() > 0)
+        return; // an area without items is the document's own: the editor shows its placeholder
+    auto *area = new KAVRect(std::max(1, screen->width()), std::max(1, screen->height()));
+    area->infos.append(new KAVInfo(KAVInfo::Caption, languageIndex, area));
+    program->addRect(area);
 }
 
 QString ScreenGroup::controllerText() const

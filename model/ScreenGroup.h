@@ -47,8 +47,8 @@ public:
 
     // Every screen the editor can reach has a program with an area to edit: a screen
     // without programs gets one (the simple view's first template, none in the
-    // professional view), a first program without areas one area filling the screen, and
-    // that area, unless it holds pictures, a caption item.
+    // professional view), and a first program without areas one area filling the screen
+    // with a caption item. Areas the document has are left as they are.
     static void ensureProgram(KAVScreen *screen, int languageIndex);
 
     // The controller list as stored ("|"-joined) and back; an empty list stays empty.

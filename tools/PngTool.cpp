@@ -25,7 +25,7 @@
 #include "model/KAVSettings.h"
 #include "model/ScreenGroup.h"
 #include "render/LEDBackground.h"
-#include "tools/PngDrawer.h"
+#include "render/LEDImageDrawer.h"
 
 namespace {
 
@@ -242,7 +242,7 @@ int PngTool::runProject()
     // program's folder.
     json.setFailureFile(m_folder + QStringLiteral("ReadScreenFailed"));
     // Clock-like areas get their minimum size from the layout, as in the program.
-    std::unique_ptr<LEDImageDrawer> layout = pngdrawer::make(false);
+    auto layout = std::make_unique<LEDImageDrawer>(false);
     json.setContentMeasure([&layout](KAVInfo *item, const QSize &area, int lace, int screenHeight) {
         layout->screenHeight = screenHeight;
         layout->calculateLayout(item, area.width(), area.height(), lace);
@@ -380,13 +380,10 @@ int PngTool::runItem()
 
 int PngTool::drawJobs(const QList<Job> &jobs)
 {
-    if (m_send && !pngdrawer::hasSendMode<LEDImageDrawer>())
-        return fail(NothingDrawn, QStringLiteral("--send: this drawer draws no play-data images"));
-
     for (const Job &job : jobs) {
         KAVScreen *screen = job.screen;
         QImage image;
-        std::unique_ptr<LEDImageDrawer> drawer = pngdrawer::make(m_send);
+        auto drawer = std::make_unique<LEDImageDrawer>(m_send);
         QString stem = job.name;
         if (!m_send) {
             // The id the program's area view asks the image provider for.
@@ -394,18 +391,19 @@ int PngTool::drawJobs(const QList<Job> &jobs)
                                QString::number(job.program) + kPreviewSeparator +
                                QString::number(job.area) + kPreviewSeparator +
                                QString::number(job.item) + kPreviewSeparator + QStringLiteral(")0");
-            pngdrawer::drawPreview(*drawer, id, image);
+            drawer->drawPreview(id, &image);
         } else {
             // As the play data asks: the area's own rectangle, no program background.
             KAVRect *rect = screen->programs.at(job.program)->rect(job.area);
-            pngdrawer::setScreen(*drawer, screen->colorCount(), screen->height(),
-                                 screen->grayLevel() + 1);
-            pngdrawer::drawArea(*drawer, rect->geometry, rect->infos.at(job.item),
-                                rect->bkPara + kFieldSeparator + rect->xczPara, rect->lacePara,
-                                QStringLiteral("0-0-0"), 0, 0, image);
+            drawer->colourType = screen->colorCount();
+            drawer->screenHeight = screen->height();
+            drawer->greyLevels = screen->grayLevel() + 1;
+            drawer->drawArea(rect->geometry, rect->infos.at(job.item),
+                             rect->bkPara + kFieldSeparator + rect->xczPara, rect->lacePara,
+                             QStringLiteral("0-0-0"), 0, 0, &image);
             stem += QStringLiteral("-send");
         }
-        const int frames = pngdrawer::frameCount(*drawer);
+        const int frames = drawer->frameCount();
         const QSize content(drawer->contentWidth(), drawer->contentHeight());
         m_tiles << Tile{job.label + (m_send ? QStringLiteral(" send") : QString()), image};
         if (image.isNull()) {
@@ -415,7 +413,7 @@ int PngTool::drawJobs(const QList<Job> &jobs)
             return fail(BadInput, QStringLiteral("cannot write %1%2.png").arg(m_folder, stem));
         }
         if (m_send) {
-            const QList<QImage> list = pngdrawer::frameImages(*drawer);
+            const QList<QImage> list = drawer->frameImages;
             for (int k = 0; k < list.size(); ++k) {
                 const QString frameStem = stem + QStringLiteral("-frame%1").arg(k);
                 m_tiles << Tile{job.label + QStringLiteral(" frame %1").arg(k), list.at(k)};
