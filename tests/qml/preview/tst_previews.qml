@@ -13,6 +13,8 @@ Item {
         Image { cache: false; smooth: false }
     }
 
+    SignalSpy { id: refreshed; target: ledManager; signalName: "refreshImage" }
+
     TestCase {
         name: "Previews"
         when: windowShown
@@ -39,6 +41,23 @@ Item {
             var image = shown(id)
             var served = harness.providerImage(id)
             compare([image.implicitWidth, image.implicitHeight], [served.width, served.height])
+            compare(harness.differenceFromProvider(harness.grab(image), id), "")
+        }
+
+        // An area whose last item was deleted shows its placeholder: the area's size,
+        // transparent, outlined; the canvas adds a random part to the id.
+        function test_placeholderOfAnEmptyArea() {
+            ledManager.screenWidth = 128
+            ledManager.screenHeight = 64
+            verify(ledManager.addRect(0))
+            while (ledManager.rectInfoCount() > 0)
+                ledManager.deleteCaption(0)
+            verify(refreshed.count > 0)
+            var id = refreshed.signalArguments[refreshed.count - 1][0] + "-K)SP(V-" + Math.floor(Math.random() * 1e6)
+            var image = shown(id)
+            compare([image.implicitWidth, image.implicitHeight], [ledManager.rectWidth, ledManager.rectHeight])
+            var served = harness.providerImage(id)
+            compare(served.pixel(0, 0), Qt.rgba(1, 1, 1, 1))
             compare(harness.differenceFromProvider(harness.grab(image), id), "")
         }
     }
