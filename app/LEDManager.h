@@ -1070,6 +1070,7 @@ signals:
     void switchToProgramView();
 
 private:
+    int importIntoCatalogue(const QString &file, int category = -1);
     void importPictureItem(const QString &file);
     void importBackground(const QString &file, bool program);
     void importCategoryImage(const QString &file, int kind);

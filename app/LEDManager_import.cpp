@@ -106,21 +106,32 @@ void LEDManager::reportImportFailure(int failure)
         emit commandResult(0, tr("importImageFailed"));
 }
 
+// Copies a chosen picture into the user folder and a category (by default that of picture
+// items) and announces it; the new position, or -1 after the failure was reported.
+int LEDManager::importIntoCatalogue(const QString &file, int category)
+{
+    KAVMediaImport *import = mediaImport();
+    if (category < 0)
+        category = import->categoryOf(KAVMediaImport::PictureItem);
+    const KAVMediaImport::Imported picture = import->importPicture(file, category);
+    if (picture.failure != KAVMediaImport::Failure::None) {
+        reportImportFailure(int(picture.failure));
+        return -1;
+    }
+    emit resourceItemChanged(picture.type, 0, picture.address, 1);
+    return picture.index;
+}
+
 void LEDManager::importPictureItem(const QString &file)
 {
     // Items of an area share its type: pictures go into picture areas only.
     if (!m_curRect || m_curRect->type() != kPictureArea)
         return;
-    KAVMediaImport *import = mediaImport();
-    const KAVMediaImport::Imported picture =
-        import->importPicture(file, import->categoryOf(KAVMediaImport::PictureItem));
-    if (picture.failure != KAVMediaImport::Failure::None) {
-        reportImportFailure(int(picture.failure));
+    const int index = importIntoCatalogue(file);
+    if (index < 0)
         return;
-    }
-    emit resourceItemChanged(picture.type, 0, picture.address, 1);
     auto *item = new KAVInfo(KAVInfo::Picture, m_languageIndex, m_curRect);
-    item->setContent(QStringLiteral("gif-%1-0").arg(picture.index));
+    item->setContent(QStringLiteral("gif-%1-0").arg(index));
     m_curRect->infos.append(item);
     m_curInfo = item;
     m_infoIndex = m_curRect->infos.size() - 1;
@@ -134,21 +145,16 @@ void LEDManager::importBackground(const QString &file, bool program)
 {
     if (program ? !m_curProgram : !m_curRect)
         return;
-    KAVMediaImport *import = mediaImport();
-    const KAVMediaImport::Imported picture =
-        import->importPicture(file, import->categoryOf(KAVMediaImport::PictureItem));
-    if (picture.failure != KAVMediaImport::Failure::None) {
-        reportImportFailure(int(picture.failure));
+    const int index = importIntoCatalogue(file);
+    if (index < 0)
         return;
-    }
-    emit resourceItemChanged(picture.type, 0, picture.address, 1);
     if (!program) {
-        m_curRect->bkPara = KAVMediaImport::backgroundPara(picture.index, m_curRect->bkPara);
+        m_curRect->bkPara = KAVMediaImport::backgroundPara(index, m_curRect->bkPara);
         emit rectBKParaChanged();
         emit resourceTypeStringChanged();
         return;
     }
-    setProgramBKPara(KAVMediaImport::backgroundPara(picture.index, m_curProgram->bkPara));
+    setProgramBKPara(KAVMediaImport::backgroundPara(index, m_curProgram->bkPara));
     emit programBKParaChanged();
     emit switchToProgramView();
 }
@@ -159,12 +165,7 @@ void LEDManager::importCategoryImage(const QString &file, int kind)
     const int category = import->categoryOf(kind);
     if (category < 0)
         return;
-    const KAVMediaImport::Imported picture = import->importPicture(file, category);
-    if (picture.failure != KAVMediaImport::Failure::None) {
-        reportImportFailure(int(picture.failure));
-        return;
-    }
-    emit resourceItemChanged(picture.type, 0, picture.address, 1);
+    importIntoCatalogue(file, category);
 }
 
 void LEDManager::takeFirmware(const QString &file, bool controllerList)
