@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QQmlContext>
@@ -227,6 +228,15 @@ QObject *QmlHarness::grab(QObject *object)
     auto *image = new HarnessImage(shot.copy(rect));
     QQmlEngine::setObjectOwnership(image, QQmlEngine::JavaScriptOwnership);
     return image;
+}
+
+void QmlHarness::prepareApplication()
+{
+    testsupport::initTestApplication();
+    QCoreApplication::setOrganizationDomain(QStringLiteral("sorvane.example"));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(16);
+    QApplication::setFont(font);
 }
 
 QObject *QmlHarness::providerImage(const QString &id)

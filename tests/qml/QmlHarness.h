@@ -73,6 +73,8 @@ public:
     // QML types, the image provider and the resources. firstRun leaves the service
     // agreement unaccepted, so the first-run popup shows.
     static QmlHarness *install(QQmlEngine *engine, bool firstRun = false);
+    // The application as the program sets it up: names, domain, the general font at 16 px.
+    static void prepareApplication();
     ~QmlHarness() override;
 
     LEDManager *manager() const { return m_manager; }

@@ -3,7 +3,6 @@
 // the QML engine during the run fails it.
 #include <QApplication>
 #include <QFile>
-#include <QFontDatabase>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -44,11 +43,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    testsupport::initTestApplication();
-    QCoreApplication::setOrganizationDomain(QStringLiteral("sorvane.example"));
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(16);
-    QApplication::setFont(font);
+    QmlHarness::prepareApplication();
 
     // The real LEDManager binds UDP sockets: never outside the private network.
     QString why;

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFontDatabase>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -136,11 +135,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    testsupport::initTestApplication();
-    QCoreApplication::setOrganizationDomain(QStringLiteral("sorvane.example"));
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(16);
-    QApplication::setFont(font);
+    QmlHarness::prepareApplication();
 
     QStringList args = app.arguments().mid(1);
     QString outDir;
