@@ -326,11 +326,6 @@ QSize LEDImageDrawer::calculateLayout(KAVInfo *item, int width, int height, int 
 
 // Each area type's renderer arrives with its own kind of content; until then the type
 // draws nothing.
-bool LEDImageDrawer::drawCaption(const QRect &, KAVInfo *, const QString &, QImage *)
-{
-    return false;
-}
-
 bool LEDImageDrawer::drawPicture(const QRect &, KAVInfo *, QImage *)
 {
     return false;

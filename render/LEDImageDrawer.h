@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPainter>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -43,6 +44,26 @@ struct LEDTextRun
     QString text;
     int thickness = 0;
     int length = 0;
+};
+
+// How the characters of a text item are coloured: all in one colour, each in its own
+// colour from the screen's palette (never the colour of the one before), or drawn white and
+// coloured by a texture picture once the text is drawn.
+struct LEDTextPen
+{
+    enum Mode { Fixed, Random, Texture };
+    Mode mode = Fixed;
+    QColor colour = QColor(Qt::red);
+    QStringList palette;
+    // The resource path of the texture (Texture mode).
+    QString texture;
+    // The palette index of the character drawn last; 0 before the first of a strip or page,
+    // so that the first character never takes the palette's first colour.
+    int previous = 0;
+
+    void restart() { previous = 0; }
+    // The colour of the next character (the fixed colour unless Random).
+    QColor next();
 };
 
 // Draws one content item of one area exactly as the screen shows it: area previews for
@@ -130,6 +151,28 @@ public:
     // composed at the content size (the drawer's, unless given).
     void applyAreaBackground(const QString &areaBackground, QImage *image,
                              const QSize &contentSize = QSize()) const;
+
+    // Caption text as drawn: the prompt for a text not yet entered, reversal, trailing
+    // spaces and line feeds trimmed (line feeds and "%0A" dropped for a horizontal strip),
+    // line feeds written as "%0A".
+    static QString captionText(const KAVInfo *item, bool horizontalStrip);
+    // The paragraphs of a prepared text: one for a horizontal strip, else split at "%0A"
+    // with every empty paragraph a single space.
+    static QStringList captionParagraphs(const QString &text, bool horizontalStrip);
+    // The colours "random" picks from on a screen of that colour type; empty when none.
+    static QStringList randomPalette(int colourType);
+    // The pen of a text item's colour value on a screen of that colour type. "random" on a
+    // single-colour screen sets the item to "red"; one without a palette draws red.
+    static LEDTextPen textPen(KAVInfo *item, int colourType);
+    // Colours every non-black pixel of image from the texture, scaled to
+    // max(128, min(width, height)) x height and tiled from the top left over background.
+    // Nothing when the texture does not load.
+    static void colourByTexture(QImage *image, const QString &texture, int width, int height,
+                                const QColor &background);
+    // The text eight times in colour around (x, y), one pixel off in every direction, the
+    // outline the caller then draws the text over; nothing for "random" and "0".
+    static void drawOutline(QPainter *painter, int x, int y, const QString &colour,
+                            const QString &text);
 
     // Renderers, one per area type; false (out untouched) until each is written.
     bool drawCaption(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);

@@ -1,0 +1,458 @@
+#include <QFontMetrics>
+#include <QPainter>
+#include <QSet>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+#include "../i18n/I18nCatalogue.h"
+#include "model/KAVInfo.h"
+#include "model/KAVRandom.h"
+#include "render/LEDImageDrawer.h"
+#include "support/ImageCompare.h"
+#include "support/RenderFixtures.h"
+#include "support/RenderSupport.h"
+
+namespace {
+
+const QString kNoBackground = QStringLiteral("0-0-0-K)H(V-0");
+const QRgb kBlack = 0xff000000;
+
+// The built-in sans-serif face: the pixel tests draw with it only.
+QString family()
+{
+    for (const QString &f : testsupport::registerBuiltInFonts()) {
+        if (f.contains(QLatin1String("hei"), Qt::CaseInsensitive))
+            return f;
+    }
+    return testsupport::registerBuiltInFonts().value(0);
+}
+
+struct Setup
+{
+    QString text;
+    int effect = 1;
+    int rotate = 0;
+    int fontSize = 9; // pixel size 16
+    int charSP = 0;
+    int rowSP = 0;
+    int addY = 0;
+    int xAlign = 0;
+    int yAlign = 0;
+    QString colour = QStringLiteral("#ff0000");
+};
+
+std::unique_ptr<KAVInfo> captionItem(const Setup &s)
+{
+    std::unique_ptr<KAVInfo> item(renderfixtures::item(KAVInfo::Caption));
+    item->setContent(s.text);
+    item->setColor(s.colour);
+    item->setFontFamily(family());
+    item->setFontSize(s.fontSize);
+    item->setShowStyle(s.effect);
+    item->setRotate(s.rotate);
+    item->setCharSP(s.charSP);
+    item->setRowSP(s.rowSP);
+    item->setAddY(s.addY);
+    item->setXAlign(s.xAlign);
+    item->setYAlign(s.yAlign);
+    item->setOutlineColor(QStringLiteral("0"));
+    return item;
+}
+
+// The font a caption of that pixel size and spacing is drawn with, made here by hand.
+QFont captionFont(int px, int charSP = 0)
+{
+    QFont f(family());
+    f.setPixelSize(px);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, charSP);
+    f.setWeight(50);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+struct Drawn
+{
+    QImage image;
+    int frames = 0;
+    int contentW = 0;
+    int contentH = 0;
+};
+
+Drawn draw(KAVInfo *item, int w, int h, bool send, int colourType = 2)
+{
+    LEDImageDrawer drawer(send, nullptr);
+    drawer.colourType = colourType;
+    Drawn d;
+    if (!drawer.drawCaption(QRect(0, 0, w, h), item, kNoBackground, &d.image))
+        return d;
+    d.frames = drawer.frameCount();
+    d.contentW = drawer.contentWidth();
+    d.contentH = drawer.contentHeight();
+    return d;
+}
+
+QSet<QRgb> coloursIn(const QImage &image, const QRect &r)
+{
+    QSet<QRgb> set;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixel(x, y) != kBlack)
+                set.insert(image.pixel(x, y));
+    return set;
+}
+
+} // namespace
+
+class TestCaption : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { KAVRandom::reset(); }
+
+    // The prompt of an empty caption is the catalogue's text, in the language installed.
+    void promptFromCatalogue()
+    {
+        QString error;
+        const QVector<i18ncat::Entry> entries = i18ncat::load(&error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QMap<QString, QString> texts;
+        for (const auto &e : entries)
+            if (e.context == QLatin1String("LEDImageDrawer") && e.key == QLatin1String("PleaseInputMessage"))
+                texts = e.texts;
+        QCOMPARE(texts.size(), 14);
+
+        std::unique_ptr<KAVInfo> item(captionItem({QStringLiteral("DFCPT")}));
+        QCOMPARE(LEDImageDrawer::captionText(item.get(), false), texts.value(QStringLiteral("en_US")));
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/German.qm")));
+        QCoreApplication::installTranslator(&translator);
+        const QString german = texts.value(QStringLiteral("German"));
+        QCOMPARE(LEDImageDrawer::captionText(item.get(), false), german);
+        item->setTextReverse(true);
+        QString reversed = german;
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(LEDImageDrawer::captionText(item.get(), true), reversed);
+        QCoreApplication::removeTranslator(&translator);
+    }
+
+    void textPreparation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("strip");
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::newRow("empty line kept as a space") << "a%0A%0Ab" << false << QStringList{"a", " ", "b"};
+        QTest::newRow("line feeds and trailing blanks") << "a\nb \n \n" << false << QStringList{"a", "b"};
+        QTest::newRow("only blanks") << "  \n \n" << false << QStringList{" "};
+        QTest::newRow("strip drops every break") << "a\nb%0Ac " << true << QStringList{"abc "};
+    }
+    void textPreparation()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, strip);
+        QFETCH(QStringList, paragraphs);
+        std::unique_ptr<KAVInfo> item(captionItem({text}));
+        const QString prepared = LEDImageDrawer::captionText(item.get(), strip);
+        if (prepared.isEmpty())
+            QCOMPARE(paragraphs, QStringList{" "});
+        else
+            QCOMPARE(LEDImageDrawer::captionParagraphs(prepared, strip), paragraphs);
+    }
+
+    void fontFromItem()
+    {
+        std::unique_ptr<KAVInfo> item(captionItem({QStringLiteral("ab")}));
+        for (int code : {0, 9}) {
+            item->setFontSize(code);
+            item->setCharSP(-20);
+            LEDImageDrawer drawer(false, nullptr);
+            QImage out;
+            QVERIFY(drawer.drawCaption(QRect(0, 0, 64, 16), item.get(), kNoBackground, &out));
+            QCOMPARE(drawer.textFont.pixelSize(), 16);
+            QCOMPARE(int(drawer.textFont.letterSpacing()), -8);
+            QCOMPARE(drawer.textFont.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+        }
+    }
+
+    // Page counts, frame counts and image sizes, including the limits and the operator
+    // values that used to divide by zero.
+    void pagesAndSizes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("rowSP");
+        QTest::addColumn<int>("heightAdjustment");
+        QTest::addColumn<bool>("headToTail");
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QSize>("imageSize");
+
+        const QFontMetrics fm(captionFont(16));
+        const int lineH = fm.height();
+        const int aw = fm.horizontalAdvance(QStringLiteral("a")) + fm.horizontalAdvance(QStringLiteral("b"));
+        QTest::newRow("blank text: one blank frame, page count kept")
+            << "  \n " << 1 << 0 << QSize(64, 16) << 0 << 0 << false << true << -1 << QSize(64, 16);
+        QTest::newRow("three lines, one a page") << "a%0A%0Ab" << 1 << 0 << QSize(64, lineH) << 0 << 0
+                                                 << false << true << 3 << QSize(64, 3 * lineH);
+        QTest::newRow("preview is one page") << "a%0A%0Ab" << 1 << 0 << QSize(64, lineH) << 0 << 0
+                                             << false << false << 3 << QSize(64, lineH);
+        QTest::newRow("two lines a page") << "a%0Ab%0Ac%0Ad%0Ae" << 1 << 0 << QSize(64, 2 * lineH + 1)
+                                          << 1 << 0 << false << true << 3 << QSize(64, 3 * (2 * lineH + 1));
+        QString many = QStringLiteral("a");
+        for (int i = 1; i < 10000; ++i)
+            many += QStringLiteral("%0Aa");
+        QTest::newRow("frame cap 65528 / H") << many << 1 << 0 << QSize(64, 8) << 0 << 0 << false << true
+                                             << 8191 << QSize(64, 65528);
+        // Lines that stand on each other: the divisor counts as 1, one line a page.
+        QTest::newRow("rowSP = -lineHc") << "a%0Ab%0Ac" << 1 << 0 << QSize(64, lineH) << -lineH << 0
+                                         << false << true << 3 << QSize(64, 3 * lineH);
+        QTest::newRow("negative height adjustment") << "a%0Ab" << 1 << 0 << QSize(64, 16) << 0 << -100
+                                                    << false << true << 1 << QSize(64, 16);
+        QTest::newRow("head to tail in send mode") << "ab" << 19 << 0 << QSize(100, 16) << 0 << 0 << true
+                                                   << true << (((100 + aw - 1) / aw) * aw + 99) / 100
+                                                   << QSize(((100 + aw - 1) / aw) * aw, 16);
+        QTest::newRow("head to tail not in preview") << "ab" << 19 << 0 << QSize(100, 16) << 0 << 0 << true
+                                                     << false << 1 << QSize(100, 16);
+        QTest::newRow("vertical strip") << "a%0Ab%0Ac" << 17 << 0 << QSize(64, 16) << 2 << 0 << false << true
+                                        << (3 * (lineH + 2) - 2 + 15) / 16 << QSize(64, 3 * (lineH + 2) - 2);
+    }
+    void pagesAndSizes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, effect);
+        QFETCH(int, rotate);
+        QFETCH(QSize, area);
+        QFETCH(int, rowSP);
+        QFETCH(int, heightAdjustment);
+        QFETCH(bool, headToTail);
+        QFETCH(bool, send);
+        QFETCH(int, pages);
+        QFETCH(QSize, imageSize);
+        Setup s{text, effect, rotate};
+        s.rowSP = rowSP;
+        std::unique_ptr<KAVInfo> item(captionItem(s));
+        item->setHeightAdjustment(heightAdjustment);
+        item->setTextHeadCloseToTail(headToTail);
+        item->setPageCount(-1);
+        const Drawn d = draw(item.get(), area.width(), area.height(), send);
+        QCOMPARE(d.image.size(), imageSize);
+        QCOMPARE(item->pageCount(), pages);
+        if (effect != 17 && effect < 19 && pages > 0)
+            QCOMPARE(d.frames, pages);
+    }
+
+    void stripCappedAt65528()
+    {
+        std::unique_ptr<KAVInfo> item(captionItem({QStringLiteral("0123456789").repeated(1000), 19}));
+        const Drawn d = draw(item.get(), 64, 16, true);
+        const int widest = QFontMetrics(captionFont(16)).horizontalAdvance(QStringLiteral("W"));
+        QVERIFY(d.image.width() <= 65528);
+        QVERIFY(d.image.width() > 65528 - widest);
+        // Past the painter's 32767 limit the digits go on as before: no seam, no gap.
+        int period = 0;
+        for (QChar ch : QStringLiteral("0123456789"))
+            period += QFontMetrics(captionFont(16)).horizontalAdvance(QString(ch));
+        const QImage a = d.image.copy(32767 - 2 * period, 0, 4 * period, 16);
+        const QImage b = d.image.copy(32767 - period, 0, 4 * period, 16);
+        SORVANE_COMPARE_IMAGES(a, b, QStringLiteral("periodic"));
+    }
+
+    // Paged lines drawn by hand at the positions of the page formulas.
+    void pagedPixels_data()
+    {
+        QTest::addColumn<int>("xAlign");
+        QTest::addColumn<int>("yAlign");
+        QTest::addColumn<int>("rowSP");
+        QTest::addColumn<int>("addY");
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 3; ++y)
+                QTest::addRow("align %d %d", x, y) << x << y << 0 << 0;
+        QTest::newRow("rowSP and addY") << 1 << 1 << 3 << 2;
+        QTest::newRow("negative addY") << 2 << 0 << 1 << -3;
+    }
+    void pagedPixels()
+    {
+        QFETCH(int, xAlign);
+        QFETCH(int, yAlign);
+        QFETCH(int, rowSP);
+        QFETCH(int, addY);
+        const int W = 96, H = 48;
+        const QStringList lines{QStringLiteral("Tg"), QStringLiteral("abc")};
+        Setup s{lines.join(QStringLiteral("%0A"))};
+        s.xAlign = xAlign;
+        s.yAlign = yAlign;
+        s.rowSP = rowSP;
+        s.addY = addY;
+        std::unique_ptr<KAVInfo> item(captionItem(s));
+        const Drawn d = draw(item.get(), W, H, false);
+
+        const QFont font = captionFont(16);
+        const QFontMetrics fm(font);
+        const int lineHc = std::min(fm.height(), H);
+        const int block = 2 * lineHc + rowSP;
+        const int yOff = yAlign == 0 ? 0 : yAlign == 2 ? H - block : (H - block) / 2;
+        QImage expected(W, H, QImage::Format_ARGB32);
+        expected.fill(Qt::black);
+        QPainter p(&expected);
+        p.setFont(font);
+        p.setPen(QColor(Qt::red));
+        for (int i = 0; i < lines.size(); ++i) {
+            const int len = fm.horizontalAdvance(lines.at(i));
+            const int x = xAlign == 0 ? 0 : xAlign == 2 ? W - len : (W - len) / 2;
+            p.drawText(x, yOff + addY + i * (lineHc + rowSP) + fm.ascent(), lines.at(i));
+        }
+        p.end();
+        SORVANE_COMPARE_IMAGES(d.image, expected, QStringLiteral("paged"));
+    }
+
+    // Preview page c is block c of what send mode draws, for every family of effects.
+    void previewIsBlockOfSend_data()
+    {
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<int>("rotate");
+        QTest::newRow("paged") << 1 << 0;
+        QTest::newRow("vertical strip") << 17 << 0;
+        QTest::newRow("horizontal strip") << 19 << 0;
+        QTest::newRow("horizontal strip turned") << 20 << 1;
+        QTest::newRow("paged upside down") << 1 << 2;
+    }
+    void previewIsBlockOfSend()
+    {
+        QFETCH(int, effect);
+        QFETCH(int, rotate);
+        const int W = 40, H = 20;
+        Setup s{QStringLiteral("Sorvane shows 42 lines of text here, page by page%0Aand more"),
+                effect, rotate};
+        s.rowSP = 1;
+        s.xAlign = 1;
+        std::unique_ptr<KAVInfo> item(captionItem(s));
+        const Drawn all = draw(item.get(), W, H, true);
+        const int pages = item->pageCount();
+        QVERIFY(pages > 1);
+        const bool across = effect == 19 || effect == 20;
+        for (int c = 0; c < pages; ++c) {
+            item->setCurrentPage(c);
+            const Drawn one = draw(item.get(), W, H, false);
+            QCOMPARE(item->currentPage(), c);
+            // The block past the end of a strip is background, as the preview is.
+            QImage block(W, H, QImage::Format_ARGB32);
+            block.fill(Qt::black);
+            QPainter(&block).drawImage(across ? -c * W : 0, across ? 0 : -c * H, all.image);
+            SORVANE_COMPARE_IMAGES(one.image, block, QStringLiteral("page%1").arg(c));
+        }
+    }
+
+    void mirror()
+    {
+        std::unique_ptr<KAVInfo> item(captionItem({QStringLiteral("mirror me"), 19}));
+        const Drawn plain = draw(item.get(), 32, 16, true);
+        item->setMirror(true);
+        const Drawn mirrored = draw(item.get(), 32, 16, true);
+        SORVANE_COMPARE_IMAGES(mirrored.image, plain.image.mirrored(true, false), QStringLiteral("mirror"));
+    }
+
+    // Each character its own colour of the palette, never its neighbour's, the first never
+    // the palette's first, whatever the random source says.
+    void randomColours()
+    {
+        const QString text = QStringLiteral("HHHHHHHH");
+        std::unique_ptr<KAVInfo> item(captionItem({text, 19, 0, 9, 0, 0, 0, 0, 0, QStringLiteral("random")}));
+        KAVRandom::queue({0, 3, 1, 1, 4, 2, 2, 5, 0, 0, 7, 1});
+        const Drawn d = draw(item.get(), 16, 16, true, 1);
+        const int adv = QFontMetrics(captionFont(16)).horizontalAdvance(QStringLiteral("H"));
+        const QSet<QRgb> palette{QColor("red").rgba(), QColor("lime").rgba(), QColor("yellow").rgba()};
+        QRgb previous = QColor("red").rgba();
+        for (int i = 0; i < text.size(); ++i) {
+            const QSet<QRgb> cs = coloursIn(d.image, QRect(i * adv, 0, adv, 16));
+            QCOMPARE(cs.size(), 1);
+            const QRgb c = *cs.begin();
+            QVERIFY(palette.contains(c));
+            QVERIFY2(c != previous, qPrintable(QStringLiteral("character %1").arg(i)));
+            previous = c;
+        }
+        // From the queue: 0 is the "previous" before the first, so 3 % 3 = 0 is drawn again.
+        QCOMPARE(coloursIn(d.image, QRect(0, 0, adv, 16)).values().first(), QColor("lime").rgba());
+    }
+
+    void randomWithoutPalette()
+    {
+        std::unique_ptr<KAVInfo> item(captionItem({QStringLiteral("H"), 1, 0, 9, 0, 0, 0, 0, 0, QStringLiteral("random")}));
+        Drawn d = draw(item.get(), 16, 16, true, 5);
+        QCOMPARE(coloursIn(d.image, d.image.rect()), QSet<QRgb>{QColor(Qt::red).rgba()});
+        QCOMPARE(item->color(), QStringLiteral("random"));
+        d = draw(item.get(), 16, 16, true, 0);
+        QCOMPARE(coloursIn(d.image, d.image.rect()), QSet<QRgb>{QColor(Qt::red).rgba()});
+        QCOMPARE(item->color(), QStringLiteral("red"));
+    }
+
+    // The outline's lit pixels are the glyphs grown by one pixel, less the glyphs.
+    void outline()
+    {
+        Setup s{QStringLiteral("Ox")};
+        s.xAlign = 1;
+        s.yAlign = 1;
+        std::unique_ptr<KAVInfo> item(captionItem(s));
+        const QImage plain = draw(item.get(), 48, 24, true).image;
+        item->setOutlineColor(QStringLiteral("random"));
+        SORVANE_COMPARE_IMAGES(draw(item.get(), 48, 24, true).image, plain, QStringLiteral("random"));
+        item->setOutlineColor(QStringLiteral("#00ff00"));
+        const QImage ringed = draw(item.get(), 48, 24, true).image;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                bool near = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (plain.rect().contains(x + dx, y + dy) && plain.pixel(x + dx, y + dy) != kBlack)
+                            near = true;
+                const QRgb expected = plain.pixel(x, y) != kBlack ? plain.pixel(x, y)
+                                      : near                      ? QColor(0, 255, 0).rgba()
+                                                                  : kBlack;
+                QCOMPARE(ringed.pixel(x, y), expected);
+            }
+        }
+    }
+
+    void textureColours()
+    {
+        Setup s{QStringLiteral("WWWW WWWW")};
+        s.colour = QStringLiteral("JBZ3");
+        std::unique_ptr<KAVInfo> item(captionItem(s));
+        const int W = 64, H = 32;
+        const QImage coloured = draw(item.get(), W, H, true).image;
+        item->setColor(QStringLiteral("white"));
+        const QImage white = draw(item.get(), W, H, true).image;
+        const QImage texture = QImage(QStringLiteral(":/background/XCZ/3.png"))
+                                   .scaled(128, H, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                   .convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!texture.isNull());
+        int lit = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (white.pixel(x, y) == kBlack) {
+                    QCOMPARE(coloured.pixel(x, y), kBlack);
+                } else {
+                    ++lit;
+                    QCOMPARE(coloured.pixel(x, y) & 0xffffff, texture.pixel(x % 128, y) & 0xffffff);
+                }
+            }
+        }
+        QVERIFY(lit > 0);
+    }
+
+    void tooSmallAreaLeavesOut()
+    {
+        std::unique_ptr<KAVInfo> item(captionItem({QStringLiteral("a")}));
+        LEDImageDrawer drawer(false, nullptr);
+        QImage out(3, 3, QImage::Format_ARGB32);
+        out.fill(Qt::blue);
+        QVERIFY(!drawer.drawCaption(QRect(0, 0, 0, 10), item.get(), kNoBackground, &out));
+        QCOMPARE(out.pixel(1, 1), QColor(Qt::blue).rgba());
+    }
+};
+
+SORVANE_RENDER_TEST_MAIN(TestCaption)
+#include "tst_caption.moc"
