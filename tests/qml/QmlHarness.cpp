@@ -19,6 +19,7 @@
 #include "model/KAVPublicTools.h"
 #include "render/KAVVideoToImageList.h"
 #include "render/LEDImageProvider.h"
+#include "support/TestSupport.h"
 
 // --- image provider ---------------------------------------------------------------------
 
