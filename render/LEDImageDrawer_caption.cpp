@@ -361,6 +361,8 @@ struct CaptionSizes
     int frames = 1;
     int contentW = 0;
     int contentH = 0;
+    // The records as laid out, before a preview picks its window.
+    QVector<LEDTextRun> records;
 };
 
 // Prefix sums of the characters' advances: sums[i] is the advance of the first i.
@@ -410,6 +412,7 @@ QImage renderStrip(CaptionJob &job, KAVInfo *item, const QString &paragraph, Cap
         }
     }
     const int len = int(std::max<qint64>(0, length));
+    sizes->records = {{chars.join(QString()), job.lineH, len}};
     const int pages = atLeastOne(ceilDiv(len, W));
     item->setPageCount(pages);
     int c = std::clamp(item->currentPage(), 0, pages - 1);
@@ -536,6 +539,7 @@ QImage renderLines(CaptionJob &job, KAVInfo *item, const QStringList &paragraphs
                 break;
         }
     }
+    sizes->records = runs;
     const int count = runs.size();
     int pages = 1, linesPerPage = std::max(count, 1);
     int imageH = H;
@@ -680,6 +684,9 @@ bool LEDImageDrawer::drawCaption(const QRect &rect, KAVInfo *item, const QString
         return false;
     m_contentWidth = 0;
     m_contentHeight = 0;
+    layoutTexts.clear();
+    layoutColours.clear();
+    layoutRects.clear();
     const int effect = item->showStyle();
     const bool hStrip = effect == 19 || effect == 20;
     const bool vStrip = effect == 17 || effect == 18;
@@ -737,6 +744,12 @@ bool LEDImageDrawer::drawCaption(const QRect &rect, KAVInfo *item, const QString
         m_frameCount = sizes.frames;
         m_contentWidth = sizes.contentW;
         m_contentHeight = sizes.contentH;
+        // The records, each as its length along the text by its thickness across it.
+        for (const LEDTextRun &r : sizes.records) {
+            layoutTexts << r.text;
+            layoutColours << item->color();
+            layoutRects << QRect(0, 0, r.length, r.thickness);
+        }
     }
 
     if (pen.mode == LEDTextPen::Texture)

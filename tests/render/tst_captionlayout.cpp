@@ -1,0 +1,372 @@
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+
+#include "model/KAVInfo.h"
+#include "render/LEDImageDrawer.h"
+#include "support/RenderFixtures.h"
+#include "support/RenderSupport.h"
+
+// The caption layout (records, pages, frames, content size) against an independent peer
+// that is given only the font's metrics as QFontMetrics reports them.
+
+namespace {
+
+const QString kSep = QStringLiteral("-K)H(V-");
+
+QString family()
+{
+    for (const QString &f : testsupport::registerBuiltInFonts()) {
+        if (f.contains(QLatin1String("hei"), Qt::CaseInsensitive))
+            return f;
+    }
+    return testsupport::registerBuiltInFonts().value(0);
+}
+
+struct Case
+{
+    QString text;
+    int w = 64;
+    int h = 16;
+    int effect = 1;
+    int rotate = 0;
+    int fontSize = 9;
+    int charSP = 0;
+    int rowSP = 0;
+    int heightAdjustment = 0;
+    bool send = true;
+    bool headCloseToTail = false;
+    bool reverse = false;
+    // Send-mode cases go through drawArea, as the play data is made.
+    bool throughArea = false;
+};
+
+QString prompt()
+{
+    return QCoreApplication::translate("LEDImageDrawer", "PleaseInputMessage");
+}
+
+// The font as a caption of that item is drawn with, built here from the item's settings.
+QFont captionFont(const KAVInfo *item, int w, int h)
+{
+    const int px = item->fontSize() == 0 ? std::min(w, h) : item->fontSize() + 7;
+    QFont f(item->fontFamily());
+    f.setPixelSize(px);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, std::max(item->charSP(), -(px / 2)));
+    f.setWeight(50);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+QByteArray peerRequest(const KAVInfo *item, const Case &c)
+{
+    const QFont font = captionFont(item, c.w, c.h);
+    const QFontMetrics m(font);
+    const QFontMetricsF mf(font);
+    QJsonObject advances;
+    QJsonObject fine;
+    const QString all = item->content() + prompt() + QStringLiteral(" ");
+    for (const QChar ch : all) {
+        if (ch != QLatin1Char('\n') && !advances.contains(QString(ch))) {
+            advances.insert(QString(ch), m.horizontalAdvance(QString(ch)));
+            fine.insert(QString(ch), qRound(mf.horizontalAdvance(QString(ch)) * 64));
+        }
+    }
+    QJsonObject o;
+    o.insert("advances", advances);
+    o.insert("fineAdvances", fine);
+    o.insert("ascent", m.ascent());
+    o.insert("descent", m.descent());
+    o.insert("fontHeight", m.height());
+    o.insert("pixelSize", font.pixelSize());
+    o.insert("width", c.w);
+    o.insert("height", c.h);
+    o.insert("effect", item->showStyle());
+    o.insert("rotate", item->rotate());
+    o.insert("charSP", item->charSP());
+    o.insert("rowSP", item->rowSP());
+    o.insert("heightAdjustment", item->heightAdjustment());
+    o.insert("send", c.send);
+    o.insert("headCloseToTail", item->textHeadCloseToTail());
+    o.insert("reverse", item->textReverse());
+    o.insert("text", item->content());
+    o.insert("prompt", prompt());
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// "text|thickness|length" per record, for readable failures.
+QStringList peerRecords(const QJsonArray &records)
+{
+    QStringList out;
+    for (const QJsonValue &v : records) {
+        const QJsonArray r = v.toArray();
+        out << QStringLiteral("%1|%2|%3").arg(r.at(0).toString()).arg(r.at(1).toInt()).arg(r.at(2).toInt());
+    }
+    return out;
+}
+
+QStringList drawerRecords(const LEDImageDrawer &d)
+{
+    QStringList out;
+    for (int i = 0; i < d.layoutTexts.size(); ++i)
+        out << QStringLiteral("%1|%2|%3")
+                   .arg(d.layoutTexts.at(i))
+                   .arg(d.layoutRects.value(i).height())
+                   .arg(d.layoutRects.value(i).width());
+    return out;
+}
+
+// The first differing entry, so that a failure over 10000 records stays short.
+QString firstDifference(const QStringList &a, const QStringList &b)
+{
+    for (int i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a.at(i) != b.at(i))
+            return QStringLiteral("record %1: renderer %2, peer %3")
+                .arg(i)
+                .arg(a.at(i).right(48), b.at(i).right(48));
+    }
+    return QStringLiteral("renderer %1 records, peer %2").arg(a.size()).arg(b.size());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Case)
+
+class TestCaptionLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void againstPeer_data()
+    {
+        QTest::addColumn<Case>("c");
+        const QString mixed = QStringLiteral("Hello world 你好世界 caption of LED 屏幕 text");
+        const QString lines = QStringLiteral("first line%0Asecond, a bit longer%0A第三行文字");
+        const QString digits = QStringLiteral("0123456789").repeated(1000);
+        auto row = [](const char *name, const Case &c) { QTest::newRow(name) << c; };
+
+        Case c;
+        c.text = mixed;
+        row("paged wrap", c);
+        c.throughArea = true;
+        row("paged wrap via area", c);
+        c = Case();
+        c.text = mixed;
+        c.h = 40;
+        c.rowSP = 3;
+        c.charSP = 2;
+        row("paged rowSP charSP", c);
+        c.rotate = 2;
+        row("paged turned", c);
+        c = Case();
+        c.text = mixed;
+        c.w = 48;
+        c.h = 32;
+        c.charSP = -20;
+        row("paged charSP clamped", c);
+        c = Case();
+        c.text = lines;
+        c.heightAdjustment = 3;
+        row("paged line taller than area", c);
+        c.h = 50;
+        c.rowSP = -2;
+        row("paged adjustment negative rowSP", c);
+        c = Case();
+        c.text = QStringLiteral("a%0A%0Ab");
+        c.h = 48;
+        row("paged empty paragraph", c);
+        c.text = QStringLiteral("  \n \n");
+        row("paged blank", c);
+        c.text = QStringLiteral("DFCPT");
+        c.reverse = true;
+        row("paged prompt reversed", c);
+        c = Case();
+        c.text = QStringLiteral("a%0A").repeated(10000);
+        c.w = 32;
+        c.h = 8;
+        c.fontSize = 1;
+        c.throughArea = true;
+        row("paged frame cap", c);
+        c = Case();
+        c.text = QStringLiteral("abc%0A").repeated(3000);
+        c.h = 9;
+        c.fontSize = 2;
+        row("paged near frame cap", c);
+        c = Case();
+        c.text = mixed;
+        c.w = 32;
+        c.h = 64;
+        c.rotate = 1;
+        row("paged across", c);
+        c.rotate = 3;
+        c.rowSP = 2;
+        c.charSP = 1;
+        row("paged across rowSP", c);
+        c.h = 6;
+        row("paged across thicker than area", c);
+        c.h = 40;
+        c.send = false;
+        c.text = mixed.repeated(4);
+        row("paged across preview stops", c);
+        c = Case();
+        c.text = QStringLiteral("ab%0A中文字");
+        c.fontSize = 0;
+        c.h = 20;
+        c.rotate = 1;
+        row("paged across size fit", c);
+
+        c = Case();
+        c.effect = 17;
+        c.text = lines;
+        row("up strip", c);
+        c.heightAdjustment = 4;
+        c.rowSP = 1;
+        c.effect = 18;
+        row("down strip adjusted", c);
+        c = Case();
+        c.effect = 17;
+        c.text = mixed;
+        c.rotate = 1;
+        c.rowSP = 2;
+        c.w = 40;
+        c.h = 32;
+        row("up strip across", c);
+        c.rotate = 3;
+        c.send = false;
+        c.text = mixed.repeated(5);
+        row("up strip across preview", c);
+        c = Case();
+        c.effect = 18;
+        c.rotate = 2;
+        c.text = mixed;
+        c.w = 40;
+        row("down strip turned", c);
+        c = Case();
+        c.effect = 17;
+        c.text = QStringLiteral("a%0A").repeated(5000);
+        row("up strip past the limit", c);
+
+        c = Case();
+        c.effect = 19;
+        c.text = QStringLiteral("ab%0Acd\nef 字");
+        row("left strip", c);
+        c.send = false;
+        row("left strip preview", c);
+        c = Case();
+        c.effect = 19;
+        c.text = QStringLiteral("abc");
+        c.w = 100;
+        c.headCloseToTail = true;
+        c.throughArea = true;
+        row("left strip head to tail", c);
+        c.send = false;
+        c.throughArea = false;
+        row("left strip head to tail preview", c);
+        c = Case();
+        c.effect = 20;
+        c.text = mixed;
+        c.rotate = 3;
+        c.charSP = 3;
+        row("right strip across", c);
+        c.rotate = 2;
+        row("right strip turned", c);
+        c = Case();
+        c.effect = 19;
+        c.text = digits;
+        c.throughArea = true;
+        row("left strip cut", c);
+        c.charSP = 1;
+        c.throughArea = false;
+        row("left strip cut spaced", c);
+        c.rotate = 1;
+        c.charSP = -3;
+        row("left strip across cut", c);
+        c.rotate = 0;
+        c.charSP = 0;
+        c.send = false;
+        row("left strip cut preview", c);
+    }
+
+    void againstPeer()
+    {
+        QFETCH(Case, c);
+        std::unique_ptr<KAVInfo> item(renderfixtures::item(KAVInfo::Caption));
+        item->setContent(c.text);
+        item->setColor(QStringLiteral("#ff0000"));
+        item->setOutlineColor(QStringLiteral("0"));
+        item->setFontFamily(family());
+        item->setFontSize(c.fontSize);
+        item->setShowStyle(c.effect);
+        item->setRotate(c.rotate);
+        item->setCharSP(c.charSP);
+        item->setRowSP(c.rowSP);
+        item->setHeightAdjustment(c.heightAdjustment);
+        item->setTextHeadCloseToTail(c.headCloseToTail);
+        item->setTextReverse(c.reverse);
+        item->setPageCount(7);
+
+        // The peer sums the characters' fine advances and rounds once; the font must measure
+        // a string so.
+        const QFont font = captionFont(item.get(), c.w, c.h);
+        const QFontMetrics m(font);
+        const QFontMetricsF mf(font);
+        const QString plain = QString(c.text).remove(QStringLiteral("%0A")).remove(QLatin1Char('\n'));
+        qint64 sum = 0;
+        for (const QChar ch : plain)
+            sum += qRound(mf.horizontalAdvance(QString(ch)) * 64);
+        QCOMPARE(qint64(m.horizontalAdvance(plain)), (sum + 32) / 64);
+
+        bool ok = false;
+        const QByteArray answer =
+            testsupport::runPeer(QStringLiteral("caption_layout.py"), {}, peerRequest(item.get(), c), &ok);
+        QVERIFY2(ok, answer.constData());
+        const QJsonObject peer = QJsonDocument::fromJson(answer).object();
+        QVERIFY(!peer.isEmpty());
+
+        LEDImageDrawer drawer(c.send, nullptr);
+        drawer.colourType = 2;
+        QImage image;
+        if (c.throughArea) {
+            QVERIFY(c.send);
+            QVERIFY(drawer.drawArea(QRect(0, 0, c.w, c.h), item.get(), "0-0-0" + kSep + "0",
+                                    QStringLiteral("0-0-0"), QStringLiteral("0-0-0"), c.w, c.h,
+                                    &image));
+        } else {
+            QVERIFY(drawer.drawCaption(QRect(0, 0, c.w, c.h), item.get(), "0-0-0" + kSep + "0",
+                                       &image));
+        }
+
+        const QStringList mine = drawerRecords(drawer);
+        const QStringList theirs = peerRecords(peer.value("records").toArray());
+        // Known: the horizontal strip is measured as the sum of its characters' whole-pixel
+        // advances (it is drawn character by character at those positions), not as the
+        // text's own advance; the repetition count and the cut follow from that length.
+        if (c.effect >= 19 && (c.rotate == 0 || c.rotate == 2))
+            QEXPECT_FAIL("", "strip length: summed character advances, not the text's advance", Abort);
+        QVERIFY2(mine == theirs, qPrintable(firstDifference(mine, theirs)));
+        const int pages = peer.value("pages").isNull() ? 7 : peer.value("pages").toInt();
+        QCOMPARE(item->pageCount(), pages);
+        QCOMPARE(drawer.frameCount(), peer.value("frames").toInt());
+        QCOMPARE(drawer.contentWidth(), peer.value("contentWidth").toInt());
+        // Known: the renderer caps a vertical strip's content height at the image's 65528
+        // rows, while its page count still counts the whole text.
+        if (c.effect >= 17 && c.effect <= 18 && peer.value("contentHeight").toInt() > 65528)
+            QEXPECT_FAIL("", "vertical strip content height capped at the image height", Abort);
+        QCOMPARE(drawer.contentHeight(), peer.value("contentHeight").toInt());
+        if (c.send) {
+            // The send image holds every frame (paged) or the whole strip, within the limit.
+            const int expectH = c.effect >= 17 && c.effect <= 18
+                                    ? std::min(drawer.contentHeight(), 65528)
+                                    : (c.effect >= 19 ? c.h : std::min(drawer.frameCount() * c.h, 65528));
+            QCOMPARE(image.height(), expectH);
+        }
+    }
+};
+
+SORVANE_RENDER_TEST_MAIN(TestCaptionLayout)
+#include "tst_captionlayout.moc"
