@@ -10,6 +10,7 @@
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
 #include "support/SignalRecorder.h"
+#include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 #include "support/TextMeasure.h"
 
@@ -49,10 +50,7 @@ class TestClockItems : public QObject
 private slots:
     void init()
     {
-        QSettings().clear();
-        QSettings().setValue("isAgreeStateMent", 1);
-        QFile::remove(KAVPaths::appFile("default.prjg"));
-        m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2));
+        m = testsupport::freshManager(&engine);
         m->setLayoutMeasure(testsupport::textMeasure);
         m->setScreenWidth(256);
         m->setScreenHeight(128);

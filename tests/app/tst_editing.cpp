@@ -12,6 +12,7 @@
 #include "model/KAVScreen.h"
 #include "model/KAVSettings.h"
 #include "support/SignalRecorder.h"
+#include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
 static const QStringList kScreenSignals = {
@@ -48,10 +49,7 @@ class TestEditing : public QObject
 private slots:
     void init()
     {
-        QSettings().clear();
-        QSettings().setValue("isAgreeStateMent", 1);
-        QFile::remove(KAVPaths::appFile("default.prjg")); // every case starts from a new project
-        m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2));
+        m = testsupport::freshManager(&engine);
     }
     void cleanup() { m.reset(); }
 

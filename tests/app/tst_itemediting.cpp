@@ -13,6 +13,7 @@
 #include "model/KAVResource.h"
 #include "model/KAVScreen.h"
 #include "support/SignalRecorder.h"
+#include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 #include "support/TextMeasure.h"
 
@@ -60,10 +61,7 @@ class TestItemEditing : public QObject
 private slots:
     void init()
     {
-        QSettings().clear();
-        QSettings().setValue("isAgreeStateMent", 1);
-        QFile::remove(KAVPaths::appFile("default.prjg"));
-        m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2));
+        m = testsupport::freshManager(&engine);
         m->setLayoutMeasure(testsupport::textMeasure);
         m->setScreenWidth(256);
         m->setScreenHeight(128);

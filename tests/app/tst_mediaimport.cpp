@@ -21,6 +21,7 @@
 #include "model/KAVResource.h"
 #include "render/KAVVideoToImageList.h"
 #include "support/SignalRecorder.h"
+#include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
 Q_DECLARE_METATYPE(KAVFileChooser::Selection)
@@ -141,10 +142,7 @@ private slots:
 
     void init()
     {
-        QSettings().clear();
-        QSettings().setValue("isAgreeStateMent", 1);
-        QFile::remove(KAVPaths::appFile("default.prjg"));
-        m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2));
+        m = testsupport::freshManager(&engine);
         m->setScreenWidth(256);
         m->setScreenHeight(128);
         m_requests.clear();

@@ -12,6 +12,7 @@
 #include "model/KAVSensorPara.h"
 #include "render/KAVVideoToImageList.h"
 #include "support/SignalRecorder.h"
+#include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
 // The full-colour list of the pickers, copied by hand; the program keeps its own copy.
@@ -79,10 +80,7 @@ class TestPanelQueries : public QObject
 private slots:
     void init()
     {
-        QSettings().clear();
-        QSettings().setValue("isAgreeStateMent", 1);
-        QFile::remove(KAVPaths::appFile("default.prjg"));
-        m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2));
+        m = testsupport::freshManager(&engine);
         QVERIFY(m->currentRect());
     }
     void cleanup()

@@ -14,6 +14,7 @@
 #include "model/KAVResource.h"
 #include "model/KAVScreen.h"
 #include "support/SignalRecorder.h"
+#include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -124,10 +125,7 @@ class TestResourceBridgeApp : public QObject
 private slots:
     void init()
     {
-        QSettings().clear();
-        QSettings().setValue("isAgreeStateMent", 1);
-        QFile::remove(KAVPaths::appFile("default.prjg"));
-        m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2));
+        m = testsupport::freshManager(&engine);
         QVERIFY(m->currentRect());
     }
     void cleanup() { m.reset(); }

@@ -8,6 +8,7 @@
 #include "model/KAVRect.h"
 #include "model/KAVResource.h"
 #include "model/KAVScreen.h"
+#include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
 // Extended inputs, Modbus settings, sensor areas and the view edition of the current screen.
@@ -33,10 +34,7 @@ class TestSensorAreas : public QObject
 private slots:
     void init()
     {
-        QSettings().clear();
-        QSettings().setValue("isAgreeStateMent", 1);
-        QFile::remove(KAVPaths::appFile("default.prjg")); // every case starts from a new project
-        m.reset(new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2));
+        m = testsupport::freshManager(&engine);
     }
     void cleanup() { m.reset(); }
 
