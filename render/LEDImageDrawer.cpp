@@ -180,7 +180,11 @@ bool LEDImageDrawer::composeProgramBackground(QImage *out, LEDBackground *backgr
 {
     if (!background || !makeArgb(out))
         return false;
-    background->setBackground(programBackground, screenW, screenH);
+    // A preview is drawn for every change: the pictures are read again only when the
+    // program background or the screen size changed since the last one.
+    const QSize screen(qMax(0, screenW), qMax(0, screenH));
+    if (background->parameter() != programBackground || background->targetSize() != screen)
+        background->setBackground(programBackground, screenW, screenH);
     if (!background->hasImage())
         return false;
     // Only the part of the tiled screen under both the area and the content: the same
