@@ -12,11 +12,14 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 #include "model/KAVPublicTools.h"
 #include "render/LEDBackground.h"
 
 class KAVInfo;
 class KAVResource;
+struct CaptionLayouts;
 
 // One laid-out text piece: what to draw, in which colour and font, where in the area.
 struct LEDTextPiece
@@ -200,4 +203,6 @@ private:
     KAVPublicTools m_tools;
     LEDBackground m_background;
     KAVResource *m_resource;
+    // The captions laid out last, kept for the next preview of the same text.
+    std::shared_ptr<CaptionLayouts> m_captionLayouts;
 };

@@ -3,6 +3,7 @@
 #include "render/LEDImageDrawer.h"
 
 #include <QFontMetrics>
+#include <QCache>
 #include <QHash>
 #include <QTransform>
 
@@ -111,6 +112,26 @@ struct CaptionFont
         return a;
     }
 };
+
+} // namespace
+
+// A caption's text as laid out: its characters and their advances summed (strips) or its
+// records (wrapped lines). A preview asks for one page or window at a time; the layout of
+// the text stays the same from one to the next and is kept.
+struct CaptionLayout
+{
+    bool ready = false;
+    QStringList chars;
+    QVector<qint64> sums;
+    QVector<LEDTextRun> runs;
+};
+
+struct CaptionLayouts
+{
+    QCache<QString, CaptionLayout> cache{8};
+};
+
+namespace {
 
 int aligned(int code, int outer, int inner)
 {
@@ -268,6 +289,7 @@ struct CaptionJob
     CaptionJob(const QFont &font) : f(font) {}
 
     CaptionFont f;
+    CaptionLayout *layout = nullptr;
     LEDTextPen pen;
     QString outline;
     QColor background;
@@ -375,15 +397,15 @@ QVector<qint64> prefixSums(CaptionFont &f, const QStringList &chars)
     return sums;
 }
 
-// The horizontal strip: one record along the whole text.
-QImage renderStrip(CaptionJob &job, KAVInfo *item, const QString &paragraph, CaptionSizes *sizes)
+// The horizontal strip's characters: repeated head to tail in send mode when the text is
+// shorter than the area, cut at the longest edge.
+void layOutStrip(CaptionJob &job, KAVInfo *item, const QString &paragraph, CaptionLayout *layout)
 {
-    const int W = job.W, H = job.H;
     QStringList chars = characters(paragraph);
     QVector<qint64> sums = prefixSums(job.f, chars);
     qint64 length = sums.last();
-    if (job.send && length > 0 && length < W && item->textHeadCloseToTail()) {
-        const int times = ceilDiv(W, int(length));
+    if (job.send && length > 0 && length < job.W && item->textHeadCloseToTail()) {
+        const int times = ceilDiv(job.W, int(length));
         QStringList repeated;
         for (int i = 0; i < times; ++i)
             repeated += chars;
@@ -400,17 +422,27 @@ QImage renderStrip(CaptionJob &job, KAVInfo *item, const QString &paragraph, Cap
                 ++n;
             chars = chars.mid(0, n);
             sums.resize(n + 1);
-            length = sums.last();
         }
-    } else {
-        length = qint64(job.step) * chars.size() - job.charSP;
-        if (length > kMaxEdge) {
-            const int n = std::max(0, (job.charSP + kMaxEdge) / job.step);
-            chars = chars.mid(0, n);
-            sums.resize(chars.size() + 1);
-            length = qint64(job.step) * chars.size() - job.charSP;
-        }
+    } else if (qint64(job.step) * chars.size() - job.charSP > kMaxEdge) {
+        const int n = std::max(0, (job.charSP + kMaxEdge) / job.step);
+        chars = chars.mid(0, n);
+        sums.resize(chars.size() + 1);
     }
+    layout->chars = chars;
+    layout->sums = sums;
+}
+
+// The horizontal strip: one record along the whole text.
+QImage renderStrip(CaptionJob &job, KAVInfo *item, const QString &paragraph, CaptionSizes *sizes)
+{
+    const int W = job.W, H = job.H;
+    if (!job.layout->ready) {
+        layOutStrip(job, item, paragraph, job.layout);
+        job.layout->ready = true;
+    }
+    const QStringList &chars = job.layout->chars;
+    const QVector<qint64> &sums = job.layout->sums;
+    const qint64 length = job.across() ? qint64(job.step) * chars.size() - job.charSP : sums.last();
     const int len = int(std::max<qint64>(0, length));
     sizes->records = {{chars.join(QString()), job.lineH, len}};
     const int pages = atLeastOne(ceilDiv(len, W));
@@ -478,8 +510,9 @@ QImage renderStrip(CaptionJob &job, KAVInfo *item, const QString &paragraph, Cap
     return image;
 }
 
-// Wrapped lines: paged effects and the vertical strip.
-QImage renderLines(CaptionJob &job, KAVInfo *item, const QStringList &paragraphs, CaptionSizes *sizes)
+// The records of wrapped lines: greedy lines for text along the line, runs of characters
+// for turned text. A preview stops once it has twice the area's height of turned rows.
+QVector<LEDTextRun> layOutLines(CaptionJob &job, const QStringList &paragraphs)
 {
     const int W = job.W, H = job.H;
     QVector<LEDTextRun> runs;
@@ -539,6 +572,18 @@ QImage renderLines(CaptionJob &job, KAVInfo *item, const QStringList &paragraphs
                 break;
         }
     }
+    return runs;
+}
+
+// Wrapped lines: paged effects and the vertical strip.
+QImage renderLines(CaptionJob &job, KAVInfo *item, const QStringList &paragraphs, CaptionSizes *sizes)
+{
+    const int W = job.W, H = job.H;
+    if (!job.layout->ready) {
+        job.layout->runs = layOutLines(job, paragraphs);
+        job.layout->ready = true;
+    }
+    const QVector<LEDTextRun> &runs = job.layout->runs;
     sizes->records = runs;
     const int count = runs.size();
     int pages = 1, linesPerPage = std::max(count, 1);
@@ -738,6 +783,28 @@ bool LEDImageDrawer::drawCaption(const QRect &rect, KAVInfo *item, const QString
         job.lineH = atLeastOne(job.f.metrics.height() + job.adj);
         job.lineHc = (vStrip && job.rotate == 0) ? job.lineH : std::min(job.lineH, H);
         job.step = atLeastOne(job.lineH + charSP);
+
+        // Everything the layout depends on; the page shown and the colours do not count.
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|")
+                                .arg(font.key())
+                                .arg(W)
+                                .arg(H)
+                                .arg(job.rotate)
+                                .arg(job.lineH)
+                                .arg(job.lineHc)
+                                .arg(job.charSP)
+                                .arg(sendMode)
+                                .arg(hStrip ? 1 : vStrip ? 2 : 0)
+                            + (sendMode && item->textHeadCloseToTail() ? QStringLiteral("t|") : QString())
+                            + text;
+        if (!m_captionLayouts)
+            m_captionLayouts = std::make_shared<CaptionLayouts>();
+        CaptionLayout *layout = m_captionLayouts->cache.object(key);
+        if (!layout) {
+            layout = new CaptionLayout;
+            m_captionLayouts->cache.insert(key, layout);
+        }
+        job.layout = layout;
 
         CaptionSizes sizes;
         image = renderCaption(job, item, captionParagraphs(text, hStrip), &sizes);

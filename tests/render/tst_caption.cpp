@@ -4,6 +4,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "../i18n/I18nCatalogue.h"
@@ -343,6 +344,54 @@ private slots:
             block.fill(Qt::black);
             QPainter(&block).drawImage(across ? -c * W : 0, across ? 0 : -c * H, all.image);
             SORVANE_COMPARE_IMAGES(one.image, block, QStringLiteral("page%1").arg(c));
+        }
+    }
+
+    // The provider keeps one drawer for every preview: what it drew before, for this text
+    // or another, never shows through after an edit.
+    void oneDrawerFollowsEdits_data()
+    {
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<int>("rotate");
+        QTest::newRow("paged") << 1 << 0;
+        QTest::newRow("paged turned") << 1 << 1;
+        QTest::newRow("vertical strip") << 17 << 0;
+        QTest::newRow("horizontal strip") << 19 << 0;
+        QTest::newRow("horizontal strip turned") << 20 << 3;
+    }
+    void oneDrawerFollowsEdits()
+    {
+        QFETCH(int, effect);
+        QFETCH(int, rotate);
+        std::unique_ptr<KAVInfo> item(captionItem(
+            {QStringLiteral("Sorvane keeps the layout of a long text while pages turn"), effect, rotate}));
+        LEDImageDrawer shared(false, nullptr);
+        shared.colourType = 2;
+        QSize area(40, 20);
+        const QList<std::function<void()>> edits = {
+            [] {},
+            [&] { item->setContent(QStringLiteral("A shorter text")); },
+            [&] { item->setFontSize(5); },
+            [&] { item->setHeightAdjustment(2); },
+            [&] { item->setCharSP(3); },
+            [&] { area = QSize(56, 24); },
+            [&] { item->setContent(QStringLiteral("Sorvane keeps the layout of a long text while pages turn")); },
+        };
+        for (int e = 0; e < edits.size(); ++e) {
+            edits.at(e)();
+            item->setCurrentPage(0);
+            draw(item.get(), area.width(), area.height(), false);
+            const int pages = item->pageCount();
+            for (int c = 0; c < pages; ++c) {
+                item->setCurrentPage(c);
+                QImage kept;
+                QVERIFY(shared.drawCaption(QRect(QPoint(), area), item.get(), kNoBackground, &kept));
+                const int keptPages = item->pageCount();
+                item->setCurrentPage(c);
+                const Drawn fresh = draw(item.get(), area.width(), area.height(), false);
+                QCOMPARE(keptPages, item->pageCount());
+                SORVANE_COMPARE_IMAGES(kept, fresh.image, QStringLiteral("edit%1-page%2").arg(e).arg(c));
+            }
         }
     }
 
