@@ -242,16 +242,25 @@ void LEDImageDrawer::colourByTexture(QImage *image, const QString &texture, int 
 {
     if (!image || image->isNull())
         return;
-    const QImage source(texture);
-    if (source.isNull())
-        return;
     const int tw = std::max(128, std::min(width, height));
     const int th = std::max(1, height);
-    QImage tile = filled(tw, th, background);
-    {
-        QPainter p(&tile);
-        p.drawImage(0, 0, source.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // Every page of a preview is coloured with the same tile: it is made once.
+    thread_local QCache<QString, QImage> tiles(8);
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(texture).arg(tw).arg(th).arg(background.rgba());
+    const QImage *cached = tiles.object(key);
+    if (!cached) {
+        const QImage source(texture);
+        if (source.isNull())
+            return;
+        auto *made = new QImage(filled(tw, th, background));
+        {
+            QPainter p(made);
+            p.drawImage(0, 0, source.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        }
+        tiles.insert(key, made);
+        cached = made;
     }
+    const QImage tile = *cached;
     if (image->format() != QImage::Format_ARGB32)
         *image = image->convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image->height(); ++y) {
