@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "model/KAVInfo.h"
 #include "model/KAVRandom.h"
@@ -609,8 +610,9 @@ QImage renderLines(CaptionJob &job, KAVInfo *item, const QStringList &paragraphs
         pages = atLeastOne(ceilDiv(contentH, H));
         sizes->frames = 1;
         sizes->contentW = W;
-        sizes->contentH = int(std::clamp<qint64>(contentH, H, kMaxEdge));
-        imageH = sizes->contentH;
+        // The content keeps its height; only the image stops at the longest edge.
+        sizes->contentH = int(std::clamp<qint64>(contentH, H, std::numeric_limits<int>::max()));
+        imageH = std::min(sizes->contentH, kMaxEdge);
     } else {
         if (!job.across()) {
             linesPerPage = std::clamp((job.rowSP + H) / atLeastOne(job.lineHc + job.rowSP), 1,

@@ -353,10 +353,6 @@ private slots:
         QCOMPARE(item->pageCount(), pages);
         QCOMPARE(drawer.frameCount(), peer.value("frames").toInt());
         QCOMPARE(drawer.contentWidth(), peer.value("contentWidth").toInt());
-        // Known: the renderer caps a vertical strip's content height at the image's 65528
-        // rows, while its page count still counts the whole text.
-        if (c.effect >= 17 && c.effect <= 18 && peer.value("contentHeight").toInt() > 65528)
-            QEXPECT_FAIL("", "vertical strip content height capped at the image height", Abort);
         QCOMPARE(drawer.contentHeight(), peer.value("contentHeight").toInt());
         if (c.send) {
             // The send image holds every frame (paged) or the whole strip, within the limit.
