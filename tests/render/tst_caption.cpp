@@ -310,6 +310,137 @@ private slots:
         SORVANE_COMPARE_IMAGES(d.image, expected, QStringLiteral("paged"));
     }
 
+    // A height adjustment stretches the line drawn at font height to lineH rows and shows
+    // its middle lineHc rows; a line taller than the area shows its middle H rows.
+    void stretchedLinePixels_data()
+    {
+        QTest::addColumn<int>("adjust");
+        QTest::addColumn<int>("H");
+        QTest::newRow("taller by 6") << 3 << 48;
+        QTest::newRow("shorter by 4") << -2 << 48;
+        QTest::newRow("taller than the area") << 4 << 18;
+        QTest::newRow("font taller than the area") << 0 << 12;
+    }
+    void stretchedLinePixels()
+    {
+        QFETCH(int, adjust);
+        QFETCH(int, H);
+        const int W = 64;
+        const QString text = QStringLiteral("Tgj");
+        Setup s{text};
+        s.xAlign = 1;
+        s.yAlign = 1;
+        std::unique_ptr<KAVInfo> item(captionItem(s));
+        item->setHeightAdjustment(adjust);
+        const Drawn d = draw(item.get(), W, H, false);
+
+        const QFont font = captionFont(16);
+        const QFontMetrics fm(font);
+        const int lineH = fm.height() + 2 * adjust;
+        const int lineHc = std::min(lineH, H);
+        const int len = fm.horizontalAdvance(text);
+        QImage line(len, fm.height(), QImage::Format_ARGB32);
+        line.fill(Qt::black);
+        {
+            QPainter p(&line);
+            p.setFont(font);
+            p.setPen(QColor(Qt::red));
+            p.drawText(0, fm.ascent(), text);
+        }
+        const QImage stretched = line.scaled(len, lineH, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QImage expected(W, H, QImage::Format_ARGB32);
+        expected.fill(Qt::black);
+        QPainter(&expected).drawImage(QPoint((W - len) / 2, (H - lineHc) / 2), stretched,
+                                      QRect(0, (lineH - lineHc) / 2, len, lineHc));
+        QVERIFY(!coloursIn(expected, expected.rect()).isEmpty());
+        SORVANE_COMPARE_IMAGES(d.image, expected, QStringLiteral("stretched"));
+    }
+
+    // Turned text: each character drawn upright in a cell of its advance by lineH, turned by
+    // quarter turns, the cells placed along the record a step (or, upside down, an advance)
+    // apart and centred across it; the records stacked rowSP apart; the page aligned.
+    void turnedPixels_data()
+    {
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<int>("rowSP");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quarter turn, top left") << 1 << 0 << 0 << QStringLiteral("Ab");
+        QTest::newRow("upside down, centred") << 2 << 1 << 0 << QStringLiteral("Ab");
+        QTest::newRow("three quarters, bottom right") << 3 << 2 << 0 << QStringLiteral("Ab");
+        QTest::newRow("two records, rowSP 2") << 1 << 1 << 2 << QStringLiteral("Abcdef");
+    }
+    void turnedPixels()
+    {
+        QFETCH(int, rotate);
+        QFETCH(int, align);
+        QFETCH(int, rowSP);
+        QFETCH(QString, text);
+        const int W = 64, H = 48;
+        Setup s{text, 1, rotate};
+        s.xAlign = align;
+        s.yAlign = align;
+        s.rowSP = rowSP;
+        std::unique_ptr<KAVInfo> item(captionItem(s));
+        const Drawn d = draw(item.get(), W, H, false);
+        QCOMPARE(item->pageCount(), 1);
+
+        const QFont font = captionFont(16);
+        const QFontMetrics fm(font);
+        const int lineH = fm.height();
+        const bool across = rotate != 2;
+        const int step = lineH;
+        // Records: runs of n characters across, the one greedy line upside down.
+        QStringList records;
+        const int n = across ? std::max(1, W / step) : text.size();
+        for (int i = 0; i < text.size(); i += n)
+            records << text.mid(i, n);
+        QVector<int> thickness, length;
+        for (const QString &r : records) {
+            int t = 0;
+            for (const QChar ch : r)
+                t = std::max(t, fm.horizontalAdvance(ch));
+            thickness << (across ? t : std::min(lineH, H));
+            length << (across ? step * r.size() : fm.horizontalAdvance(r));
+        }
+        int pageW = 1, used = -rowSP;
+        for (int i = 0; i < records.size(); ++i) {
+            pageW = std::max(pageW, length.at(i));
+            used += thickness.at(i) + rowSP;
+        }
+        QImage page(pageW, used, QImage::Format_ARGB32);
+        page.fill(Qt::black);
+        {
+            QPainter pp(&page);
+            int top = 0;
+            for (int i = 0; i < records.size(); ++i) {
+                int x = 0;
+                for (const QChar ch : records.at(i)) {
+                    QImage cell(fm.horizontalAdvance(ch), lineH, QImage::Format_ARGB32);
+                    cell.fill(Qt::black);
+                    {
+                        QPainter cp(&cell);
+                        cp.setFont(font);
+                        cp.setPen(QColor(Qt::red));
+                        cp.drawText(0, fm.ascent(), QString(ch));
+                    }
+                    const QImage t = cell.transformed(QTransform().rotate(-90.0 * rotate));
+                    pp.drawImage(x, top + (thickness.at(i) - t.height()) / 2, t);
+                    x += across ? step : fm.horizontalAdvance(ch);
+                }
+                top += thickness.at(i) + rowSP;
+            }
+        }
+        auto place = [&](int outer, int inner) {
+            return align == 0 ? 0 : align == 2 ? outer - inner : (outer - inner) / 2;
+        };
+        QImage expected(W, H, QImage::Format_ARGB32);
+        expected.fill(Qt::black);
+        QPainter(&expected).drawImage(place(W, pageW), place(H, used), page);
+        QVERIFY(!coloursIn(expected, expected.rect()).isEmpty());
+        SORVANE_COMPARE_IMAGES(d.image, expected, QStringLiteral("turned"));
+    }
+
     // Preview page c is block c of what send mode draws, for every family of effects.
     void previewIsBlockOfSend_data()
     {
