@@ -156,7 +156,7 @@ Rectangle {
         spacing: Theme.spacing
         ComboBox {
             objectName: choice.namePrefix + "Function"
-            Layout.preferredWidth: 360
+            Layout.preferredWidth: 480
             model: page.functionNames
             currentIndex: choice.func
             onActivated: choice.funcChosen(index)
@@ -269,6 +269,7 @@ Rectangle {
                         model: page.pinNames.length
                         delegate: CheckBox {
                             objectName: "comboPin" + index
+                            palette.windowText: Theme.text
                             text: page.pinNames[index]
                             enabled: page.pinEnabled[index] === true
                             checked: bits.charAt(index) === "1"

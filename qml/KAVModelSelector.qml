@@ -144,7 +144,8 @@ Popup {
 
             GridLayout {
                 Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: 480
+                Layout.preferredWidth: 520
+                Layout.maximumWidth: 520
                 columns: 2
                 columnSpacing: Theme.spacing * 2
                 rowSpacing: Theme.spacing
@@ -222,46 +223,47 @@ Popup {
             Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.minimumWidth: 320
                 color: Theme.controlBackground
                 radius: Theme.controlFrameRadius
                 border.color: Theme.controlFrame
                 visible: root.resultShown
 
-                ListView {
-                    id: results
-                    objectName: "resultList"
+                ColumnLayout {
                     anchors.fill: parent
                     anchors.margins: Theme.innerMargin
-                    clip: true
                     spacing: Theme.spacing
-                    model: root.resultShown ? selector.slController : []
-                    ScrollBar.vertical: ScrollBar {}
-                    header: Column {
-                        width: results.width
+                    Text {
+                        objectName: "screenInfo"
+                        Layout.fillWidth: true
+                        text: root.resultInfo
+                        wrapMode: Text.Wrap
+                        font.pixelSize: Theme.fontSize
+                    }
+                    Text {
+                        objectName: "noMatch"
+                        visible: results.count === 0
+                        text: qsTr("无匹配的型号")
+                        color: Theme.danger
+                        font.pixelSize: Theme.fontSize
+                    }
+                    ListView {
+                        id: results
+                        objectName: "resultList"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        clip: true
                         spacing: Theme.spacing
-                        bottomPadding: Theme.spacing
-                        Text {
-                            objectName: "screenInfo"
-                            width: parent.width
-                            text: root.resultInfo
+                        model: root.resultShown ? selector.slController : []
+                        ScrollBar.vertical: ScrollBar {}
+                        delegate: Text {
+                            objectName: "controllerEntry"
+                            width: results.width
+                            textFormat: Text.RichText
+                            text: modelData
                             wrapMode: Text.Wrap
                             font.pixelSize: Theme.fontSize
                         }
-                        Text {
-                            objectName: "noMatch"
-                            visible: results.count === 0
-                            text: qsTr("无匹配的型号")
-                            color: Theme.danger
-                            font.pixelSize: Theme.fontSize
-                        }
-                    }
-                    delegate: Text {
-                        objectName: "controllerEntry"
-                        width: results.width
-                        textFormat: Text.RichText
-                        text: modelData
-                        wrapMode: Text.Wrap
-                        font.pixelSize: Theme.fontSize
                     }
                 }
             }

@@ -472,12 +472,14 @@ Rectangle {
                 enabled: page.editable
                 RadioButton {
                     objectName: "lanAuto"
+                    palette.windowText: Theme.text
                     text: qsTr("selfAdaption")
                     checked: page.lanMode === 0
                     onToggled: if (checked) page.lanMode = 0
                 }
                 RadioButton {
                     objectName: "lanStatic"
+                    palette.windowText: Theme.text
                     text: qsTr("StaticIPMode")
                     checked: page.lanMode === 1
                     onToggled: if (checked) page.lanMode = 1
