@@ -167,6 +167,7 @@ class LEDManager : public QObject
 
     // --- communication (controller protocol) ---------------------------------------
     Q_PROPERTY(int communicationMode READ communicationMode WRITE setCommunicationMode NOTIFY communicationModeChanged)
+    Q_PROPERTY(int lanMode READ lanMode WRITE setLanMode NOTIFY lanModeChanged)
 
     // --- video range, pages, colours and panel queries ----------------------------------
     Q_PROPERTY(int captureStart READ captureStart WRITE setCaptureStart NOTIFY captureStartChanged)
@@ -321,6 +322,15 @@ public:
     // --- communication -------------------------------------------------------------
     int communicationMode() const { return m_communicationMode; }
     void setCommunicationMode(int mode);
+    int lanMode() const { return m_lanMode; }
+    // Seams of the controller search and the download service: they record the call and
+    // send nothing; a download answers as one that reaches no server.
+    Q_INVOKABLE void findNetworkController(bool bBegin);
+    Q_INVOKABLE void dlStartConnect(int type, QString para = QString());
+    Q_INVOKABLE void continueDownload(bool c);
+    // Whether code opens the service gate of mode (0 the advanced screen rows, 1 the
+    // default server); the codes are settings.
+    Q_INVOKABLE bool checkServiceCode(int mode, QString code) const;
 
     // --- read-only views for the program's own parts and tests ------------------------
     QString applicationFolder() const { return m_appFolder; }
@@ -414,6 +424,10 @@ signals:
     void modbusSlaveResponseTimeChanged();
     void sensorTextColorChanged(int tp, QString clr);
     void maxAreaChanged();
+    void scanStateChanged(bool isScanning);
+    void correctScan(int val);
+    void versionFound(int type, int v);
+    void downloadCompleted(int type);
 
     // --- change signals of the editing state, in the groups the refresh chain emits ---
     // screen list and the current screen

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include "app/KAVLanguages.h"
@@ -174,6 +175,24 @@ QmlHarness::~QmlHarness()
     KAVVideoToImageList::setFactory({});
     delete m_manager;
     QCoreApplication::removeTranslator(&m_translator);
+}
+
+QVariantList QmlHarness::handedOn() const
+{
+    QVariantList calls;
+    for (const QVariantList &call : m_manager->handedOn())
+        calls.append(QVariant(call));
+    return calls;
+}
+
+QStringList QmlHarness::sentScanParas() const
+{
+    return m_manager->sentScanParas();
+}
+
+void QmlHarness::setSetting(const QString &key, const QVariant &value)
+{
+    QSettings().setValue(key, value);
 }
 
 QStringList QmlHarness::requestedImages() const

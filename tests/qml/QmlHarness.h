@@ -99,6 +99,13 @@ public:
     // windows give no picture to Quick Test's grabImage). Null when it is in no window.
     Q_INVOKABLE QObject *grab(QObject *item);
 
+    // Calls the program handed to members of sides not built yet, each [name, arguments…].
+    Q_INVOKABLE QVariantList handedOn() const;
+    // Parameter texts the program gave the controller side so far.
+    Q_INVOKABLE QStringList sentScanParas() const;
+    // Writes a value into the program's settings store.
+    Q_INVOKABLE void setSetting(const QString &key, const QVariant &value);
+
     // How often exitApplication tried to end the process.
     Q_INVOKABLE int quitCount() const { return m_quitCount; }
 

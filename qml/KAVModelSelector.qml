@@ -1,0 +1,272 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import tool.kav.modelSelector 1.0
+import "qrc:/"
+
+// The selection assistant: module, screen size in modules, communication and work mode
+// in; the module's data, the screen's size and the controller cards that can drive it out.
+// It only advises: nothing is written into the screen.
+Popup {
+    id: root
+    objectName: "modelSelectorPopup"
+    parent: Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 800
+    height: parent ? parent.height : 600
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    padding: Theme.dialogMargin
+
+    // a download of the catalogue is under way
+    property bool busy: false
+    // the result of "选型" is shown
+    property bool resultShown: false
+    property string resultInfo: ""
+
+    readonly property var colourNames: [qsTr("单色"), qsTr("双色"), qsTr("全彩")]
+    property var acrossCounts: []
+    property var downCounts: []
+
+    ModelSelector {
+        id: selector
+        objectName: "modelSelector"
+        localPath: ledManager.localSavedPath()
+        onSlModelsChanged: cbModel.currentIndex = 0
+        // choosing full colour makes the work mode entry 1 the current one
+        onControllerColorChanged: cbWork.currentIndex = controllerColor === 2 ? 1 : 0
+    }
+    // the selector itself, for the test harness and the screenshots
+    property alias selector: selector
+
+    function counts(n) {
+        var out = []
+        for (var i = 1; i <= n; ++i)
+            out.push(String(i))
+        return out
+    }
+    function select() {
+        resultInfo = selector.screenInfo()
+        resultShown = true
+    }
+    function say(text) { ledManager.showMsg(text) }
+
+    Component.onCompleted: {
+        acrossCounts = counts(512)
+        downCounts = counts(32)
+        selector.step()
+    }
+
+    Connections {
+        target: ledManager
+        enabled: root.opened
+        function onVersionFound(type, v) {
+            if (type !== 4)
+                return
+            var need = selector.needUpdate(v)
+            ledManager.continueDownload(need)
+            if (!need) {
+                root.busy = false
+                root.say(qsTr("已是最新版本，无需更新"))
+            }
+        }
+        function onDownloadCompleted(type) {
+            if (type !== 4)
+                return
+            root.busy = false
+            selector.load()
+            root.resultShown = false
+            root.say(qsTr("更新成功"))
+        }
+        function onUpdateProcess(msg) {
+            root.busy = msg >= 0 && msg < 100
+            if (msg === -1) root.say(qsTr("noInternet"))
+            else if (msg === -2) root.say(qsTr("serverCrash"))
+            else if (msg === -3) root.say(qsTr("isLastVersion"))
+            else if (msg < 0) root.say(qsTr("parseError"))
+        }
+    }
+
+    background: Rectangle { color: Theme.window }
+
+    component Caption: Label {
+        color: Theme.text
+        font.pixelSize: Theme.fontSize
+        Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+    }
+    component Value: Label {
+        color: Theme.text
+        font.pixelSize: Theme.fontSize
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+    }
+
+    contentItem: ColumnLayout {
+        spacing: Theme.spacing
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacing
+            ButtonItem {
+                objectName: "closeButton"
+                text: qsTr("Back")
+                onUserClicked: root.close()
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("选型工具")
+                color: Theme.text
+                font.pixelSize: Theme.titleFontSize
+            }
+            ButtonItem {
+                objectName: "updateButton"
+                enabled: !root.busy
+                text: qsTr("更新")
+                onUserClicked: {
+                    root.busy = true
+                    ledManager.dlStartConnect(4)
+                }
+            }
+            ButtonItem {
+                objectName: "selectButton"
+                enabled: !root.busy
+                text: qsTr("选型")
+                onUserClicked: root.select()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: Theme.dialogMargin
+
+            GridLayout {
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: 520
+                Layout.maximumWidth: 520
+                columns: 2
+                columnSpacing: Theme.spacing * 2
+                rowSpacing: Theme.spacing
+
+                Caption { text: qsTr("ColorType") }
+                ComboBox {
+                    objectName: "colourCombo"
+                    Layout.fillWidth: true
+                    model: root.colourNames
+                    currentIndex: selector.controllerColor
+                    onActivated: selector.controllerColor = index
+                }
+
+                Caption { text: qsTr("Module") }
+                ComboBox {
+                    id: cbModel
+                    objectName: "moduleCombo"
+                    Layout.fillWidth: true
+                    model: selector.slModels
+                    onActivated: selector.setModel(index)
+                }
+
+                Caption { text: qsTr("ModulesAcross") }
+                ComboBox {
+                    objectName: "acrossCombo"
+                    Layout.fillWidth: true
+                    model: root.acrossCounts
+                    currentIndex: selector.modelCountInRow
+                    onActivated: selector.modelCountInRow = index
+                }
+
+                Caption { text: qsTr("ModulesDown") }
+                ComboBox {
+                    objectName: "downCombo"
+                    Layout.fillWidth: true
+                    model: root.downCounts
+                    currentIndex: selector.modelCountInCol
+                    onActivated: selector.modelCountInCol = index
+                }
+
+                Caption { text: qsTr("CommType") }
+                ComboBox {
+                    objectName: "commCombo"
+                    Layout.fillWidth: true
+                    model: selector.slCommMode
+                    currentIndex: selector.commMode
+                    onActivated: selector.commMode = index
+                }
+
+                Caption { text: qsTr("WorkMode"); visible: cbWork.visible }
+                ComboBox {
+                    id: cbWork
+                    objectName: "workCombo"
+                    Layout.fillWidth: true
+                    visible: selector.controllerColor === 2
+                    model: selector.slWorkMode
+                    onActivated: selector.setWorkMode(index)
+                }
+
+                Caption { text: qsTr("ModuleData") }
+                Value { objectName: "modelDesc"; text: selector.modelDesc }
+                Caption { text: qsTr("ScreenWidth") }
+                Value { objectName: "widthDesc"; text: selector.widthDesc }
+                Caption { text: qsTr("ScreenHeight") }
+                Value { objectName: "heightDesc"; text: selector.heightDesc }
+                Caption { text: qsTr("ScreenTotal") }
+                Value { objectName: "areaDesc"; text: selector.areaDesc }
+                Caption { text: qsTr("ScanType") }
+                Value { objectName: "scanType"; text: selector.scanType }
+                Caption { text: qsTr("ScanNumber") }
+                Value { objectName: "scanNum"; text: selector.scanNum }
+            }
+
+            // the result of "选型": the screen above the cards that can drive it
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumWidth: 320
+                color: Theme.controlBackground
+                radius: Theme.controlFrameRadius
+                border.color: Theme.controlFrame
+                visible: root.resultShown
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: Theme.innerMargin
+                    spacing: Theme.spacing
+                    Text {
+                        objectName: "screenInfo"
+                        Layout.fillWidth: true
+                        text: root.resultInfo
+                        wrapMode: Text.Wrap
+                        font.pixelSize: Theme.fontSize
+                    }
+                    Text {
+                        objectName: "noMatch"
+                        visible: results.count === 0
+                        text: qsTr("无匹配的型号")
+                        color: Theme.danger
+                        font.pixelSize: Theme.fontSize
+                    }
+                    ListView {
+                        id: results
+                        objectName: "resultList"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        clip: true
+                        spacing: Theme.spacing
+                        model: root.resultShown ? selector.slController : []
+                        ScrollBar.vertical: ScrollBar {}
+                        delegate: Text {
+                            objectName: "controllerEntry"
+                            width: results.width
+                            textFormat: Text.RichText
+                            text: modelData
+                            wrapMode: Text.Wrap
+                            font.pixelSize: Theme.fontSize
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

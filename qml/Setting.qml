@@ -1,0 +1,565 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import "qrc:/"
+import "ScreenLimits.js" as Limits
+
+// The screen parameter page: every control reads a property of the current screen and
+// writes it back at once; the page keeps only the choices that apply when it is left.
+Rectangle {
+    id: page
+    objectName: "settingPage"
+    color: Theme.window
+
+    property string title: qsTr("Setting")
+    property int currentScreenId: 1
+    property bool isConnected: false
+    property bool bScanning: false
+    property int curCommMode: ledManager.communicationMode
+    property int lanMode: ledManager.lanMode
+    property int viewType: 1
+
+    // the advanced rows were opened with a service code; the default server was ticked
+    property bool advOpen: false
+    property bool userDefaultServer: false
+    property bool extIOSupported: false
+
+    readonly property bool editable: !bScanning && !ledManager.screenSettingLock
+    readonly property bool rotated: ledManager.screenRotate % 2 === 1
+    readonly property int shownWidth: rotated ? ledManager.screenHeight : ledManager.screenWidth
+    readonly property int shownHeight: rotated ? ledManager.screenWidth : ledManager.screenHeight
+
+    ListModel { id: lmWidth }
+    ListModel { id: lmHeight }
+    ListModel { id: lmIPAddress }
+    ListModel { id: lmClient }
+    ListModel { id: lmExtIO }
+    ListModel { id: lmExtIOFunction }
+
+    // --- lists, rows and limits
+
+    function values(model) {
+        var out = []
+        for (var i = 0; i < model.count; ++i)
+            out.push(model.get(i).val)
+        return out
+    }
+    function fill(model, list) {
+        model.clear()
+        for (var i = 0; i < list.length; ++i)
+            model.append({ val: list[i] })
+    }
+    function rebuildWidths() {
+        fill(lmWidth, Limits.sizeList(ledManager.screenScanPerWidth, Limits.widthBound, Limits.widthFallbackStep))
+    }
+    function rebuildHeights() {
+        fill(lmHeight, Limits.sizeList(ledManager.screenScanPerHeight, Limits.heightBound, Limits.heightFallbackStep))
+    }
+    function getWIndex(w) { return Limits.rowIndex(values(lmWidth), w) }
+    function getHIndex(h) { return Limits.rowIndex(values(lmHeight), h) }
+    function selectRows() {
+        cbWidth.currentIndex = getWIndex(shownWidth)
+        cbHeight.currentIndex = getHIndex(shownHeight)
+    }
+    function cardState() {
+        return { colorType: ledManager.colorType, workMode: ledManager.screenWork,
+                 colorCount: ledManager.colorCount, card: ledManager.screenCard }
+    }
+    function writeWidth(v) {
+        if (rotated) ledManager.screenHeight = v
+        else ledManager.screenWidth = v
+    }
+    function writeHeight(v) {
+        if (rotated) ledManager.screenWidth = v
+        else ledManager.screenHeight = v
+    }
+    function say(key) { ledManager.showMsg(key) }
+
+    function chooseWidth(row) {
+        var list = values(lmWidth)
+        var r = Limits.choose(list, row, Limits.maxWidth(ledManager.maxArea, cardState(), shownHeight),
+                              ledManager.hasDateRect())
+        cbWidth.currentIndex = r.row
+        if (r.message === "hasDateRect") say(qsTr("hasDateRect"))
+        else if (r.message === "AreaOutOfMax") say(qsTr("AreaOutOfMax"))
+        if (list.length > 0)
+            writeWidth(list[r.row])
+    }
+    function chooseHeight(row) {
+        var list = values(lmHeight)
+        var r = Limits.choose(list, row, Limits.maxHeight(ledManager.maxArea, cardState(), shownWidth),
+                              ledManager.hasDateRect())
+        cbHeight.currentIndex = r.row
+        if (r.message === "hasDateRect") say(qsTr("hasDateRect"))
+        else if (r.message === "AreaOutOfMax") say(qsTr("AreaOutOfMax"))
+        if (list.length > 0)
+            writeHeight(list[r.row])
+    }
+    // The card's limit once more, after it changed: width first, then height.
+    function applyLimit() {
+        var reduced = false
+        var widths = values(lmWidth), heights = values(lmHeight)
+        var limW = Limits.maxWidth(ledManager.maxArea, cardState(), shownHeight)
+        if (limW >= 0 && shownWidth > limW && widths.length > 0) {
+            var w = widths[Limits.rowWithin(widths, limW)]
+            if (w < shownWidth) { writeWidth(w); reduced = true }
+        }
+        var limH = Limits.maxHeight(ledManager.maxArea, cardState(), shownWidth)
+        if (limH >= 0 && shownHeight > limH && heights.length > 0) {
+            var h = heights[Limits.rowWithin(heights, limH)]
+            if (h < shownHeight) { writeHeight(h); reduced = true }
+        }
+        selectRows()
+        if (reduced)
+            say(qsTr("AreaOutOfMax"))
+    }
+    function refreshExtIO() {
+        var flags = String(ledManager.getSupportedFunctionsPara()).split(",")
+        extIOSupported = flags.length > 0 && flags[flags.length - 1] === "1"
+    }
+
+    // --- service codes and configuration updates
+
+    function openServiceCode(mode) {
+        serviceCode.mode = mode
+        serviceCodeInput.text = ""
+        serviceCode.open()
+    }
+    function acceptServiceCode() {
+        var code = serviceCodeInput.text
+        if (code === "")
+            return
+        if (!ledManager.checkServiceCode(serviceCode.mode, code)) {
+            say(qsTr("Password error, please try again"))
+            return
+        }
+        if (serviceCode.mode === 0) advOpen = true
+        else userDefaultServer = true
+        serviceCode.close()
+    }
+    function showProgress(msg) {
+        if (msg >= 0 && msg < 100) {
+            progressText.text = msg + "%"
+            progress.open()
+            return
+        }
+        progress.close()
+        if (msg >= 100) {
+            ledManager.updateSettings(true)
+            say(qsTr("updateSuccess"))
+        } else if (msg === -1) say(qsTr("noInternet"))
+        else if (msg === -2) say(qsTr("serverCrash"))
+        else if (msg === -3) say(qsTr("isLastVersion"))
+        else say(qsTr("parseError"))
+    }
+
+    Component.onCompleted: {
+        rebuildWidths()
+        rebuildHeights()
+        selectRows()
+        refreshExtIO()
+        ledManager.emitExtendedState()
+    }
+
+    Connections {
+        target: ledManager
+        function onScreenWidthChanged() { page.selectRows() }
+        function onScreenHeightChanged() { page.selectRows() }
+        function onScreenWorkModeChanged() { page.selectRows() }
+        function onScreenCardChanged() { page.selectRows() }
+        function onScreenScanChanged() { page.selectRows() }
+        function onScreenScanPerWidthChanged() {
+            page.rebuildWidths()
+            page.selectRows()
+            if (lmWidth.count > 0) page.writeWidth(lmWidth.get(cbWidth.currentIndex).val)
+        }
+        function onScreenScanPerHeightChanged() {
+            page.rebuildHeights()
+            page.selectRows()
+            if (lmHeight.count > 0) page.writeHeight(lmHeight.get(cbHeight.currentIndex).val)
+        }
+        function onMaxAreaChanged() { page.applyLimit() }
+        function onScanStateChanged(isScanning) { page.bScanning = isScanning }
+        function onCorrectScan(val) {
+            var nums = ledManager.allScanNums
+            if (val >= 0 && val < nums.length) ledManager.screenScan = parseInt(nums[val], 10)
+        }
+        function onUpdateProcess(msg) { page.showProgress(msg) }
+        function onExtendedFunctionEnabledChanged() { page.refreshExtIO() }
+    }
+
+    // --- the page
+
+    Rectangle {
+        id: titleBar
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: Theme.dialogButtonRowHeight
+        color: Theme.panel
+        ButtonItem {
+            id: back
+            objectName: "backButton"
+            anchors { left: parent.left; leftMargin: Theme.spacing; verticalCenter: parent.verticalCenter }
+            text: qsTr("Back")
+            onUserClicked: ledManager.viewBack()
+        }
+        Label {
+            anchors.centerIn: parent
+            text: page.title
+            color: Theme.text
+            font.pixelSize: Theme.titleFontSize
+        }
+    }
+
+    component Caption: Label {
+        color: enabled ? Theme.text : Theme.textDisabled
+        font.pixelSize: Theme.fontSize
+        Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+    }
+
+    Flickable {
+        id: flick
+        objectName: "settingFlick"
+        anchors { left: parent.left; right: parent.right; top: titleBar.bottom; bottom: parent.bottom }
+        contentHeight: grid.implicitHeight + 2 * Theme.dialogMargin
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        GridLayout {
+            id: grid
+            x: Theme.dialogMargin
+            y: Theme.dialogMargin
+            width: Math.min(flick.width - 2 * Theme.dialogMargin, 640)
+            columns: 2
+            columnSpacing: Theme.spacing * 2
+            rowSpacing: Theme.spacing
+
+            Caption { text: qsTr("ColorNum"); enabled: page.editable }
+            ComboBox {
+                id: cbColor
+                objectName: "colorCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                model: [qsTr("SingleDoubleColor"), qsTr("AllColor")]
+                currentIndex: ledManager.colorType
+                onActivated: ledManager.colorType = index
+            }
+
+            Caption { text: qsTr("LockSetting") }
+            KAVSwitch {
+                id: swLock
+                objectName: "lockSwitch"
+                checked: ledManager.screenSettingLock
+                onToggled: ledManager.screenSettingLock = checked
+            }
+
+            Caption { text: qsTr("Card:"); enabled: page.editable }
+            ComboBox {
+                id: cbCard
+                objectName: "cardCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                model: ledManager.allCard
+                currentIndex: ledManager.screenCard
+                onActivated: ledManager.screenCard = index
+            }
+
+            Caption { text: qsTr("scanType"); enabled: page.editable; visible: cbScanType.visible }
+            ComboBox {
+                id: cbScanType
+                objectName: "scanTypeCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                visible: ledManager.allScanType.length > 2
+                model: ledManager.allScanType
+                currentIndex: ledManager.scanTypeIndex
+                onActivated: {
+                    if (index === 0) ledManager.setScanType("all")
+                    else if (index === 1) ledManager.setScanType("normal")
+                    else ledManager.setScanType(ledManager.allScanType[index])
+                }
+            }
+
+            Caption { text: qsTr("Scan:"); enabled: page.editable }
+            ComboBox {
+                id: cbScan
+                objectName: "scanCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                model: ledManager.allScanDesc
+                currentIndex: ledManager.screenScan
+                displayText: ledManager.screenCurrentScanDesc
+                delegate: ItemDelegate {
+                    width: cbScan.width
+                    highlighted: cbScan.highlightedIndex === index
+                    contentItem: Text {
+                        text: ledManager.allScanNums[index] + ":" + modelData
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                        font.pixelSize: Theme.fontSize
+                    }
+                }
+                onActivated: {
+                    var w = lmWidth.count > 0 ? lmWidth.get(cbWidth.currentIndex).val : 0
+                    var h = lmHeight.count > 0 ? lmHeight.get(cbHeight.currentIndex).val : 0
+                    ledManager.screenScan = parseInt(ledManager.allScanNums[index], 10)
+                    if (w > 0) page.writeWidth(w)
+                    if (h > 0) page.writeHeight(h)
+                }
+            }
+
+            Caption { text: qsTr("WorkMode:"); enabled: page.editable; visible: cbWork.visible }
+            ComboBox {
+                id: cbWork
+                objectName: "workCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                visible: ledManager.allWorkMode.length > 1
+                model: ledManager.allWorkMode
+                currentIndex: ledManager.screenWork
+                onActivated: ledManager.screenWork = index
+            }
+
+            Caption { text: qsTr("useBothBKAndXCZ"); enabled: swBoth.enabled; visible: swBoth.visible }
+            KAVSwitch {
+                id: swBoth
+                objectName: "bothSwitch"
+                visible: ledManager.colorType === 1
+                enabled: page.editable && ledManager.screenCanBoth
+                checked: ledManager.screenUseBKXCZ
+                onToggled: {
+                    ledManager.screenUseBKXCZ = checked
+                    if (checked && ledManager.rectBKPara !== "0-0-0" && ledManager.rectXCZPara !== "0")
+                        ledManager.rectXCZPara = "0"
+                }
+            }
+
+            Caption { text: qsTr("Width:"); enabled: page.editable }
+            ComboBox {
+                id: cbWidth
+                objectName: "widthCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                model: lmWidth
+                textRole: "val"
+                onActivated: page.chooseWidth(index)
+            }
+
+            Caption { text: qsTr("Height:"); enabled: page.editable }
+            ComboBox {
+                id: cbHeight
+                objectName: "heightCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                model: lmHeight
+                textRole: "val"
+                onActivated: page.chooseHeight(index)
+            }
+
+            Caption { text: qsTr("advSetting"); enabled: page.editable; visible: swAdv.visible }
+            KAVSwitch {
+                id: swAdv
+                objectName: "advSwitch"
+                visible: ledManager.colorType === 1
+                enabled: page.editable
+                checked: page.advOpen
+                onToggled: {
+                    if (checked) {
+                        checked = Qt.binding(function () { return page.advOpen })
+                        page.openServiceCode(0)
+                    } else {
+                        page.advOpen = false
+                        checked = Qt.binding(function () { return page.advOpen })
+                    }
+                }
+            }
+
+            // --- advanced rows: always for single and double colour
+            Caption { text: qsTr("OE"); enabled: page.editable; visible: page.advShown }
+            ComboBox {
+                objectName: "oeCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                visible: page.advShown
+                model: [qsTr("Low"), qsTr("High")]
+                currentIndex: ledManager.screenOE
+                onActivated: ledManager.screenOE = index
+            }
+
+            Caption { text: qsTr("DataPolarity"); enabled: page.editable; visible: page.advShown }
+            ComboBox {
+                objectName: "polarityCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                visible: page.advShown
+                model: [qsTr("Positive"), qsTr("Negative")]
+                currentIndex: ledManager.screenDataPolarity
+                onActivated: ledManager.screenDataPolarity = index
+            }
+
+            Caption { text: qsTr("RGBOrder:"); enabled: cbOrder.enabled; visible: page.advShown }
+            ComboBox {
+                id: cbOrder
+                objectName: "colorOrderCombo"
+                Layout.fillWidth: true
+                enabled: page.editable && ledManager.colorCount > 0
+                visible: page.advShown
+                model: ledManager.colorType === 1
+                       ? [qsTr("R-G-B(Default)"), "R-B-G", "G-R-B", "G-B-R", "B-R-G", "B-G-R"]
+                       : [qsTr("R-G(Default)"), "G-R"]
+                currentIndex: ledManager.screenColorWay
+                onActivated: ledManager.screenColorWay = index
+            }
+
+            Caption { text: qsTr("CPStatus"); enabled: swCp.enabled; visible: page.advShown }
+            KAVSwitch {
+                id: swCp
+                objectName: "cpSwitch"
+                enabled: page.editable && ledManager.colorCount < 2
+                visible: page.advShown
+                checked: ledManager.cpStatus
+                onToggled: ledManager.cpStatus = checked
+            }
+
+            Caption { text: qsTr("QHXY:"); enabled: page.editable; visible: page.advShown }
+            ComboBox {
+                objectName: "qhxyCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                visible: page.advShown
+                model: page.blankingLevels
+                currentIndex: ledManager.screenQHXY
+                onActivated: ledManager.setScreenHXY(0, index)
+            }
+
+            Caption { text: qsTr("HHXY:"); enabled: page.editable; visible: page.advShown }
+            ComboBox {
+                objectName: "hhxyCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                visible: page.advShown
+                model: page.blankingLevels
+                currentIndex: ledManager.screenHHXY
+                onActivated: ledManager.setScreenHXY(1, index)
+            }
+
+            Caption { text: qsTr("isSMTP"); enabled: page.editable; visible: page.advShown }
+            KAVSwitch {
+                objectName: "smspSwitch"
+                enabled: page.editable
+                visible: page.advShown
+                checked: ledManager.screenSMSP
+                onToggled: ledManager.screenSMSP = checked
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("SMSPTip")
+            }
+
+            // --- communication of the program
+            Caption { text: qsTr("CommMode:"); enabled: page.editable }
+            ComboBox {
+                objectName: "commModeCombo"
+                Layout.fillWidth: true
+                enabled: page.editable
+                model: [qsTr("WiFi,USB"), qsTr("Net"), qsTr("LocalServer"), qsTr("Cloud")]
+                currentIndex: page.curCommMode
+                onActivated: page.curCommMode = index
+            }
+
+            Item { width: 1; height: 1; visible: lanRow.visible }
+            RowLayout {
+                id: lanRow
+                visible: page.curCommMode === 1
+                enabled: page.editable
+                RadioButton {
+                    objectName: "lanAuto"
+                    palette.windowText: Theme.text
+                    text: qsTr("selfAdaption")
+                    checked: page.lanMode === 0
+                    onToggled: if (checked) page.lanMode = 0
+                }
+                RadioButton {
+                    objectName: "lanStatic"
+                    palette.windowText: Theme.text
+                    text: qsTr("StaticIPMode")
+                    checked: page.lanMode === 1
+                    onToggled: if (checked) page.lanMode = 1
+                }
+            }
+
+            Item { width: 1; height: 1 }
+            Flow {
+                Layout.fillWidth: true
+                spacing: Theme.spacing
+                ButtonItem {
+                    objectName: "findButton"
+                    width: Theme.menuRowWidth
+                    enabled: page.editable
+                    text: qsTr("findNetworkController")
+                    onUserClicked: ledManager.findNetworkController(true)
+                }
+                ButtonItem {
+                    objectName: "updateButton"
+                    width: Theme.menuRowWidth
+                    enabled: page.editable
+                    text: qsTr("updateSetting")
+                    onUserClicked: ledManager.dlStartConnect(0)
+                }
+                ButtonItem {
+                    objectName: "extIOButton"
+                    width: Theme.menuRowWidth
+                    visible: page.extIOSupported
+                    enabled: page.editable
+                    text: qsTr("ExtendedI/O")
+                    onUserClicked: ledManager.openExtendedIOView()
+                }
+            }
+        }
+    }
+
+    readonly property bool advShown: advOpen || ledManager.colorType !== 1
+    readonly property var blankingLevels: [qsTr("Default"), qsTr("Short"), qsTr("Middle"),
+                                           qsTr("Long"), qsTr("Longer"), qsTr("Longest")]
+
+    // --- popups
+
+    Popup {
+        id: serviceCode
+        objectName: "serviceCodePopup"
+        property int mode: 0
+        modal: true
+        anchors.centerIn: parent
+        padding: Theme.dialogMargin
+        closePolicy: Popup.CloseOnEscape
+        ColumnLayout {
+            spacing: Theme.spacing
+            Label { text: qsTr("serviceCode"); font.pixelSize: Theme.fontSize }
+            TextField {
+                id: serviceCodeInput
+                objectName: "serviceCodeInput"
+                Layout.preferredWidth: 240
+                echoMode: TextInput.Password
+                enabled: ledManager.isAllReady
+                onAccepted: page.acceptServiceCode()
+            }
+            RowLayout {
+                spacing: Theme.spacing
+                ButtonItem { objectName: "serviceCodeOk"; text: qsTr("OK"); onUserClicked: page.acceptServiceCode() }
+                ButtonItem { objectName: "serviceCodeCancel"; text: qsTr("Cancel"); onUserClicked: serviceCode.close() }
+            }
+        }
+    }
+
+    Popup {
+        id: progress
+        objectName: "progressPopup"
+        modal: true
+        anchors.centerIn: parent
+        padding: Theme.dialogMargin
+        closePolicy: Popup.NoAutoClose
+        ColumnLayout {
+            spacing: Theme.spacing
+            Label { text: qsTr("updateSetting"); font.pixelSize: Theme.fontSize }
+            Label { id: progressText; objectName: "progressText"; font.pixelSize: Theme.titleFontSize }
+        }
+    }
+}

@@ -1,0 +1,199 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import tool.kav.modelSelector 1.0
+
+// The selection assistant's page: the texts it shows are those of the selector for the
+// same choices, and the catalogue update runs through the download side's signals.
+Item {
+    id: root
+    width: 1280
+    height: 900
+
+    SignalSpy { id: messages; target: ledManager; signalName: "showMsgCalled" }
+
+    Component { id: reference; ModelSelector {} }
+
+    TestCase {
+        name: "ModelSelectorPage"
+        when: windowShown
+
+        property var page: null
+
+        function tr(key) { return qsTranslate("KAVModelSelector", key) }
+        function open() {
+            var c = Qt.createComponent("qrc:/KAVModelSelector.qml")
+            compare(c.status, Component.Ready, c.errorString())
+            page = createTemporaryObject(c, root)
+            verify(page)
+            page.open()
+            tryCompare(page, "opened", true)
+            messages.clear()
+            return page
+        }
+        function find(name) {
+            var c = findChild(page.contentItem, name)
+            verify(c, name)
+            return c
+        }
+        function choose(name, i) {
+            var combo = find(name)
+            verify(combo.visible && combo.enabled, name + " usable")
+            mouseClick(combo)
+            tryCompare(combo.popup, "opened", true)
+            var list = combo.popup.contentItem
+            list.positionViewAtIndex(i, ListView.Center)
+            var row = null
+            tryVerify(function () { row = list.itemAtIndex(i); return row !== null })
+            mouseClick(row)
+            tryCompare(combo.popup, "visible", false)
+        }
+        function lastMessage() {
+            return messages.count > 0 ? messages.signalArguments[messages.count - 1][0] : ""
+        }
+        function texts() {
+            return [find("modelDesc").text, find("widthDesc").text, find("heightDesc").text,
+                    find("areaDesc").text, find("scanType").text, find("scanNum").text]
+        }
+        function referenceTexts(s) {
+            return [s.modelDesc, s.widthDesc, s.heightDesc, s.areaDesc, s.scanType, s.scanNum]
+        }
+
+        function test_thePartsExample() {
+            open()
+            // single colour, the first module (32 × 16 at pitch 10), 2 across, 1 down
+            compare(find("colourCombo").currentIndex, 0)
+            choose("acrossCombo", 1)
+            compare(page.selector.modelCountInRow, 1)
+            compare(find("widthDesc").text, "2张  0.64米  64点")
+            compare(find("areaDesc").text, "总数量:  2张\n总面积:  0.1平方米\n总点数:  1024点")
+        }
+
+        function test_choicesGiveTheSelectorsTexts_data() {
+            return [
+                { tag: "single colour", colour: 0, module: 2, across: 7, down: 3, comm: 0, work: -1 },
+                { tag: "dual colour over Ethernet", colour: 1, module: 1, across: 15, down: 1, comm: 3, work: -1 },
+                { tag: "full colour, work mode 5", colour: 2, module: 3, across: 3, down: 1, comm: 0, work: 5 }
+            ]
+        }
+        function test_choicesGiveTheSelectorsTexts(data) {
+            open()
+            var ref = createTemporaryObject(reference, root)
+            ref.localPath = ledManager.localSavedPath()
+
+            choose("colourCombo", data.colour)
+            ref.controllerColor = data.colour
+            choose("moduleCombo", data.module)
+            ref.setModel(data.module)
+            choose("acrossCombo", data.across)
+            ref.modelCountInRow = data.across
+            choose("downCombo", data.down)
+            ref.modelCountInCol = data.down
+            choose("commCombo", data.comm)
+            ref.commMode = data.comm
+            if (data.work >= 0) {
+                compare(find("workCombo").currentIndex, 1) // full colour starts at entry 1
+                choose("workCombo", data.work)
+                ref.setWorkMode(data.work)
+            } else {
+                verify(!find("workCombo").visible)
+            }
+            compare(texts(), referenceTexts(ref))
+
+            mouseClick(find("selectButton"))
+            compare(find("screenInfo").text, ref.screenInfo())
+            var list = find("resultList")
+            compare(list.count, ref.slController.length)
+            compare(find("noMatch").visible, ref.slController.length === 0)
+        }
+
+        function test_selectionListsTheControllers() {
+            open()
+            choose("acrossCombo", 3)
+            mouseClick(find("selectButton"))
+            var list = find("resultList")
+            verify(list.count > 0)
+            verify(!find("noMatch").visible)
+            compare(list.model, page.selector.slController)
+            var first = null
+            tryVerify(function () { first = list.itemAtIndex(0); return first !== null })
+            compare(first.textFormat, Text.RichText)
+            compare(first.text, page.selector.slController[0])
+        }
+
+        function test_noMatchingController() {
+            open()
+            // 512 modules across is more than any card drives
+            choose("acrossCombo", 511)
+            mouseClick(find("selectButton"))
+            compare(page.selector.slController.length, 0)
+            compare(find("resultList").count, 0)
+            verify(find("noMatch").visible)
+            compare(find("noMatch").text, tr("无匹配的型号"))
+            verify(find("screenInfo").text.indexOf("单元板:") === 0)
+        }
+
+        function test_updateFlow() {
+            open()
+            var before = harness.handedOn().length
+            mouseClick(find("updateButton"))
+            var calls = harness.handedOn()
+            compare(calls[before][0], "dlStartConnect")
+            compare(calls[before][1], 4)
+            // no server answers here: the download side says so, the buttons come back
+            tryCompare(messages, "count", 1)
+            compare(lastMessage(), tr("noInternet"))
+            verify(find("updateButton").enabled)
+
+            // a newer catalogue is offered: the download goes on
+            ledManager.versionFound(4, 2)
+            calls = harness.handedOn()
+            compare(calls[calls.length - 1][0], "continueDownload")
+            compare(calls[calls.length - 1][1], true)
+            // offers of other kinds are not this page's
+            var n = calls.length
+            ledManager.versionFound(0, 9)
+            compare(harness.handedOn().length, n)
+            // nothing newer: the download stops and the page says so
+            ledManager.versionFound(4, 0)
+            calls = harness.handedOn()
+            compare(calls[calls.length - 1][0], "continueDownload")
+            compare(calls[calls.length - 1][1], false)
+            compare(lastMessage(), tr("已是最新版本，无需更新"))
+
+            // busy while the download runs
+            ledManager.updateProcess(50)
+            verify(!find("updateButton").enabled)
+            verify(!find("selectButton").enabled)
+            ledManager.updateProcess(100)
+            verify(find("updateButton").enabled)
+            verify(find("selectButton").enabled)
+
+            // the download ends: the catalogue is read again
+            choose("colourCombo", 2)
+            compare(page.selector.controllerColor, 2)
+            ledManager.downloadCompleted(4)
+            compare(page.selector.controllerColor, 0)
+            compare(find("colourCombo").currentIndex, 0)
+            compare(lastMessage(), tr("更新成功"))
+        }
+
+        function test_failuresOfTheDownloadSide_data() {
+            return [
+                { tag: "no connection", code: -1, key: "noInternet" },
+                { tag: "server failure", code: -2, key: "serverCrash" },
+                { tag: "nothing newer", code: -3, key: "isLastVersion" },
+                { tag: "anything else", code: -9, key: "parseError" }
+            ]
+        }
+        function test_failuresOfTheDownloadSide(data) {
+            open()
+            ledManager.updateProcess(20)
+            verify(!find("selectButton").enabled)
+            ledManager.updateProcess(data.code)
+            compare(lastMessage(), tr(data.key))
+            verify(find("selectButton").enabled)
+            verify(find("updateButton").enabled)
+        }
+    }
+}

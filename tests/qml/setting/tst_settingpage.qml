@@ -1,0 +1,523 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+
+// The screen parameter page in a host window with a page stack, driven by clicks, against
+// the real LEDManager.
+Item {
+    id: root
+    width: 1024
+    height: 768
+
+    StackView { id: stack; anchors.fill: parent }
+
+    SignalSpy { id: messages; target: ledManager; signalName: "showMsgCalled" }
+    SignalSpy { id: backs; target: ledManager; signalName: "backPressed" }
+    SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
+    SignalSpy { id: cardLists; target: ledManager; signalName: "allCardChanged" }
+
+    TestCase {
+        id: test
+        name: "SettingPage"
+        when: windowShown
+
+        property var page: null
+
+        function tr(key) { return qsTranslate("Setting", key) }
+
+        // A screen of the colour class with the card and the scan (by scan number) asked for.
+        function prepare(colorType, cardName, scanNumber) {
+            ledManager.screenSettingLock = false
+            ledManager.colorType = colorType
+            compare(ledManager.colorType, colorType)
+            ledManager.screenRotate = 0
+            var card = cardName === "" ? 0 : ledManager.allCard.indexOf(cardName)
+            verify(card >= 0, cardName)
+            ledManager.screenCard = card
+            if (scanNumber > 0) {
+                verify(ledManager.allScanNums.indexOf(String(scanNumber)) >= 0, "scan " + scanNumber)
+                ledManager.screenScan = scanNumber
+            }
+        }
+        function open() {
+            page = stack.push("qrc:/Setting.qml")
+            verify(page)
+            waitForRendering(page)
+            messages.clear()
+            backs.clear()
+            return page
+        }
+        function cleanup() {
+            stack.clear(StackView.Immediate)
+            page = null
+            wait(0)
+        }
+        function child(name) {
+            var c = findChild(page, name)
+            verify(c, name)
+            return c
+        }
+        function lastMessage() {
+            return messages.count > 0 ? messages.signalArguments[messages.count - 1][0] : ""
+        }
+        function scrollTo(item) {
+            var flick = child("settingFlick")
+            var p = item.mapToItem(flick.contentItem, 0, 0)
+            flick.contentY = Math.max(0, Math.min(p.y - 40, flick.contentHeight - flick.height))
+            wait(0)
+        }
+        // Opens the combo box's list and clicks row i, as the operator does.
+        function choose(name, i) {
+            var combo = child(name)
+            verify(combo.visible && combo.enabled, name + " usable")
+            scrollTo(combo)
+            mouseClick(combo)
+            tryCompare(combo.popup, "opened", true)
+            var list = combo.popup.contentItem
+            list.positionViewAtIndex(i, ListView.Center)
+            var row = null
+            tryVerify(function () { row = list.itemAtIndex(i); return row !== null })
+            mouseClick(row)
+            tryCompare(combo.popup, "visible", false)
+        }
+        function clickSwitch(name) {
+            var s = child(name)
+            scrollTo(s)
+            mouseClick(s, 20, s.height / 2)
+        }
+        function clickButton(name) {
+            var b = child(name)
+            scrollTo(b)
+            mouseClick(b)
+        }
+        function rows(model) {
+            var out = []
+            for (var i = 0; i < model.count; ++i)
+                out.push(model.get(i).val)
+            return out
+        }
+
+        function test_sizeListsAndRowSelection() {
+            prepare(0, "", 0)
+            ledManager.screenWidth = 1000
+            ledManager.screenHeight = 64
+            open()
+            var step = ledManager.screenScanPerWidth
+            var widths = rows(child("widthCombo").model)
+            compare(widths[0], step)
+            compare(widths[widths.length - 1], Math.floor(8192 / step) * step)
+            compare(widths.length, Math.floor(8192 / step))
+            var heights = rows(child("heightCombo").model)
+            compare(heights[0], ledManager.screenScanPerHeight)
+            verify(heights[heights.length - 1] <= 640)
+            if (step === 16) {
+                compare(widths.length, 512)
+                compare(widths[511], 8192)
+            }
+            // 1000 is no row: the first row at least as wide is selected, nothing written
+            compare(child("widthCombo").currentText, String(Math.ceil(1000 / step) * step))
+            compare(ledManager.screenWidth, 1000)
+            compare(child("heightCombo").currentText, "64")
+        }
+
+        function test_stepSixteenGivesTheListsOfTheEdgeCases() {
+            // a scan whose rows step by 16 both ways
+            prepare(0, "", 0)
+            var nums = ledManager.allScanNums
+            var found = false
+            for (var i = 0; i < nums.length && !found; ++i) {
+                ledManager.screenScan = parseInt(nums[i], 10)
+                found = ledManager.screenScanPerWidth === 16 && ledManager.screenScanPerHeight === 16
+            }
+            verify(found, "a scan of step 16")
+            ledManager.screenWidth = 1000
+            open()
+            var widths = rows(child("widthCombo").model)
+            var heights = rows(child("heightCombo").model)
+            compare(widths.length, 512)
+            compare([widths[0], widths[1], widths[511]], [16, 32, 8192])
+            compare(heights.length, 40)
+            compare([heights[0], heights[1], heights[39]], [16, 32, 640])
+            compare(child("widthCombo").currentText, "1008")
+        }
+
+        function test_rotatedScreenShowsAndWritesItsSidesSwapped() {
+            prepare(0, "", 0)
+            ledManager.screenWidth = 256
+            ledManager.screenHeight = 64
+            ledManager.screenRotate = 1
+            var w = ledManager.screenWidth, h = ledManager.screenHeight
+            open()
+            compare(child("widthCombo").currentText, String(h))
+            compare(child("heightCombo").currentText, String(w))
+            // the width row writes the screen's height
+            var widths = rows(child("widthCombo").model)
+            var row = widths.indexOf(128)
+            verify(row >= 0)
+            choose("widthCombo", row)
+            compare(ledManager.screenHeight, 128)
+            compare(ledManager.screenWidth, w)
+            ledManager.screenRotate = 0
+        }
+
+        function test_dateAreaRefusesNarrowWidths() {
+            prepare(0, "", 0)
+            // a scan whose width step is below 16
+            var nums = ledManager.allScanNums
+            var found = false
+            for (var i = 0; i < nums.length && !found; ++i) {
+                ledManager.screenScan = parseInt(nums[i], 10)
+                found = ledManager.screenScanPerWidth < 16
+            }
+            verify(found, "a scan of a step below 16")
+            ledManager.screenWidth = 128
+            ledManager.screenHeight = 64
+            verify(ledManager.addRect(3))
+            verify(ledManager.hasDateRect())
+            open()
+            choose("widthCombo", 0)
+            compare(lastMessage(), tr("hasDateRect"))
+            var shown = parseInt(child("widthCombo").currentText, 10)
+            verify(shown >= 16)
+            compare(ledManager.screenWidth, shown)
+        }
+
+        function test_widthAboveTheCardLimit() {
+            prepare(1, "Orvask A100", 0)
+            ledManager.screenWork = 0
+            ledManager.screenHeight = 64
+            ledManager.screenWidth = 128
+            open()
+            var widths = rows(child("widthCombo").model)
+            // A100, first work mode: a height of 64 allows 4096
+            choose("widthCombo", widths.length - 1)
+            compare(lastMessage(), tr("AreaOutOfMax"))
+            compare(ledManager.screenWidth, 4096)
+            compare(child("widthCombo").currentText, "4096")
+            // within the limit: taken without a message
+            messages.clear()
+            choose("widthCombo", widths.indexOf(2048))
+            compare(messages.count, 0)
+            compare(ledManager.screenWidth, 2048)
+        }
+
+        function test_heightAboveTheCardLimit() {
+            prepare(1, "Orvask A100", 0)
+            ledManager.screenWork = 0
+            ledManager.screenWidth = 2048
+            ledManager.screenHeight = 32
+            open()
+            var heights = rows(child("heightCombo").model)
+            // 2048 wide allows 128 high
+            choose("heightCombo", heights.length - 1)
+            compare(lastMessage(), tr("AreaOutOfMax"))
+            compare(ledManager.screenHeight, 128)
+        }
+
+        function test_shrinkingLimitReducesTheScreen() {
+            prepare(1, "Orvask A100", 0)
+            ledManager.screenWork = 0
+            ledManager.screenHeight = 64
+            ledManager.screenWidth = 4096
+            open()
+            // the last work mode allows 256 × 64 at most
+            choose("workCombo", ledManager.allWorkMode.length - 1)
+            compare(ledManager.screenWork, ledManager.allWorkMode.length - 1)
+            compare(ledManager.screenWidth, 256)
+            compare(ledManager.screenHeight, 64)
+            compare(lastMessage(), tr("AreaOutOfMax"))
+            compare(child("widthCombo").currentText, "256")
+        }
+
+        function test_cardZeroOfFullColourIsNotChecked() {
+            prepare(1, "", 0)
+            ledManager.screenHeight = 64
+            open()
+            var widths = rows(child("widthCombo").model)
+            choose("widthCombo", widths.length - 1)
+            compare(messages.count, 0)
+            compare(ledManager.screenWidth, widths[widths.length - 1])
+        }
+
+        function test_lockDisablesEveryOtherControl() {
+            prepare(0, "", 0)
+            open()
+            var names = ["colorCombo", "cardCombo", "scanCombo", "widthCombo", "heightCombo",
+                         "oeCombo", "polarityCombo", "qhxyCombo", "hhxyCombo", "smspSwitch",
+                         "commModeCombo", "findButton", "updateButton"]
+            for (var i = 0; i < names.length; ++i)
+                verify(child(names[i]).enabled, names[i] + " before")
+            clickSwitch("lockSwitch")
+            verify(ledManager.screenSettingLock)
+            for (i = 0; i < names.length; ++i)
+                verify(!child(names[i]).enabled, names[i] + " locked")
+            verify(child("lockSwitch").enabled)
+            clickSwitch("lockSwitch")
+            verify(!ledManager.screenSettingLock)
+            verify(child("cardCombo").enabled)
+            // a running test scan disables them as well
+            ledManager.scanStateChanged(true)
+            verify(page.bScanning)
+            verify(!child("widthCombo").enabled)
+            verify(child("lockSwitch").enabled)
+            ledManager.scanStateChanged(false)
+            verify(child("widthCombo").enabled)
+        }
+
+        function test_controlsReachTheScreen() {
+            prepare(0, "", 0)
+            ledManager.screenWidth = 128
+            ledManager.screenHeight = 64
+            open()
+            var sent = harness.sentScanParas().length
+            var sentSince = function () { var n = harness.sentScanParas().length - sent; sent += n; return n }
+
+            choose("cardCombo", 3)
+            compare(ledManager.screenCard, 3)
+            verify(sentSince() > 0)
+
+            var row = ledManager.allScanNums.length - 1
+            choose("scanCombo", row)
+            compare(ledManager.screenScan, row)
+            verify(sentSince() > 0)
+
+            var oe = ledManager.screenOE
+            choose("oeCombo", 1 - oe)
+            compare(ledManager.screenOE, 1 - oe)
+            verify(sentSince() > 0)
+
+            var polarity = ledManager.screenDataPolarity
+            choose("polarityCombo", 1 - polarity)
+            compare(ledManager.screenDataPolarity, 1 - polarity)
+            verify(sentSince() > 0)
+
+            choose("qhxyCombo", 3)
+            compare(ledManager.screenQHXY, 3)
+            choose("hhxyCombo", 5)
+            compare(ledManager.screenHHXY, 5)
+
+            var smsp = ledManager.screenSMSP
+            clickSwitch("smspSwitch")
+            compare(ledManager.screenSMSP, !smsp)
+            clickSwitch("smspSwitch")
+            compare(ledManager.screenSMSP, smsp)
+
+            // the width row reaches the controller as well
+            choose("widthCombo", child("widthCombo").currentIndex === 3 ? 4 : 3)
+            verify(sentSince() > 0)
+        }
+
+        function test_colourOrderAndCpFollowTheColourCount() {
+            prepare(1, "", 0)
+            open()
+            compare(child("colorOrderCombo").count, 6)
+            // full colour hides the advanced rows until they are opened
+            verify(!child("colorOrderCombo").visible)
+            page.advOpen = true
+            choose("colorOrderCombo", 4)
+            compare(ledManager.screenColorWay, 4)
+            compare(child("cpSwitch").enabled, ledManager.colorCount < 2)
+            cleanup()
+
+            prepare(0, "", 0)
+            // a dual-colour scan: two orders
+            var nums = ledManager.allScanNums
+            for (var i = 0; i < nums.length && ledManager.colorCount !== 1; ++i)
+                ledManager.screenScan = parseInt(nums[i], 10)
+            compare(ledManager.colorCount, 1)
+            open()
+            compare(child("colorOrderCombo").count, 2)
+            verify(child("colorOrderCombo").enabled)
+            choose("colorOrderCombo", 1)
+            compare(ledManager.screenColorWay, 1)
+            verify(child("cpSwitch").enabled)
+            var cp = ledManager.cpStatus
+            clickSwitch("cpSwitch")
+            compare(ledManager.cpStatus, !cp)
+            // single colour: no order to choose
+            for (i = 0; i < nums.length && ledManager.colorCount !== 0; ++i)
+                ledManager.screenScan = parseInt(nums[i], 10)
+            compare(ledManager.colorCount, 0)
+            verify(!child("colorOrderCombo").enabled)
+        }
+
+        function test_colourChoiceAndWorkMode() {
+            prepare(0, "", 0)
+            open()
+            verify(child("advSwitch").visible === false)
+            choose("colorCombo", 1)
+            compare(ledManager.colorType, 1)
+            verify(child("bothSwitch").visible)
+            if (ledManager.allWorkMode.length > 1) {
+                choose("workCombo", 1)
+                compare(ledManager.screenWork, 1)
+            }
+            choose("colorCombo", 0)
+            compare(ledManager.colorType, 0)
+        }
+
+        function test_scanRowWritesItsScanNumber() {
+            prepare(0, "", 0)
+            ledManager.screenWidth = 128
+            ledManager.screenHeight = 64
+            open()
+            var nums = ledManager.allScanNums
+            var row = Math.min(2, nums.length - 1)
+            choose("scanCombo", row)
+            compare(ledManager.screenScan, row)
+            compare(child("scanCombo").displayText, ledManager.screenCurrentScanDesc)
+            verify(ledManager.screenCurrentScanDesc.indexOf(nums[row] + ":") === 0)
+            // the controller names the scan it found: entry val of the scan numbers
+            ledManager.correctScan(0)
+            compare(ledManager.screenScan, 0)
+        }
+
+        function test_serviceCodes() {
+            prepare(1, "", 0)
+            open()
+            var popup = child("serviceCodePopup")
+            var input = child("serviceCodeInput")
+            verify(!child("oeCombo").visible)
+
+            var tryCode = function (code) {
+                if (!popup.opened) {
+                    clickSwitch("advSwitch")
+                    tryCompare(popup, "opened", true)
+                    verify(!child("advSwitch").checked) // on only once the code is right
+                }
+                verify(input.enabled)
+                input.forceActiveFocus()
+                input.text = ""
+                if (code !== "")
+                    keyClick(code.charAt(0)) // typed, as the operator does
+                for (var i = 1; i < code.length; ++i)
+                    keyClick(code.charAt(i))
+                mouseClick(child("serviceCodeOk"))
+            }
+
+            // an empty entry does nothing
+            tryCode("")
+            verify(popup.opened)
+            compare(messages.count, 0)
+            // a wrong one says so
+            tryCode("123")
+            compare(lastMessage(), tr("Password error, please try again"))
+            verify(!page.advOpen)
+            tryCode("374")
+            tryCompare(popup, "opened", false)
+            verify(page.advOpen)
+            verify(child("advSwitch").checked)
+            verify(child("oeCombo").visible)
+            // switching off closes the rows; the other code opens them too
+            clickSwitch("advSwitch")
+            verify(!page.advOpen)
+            tryCode("739")
+            verify(page.advOpen)
+
+            // the default-server mode takes only the first code
+            page.openServiceCode(1)
+            tryCompare(popup, "opened", true)
+            tryCode("739")
+            verify(!page.userDefaultServer)
+            tryCode("374")
+            verify(page.userDefaultServer)
+
+            // the codes are settings
+            harness.setSetting("ServiceCodeAdvanced", "5150")
+            verify(ledManager.checkServiceCode(0, "5150"))
+            verify(!ledManager.checkServiceCode(0, "374"))
+            verify(!ledManager.checkServiceCode(0, ""))
+            verify(!ledManager.checkServiceCode(7, "374"))
+            page.advOpen = false
+            messages.clear()
+            tryCode("374")
+            compare(lastMessage(), tr("Password error, please try again"))
+            tryCode("5150")
+            verify(page.advOpen)
+            harness.setSetting("ServiceCodeAdvanced", "374,739")
+        }
+
+        function test_progressOfTheConfigurationUpdate_data() {
+            return [
+                { tag: "busy", code: 50, text: "50%", open: true, message: "" },
+                { tag: "just started", code: 0, text: "0%", open: true, message: "" },
+                { tag: "done", code: 100, open: false, message: "updateSuccess", updated: true },
+                { tag: "more than done", code: 150, open: false, message: "updateSuccess", updated: true },
+                { tag: "no connection", code: -1, open: false, message: "noInternet" },
+                { tag: "server failure", code: -2, open: false, message: "serverCrash" },
+                { tag: "nothing newer", code: -3, open: false, message: "isLastVersion" },
+                { tag: "anything else", code: -7, open: false, message: "parseError" }
+            ]
+        }
+        function test_progressOfTheConfigurationUpdate(data) {
+            prepare(0, "", 0)
+            open()
+            cardLists.clear()
+            ledManager.updateProcess(data.code)
+            compare(child("progressPopup").opened || child("progressPopup").visible, data.open)
+            if (data.open)
+                compare(child("progressText").text, data.text)
+            compare(lastMessage(), data.message === "" ? "" : tr(data.message))
+            compare(cardLists.count > 0, data.updated === true)
+        }
+
+        function test_buttonsReachTheirServices() {
+            prepare(0, "", 0)
+            open()
+            var before = harness.handedOn().length
+            clickButton("findButton")
+            var calls = harness.handedOn()
+            compare(calls[before][0], "findNetworkController")
+            compare(calls[before][1], true)
+            clickButton("updateButton")
+            calls = harness.handedOn()
+            compare(calls[before + 1][0], "dlStartConnect")
+            compare(calls[before + 1][1], 0)
+            // nothing answers: the download side says so, and the page shows it
+            tryCompare(messages, "count", 1)
+            compare(lastMessage(), tr("noInternet"))
+            clickButton("backButton")
+            compare(backs.count, 1)
+        }
+
+        function test_communicationChoicesStayOnThePage() {
+            prepare(0, "", 0)
+            open()
+            var combo = child("commModeCombo")
+            compare(combo.count, 4)
+            compare(combo.model[0], tr("WiFi,USB"))
+            var mode = ledManager.communicationMode
+            choose("commModeCombo", 1)
+            compare(page.curCommMode, 1)
+            compare(ledManager.communicationMode, mode)
+            verify(child("lanStatic").visible)
+            scrollTo(child("lanStatic"))
+            mouseClick(child("lanStatic"))
+            compare(page.lanMode, 1)
+            choose("commModeCombo", 3)
+            compare(page.curCommMode, 3)
+            verify(!child("lanStatic").visible)
+        }
+
+        function test_extendedInputsButtonFollowsTheLastFunctionFlag() {
+            prepare(0, "", 0)
+            open()
+            verify(!child("extIOButton").visible)
+            cleanup()
+            prepare(0, "Orvask S53", 0)
+            var flags = ledManager.getSupportedFunctionsPara().split(",")
+            compare(flags[flags.length - 1], "1")
+            open()
+            verify(child("extIOButton").visible)
+            results.clear()
+            clickButton("extIOButton")
+            compare(results.count, 1)
+            compare(results.signalArguments[0][1], "openExtendedIOView")
+            // a card whose last flag is 0 hides it again
+            var other = ledManager.allCard.indexOf("Orvask B41")
+            verify(other >= 0)
+            ledManager.screenCard = other
+            verify(!child("extIOButton").visible)
+        }
+    }
+}
