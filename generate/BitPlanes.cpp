@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace BitPlanes {
 
@@ -39,18 +40,20 @@ inline void scatter(quint64 x, int greyBits, uchar *const *planes, int column)
 const int kShift[3] = {16, 8, 0};
 
 // One row of 32-bit pixels, filled to a multiple of 8, into the plane rows of each channel
-// (planes[c * greyBits + b]).
+// (planes[c * greyBits + b]). Each pixel is read once for all its channels.
 void packRow32(const quint32 *px, int groups, int channels, int greyBits, uchar *const *planes)
 {
     for (int g = 0; g < groups; ++g) {
         const quint32 *p = px + 8 * g;
-        for (int c = 0; c < channels; ++c) {
-            const int s = kShift[c];
-            quint64 x = 0;
-            for (int i = 0; i < 8; ++i)
-                x = (x << 8) | ((p[i] >> s) & 0xFF);
-            scatter(x, greyBits, planes + c * greyBits, g);
+        quint64 x[3] = {0, 0, 0};
+        for (int i = 0; i < 8; ++i) {
+            const quint64 v = p[i];
+            x[0] = (x[0] << 8) | ((v >> kShift[0]) & 0xFF);
+            x[1] = (x[1] << 8) | ((v >> kShift[1]) & 0xFF);
+            x[2] = (x[2] << 8) | ((v >> kShift[2]) & 0xFF);
         }
+        for (int c = 0; c < channels; ++c)
+            scatter(x[c], greyBits, planes + c * greyBits, g);
     }
 }
 
@@ -63,6 +66,31 @@ void packRow8(const uchar *px, int groups, int greyBits, uchar *const *planes)
         scatter(x, greyBits, planes, g);
     }
 }
+
+// Plane rows of one picture row lie a whole plane apart in the output, so writing them byte
+// by byte would keep evicting each other from the cache; they are packed into one small
+// staging block first and copied out whole.
+class RowStage
+{
+public:
+    explicit RowStage(int rowBytes) : m_rowBytes(rowBytes), m_bytes(size_t(24) * rowBytes) {}
+    uchar *const *rows(int count)
+    {
+        for (int k = 0; k < count; ++k)
+            m_rows[k] = m_bytes.data() + size_t(k) * m_rowBytes;
+        return m_rows;
+    }
+    void copyOut(uchar *const *dest, int count) const
+    {
+        for (int k = 0; k < count; ++k)
+            std::memcpy(dest[k], m_rows[k], size_t(m_rowBytes));
+    }
+
+private:
+    int m_rowBytes;
+    std::vector<uchar> m_bytes;
+    uchar *m_rows[24] = {};
+};
 
 bool is32Bit(QImage::Format f)
 {
@@ -106,6 +134,7 @@ bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effec
     const int rb = rowBytes(w);
     const int groups = rb;
     QVector<uchar *> planes(3 * 8);
+    RowStage stage(rb);
 
     if (channels == 1 && image.format() == QImage::Format_Grayscale8) {
         out.resize(qsizetype(greyBits) * h * rb);
@@ -119,7 +148,8 @@ bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effec
             }
             for (int b = 0; b < greyBits; ++b)
                 planes[b] = base + (qsizetype(b) * h + y) * rb;
-            packRow8(line, groups, greyBits, planes.data());
+            packRow8(line, groups, greyBits, stage.rows(greyBits));
+            stage.copyOut(planes.data(), greyBits);
         }
         return true;
     }
@@ -141,7 +171,8 @@ bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effec
                         bandBase + ((qsizetype(c) * greyBits + b) * bh + r) * rb;
             }
             packRow32(paddedRow(src, band * bh + r, scratch, 0), groups, channels, greyBits,
-                      planes.data());
+                      stage.rows(channels * greyBits));
+            stage.copyOut(planes.data(), channels * greyBits);
         }
     }
     return true;
@@ -168,12 +199,14 @@ bool imageToPlanes(const QImage &image, QByteArray &red, QByteArray &green, QByt
     QVector<quint32> scratch(w % 8 ? rb * 8 : 0, 0);
     const int offset = leftFill ? rb * 8 - w : 0;
     uchar *planes[3 * 8];
+    RowStage stage(rb);
     for (int y = 0; y < h; ++y) {
         for (int c = 0; c < 3; ++c) {
             for (int b = 0; b < greyBits; ++b)
                 planes[c * greyBits + b] = bases[c] + (qsizetype(b) * h + y) * rb;
         }
-        packRow32(paddedRow(src, y, scratch, offset), rb, 3, greyBits, planes);
+        packRow32(paddedRow(src, y, scratch, offset), rb, 3, greyBits, stage.rows(3 * greyBits));
+        stage.copyOut(planes, 3 * greyBits);
     }
     return true;
 }

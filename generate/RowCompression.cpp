@@ -21,6 +21,11 @@ int compressRleTo(const uchar *s, int n, uchar *dst)
     // that reaches the end of the row, are copied as they are.
     while (i < n - 3) {
         const uchar c = s[i];
+        if (c != kEscape && s[i + 1] != c) { // a run of one: the common case of busy rows
+            *o++ = c;
+            ++i;
+            continue;
+        }
         if (c == kEscape) {
             *o++ = kEscape;
             *o++ = 0;
@@ -38,8 +43,8 @@ int compressRleTo(const uchar *s, int n, uchar *dst)
             *o++ = kEscape;
             *o++ = static_cast<uchar>(m - 1);
         } else {
-            std::memcpy(o, s + i, size_t(m));
-            o += m;
+            for (int k = 0; k < m; ++k)
+                *o++ = c;
         }
         i = j;
     }
@@ -113,17 +118,18 @@ bool ReuseMap::find(const uchar *row, int length, quint32 key, quint32 *link) co
     if (m_entries.empty() || m_heads.empty())
         return false;
     const quint64 h = hashRow(row, length, key);
+    // Chains hold the newest entry first; the earliest stored equal row wins.
+    const Entry *found = nullptr;
     for (int e = m_heads[size_t(h & quint64(m_heads.size() - 1))]; e >= 0;
          e = m_entries[size_t(e)].next) {
         const Entry &en = m_entries[size_t(e)];
         if (en.hash == h && en.key == key && en.length == length
-            && std::memcmp(m_bytes.data() + en.offset, row, size_t(length)) == 0) {
-            if (link)
-                *link = en.link;
-            return true;
-        }
+            && std::memcmp(m_bytes.data() + en.offset, row, size_t(length)) == 0)
+            found = &en;
     }
-    return false;
+    if (found && link)
+        *link = found->link;
+    return found != nullptr;
 }
 
 void ReuseMap::insert(const uchar *row, int length, quint32 key, quint32 link)

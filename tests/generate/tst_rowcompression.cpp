@@ -197,6 +197,9 @@ void TestRowCompression::findSameBlock()
     QCOMPARE(link, 7u); // left unchanged on a miss
     QVERIFY(GenerateData::findSameBlock(map, p(a), 2, 3, &link));
     QCOMPARE(link, 40u);
+    map.insert(p(a), 2, 3, 41); // a second copy: the first stored still answers
+    QVERIFY(GenerateData::findSameBlock(map, p(a), 2, 3, &link));
+    QCOMPARE(link, 40u);
     map.clear();
     QVERIFY(!GenerateData::findSameBlock(map, p(a), 2, 3, &link));
 }
