@@ -125,6 +125,9 @@ public:
                                 int height);
     // Every pixel grey by its channels, (5 R + 16 G + 11 B) >> 5; alpha unchanged.
     static void toGray(QImage *image);
+    // The source turned a quarter counter-clockwise, a quarter clockwise and a half turn
+    // (new images start opaque black); false with the outputs untouched for a null source.
+    static bool rotatedCopies(const QImage &source, QImage &out270, QImage &out90, QImage &out180);
 
     // Lays out a dial, date, timer, lunar or sensor item for an area of w × h inside a
     // border of laceHeight and answers the size it needs (1 × 1 or 0 × 0: natural size).

@@ -1,0 +1,214 @@
+#include "generate/BitPlanes.h"
+
+#include <QVector>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace BitPlanes {
+
+namespace {
+
+// Transposes an 8 x 8 bit matrix held in a word, row 0 in the top byte and column 0 in the
+// top bit of each byte: eight pixel bytes in, eight plane bytes (bit 7 first) out.
+inline quint64 transpose8(quint64 x)
+{
+    quint64 t;
+    t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAULL;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCULL;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
+inline void scatter(quint64 x, int greyBits, uchar *const *planes, int column)
+{
+    if (x == 0) {
+        for (int b = 0; b < greyBits; ++b)
+            planes[b][column] = 0;
+        return;
+    }
+    x = transpose8(x);
+    for (int b = 0; b < greyBits; ++b)
+        planes[b][column] = static_cast<uchar>(x >> (56 - 8 * b));
+}
+
+// Channel byte positions of a 32-bit pixel value: red, green, blue.
+const int kShift[3] = {16, 8, 0};
+
+// One row of 32-bit pixels, filled to a multiple of 8, into the plane rows of each channel
+// (planes[c * greyBits + b]). Each pixel is read once for all its channels.
+void packRow32(const quint32 *px, int groups, int channels, int greyBits, uchar *const *planes)
+{
+    for (int g = 0; g < groups; ++g) {
+        const quint32 *p = px + 8 * g;
+        quint64 x[3] = {0, 0, 0};
+        for (int i = 0; i < 8; ++i) {
+            const quint64 v = p[i];
+            x[0] = (x[0] << 8) | ((v >> kShift[0]) & 0xFF);
+            x[1] = (x[1] << 8) | ((v >> kShift[1]) & 0xFF);
+            x[2] = (x[2] << 8) | ((v >> kShift[2]) & 0xFF);
+        }
+        for (int c = 0; c < channels; ++c)
+            scatter(x[c], greyBits, planes + c * greyBits, g);
+    }
+}
+
+void packRow8(const uchar *px, int groups, int greyBits, uchar *const *planes)
+{
+    for (int g = 0; g < groups; ++g) {
+        quint64 x = 0;
+        for (int i = 0; i < 8; ++i)
+            x = (x << 8) | px[8 * g + i];
+        scatter(x, greyBits, planes, g);
+    }
+}
+
+// Plane rows of one picture row lie a whole plane apart in the output, so writing them byte
+// by byte would keep evicting each other from the cache; they are packed into one small
+// staging block first and copied out whole.
+class RowStage
+{
+public:
+    explicit RowStage(int rowBytes) : m_rowBytes(rowBytes), m_bytes(size_t(24) * rowBytes) {}
+    uchar *const *rows(int count)
+    {
+        for (int k = 0; k < count; ++k)
+            m_rows[k] = m_bytes.data() + size_t(k) * m_rowBytes;
+        return m_rows;
+    }
+    void copyOut(uchar *const *dest, int count) const
+    {
+        for (int k = 0; k < count; ++k)
+            std::memcpy(dest[k], m_rows[k], size_t(m_rowBytes));
+    }
+
+private:
+    int m_rowBytes;
+    std::vector<uchar> m_bytes;
+    uchar *m_rows[24] = {};
+};
+
+bool is32Bit(QImage::Format f)
+{
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32
+           || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+QImage as32Bit(const QImage &image)
+{
+    return is32Bit(image.format()) ? image : image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Row y of the picture as 32-bit pixels filled to a multiple of 8; rows that need no
+// fill are read in place, the others go through the one scratch row.
+const quint32 *paddedRow(const QImage &img, int y, QVector<quint32> &scratch, int offset)
+{
+    const quint32 *line = reinterpret_cast<const quint32 *>(img.constScanLine(y));
+    if (scratch.isEmpty())
+        return line;
+    std::memcpy(scratch.data() + offset, line, size_t(img.width()) * 4);
+    return scratch.constData();
+}
+
+} // namespace
+
+bool isSingleBand(int effect)
+{
+    return (effect >= 17 && effect <= 20) || effect >= 25;
+}
+
+bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effect, int channels,
+                 int greyBits)
+{
+    out.clear();
+    channels = std::clamp(channels, 1, 3);
+    greyBits = std::clamp(greyBits, 1, 8);
+    if (image.isNull() || bandHeight < 1)
+        return true;
+    const int w = image.width();
+    const int h = image.height();
+    const int rb = rowBytes(w);
+    const int groups = rb;
+    QVector<uchar *> planes(3 * 8);
+    RowStage stage(rb);
+
+    if (channels == 1 && image.format() == QImage::Format_Grayscale8) {
+        out.resize(qsizetype(greyBits) * h * rb);
+        uchar *base = reinterpret_cast<uchar *>(out.data());
+        QVector<uchar> scratch(w % 8 ? rb * 8 : 0, 0);
+        for (int y = 0; y < h; ++y) {
+            const uchar *line = image.constScanLine(y);
+            if (!scratch.isEmpty()) {
+                std::memcpy(scratch.data(), line, size_t(w));
+                line = scratch.constData();
+            }
+            for (int b = 0; b < greyBits; ++b)
+                planes[b] = base + (qsizetype(b) * h + y) * rb;
+            packRow8(line, groups, greyBits, stage.rows(greyBits));
+            stage.copyOut(planes.data(), greyBits);
+        }
+        return true;
+    }
+
+    const QImage src = as32Bit(image);
+    const bool single = isSingleBand(effect);
+    const int bh = single ? h : bandHeight;
+    const int bands = single ? 1 : h / bandHeight;
+    const qsizetype bandBytes = qsizetype(channels) * greyBits * bh * rb;
+    out.resize(bands * bandBytes);
+    uchar *base = reinterpret_cast<uchar *>(out.data());
+    QVector<quint32> scratch(w % 8 ? rb * 8 : 0, 0);
+    for (int band = 0; band < bands; ++band) {
+        uchar *bandBase = base + band * bandBytes;
+        for (int r = 0; r < bh; ++r) {
+            for (int c = 0; c < channels; ++c) {
+                for (int b = 0; b < greyBits; ++b)
+                    planes[c * greyBits + b] =
+                        bandBase + ((qsizetype(c) * greyBits + b) * bh + r) * rb;
+            }
+            packRow32(paddedRow(src, band * bh + r, scratch, 0), groups, channels, greyBits,
+                      stage.rows(channels * greyBits));
+            stage.copyOut(planes.data(), channels * greyBits);
+        }
+    }
+    return true;
+}
+
+bool imageToPlanes(const QImage &image, QByteArray &red, QByteArray &green, QByteArray &blue,
+                   bool leftFill, int greyBits)
+{
+    greyBits = std::clamp(greyBits, 1, 8);
+    if (image.isNull())
+        return true;
+    const QImage src = as32Bit(image);
+    const int w = src.width();
+    const int h = src.height();
+    const int rb = rowBytes(w);
+    const qsizetype planeBytes = qsizetype(greyBits) * h * rb;
+    QByteArray *arrays[3] = {&red, &green, &blue};
+    uchar *bases[3];
+    for (int c = 0; c < 3; ++c) {
+        const qsizetype at = arrays[c]->size();
+        arrays[c]->resize(at + planeBytes);
+        bases[c] = reinterpret_cast<uchar *>(arrays[c]->data()) + at;
+    }
+    QVector<quint32> scratch(w % 8 ? rb * 8 : 0, 0);
+    const int offset = leftFill ? rb * 8 - w : 0;
+    uchar *planes[3 * 8];
+    RowStage stage(rb);
+    for (int y = 0; y < h; ++y) {
+        for (int c = 0; c < 3; ++c) {
+            for (int b = 0; b < greyBits; ++b)
+                planes[c * greyBits + b] = bases[c] + (qsizetype(b) * h + y) * rb;
+        }
+        packRow32(paddedRow(src, y, scratch, offset), rb, 3, greyBits, stage.rows(3 * greyBits));
+        stage.copyOut(planes, 3 * greyBits);
+    }
+    return true;
+}
+
+} // namespace BitPlanes

@@ -1,0 +1,195 @@
+#include "generate/RowCompression.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace RowCompression {
+
+quint32 rowKey(const uchar *row, int length)
+{
+    quint32 sum = 0;
+    for (int i = 0; i < length; ++i)
+        sum += row[i];
+    return sum;
+}
+
+int compressRleTo(const uchar *s, int n, uchar *dst)
+{
+    uchar *o = dst;
+    int i = 0;
+    // Runs are looked for only while more than three bytes are left; the rest, and a run
+    // that reaches the end of the row, are copied as they are.
+    while (i < n - 3) {
+        const uchar c = s[i];
+        if (c != kEscape && s[i + 1] != c) { // a run of one: the common case of busy rows
+            *o++ = c;
+            ++i;
+            continue;
+        }
+        if (c == kEscape) {
+            *o++ = kEscape;
+            *o++ = 0;
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < n && s[j] == c && j - i != 255)
+            ++j;
+        if (j == n)
+            break;
+        const int m = j - i;
+        if (m >= 4) {
+            *o++ = c;
+            *o++ = kEscape;
+            *o++ = static_cast<uchar>(m - 1);
+        } else {
+            for (int k = 0; k < m; ++k)
+                *o++ = c;
+        }
+        i = j;
+    }
+    if (i < n) {
+        std::memcpy(o, s + i, size_t(n - i));
+        o += n - i;
+    }
+    return int(o - dst);
+}
+
+void compressRle(const uchar *source, int length, QByteArray &out)
+{
+    out.clear();
+    if (length < 1)
+        return;
+    out.resize(2 * length);
+    out.resize(compressRleTo(source, length, reinterpret_cast<uchar *>(out.data())));
+}
+
+// --- reuse map ------------------------------------------------------------------
+
+quint64 ReuseMap::hashRow(const uchar *row, int length, quint32 key)
+{
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ (quint64(key) << 32) ^ quint64(length);
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 w;
+        std::memcpy(&w, row + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 29;
+    }
+    quint64 w = 0;
+    for (; i < length; ++i)
+        w = (w << 8) | row[i];
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 32);
+}
+
+void ReuseMap::clear()
+{
+    m_entries.clear();
+    m_bytes.clear();
+    std::fill(m_heads.begin(), m_heads.end(), -1);
+}
+
+void ReuseMap::reserve(int rows, int length)
+{
+    rows = std::max(rows, 0);
+    m_entries.reserve(size_t(rows));
+    m_bytes.reserve(size_t(rows) * size_t(std::max(length, 0)));
+    int buckets = 16;
+    while (buckets < rows)
+        buckets *= 2;
+    if (buckets > int(m_heads.size()))
+        rehash(buckets);
+}
+
+void ReuseMap::rehash(int buckets)
+{
+    m_heads.assign(size_t(buckets), -1);
+    const quint64 mask = quint64(buckets - 1);
+    for (int e = 0; e < int(m_entries.size()); ++e) {
+        const size_t b = size_t(m_entries[size_t(e)].hash & mask);
+        m_entries[size_t(e)].next = m_heads[b];
+        m_heads[b] = e;
+    }
+}
+
+bool ReuseMap::find(const uchar *row, int length, quint32 key, quint32 *link) const
+{
+    if (m_entries.empty() || m_heads.empty())
+        return false;
+    const quint64 h = hashRow(row, length, key);
+    // Chains hold the newest entry first; the earliest stored equal row wins.
+    const Entry *found = nullptr;
+    for (int e = m_heads[size_t(h & quint64(m_heads.size() - 1))]; e >= 0;
+         e = m_entries[size_t(e)].next) {
+        const Entry &en = m_entries[size_t(e)];
+        if (en.hash == h && en.key == key && en.length == length
+            && std::memcmp(m_bytes.data() + en.offset, row, size_t(length)) == 0)
+            found = &en;
+    }
+    if (found && link)
+        *link = found->link;
+    return found != nullptr;
+}
+
+void ReuseMap::insert(const uchar *row, int length, quint32 key, quint32 link)
+{
+    if (m_entries.size() + 1 > m_heads.size())
+        rehash(std::max<int>(16, int(m_heads.size()) * 2));
+    Entry en;
+    en.hash = hashRow(row, length, key);
+    en.offset = qint64(m_bytes.size());
+    en.length = length;
+    en.key = key;
+    en.link = link;
+    const size_t b = size_t(en.hash & quint64(m_heads.size() - 1));
+    en.next = m_heads[b];
+    m_heads[b] = int(m_entries.size());
+    m_entries.push_back(en);
+    m_bytes.insert(m_bytes.end(), row, row + length);
+}
+
+// --- row pass -------------------------------------------------------------------
+
+BlockRows rowPass(const QByteArray &data, int channels, int greyBits, int blockHeight,
+                  int blockWidth, quint32 zeroRowLink, quint32 endLink, ReuseMap &map)
+{
+    BlockRows result;
+    const int rb = blockWidth > 0 ? (blockWidth + 7) / 8 : 0;
+    if (rb < 1)
+        return result;
+    const int units = int(data.size() / rb);
+    const qint64 window = std::max<qint64>(1, qint64(6) * channels * greyBits * blockHeight);
+    map.clear();
+    map.reserve(int(std::min<qint64>(units, window)), rb);
+    result.links.resize(units);
+    const uchar *base = reinterpret_cast<const uchar *>(data.constData());
+    qsizetype used = 0;
+    for (int k = 0; k < units; ++k) {
+        if (k > 0 && k % window == 0)
+            map.clear();
+        const uchar *row = base + qsizetype(k) * rb;
+        const quint32 key = rowKey(row, rb);
+        if (key == 0) {
+            result.links[k] = zeroRowLink;
+            continue;
+        }
+        quint32 link = 0;
+        if (map.find(row, rb, key, &link)) {
+            result.links[k] = link;
+            ++result.reused;
+            continue;
+        }
+        link = endLink + quint32(used);
+        map.insert(row, rb, key, link);
+        if (result.compressed.size() < used + 2 * rb)
+            result.compressed.resize(std::max<qsizetype>(used + 2 * rb, result.compressed.size() * 2));
+        used += compressRleTo(row, rb,
+                              reinterpret_cast<uchar *>(result.compressed.data()) + used);
+        result.links[k] = link;
+    }
+    result.compressed.resize(used);
+    return result;
+}
+
+} // namespace RowCompression

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVector>
+
+#include <vector>
+
+// Plane rows of image blocks are stored once: an all-zero row points at the shared zero
+// row, a row equal to one stored earlier in the same six-frame window points at that copy,
+// and every other row is stored run-length coded (A5 00: one A5; A5 k: k more copies of
+// the byte before).
+namespace RowCompression {
+
+constexpr uchar kEscape = 0xA5;
+
+// Row key: the sum of the row's bytes as unsigned values.
+quint32 rowKey(const uchar *row, int length);
+
+// Clears out and writes the coded form of the row.
+void compressRle(const uchar *source, int length, QByteArray &out);
+// Writes the coded form to dst (room for 2 x length bytes); returns its length.
+int compressRleTo(const uchar *source, int length, uchar *dst);
+
+// Rows stored in the current window, found by key and bytes. Rows of one key are kept in
+// the order they were stored; a second hash of the bytes keeps many rows of equal sums from
+// being compared with each other.
+class ReuseMap
+{
+public:
+    void clear();
+    int size() const { return int(m_entries.size()); }
+    // The link of the first stored row of that key with the same bytes.
+    bool find(const uchar *row, int length, quint32 key, quint32 *link) const;
+    void insert(const uchar *row, int length, quint32 key, quint32 link);
+    // Room for that many rows of that length without allocating again.
+    void reserve(int rows, int length);
+
+private:
+    struct Entry
+    {
+        quint64 hash;
+        qint64 offset; // into m_bytes
+        int length;
+        quint32 key;
+        quint32 link;
+        int next; // next entry of the same bucket, -1 at the end
+    };
+    static quint64 hashRow(const uchar *row, int length, quint32 key);
+    void rehash(int buckets);
+
+    std::vector<Entry> m_entries;
+    std::vector<int> m_heads;
+    std::vector<uchar> m_bytes;
+};
+
+// The row pass over one block: every unit of rowBytes(width) bytes gets a slot link. The
+// reuse map is emptied when the block starts and at the start of every six-frame window
+// (6 x channels x greyBits x blockHeight units).
+struct BlockRows
+{
+    QVector<quint32> links; // one per unit, in data order
+    QByteArray compressed; // appended to the image right after the current end
+    int reused = 0;        // rows that took the link of an earlier copy
+};
+
+BlockRows rowPass(const QByteArray &data, int channels, int greyBits, int blockHeight,
+                  int blockWidth, quint32 zeroRowLink, quint32 endLink, ReuseMap &map);
+
+} // namespace RowCompression

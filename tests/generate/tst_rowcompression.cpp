@@ -1,0 +1,234 @@
+#include "generate/GenerateData.h"
+#include "generate/RowCompression.h"
+#include "support/TestSupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+
+using namespace RowCompression;
+
+namespace {
+
+QByteArray coded(const QByteArray &row)
+{
+    QByteArray out("stale");
+    GenerateData::compressRle(reinterpret_cast<const uchar *>(row.constData()), row.size(), out);
+    return out;
+}
+
+// A row of the random run: long and short runs, lone and repeated A5 bytes, noise.
+QByteArray randomRow(QRandomGenerator &rng)
+{
+    const int n = rng.bounded(601);
+    QByteArray row;
+    row.reserve(n);
+    const char pool[] = {char(0xA5), 0, 7, char(0xFF), 1};
+    while (row.size() < n) {
+        const int kind = rng.bounded(4);
+        const char c = rng.bounded(3) ? pool[rng.bounded(5)] : char(rng.bounded(256));
+        const int len = kind == 0 ? rng.bounded(1, 400) : kind == 1 ? rng.bounded(1, 6) : 1;
+        row.append(qMin(len, n - row.size()), c);
+    }
+    return row;
+}
+
+void appendRecord(QByteArray &out, const QByteArray &bytes)
+{
+    out.append(char(bytes.size() >> 8));
+    out.append(char(bytes.size() & 0xFF));
+    out.append(bytes);
+}
+
+QByteArray rows(const QList<QByteArray> &units)
+{
+    QByteArray data;
+    for (const QByteArray &u : units)
+        data.append(u);
+    return data;
+}
+
+} // namespace
+
+class TestRowCompression : public QObject
+{
+    Q_OBJECT
+private slots:
+    void examples_data();
+    void examples();
+    void randomRowsMatchPeer();
+    void rowPassSharing();
+    void findSameBlock();
+    void manyRowsOfOneSum();
+};
+
+void TestRowCompression::examples_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QByteArray>("expected");
+    const auto hex = [](const char *h) { return QByteArray::fromHex(h); };
+    QTest::newRow("run of five") << hex("0707070707010203") << hex("07a504010203");
+    QTest::newRow("run of four") << hex("0808080801020304") << hex("08a50301020304");
+    QTest::newRow("lone A5") << hex("01a50203040506") << hex("01a5000203040506");
+    QTest::newRow("A5 pair") << hex("a5a5010203") << hex("a500a500010203");
+    QTest::newRow("300 then three")
+        << QByteArray(300, 9) + hex("010203") << hex("09a5fe09a52c010203");
+    QTest::newRow("three equal stay literal") << hex("05050501020304") << hex("05050501020304");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("one A5") << hex("a5") << hex("a5");
+    QTest::newRow("three bytes") << hex("a5a507") << hex("a5a507");
+    QTest::newRow("run to the end") << hex("01020707070707") << hex("01020707070707");
+    QTest::newRow("whole row one run") << QByteArray(40, 3) << QByteArray(40, 3);
+    QTest::newRow("A5 in the tail") << hex("01020304a506") << hex("01020304a506");
+    QTest::newRow("run of 255 then other") << QByteArray(255, 2) + hex("01010203")
+                                           << hex("02a5fe01010203");
+    QTest::newRow("run of 256 then other") << QByteArray(256, 2) + hex("01020304")
+                                           << hex("02a5fe0201020304");
+}
+
+void TestRowCompression::examples()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(coded(row).toHex(' '), expected.toHex(' '));
+}
+
+// 100 000 random rows: our coding equals the peer's coder, and the peer's decoder gives
+// every row back. Four peers share the rows.
+void TestRowCompression::randomRowsMatchPeer()
+{
+    QRandomGenerator rng(20261212);
+    const int kPeers = 4;
+    const int kRows = 100000;
+    QByteArray inputs[kPeers];
+    for (int r = 0; r < kRows; ++r) {
+        const QByteArray row = randomRow(rng);
+        QByteArray &in = inputs[r % kPeers];
+        appendRecord(in, row);
+        appendRecord(in, coded(row));
+    }
+    QProcess peers[kPeers];
+    for (int k = 0; k < kPeers; ++k) {
+        peers[k].start(QStringLiteral(SORVANE_PYTHON),
+                       {QStringLiteral(SORVANE_PEERS_DIR "/playdata.py"), QStringLiteral("rlecheck")});
+        QVERIFY(peers[k].waitForStarted());
+        peers[k].write(inputs[k]);
+        peers[k].closeWriteChannel();
+    }
+    int total = 0;
+    for (int k = 0; k < kPeers; ++k) {
+        QVERIFY(peers[k].waitForFinished(240000));
+        QCOMPARE(peers[k].exitCode(), 0);
+        const QJsonObject o = QJsonDocument::fromJson(peers[k].readAllStandardOutput()).object();
+        total += o.value("rows").toInt();
+        QVERIFY2(o.value("encodeMismatch").toArray().isEmpty(),
+                 QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
+        QVERIFY2(o.value("decodeMismatch").toArray().isEmpty(),
+                 QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
+    }
+    QCOMPARE(total, kRows);
+}
+
+// One channel, one grey bit, block height 1: every unit is a frame, and the window is six
+// units long.
+void TestRowCompression::rowPassSharing()
+{
+    const QByteArray a = QByteArray::fromHex("0102030405");
+    const QByteArray b = QByteArray::fromHex("0201030405"); // same sum as a
+    const QByteArray z(5, 0);
+    const QByteArray x = QByteArray::fromHex("a5a5a5a5a5");
+    const QByteArray data = rows({a, z, b, a, x, a, a, b, z});
+    const quint32 zeroLink = 99;
+    const quint32 end = 1000;
+
+    GenerateData gen;
+    gen.setPlaneFormat(0, 0);
+    const BlockRows r = gen.rowPass(data, 1, 40, zeroLink, end);
+    QCOMPARE(r.links.size(), 9);
+    const QByteArray ca = coded(a), cb = coded(b), cx = coded(x);
+    // window 0..5: a, b, x stored once each; a shared at 3 and 5; zero rows add nothing
+    QCOMPARE(r.links[0], end);
+    QCOMPARE(r.links[1], zeroLink);
+    QCOMPARE(r.links[2], end + ca.size());
+    QCOMPARE(r.links[3], end);
+    QCOMPARE(r.links[4], end + ca.size() + cb.size());
+    QCOMPARE(r.links[5], end);
+    // unit 6 opens the next window: a and b are stored again
+    const quint32 second = end + ca.size() + cb.size() + cx.size();
+    QCOMPARE(r.links[6], second);
+    QCOMPARE(r.links[7], second + ca.size());
+    QCOMPARE(r.links[8], zeroLink);
+    QCOMPARE(r.compressed, ca + cb + cx + ca + cb);
+    QCOMPARE(r.reused, 2);
+    QCOMPARE(gen.reuseCount(), 2);
+
+    // frames 5 and 6 of a block with C = 3, G = 2, height 2 (12 units per frame)
+    gen.setPlaneFormat(2, 1);
+    QByteArray frames(12 * 8 * 5, 0);
+    const int unit5 = 5 * 12, unit6 = 6 * 12;
+    frames.replace(unit5 * 5, 5, a);
+    frames.replace(unit6 * 5, 5, a);
+    const BlockRows r2 = gen.rowPass(frames, 2, 40, zeroLink, 0);
+    QCOMPARE(r2.links[unit5], 0u);
+    QCOMPARE(r2.links[unit6], quint32(ca.size()));
+    QCOMPARE(r2.compressed, ca + ca);
+    QCOMPARE(gen.reuseCount(), 2); // kept across blocks
+
+    // a block's start empties the map: nothing is shared with the previous block
+    const BlockRows r3 = gen.rowPass(rows({a, a}), 1, 40, zeroLink, 500);
+    QCOMPARE(r3.links[0], 500u);
+    QCOMPARE(r3.links[1], 500u);
+    QCOMPARE(gen.reuseCount(), 3);
+}
+
+void TestRowCompression::findSameBlock()
+{
+    ReuseMap map;
+    const QByteArray a = QByteArray::fromHex("0102");
+    const QByteArray b = QByteArray::fromHex("0201");
+    const QByteArray c = QByteArray::fromHex("000102");
+    const auto p = [](const QByteArray &r) { return reinterpret_cast<const uchar *>(r.constData()); };
+    quint32 link = 7;
+    QVERIFY(!GenerateData::findSameBlock(map, p(a), 2, 3, &link));
+    map.insert(p(a), 2, 3, 40);
+    QVERIFY(!GenerateData::findSameBlock(map, p(b), 2, 3, &link));
+    QVERIFY(!GenerateData::findSameBlock(map, p(c), 3, 3, &link));
+    QCOMPARE(link, 7u); // left unchanged on a miss
+    QVERIFY(GenerateData::findSameBlock(map, p(a), 2, 3, &link));
+    QCOMPARE(link, 40u);
+    map.insert(p(a), 2, 3, 41); // a second copy: the first stored still answers
+    QVERIFY(GenerateData::findSameBlock(map, p(a), 2, 3, &link));
+    QCOMPARE(link, 40u);
+    map.clear();
+    QVERIFY(!GenerateData::findSameBlock(map, p(a), 2, 3, &link));
+}
+
+// Thousands of different rows with one sum are all kept apart and each found again.
+void TestRowCompression::manyRowsOfOneSum()
+{
+    ReuseMap map;
+    QVector<QByteArray> stored;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray r(64, 0);
+        r[i % 64] = char(1 + i / 64);
+        r[(i + 1) % 64] = char(r.at((i + 1) % 64) + 100 - 1 - i / 64);
+        stored.append(r);
+    }
+    for (int i = 0; i < stored.size(); ++i) {
+        const QByteArray &r = stored[i];
+        const uchar *p = reinterpret_cast<const uchar *>(r.constData());
+        QCOMPARE(rowKey(p, r.size()), 100u);
+        quint32 link = 0;
+        QVERIFY(!map.find(p, r.size(), 100, &link));
+        map.insert(p, r.size(), 100, quint32(i));
+    }
+    for (int i = 0; i < stored.size(); ++i) {
+        quint32 link = 0;
+        QVERIFY(map.find(reinterpret_cast<const uchar *>(stored[i].constData()), 64, 100, &link));
+        QCOMPARE(link, quint32(i));
+    }
+}
+
+SORVANE_TEST_MAIN(TestRowCompression)
+#include "tst_rowcompression.moc"
