@@ -64,7 +64,8 @@ Item {
             var flick = child("settingFlick")
             var p = item.mapToItem(flick.contentItem, 0, 0)
             flick.contentY = Math.max(0, Math.min(p.y - 40, flick.contentHeight - flick.height))
-            wait(0)
+            // A click must land where the item is drawn now, not before the scroll.
+            waitForRendering(flick)
         }
         // Opens the combo box's list and clicks row i, as the operator does.
         function choose(name, i) {
