@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""The fake card's own checks: RC5 against published vectors, rpac frames against the
+byte table of the search datagram, and each transport driven by a short scripted client.
+
+Runs inside a network namespace of its own (tools/test-sandbox.sh with
+SORVANE_OWN_NETNS=1 inside tools/in-netns.sh); exits 77 anywhere else.
+"""
+import json
+import os
+import socket
+import struct
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
+import rc5  # noqa: E402
+import rpac  # noqa: E402
+
+FAILURES = []
+
+
+def check(cond, what):
+    print(("ok   " if cond else "FAIL ") + what)
+    if not cond:
+        FAILURES.append(what)
+
+
+def ip(*args):
+    subprocess.run(["ip"] + list(args), check=True)
+
+
+class Fake:
+    """One fake process in a namespace of its own, joined to ours by a veth pair."""
+
+    def __init__(self, scenario, ours, theirs, our_address):
+        ip("link", "add", ours, "type", "veth", "peer", "name", theirs)
+        ip("addr", "add", our_address, "dev", ours)
+        ip("link", "set", ours, "up")
+        self.proc = subprocess.Popen(
+            ["unshare", "-n", sys.executable, os.path.join(HERE, "fakecard.py"),
+             "--scenario", json.dumps(scenario), "--link", theirs],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        # Move the link only once the process has its own namespace.
+        own = os.readlink("/proc/self/ns/net")
+        deadline = time.monotonic() + 5
+        while os.readlink("/proc/%d/ns/net" % self.proc.pid) == own and time.monotonic() < deadline:
+            time.sleep(0.01)
+        ip("link", "set", theirs, "netns", str(self.proc.pid))
+        self.ready = json.loads(self.proc.stdout.readline())
+        self.ours = ours
+
+    def ask(self, **req):
+        self.proc.stdin.write(json.dumps(req) + "\n")
+        self.proc.stdin.flush()
+        return json.loads(self.proc.stdout.readline())
+
+    def log(self):
+        return self.ask(op="log")["log"]
+
+    def stop(self):
+        try:
+            self.ask(op="quit")
+        except (OSError, ValueError):
+            pass
+        self.proc.wait(5)
+        subprocess.run(["ip", "link", "del", self.ours], check=False, stderr=subprocess.DEVNULL)
+
+
+def recv_exact(s, n):
+    out = b""
+    while len(out) < n:
+        chunk = s.recv(n - len(out))
+        if not chunk:
+            break
+        out += chunk
+    return out
+
+
+def read_rpac(s):
+    head = recv_exact(s, 18)
+    (length,) = struct.unpack(">I", head[10:14])
+    frame = head + recv_exact(s, length)
+    return rpac.decode(frame)
+
+
+def pre(hexs):
+    return b"\xAA\x55\xAA\x55" + bytes.fromhex(hexs)
+
+
+# --- offline checks --------------------------------------------------------------------
+def check_rc5():
+    vectors = [
+        ("00" * 16, "0000000000000000", "21A5DBEE154B8F6D"),
+        ("915F4619BE41B2516355A50110A9CE91", "21A5DBEE154B8F6D", "F7C013AC5B2B8952"),
+        ("783348E75AEB0F2FD7B169BB8DC16787", "F7C013AC5B2B8952", "2F42B3B70369FC92"),
+        ("DC49DB1375A5584F6485B413B5F12BAF", "2F42B3B70369FC92", "65C178B284D197CC"),
+        ("5269F149D41BA0152497574D7F153125", "65C178B284D197CC", "EB44E415DA319824"),
+        ("000102030405060708090A0B0C0D0E0F", "0001020304050607", "C8D3B3C486700CFA"),
+        ("000102030405060708090A0B0C0D0E0F", "96950DDA654A3D62", "0011223344556677"),
+        ("2BD6459F82C5B300952C49104881FF48", "638B3A5EF72B663F", "EA024714AD5C4D84"),
+    ]
+    for key, plain, cipher in vectors:
+        S = rc5.expand(bytes.fromhex(key))
+        got = rc5.crypt(S, bytes.fromhex(plain)).hex().upper()
+        back = rc5.crypt(S, bytes.fromhex(cipher), True).hex().upper()
+        check(got == cipher and back == plain, "rc5 %s: %s -> %s" % (key, plain, cipher))
+    S = rc5.expand(bytes(range(16)))
+    check(rc5.crypt(S, b"1234567") == b"1234567" and rc5.crypt(S, b"") == b"", "rc5 partial block unchanged")
+    two = rc5.crypt(S, b"ABCDEFGHABCDEFGH")
+    check(two[:8] == two[8:], "rc5 equal blocks give equal blocks")
+
+
+def check_rpac():
+    # The search datagram's table: port 0x1234 gives data sum 0x022A + 0x12 + 0x34.
+    payload = pre("0224 1234 020004")
+    frame = rpac.encode(payload, 0, 4, b"", b"")
+    expect = b"rpac" + bytes([1, 0x81, 0, 0, 0, 0]) + bytes.fromhex("0000000B")
+    dsum = 0x022A + 0x12 + 0x34
+    expect += struct.pack(">H", dsum)
+    expect += bytes([sum(expect[4:]) & 0xFF, 4]) + payload
+    check(frame == expect, "rpac search datagram as in the byte table")
+    d = rpac.decode(frame)
+    check(d["ok"] and bytes.fromhex(d["data"]) == payload, "rpac round trip")
+    bad = bytearray(frame)
+    bad[-1] ^= 1
+    check(not rpac.decode(bytes(bad))["ok"], "rpac data sum checked")
+
+
+# --- transports --------------------------------------------------------------------------
+def check_udp_and_lan():
+    fake = Fake({"cards": [{"address": "10.47.0.1", "number": "A1B2C3", "name": "Hall",
+                            "networkPassword": "12345678", "statusInterval": 0.2,
+                            "networkItems": {"A2": "C0A8010A00000000"}}]},
+                "svs0a", "svs0b", "10.47.0.2/24")
+    try:
+        check(fake.ready.get("ready") is True, "ready line")
+        ip("route", "add", "default", "dev", "svs0a")
+        u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        u.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+        u.bind(("10.47.0.2", 0))
+        u.settimeout(3)
+        port = u.getsockname()[1]
+        u.sendto(rpac.encode(pre("0224") + struct.pack(">H", port) + bytes.fromhex("020004"), 0, 4, b"", b""),
+                 ("255.255.255.255", 36996))
+        data, sender = u.recvfrom(2048)
+        d = rpac.decode(data)
+        p = bytes.fromhex(d["data"])
+        check(sender[0] == "10.47.0.1" and p[4:6] == b"\x81\x03" and p[6:12] == b"A1B2C3"
+              and p[44:48] == b"Hall" and p[30] == 1, "search reply from the card's address")
+
+        # Announcement: the card then reports its state to the status port.
+        st = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        st.bind(("10.47.0.2", 0))
+        st.settimeout(3)
+        sport = st.getsockname()[1]
+        ann = pre("0220 16") + bytes.fromhex("020000000001") + bytes([255, 255, 255, 0]) + bytes(4) \
+            + bytes([10, 47, 0, 2]) + bytes(2) + struct.pack(">H", sport) + b"\x04"
+        u.sendto(rpac.encode(ann, 0, 4, b"", b""), ("255.255.255.255", 36996))
+        kinds = set()
+        for _ in range(4):
+            p = bytes.fromhex(rpac.decode(st.recvfrom(2048)[0])["data"])
+            kinds.add(p[5])
+            if p[5] == 3:
+                check(p[100:108] == b"12345678", "status report carries the network password")
+        check(kinds == {3, 6}, "status and version reports after an announcement")
+
+        # LAN: a command answered 88, a query in the F0 02 32 form, a data transfer.
+        t = socket.create_connection(("10.47.0.1", 36990), timeout=3)
+        t.sendall(rpac.encode(pre("00000A0504"), 0, 4, b"", b"A1B2C3"))
+        check(bytes.fromhex(read_rpac(t)["data"]) == b"\x88", "LAN command answered 88")
+        t.sendall(rpac.encode(pre("0232A20804"), 0, 4, b"", b"A1B2C3"))
+        check(bytes.fromhex(read_rpac(t)["data"]) == pre("F00232A208C0A8010A0000000004"), "LAN query, F0 form")
+        data = bytes(range(40)) + b"\x00\x00\x00\x00"
+        trailer = struct.pack(">I", sum(data[:-4]))
+        data = data[:-4] + trailer
+        block = bytearray(64)
+        block[15:19] = struct.pack(">I", len(data) - 12)
+        t.sendall(rpac.encode(pre("000078E100000000") + bytes(block[15:19]), 0, 4, b"", b"A1B2C3"))
+        check(bytes.fromhex(read_rpac(t)["data"]) == b"\xE1", "data check answered E1")
+        t.sendall(rpac.encode(data, 0, 5, b"", b"A1B2C3"))
+        check(bytes.fromhex(read_rpac(t)["data"]) == b"\x88", "data frame accepted")
+        check(fake.ask(op="memory")["memory"] == ("0000" + data.hex()).upper(), "memory: filler and the data")
+
+        # Faults: a refusal byte, then a dropped request.
+        fake.ask(op="fault", transport="lan", kind="refuse", bytes="F0")
+        t.sendall(rpac.encode(pre("00000A0504"), 0, 4, b"", b""))
+        check(bytes.fromhex(read_rpac(t)["data"]) == b"\xF0", "scripted refusal byte")
+        fake.ask(op="fault", transport="lan", kind="drop")
+        t.sendall(rpac.encode(pre("00000A0504"), 0, 4, b"", b""))
+        check(t.recv(10) == b"", "scripted drop closes the connection")
+        t.close()
+
+        log = fake.log()
+        cmds = [e.get("command") for e in log if e.get("dir") == "in"]
+        check("search" in cmds and "announce" in cmds and "data" in cmds, "log holds what came in")
+        check(all(e.get("verdict", "ok") == "ok" for e in log if e.get("dir") == "in"), "every frame's verdict ok")
+    finally:
+        fake.stop()
+
+
+def check_direct():
+    table = rc5.expand(bytes(range(16)))
+    fake = Fake({"cards": [{"address": "192.168.47.1", "password": "secret99"}]},
+                "svs1a", "svs1b", "192.168.47.2/24")
+    try:
+        def login(password):
+            s = socket.create_connection(("192.168.47.1", 25622), timeout=3)
+            s.sendall(pre("0000FF04"))
+            ch = recv_exact(s, 18)
+            challenge = rc5.crypt(table, ch[9:17], True)[:4]
+            rec = challenge + bytes([len(password)]) + password.encode()
+            rec += bytes(-len(rec) % 8)
+            blk = rc5.crypt(table, rec)
+            s.sendall(pre("000089A1") + bytes([len(blk)]) + blk + b"\x04")
+            verdict = recv_exact(s, 9)
+            return s, ch, verdict
+
+        s, ch, v = login("wrong")
+        check(len(ch) > 10 and ch[6] == 0x59, "enciphered probe answer 'Y'")
+        check(v[7] == 0xA3, "wrong password: A3")
+        s.close()
+        s, ch, v = login("secret99")
+        check(v[7] == 0xA1, "enciphered login accepted: A1")
+        rec = b"\xCA\x05Hello" + bytes(1)
+        s.sendall(pre("00008980 08") + rc5.crypt(table, rec) + b"\x04")
+        r = recv_exact(s, 11)
+        check(r[:3] == b"\xA5\x00\x5A" and r[-4:-1] == b"\xAC\x89\x88", "Wi-Fi name accepted")
+        s.close()
+        log = fake.log()
+        check(any(e.get("command") == "wifi name" and e.get("text") == "Hello" for e in log),
+              "Wi-Fi name recorded deciphered")
+
+        fake.ask(op="set", values={"encrypted": False})
+        s = socket.create_connection(("192.168.47.1", 25622), timeout=3)
+        s.sendall(pre("0000FF04"))
+        check(recv_exact(s, 9)[6] == 0x51, "plain probe answer 'Q'")
+        s.close()
+        fake.ask(op="fault", transport="direct", kind="wait", repeat=True)
+        s = socket.create_connection(("192.168.47.1", 25622), timeout=3)
+        s.sendall(pre("000081 08") + b"secret99" + b"\x04")
+        check(recv_exact(s, 9)[7] == 0xA4, "scripted wait: A4")
+        s.close()
+    finally:
+        fake.stop()
+
+
+def check_client():
+    srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    fake = None
+    try:
+        fake = Fake({"cards": [{"address": "10.48.0.1", "number": "C0FFEE", "name": "Yard",
+                                "server": "10.48.0.2:36998"}]},
+                    "svs2a", "svs2b", "10.48.0.2/24")
+        srv.bind(("10.48.0.2", 36998))
+        srv.listen(1)
+        srv.settimeout(5)
+        c, _ = srv.accept()
+        c.settimeout(3)
+        login = bytes.fromhex(read_rpac(c)["data"])
+        check(login[7:13] == b"C0FFEE" and login[44:48] == b"Yard", "client login: number and name at 44")
+        version = bytes.fromhex(read_rpac(c)["data"])
+        check(version[5] == 0x06, "client version frame")
+        c.sendall(rpac.encode(pre("00000A0504"), 0, 4, b"", b""))
+        check(bytes.fromhex(read_rpac(c)["data"]) == b"\x88", "client answers the server's frame 88")
+        c.close()
+    finally:
+        srv.close()
+        if fake:
+            fake.stop()
+
+
+def main():
+    check_rc5()
+    check_rpac()
+    if os.environ.get("SORVANE_OWN_NETNS_DONE") != "1":
+        print("SKIP: the transports need a network namespace of their own")
+        sys.exit(77 if not FAILURES else 1)
+    check_udp_and_lan()
+    check_direct()
+    check_client()
+    print("%d failure(s)" % len(FAILURES))
+    sys.exit(1 if FAILURES else 0)
+
+
+if __name__ == "__main__":
+    main()
