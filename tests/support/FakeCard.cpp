@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -26,9 +27,13 @@ bool runIp(const QStringList &args, QString *error)
     return true;
 }
 
-QString netnsOf(const QString &proc)
+// "net:[inode]" of a process (readlink, not a path resolved against /proc).
+QByteArray netnsOf(const QString &proc)
 {
-    return QFile::symLinkTarget(QStringLiteral("/proc/%1/ns/net").arg(proc));
+    char target[128] = {};
+    const QByteArray path = QStringLiteral("/proc/%1/ns/net").arg(proc).toLocal8Bit();
+    const ssize_t n = ::readlink(path.constData(), target, sizeof target - 1);
+    return n > 0 ? QByteArray(target, int(n)) : QByteArray();
 }
 
 } // namespace
@@ -72,11 +77,13 @@ bool FakeCard::start(const QJsonObject &scenario, const QString &tag, const QStr
         return fail(QStringLiteral("the fake card did not start"));
     // The link may move only once the process has a namespace of its own.
     const QString pid = QString::number(m_process.processId());
-    const QString own = netnsOf(QStringLiteral("self"));
+    const QByteArray own = netnsOf(QStringLiteral("self"));
     QElapsedTimer wait;
     wait.start();
-    while (netnsOf(pid) == own && wait.elapsed() < 5000)
+    while (netnsOf(pid) == own && wait.elapsed() < 10000)
         QThread::msleep(10);
+    if (own.isEmpty() || netnsOf(pid) == own)
+        return fail(QStringLiteral("the fake card has no network namespace of its own"));
     if (!runIp({"link", "set", theirs, "netns", pid}, error))
         return false;
     while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
