@@ -74,6 +74,9 @@ DEFAULT_CARD = {
     "pullSize": 0,               # direct mode: >0 pulls the data in requests of this size
     "statusInterval": 1.0,       # seconds between status reports once announced
     "server": None,              # "host:port" of the program's server (client mode)
+    "serverAddress": "",         # server address reported in status reports ("" for none)
+    "progressFrames": 0,         # progress frames sent before accepting a transfer
+    "holdsProgram": False,       # answers 0E 01 with 88 even with empty memory
 }
 
 
@@ -136,6 +139,10 @@ class Card:
         self.logged_in = set()         # peer addresses with an accepted direct login
         self.challenges = {}           # peer address -> last challenge bytes
         self.expected_data = None      # data length announced by the data check
+        self.upgrading = False         # the announced transfer is a firmware image
+        self.firmware_field = b""      # the upgrade header's length field
+        self.firmware = b""            # the last firmware image received
+        self.pull = None               # a pull transfer under way: total and bytes so far
         self.memory = bytes.fromhex(self.f["memory"]) if self.f["memory"] else b""
         self.stop = False
         self.set_table()
@@ -402,7 +409,14 @@ class FakeCards:
         to = to or card.announced
         if not to:
             return False
-        for payload, kind in ((card.identity_payload(0x03), "status"), (card.version_payload(), "version")):
+        reports = [(card.identity_payload(0x03), "status"), (card.version_payload(), "version")]
+        if card.f.get("serverAddress"):
+            p = bytearray(20)
+            p[0:4] = PREAMBLE
+            p[4], p[5] = 0x04, 0x20
+            p[15:19] = bytes(int(x) & 0xFF for x in card.f["serverAddress"].split("."))
+            reports.append((bytes(p), "server address"))
+        for payload, kind in reports:
             frame = rpac.encode(payload, 0, 4, b"", b"")
             card.udp.sendto(frame, to)
             card.note("udp", "out", "%s:%d" % to, frame, reply=kind)
@@ -454,6 +468,11 @@ class FakeCards:
             card.note(transport, "in", p, frame, request=n, flag=d["flag"], **decoded)
             if reply is None:
                 continue
+            if decoded.get("command") in ("data", "firmware") and reply == b"\x88":
+                for pf in self.progress_frames(card, len(payload)):
+                    frame_out = rpac.encode(pf, 0, 4, b"", b"")
+                    conn.sendall(frame_out)
+                    card.note(transport, "out", p, frame_out, reply="progress")
             if not self.send_reply(conn, card, transport, p, reply, fault, payload=hexs(reply)):
                 return
 
@@ -492,6 +511,8 @@ class FakeCards:
             return b"\x88", dict(dec, verdict="no terminator")
         if cmd == 0x83:
             return bytes([card.f["model"] & 0xFF] + list(card.f["version"][:2])), dict(dec, name="read version", verdict="ok")
+        if cmd == 0x0E and len(payload) == 9:
+            return self.header_answer(card, payload[7]), dict(dec, name="program header %02X" % payload[7], verdict="ok")
         if cmd == 0x82:
             return bytes.fromhex(card.f["settings"]) or b"\x00", dict(dec, name="read setting", verdict="ok")
         if cmd == 0xAC and len(payload) == 17:
@@ -509,20 +530,32 @@ class FakeCards:
         length = struct.unpack(">I", payload[-4:])[0] if len(payload) >= 15 else 0
         card.expected_data = length
         card.upgrading = True
+        card.firmware_field = payload[-4:]
         return b"\xE1", {"command": "upgrade header", "length": length, "verdict": "ok"}
 
     def data_frame(self, card, data):
         """Play data (or a firmware image) announced by a data check or upgrade header."""
         expected = card.expected_data
         card.expected_data = None
-        dec = {"command": "data", "length": len(data), "expected": expected}
+        return self.check_data(card, data, expected)
+
+    def check_data(self, card, data, expected):
+        """Checks a whole transfer: its length, and the trailer's sum of play data or the
+        length field of a firmware image. 88 when it is sound, 10 otherwise."""
+        upgrading = getattr(card, "upgrading", False)
+        card.upgrading = False
+        dec = {"command": "firmware" if upgrading else "data", "length": len(data), "expected": expected}
         if expected is None:
             return b"\x10", dict(dec, verdict="data without a data check")
+        if upgrading:
+            field = getattr(card, "firmware_field", b"")
+            # The image alone (N bytes), or the whole file with its length field in front.
+            if len(data) == expected or (len(data) == expected + 4 and data[:4] == field):
+                card.firmware = data
+                return b"\x88", dict(dec, verdict="ok")
+            return b"\x10", dict(dec, verdict="firmware length %d, field %d" % (len(data), expected))
         if len(data) != expected:
             return b"\x10", dict(dec, verdict="length %d, expected %d" % (len(data), expected))
-        if getattr(card, "upgrading", False):
-            card.upgrading = False
-            return b"\x88", dict(dec, verdict="ok")
         verdict = "ok"
         if len(data) >= 4:
             total = sum(data[:-4]) & 0xFFFFFFFF
@@ -531,6 +564,23 @@ class FakeCards:
                 verdict = "data sum %08X, trailer %08X" % (total, declared)
         card.memory = b"\x00\x00" + data
         return b"\x88", dict(dec, verdict=verdict)
+
+    def progress_frames(self, card, total):
+        """Progress frames (AA 55 AA 55 FF 05, total, done, 00 00) the card sends while it
+        stores a transfer."""
+        count = int(card.f.get("progressFrames", 0))
+        frames = []
+        for k in range(1, count + 1):
+            done = total * k // (count + 1)
+            frames.append(PREAMBLE + b"\xFF\x05" + struct.pack(">II", total, done) + b"\x00\x00")
+        return frames
+
+    def header_answer(self, card, which):
+        """Answer to 0E 01 / 0E 02: the reply tail, 0E, the sub-command, 88 when the card
+        holds a program (0E 01) or always (0E 02), 00."""
+        holds = bool(card.memory) or card.f.get("holdsProgram", False)
+        ok = which != 0x01 or holds
+        return b"\xA5\x00\xA5\x00\x0E" + bytes([which, 0x88 if ok else 0x00, 0x00])
 
     # --- direct mode (raw frames) --------------------------------------------------------
     def read_direct(self, conn, buf, card):
@@ -624,7 +674,26 @@ class FakeCards:
             card.logged_in.add(peer_ip)
         return b"\xA5\x00\x5A\x00\x00\x00" + letter + bytes([v, 0xAC]), v
 
+    def pull_request(self, card):
+        """The next block request of a pull transfer: AA 55 AA 55 81 78, offset, length, 04."""
+        pull = card.pull
+        offset = len(pull["got"])
+        length = min(int(card.f["pullSize"]), pull["total"] - offset)
+        card.expected_data = length
+        return PREAMBLE + b"\x81\x78" + struct.pack(">II", offset, length) + b"\x04"
+
     def direct_frame(self, card, frame, peer_ip, fault):
+        if card.expected_data is not None and getattr(card, "pull", None):
+            pull = card.pull
+            card.expected_data = None
+            pull["got"] += frame
+            dec = {"command": "pulled block", "length": len(frame), "verdict": "ok"}
+            if len(pull["got"]) < pull["total"]:
+                return self.pull_request(card), dec
+            card.pull = None
+            # A firmware image is pulled with its length field; play data as it is.
+            data = bytes(pull["got"])
+            return self.check_data(card, data, len(data) - 4 if card.upgrading else len(data))
         if card.expected_data is not None:
             return self.data_frame(card, frame)
         if frame[4] == 0x02:
@@ -678,6 +747,10 @@ class FakeCards:
         if cmd == 0x83:
             return bytes([card.f["model"] & 0xFF] + list(card.f["version"][:2])), {"command": "read version", "verdict": "ok"}
         reply, dec = self.controller_command(card, frame)
+        if cmd in (0x78, 0x70) and reply == b"\xE1" and int(card.f.get("pullSize", 0)) > 0:
+            total = card.expected_data + (4 if cmd == 0x70 else 0)
+            card.pull = {"total": total, "got": bytearray()}
+            return self.pull_request(card), dict(dec, mode="pull")
         if len(reply) == 1 and reply != b"\x88":
             return reply, dec
         if reply == b"\x88":

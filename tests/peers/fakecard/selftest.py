@@ -184,6 +184,23 @@ def check_udp_and_lan():
         check(bytes.fromhex(read_rpac(t)["data"]) == b"\x88", "data frame accepted")
         check(fake.ask(op="memory")["memory"] == ("0000" + data.hex()).upper(), "memory: filler and the data")
 
+        # Progress frames before the answer, and a firmware image with its length field.
+        fake.ask(op="set", values={"progressFrames": 2})
+        t.sendall(rpac.encode(pre("000078E100000000") + bytes(block[15:19]), 0, 4, b"", b""))
+        read_rpac(t)
+        t.sendall(rpac.encode(data, 0, 5, b"", b""))
+        first = bytes.fromhex(read_rpac(t)["data"])
+        check(first[:6] == pre("FF05") and struct.unpack(">I", first[6:10])[0] == len(data)
+              and len(first) == first[14] + 16, "progress frame layout")
+        read_rpac(t)
+        check(bytes.fromhex(read_rpac(t)["data"]) == b"\x88", "accepted after the progress frames")
+        fake.ask(op="set", values={"progressFrames": 0})
+        image = struct.pack(">I", 6) + b"FIRMWR"
+        t.sendall(rpac.encode(pre("000070E100000000") + image[:4], 0, 4, b"", b""))
+        check(bytes.fromhex(read_rpac(t)["data"]) == b"\xE1", "upgrade header answered E1")
+        t.sendall(rpac.encode(image[:-1], 0, 5, b"", b""))
+        check(bytes.fromhex(read_rpac(t)["data"]) == b"\x10", "firmware of the wrong length refused")
+
         # Faults: a refusal byte, then a dropped request.
         fake.ask(op="fault", transport="lan", kind="refuse", bytes="F0")
         t.sendall(rpac.encode(pre("00000A0504"), 0, 4, b"", b""))
@@ -196,7 +213,10 @@ def check_udp_and_lan():
         log = fake.log()
         cmds = [e.get("command") for e in log if e.get("dir") == "in"]
         check("search" in cmds and "announce" in cmds and "data" in cmds, "log holds what came in")
-        check(all(e.get("verdict", "ok") == "ok" for e in log if e.get("dir") == "in"), "every frame's verdict ok")
+        verdicts = [e.get("verdict", "ok") for e in log if e.get("dir") == "in"]
+        check(verdicts.count("firmware length 9, field 6") == 1
+              and all(v == "ok" for v in verdicts if not v.startswith("firmware")),
+              "every frame's verdict ok but the short firmware's")
     finally:
         fake.stop()
 
@@ -232,6 +252,36 @@ def check_direct():
         log = fake.log()
         check(any(e.get("command") == "wifi name" and e.get("text") == "Hello" for e in log),
               "Wi-Fi name recorded deciphered")
+
+        # Push and pull transfers of play data in direct mode.
+        data = bytes(range(100, 140))
+        data += struct.pack(">I", sum(data))
+        check_frame = pre("000078E100000000") + struct.pack(">I", len(data) - 12)
+        s = socket.create_connection(("192.168.47.1", 25622), timeout=3)
+        s.sendall(pre("00000E0104"))
+        check(recv_exact(s, 8) == bytes.fromhex("A500A5000E010000"), "program header: no program yet")
+        s.sendall(check_frame)
+        check(recv_exact(s, 1) == b"\xE1", "direct data check answered E1 (push)")
+        s.sendall(data[:20])
+        time.sleep(0.1)
+        s.sendall(data[20:])
+        check(recv_exact(s, 1) == b"\x88", "pushed data accepted")
+        s.sendall(pre("00000E0104"))
+        check(recv_exact(s, 8) == bytes.fromhex("A500A5000E018800"), "program header: holds a program")
+        fake.ask(op="set", values={"pullSize": 16})
+        s.sendall(check_frame)
+        offsets = []
+        while True:
+            r = recv_exact(s, 1)
+            if r != b"\xAA":
+                break
+            r += recv_exact(s, 14)
+            off, length = struct.unpack(">II", r[6:14])
+            offsets.append((off, length))
+            s.sendall(data[off:off + length])
+        check(r == b"\x88" and offsets == [(0, 16), (16, 16), (32, 12)], "pulled in requests of 16 bytes")
+        s.close()
+        fake.ask(op="set", values={"pullSize": 0})
 
         fake.ask(op="set", values={"encrypted": False})
         s = socket.create_connection(("192.168.47.1", 25622), timeout=3)
