@@ -70,10 +70,15 @@ DEFAULT_CARD = {
     "networkItems": {},          # LAN query items: code (hex) -> value (hex)
     "memorySize": 8,             # MB
     "memory": "",                # hexadecimal; replaced by two filler bytes + last play data
+    "phoneScreen": "",           # a screen JSON file: preloads the memory with a summary block
+    "phoneKind": "P",            #   of this kind letter and that JSON text as it stands,
+    "phoneMessage": "",          #   and this phone-message text
     "dataCheckAnswer": "E1",     # answer to the data check: "E1" or "88"
     "pullSize": 0,               # direct mode: >0 pulls the data in requests of this size
     "statusInterval": 1.0,       # seconds between status reports once announced
     "server": None,              # "host:port" of the program's server (client mode)
+    "heartbeatByte": 10,         # client login byte 38: the server allows 3 x this many seconds
+    "heartbeatSeconds": 10.0,    # seconds between client heartbeats
     "serverAddress": "",         # server address reported in status reports ("" for none)
     "progressFrames": 0,         # progress frames sent before accepting a transfer
     "holdsProgram": False,       # answers 0E 01 with 88 even with empty memory
@@ -144,6 +149,8 @@ class Card:
         self.firmware = b""            # the last firmware image received
         self.pull = None               # a pull transfer under way: total and bytes so far
         self.memory = bytes.fromhex(self.f["memory"]) if self.f["memory"] else b""
+        if self.f["phoneScreen"]:
+            self.memory = self.preloaded_memory()
         self.stop = False
         self.set_table()
 
@@ -181,6 +188,24 @@ class Card:
     def note(self, transport, direction, peer, data, **decoded):
         self.log.add(card=self.index, transport=transport, dir=direction, peer=peer,
                      hex=hexs(data), **decoded)
+
+    def preloaded_memory(self):
+        """Memory as the last play data would leave it for read-back: cell 0x21 holds the
+        address of the summary block (2 bytes, length L, L bytes of summary text), cell
+        0x0D the address of the phone-message text (total length T with its 4 bytes, text)."""
+        with open(self.f["phoneScreen"], "rb") as f:
+            screen = f.read()
+        sep = b"-K)HPHMSG(V-"
+        summary = b"DuvUvizeDiz" + sep + self.f["phoneKind"].encode() + sep + screen
+        message = self.f["phoneMessage"].encode("utf-8")
+        mem = bytearray(64)
+        summary_at = len(mem)
+        mem += b"\x00\x01" + struct.pack(">I", len(summary)) + summary
+        phone_at = len(mem)
+        mem += struct.pack(">I", len(message) + 4) + message
+        mem[0x0D:0x11] = struct.pack(">I", phone_at)
+        mem[0x21:0x25] = struct.pack(">I", summary_at)
+        return bytes(mem)
 
     # --- identity payloads -------------------------------------------------------
     def number_field(self):
@@ -488,6 +513,8 @@ class FakeCards:
                 items = payload[6:-1] if payload.endswith(b"\x04") else payload[6:]
                 return card.lan_query_reply(items), {"command": "lan query", "items": hexs(items),
                                                      "verdict": "ok" if payload.endswith(b"\x04") else "no terminator"}
+            if fn == 0x01:  # the server's acknowledgement of a login or heartbeat
+                return None, {"command": "server ack", "verdict": "ok" if payload[6:] == b"\x00\x04" else "bad ack"}
             if fn == 0x33:
                 return b"\x88", {"command": "lan write", "items": hexs(payload[6:]), "verdict": "ok"}
             if fn == 0x41:
@@ -502,6 +529,8 @@ class FakeCards:
             if len(payload) != 16 or payload[7] != 0xE1:
                 return b"\x88", dict(dec, name="data check", verdict="bad data check")
             value = struct.unpack(">I", payload[12:16])[0]
+            if value + 12 > int(card.f["memorySize"]) * 1048576:
+                return b"\x10", dict(dec, name="data check", value=value, verdict="ok", answer="too large")
             card.expected_data = value + 12
             ans = card.f["dataCheckAnswer"]
             return bytes.fromhex(ans), dict(dec, name="data check", value=value, verdict="ok")
@@ -518,8 +547,13 @@ class FakeCards:
         if cmd == 0xAC and len(payload) == 17:
             if payload[7] == 0x01:
                 addr, length = struct.unpack(">II", payload[8:16])
+                # Memory-read answer: A5 00 5A, address, length, data, 12 trailing bytes
+                # ending A5 00 A5 00 AC 01 88 and one more.
                 data = card.memory[addr:addr + length]
-                return data, dict(dec, name="memory read", address=addr, length=length, verdict="ok")
+                reply = (b"\xA5\x00\x5A" + payload[8:16] + data + bytes(4)
+                         + b"\xA5\x00\xA5\x00\xAC\x01\x88\x00")
+                return reply, dict(dec, name="memory read", address=addr, length=length,
+                                   verdict="ok" if len(data) == length else "read past the memory")
             return bytes.fromhex(card.f["screenPara"]) or b"\x00", dict(dec, name="read params", verdict="ok")
         if cmd == 0x07 and len(payload) == 15:
             s, m, h, D, M, W, Y = payload[7:14]
@@ -649,7 +683,12 @@ class FakeCards:
             if frame is None:
                 return
             n, fault = card.next_request("direct")
+            data_expected = card.expected_data is not None
             reply, dec = self.direct_frame(card, frame, peer[0], fault)
+            # A peer address that never logged in gets answers, but the log says so.
+            if (not data_expected and dec.get("verdict") == "ok" and peer[0] not in card.logged_in
+                    and dec.get("command") not in ("probe", "plain login", "enciphered login")):
+                dec["verdict"] = "not logged in"
             card.note("direct", "in", p, frame, request=n, **dec)
             if reply is None:
                 continue
@@ -759,6 +798,9 @@ class FakeCards:
 
     # --- client mode -------------------------------------------------------------------
     def client_loop(self, card):
+        """Client mode: log in to the program's server (login 81 03 with the heartbeat byte at
+        38, then the version frame 81 06), send heartbeats 81 01, and answer the server's
+        frames as on the local network."""
         host, port = card.f["server"].rsplit(":", 1)
         while not card.stop:
             try:
@@ -768,16 +810,36 @@ class FakeCards:
                 time.sleep(0.5)
                 continue
             peer = "%s:%s" % (host, port)
-            login = bytearray(PREAMBLE + b"\x00\x00\x01") + bytearray(93)
-            login[7:31] = card.number_field()
-            login[38] = int(card.f["statusInterval"]) & 0xFF
-            name = card.f["name"].encode("utf-8")[:55]
-            login[44:44 + len(name)] = name
-            for payload in (bytes(login), card.version_payload()):
+            login = bytearray(card.identity_payload(0x03))
+            login[38] = int(card.f["heartbeatByte"]) & 0xFF
+            write_lock = threading.Lock()
+            alive = threading.Event()
+            alive.set()
+
+            def write(payload, what):
                 frame = rpac.encode(payload, 0, 4, b"", b"")
-                conn.sendall(frame)
-                card.note("client", "out", peer, frame)
+                with write_lock:
+                    conn.sendall(frame)
+                card.note("client", "out", peer, frame, reply=what)
+
+            def heartbeats():
+                while alive.is_set():
+                    time.sleep(max(0.05, float(card.f["heartbeatSeconds"])))
+                    if not alive.is_set():
+                        return
+                    try:
+                        write(PREAMBLE + b"\x81\x01" + card.number_field() + b"\x04", "heartbeat")
+                    except OSError:
+                        return
+
+            try:
+                write(bytes(login), "login")
+                write(card.version_payload(), "version")
+            except OSError:
+                continue
+            threading.Thread(target=heartbeats, daemon=True).start()
             self.serve(conn, (host, int(port)), card, lambda c, pr, cd: self.lan_conn(c, pr, cd, "client"))
+            alive.clear()
             time.sleep(0.5)
 
     # --- control channel ---------------------------------------------------------------

@@ -183,6 +183,11 @@ def check_udp_and_lan():
         t.sendall(rpac.encode(data, 0, 5, b"", b"A1B2C3"))
         check(bytes.fromhex(read_rpac(t)["data"]) == b"\x88", "data frame accepted")
         check(fake.ask(op="memory")["memory"] == ("0000" + data.hex()).upper(), "memory: filler and the data")
+        t.sendall(rpac.encode(pre("0000AC01 00000004 00000003 04"), 0, 4, b"A1B2C3", b""))
+        r = bytes.fromhex(read_rpac(t)["data"])
+        check(r[:11] == bytes.fromhex("A5005A0000000400000003") and r[11:14] == data[2:5]
+              and r[-8:] == bytes.fromhex("A500A500AC018800") and len(r) == 3 + 23,
+              "memory read answer layout")
 
         # Progress frames before the answer, and a firmware image with its length field.
         fake.ask(op="set", values={"progressFrames": 2})
@@ -297,13 +302,38 @@ def check_direct():
         fake.stop()
 
 
+def check_preloaded():
+    screen = os.path.join(os.path.dirname(os.path.dirname(HERE)), "data", "screenjson", "screen.checksummed.json")
+    fake = Fake({"cards": [{"address": "10.49.0.1", "phoneScreen": screen, "phoneKind": "S",
+                            "phoneMessage": "hello"}]}, "svs3a", "svs3b", "10.49.0.2/24")
+    try:
+        t = socket.create_connection(("10.49.0.1", 36990), timeout=3)
+
+        def read(addr, length):
+            t.sendall(rpac.encode(pre("0000AC01") + struct.pack(">II", addr, length) + b"\x04", 0, 4, b"", b""))
+            return bytes.fromhex(read_rpac(t)["data"])[11:-12]
+
+        summary_at = struct.unpack(">I", read(0x21, 4))[0]
+        head = read(summary_at, 6)
+        length = struct.unpack(">I", head[2:6])[0]
+        summary = read(summary_at + 6, length)
+        with open(screen, "rb") as f:
+            check(summary == b"DuvUvizeDiz-K)HPHMSG(V-S-K)HPHMSG(V-" + f.read(), "summary block of a preloaded card")
+        phone_at = struct.unpack(">I", read(0x0D, 4))[0]
+        total = struct.unpack(">I", read(phone_at, 4))[0]
+        check(read(phone_at + 4, total - 4) == b"hello", "phone-message text of a preloaded card")
+        t.close()
+    finally:
+        fake.stop()
+
+
 def check_client():
     srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     fake = None
     try:
         fake = Fake({"cards": [{"address": "10.48.0.1", "number": "C0FFEE", "name": "Yard",
-                                "server": "10.48.0.2:36998"}]},
+                                "server": "10.48.0.2:36998", "heartbeatSeconds": 0.3}]},
                     "svs2a", "svs2b", "10.48.0.2/24")
         srv.bind(("10.48.0.2", 36998))
         srv.listen(1)
@@ -311,11 +341,22 @@ def check_client():
         c, _ = srv.accept()
         c.settimeout(3)
         login = bytes.fromhex(read_rpac(c)["data"])
-        check(login[7:13] == b"C0FFEE" and login[44:48] == b"Yard", "client login: number and name at 44")
+        check(login[4:6] == b"\x81\x03" and login[6:12] == b"C0FFEE" and login[38] == 10
+              and login[44:48] == b"Yard", "client login: number, heartbeat byte at 38, name at 44")
         version = bytes.fromhex(read_rpac(c)["data"])
         check(version[5] == 0x06, "client version frame")
+        c.sendall(rpac.encode(pre("02010004"), 0, 4, b"", b"C0FFEE"))  # acknowledgement: no answer
         c.sendall(rpac.encode(pre("00000A0504"), 0, 4, b"", b""))
-        check(bytes.fromhex(read_rpac(c)["data"]) == b"\x88", "client answers the server's frame 88")
+        answers = []
+        for _ in range(2):  # a heartbeat may come first
+            a = bytes.fromhex(read_rpac(c)["data"])
+            answers.append(a)
+            if a == b"\x88":
+                break
+        check(answers[-1] == b"\x88" and all(a[4:6] == b"\x81\x01" for a in answers[:-1]),
+              "client answers the server's frame 88")
+        a = bytes.fromhex(read_rpac(c)["data"])
+        check(a[4:6] == b"\x81\x01", "client heartbeat")
         c.close()
     finally:
         srv.close()
@@ -331,6 +372,7 @@ def main():
         sys.exit(77 if not FAILURES else 1)
     check_udp_and_lan()
     check_direct()
+    check_preloaded()
     check_client()
     print("%d failure(s)" % len(FAILURES))
     sys.exit(1 if FAILURES else 0)
