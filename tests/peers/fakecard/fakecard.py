@@ -254,8 +254,8 @@ class Card:
         if items[:2] == b"\x05\x40":
             block = self.f["name"].encode("utf-8")[:56].ljust(56, b"\x00")
             block += self.f["networkPassword"].encode("utf-8")[:8].ljust(8, b"\x00")
-            # name at payload 9..64, password at 65..72
-            return PREAMBLE + b"\x02\x32\x05\x40" + b"\x01" + block + b"\x04"
+            # 05 40 at payload 7..8, name at 9..64, password at 65..72
+            return head + b"\x05\x40" + block + b"\x04"
         for k in range(0, len(items) - 1, 2):
             code, length = items[k], items[k + 1]
             value = store.get(code, bytes(length))[:length].ljust(length, b"\x00")
@@ -421,6 +421,15 @@ class FakeCards:
                       statusPort=port, verdict="ok" if ok else "bad announcement")
             if ok:
                 card.announced = (peer[0], port)
+        elif fam == 0x02 and fn == 0x25:
+            # Address reset by MAC: AA 55 AA 55 02 25, six MAC bytes, 04.
+            mac = "-".join("%02X" % b for b in payload[6:12])
+            ok = len(payload) == 13 and payload[-1] == 0x04
+            mine = mac == card.f["mac"].replace(":", "-").upper()
+            card.note("udp", "in", p, data, command="address reset", mac=mac, forThisCard=mine,
+                      verdict="ok" if ok else "bad reset payload")
+            if ok and mine:
+                card.f["networkItems"] = dict(card.f["networkItems"], **{"01": "FF" * 17})
         else:
             card.note("udp", "in", p, data, command="udp %02X %02X" % (fam, fn), verdict="ok")
 
@@ -516,11 +525,34 @@ class FakeCards:
             if fn == 0x01:  # the server's acknowledgement of a login or heartbeat
                 return None, {"command": "server ack", "verdict": "ok" if payload[6:] == b"\x00\x04" else "bad ack"}
             if fn == 0x33:
-                return b"\x88", {"command": "lan write", "items": hexs(payload[6:]), "verdict": "ok"}
+                return b"\x88", self.lan_write(card, payload[6:])
             if fn == 0x41:
                 return self.upgrade_header(card, payload)
             return b"\x88", {"command": "module %02X" % fn, "verdict": "ok"}
         return self.controller_command(card, payload)
+
+    def lan_write(self, card, items):
+        """Network-module writes: tag, length, value items, then (00) 04. The card keeps
+        them, so later queries answer what was written."""
+        dec = {"command": "lan write", "items": hexs(items)}
+        pos, stored = 0, []
+        while pos + 2 <= len(items) and items[pos] not in (0x00, 0x04):
+            tag, length = items[pos], items[pos + 1]
+            value = items[pos + 2:pos + 2 + length]
+            if len(value) != length:
+                return dict(dec, verdict="item %02X cut short" % tag)
+            if tag == 0x05 and length == 56:          # alias
+                card.f["name"] = text_field(value)
+            elif tag == 0x05 and length == 64:        # name and network password
+                card.f["name"] = text_field(value[:56])
+                card.f["networkPassword"] = text_field(value[56:])
+            else:
+                card.f["networkItems"] = dict(card.f["networkItems"], **{"%02X" % tag: hexs(value)})
+            stored.append("%02X" % tag)
+            pos += 2 + length
+        rest = items[pos:]
+        ok = rest in (b"\x04", b"\x00\x04")
+        return dict(dec, stored=stored, verdict="ok" if ok else "bad end " + hexs(rest))
 
     def controller_command(self, card, payload):
         cmd = payload[6] if len(payload) > 6 else -1

@@ -151,6 +151,19 @@ def check_udp_and_lan():
         check(sender[0] == "10.47.0.1" and p[4:6] == b"\x81\x03" and p[6:12] == b"A1B2C3"
               and p[44:48] == b"Hall" and p[30] == 1, "search reply from the card's address")
 
+        # The number as a count and bytes; an address reset for the card's MAC.
+        fake.ask(op="set", values={"numberForm": "count", "number": "1A2B07"})
+        u.sendto(rpac.encode(pre("0224") + struct.pack(">H", port) + bytes.fromhex("020004"), 0, 4, b"", b""),
+                 ("255.255.255.255", 36996))
+        p = bytes.fromhex(rpac.decode(u.recvfrom(2048)[0])["data"])
+        check(p[6:10] == bytes.fromhex("031A2B07"), "search reply with the number as count and bytes")
+        fake.ask(op="set", values={"numberForm": "text", "number": "A1B2C3"})
+        u.sendto(rpac.encode(pre("0225 001A2B3C4D5E 04"), 0, 4, b"", b""), ("255.255.255.255", 36996))
+        time.sleep(0.2)
+        resets = [e for e in fake.log() if e.get("command") == "address reset"]
+        check(len(resets) == 1 and resets[0]["forThisCard"] and resets[0]["mac"] == "00-1A-2B-3C-4D-5E",
+              "address reset recorded")
+
         # Announcement: the card then reports its state to the status port.
         st = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         st.bind(("10.47.0.2", 0))
@@ -173,6 +186,20 @@ def check_udp_and_lan():
         check(bytes.fromhex(read_rpac(t)["data"]) == b"\x88", "LAN command answered 88")
         t.sendall(rpac.encode(pre("0232A20804"), 0, 4, b"", b"A1B2C3"))
         check(bytes.fromhex(read_rpac(t)["data"]) == pre("F00232A208C0A8010A0000000004"), "LAN query, F0 form")
+        # Writes are kept: the alias becomes the name, item 01 is read back.
+        alias = "Gate".encode().ljust(56, b"\x00")
+        t.sendall(rpac.encode(pre("0233 0538") + alias + b"\x04", 0, 0, b"", b"A1B2C3"))
+        check(bytes.fromhex(read_rpac(t)["data"]) == b"\x88", "alias write answered 88")
+        ip17 = bytes.fromhex("00FFFFFF00C0A80101C0A8010A08080404")
+        t.sendall(rpac.encode(pre("0233 0111") + ip17 + b"\x00\x04", 0, 0, b"", b"A1B2C3"))
+        read_rpac(t)
+        t.sendall(rpac.encode(pre("0232 0111 04"), 0, 4, b"", b"A1B2C3"))
+        check(bytes.fromhex(read_rpac(t)["data"]) == pre("F00232 0111") + ip17 + b"\x04", "written item read back")
+        t.sendall(rpac.encode(pre("0232 0540 04"), 0, 4, b"", b"A1B2C3"))
+        r = bytes.fromhex(read_rpac(t)["data"])
+        check(r[7:9] == b"\x05\x40" and r[9:13] == b"Gate" and r[65:73] == b"12345678",
+              "name and password block: the alias at 9, the password at 65")
+
         data = bytes(range(40)) + b"\x00\x00\x00\x00"
         trailer = struct.pack(">I", sum(data[:-4]))
         data = data[:-4] + trailer
