@@ -938,6 +938,7 @@ def main():
             text = f.read()
     scenario = json.loads(text)
     fake = FakeCards(scenario)
+    verify_confinement()  # before touching any link: only inside a namespace of test links
     configure_link(args.link, fake.cards, args.wait_link)
     verify_confinement()
     fake.start()
