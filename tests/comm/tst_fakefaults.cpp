@@ -60,6 +60,10 @@ private slots:
         QTest::newRow("cut") << QJsonObject{{"kind", "cut"}} << "bad frame";
         QTest::newRow("split") << QJsonObject{{"kind", "split"}, {"parts", 3}, {"pause", 0.1}} << "88";
         QTest::newRow("huge length") << QJsonObject{{"kind", "hugeLength"}} << "bad frame";
+        QTest::newRow("wrong code") << QJsonObject{{"kind", "corrupt"}, {"how", "code"}} << "77";
+        QTest::newRow("truncated") << QJsonObject{{"kind", "corrupt"}, {"how", "truncate"}} << "bad frame";
+        QTest::newRow("stall") << QJsonObject{{"kind", "stall"}, {"seconds", 1}} << "nothing";
+        QTest::newRow("second request only") << QJsonObject{{"kind", "drop"}, {"request", 1000}} << "88";
     }
     void faults()
     {

@@ -240,6 +240,15 @@ def check_udp_and_lan():
         fake.ask(op="fault", transport="lan", kind="drop")
         t.sendall(rpac.encode(pre("00000A0504"), 0, 4, b"", b""))
         check(t.recv(10) == b"", "scripted drop closes the connection")
+        # A throughput cap: 2 KiB at 8 KiB/s takes a quarter of a second.
+        fake.ask(op="set", values={"memory": "00" * 4096})
+        fake.ask(op="fault", transport="lan", kind="slow", bytesPerSecond=8192)
+        t = socket.create_connection(("10.47.0.1", 36990), timeout=3)
+        started = time.monotonic()
+        t.sendall(rpac.encode(pre("0000AC01 00000000 00000800 04"), 0, 4, b"", b""))
+        r = read_rpac(t)
+        check(r["ok"] and len(r["data"]) // 2 == 2048 + 23 and time.monotonic() - started >= 0.2,
+              "throughput cap")
         t.close()
 
         log = fake.log()
