@@ -707,6 +707,8 @@ public:
     Q_INVOKABLE int laceHeight(QString strLace) const;
     Q_INVOKABLE QString areaName(int idx = -1) const;
     static QString nameOfArea(const KAVRect *area);
+    // True when a controller's reply frame accepts the command with that code.
+    static bool checkReplyFrame(const QByteArray &reply, int command);
 
     // --- areas of the current program --------------------------------------------------------
     int rectCount() const;

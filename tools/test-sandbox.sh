@@ -2,6 +2,16 @@
 # Runs one test program with a settings store, data folder and home of its own,
 # headless. The folders are removed afterwards unless SORVANE_KEEP_SANDBOX is set.
 set -u
+# SORVANE_OWN_NETNS=1: inside the fence, the test gets a network namespace of its own
+# (loopback up), so tests that bind the controller protocol's fixed ports run in parallel.
+if [ "${SORVANE_OWN_NETNS:-}" = "1" ] && [ "${SORVANE_NETNS:-}" = "1" ] && [ -z "${SORVANE_OWN_NETNS_DONE:-}" ]; then
+  if unshare -n true 2>/dev/null; then
+    export SORVANE_OWN_NETNS_DONE=1
+    exec unshare -n bash -c 'ip link set lo up && exec "$@"' own-netns "$0" "$@"
+  fi
+  echo "test-sandbox: no namespace of its own can be made here; the test skips" >&2
+  exit 77
+fi
 sandbox="$(mktemp -d "${TMPDIR:-/tmp}/sorvane-test.XXXXXX")"
 mkdir -p "$sandbox/config" "$sandbox/data" "$sandbox/home" "$sandbox/cache" "$sandbox/share" "$sandbox/runtime"
 chmod 700 "$sandbox/runtime"
