@@ -3,7 +3,6 @@
 
 #include "render/LEDImageDrawer.h"
 
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLocale>
 
@@ -69,10 +68,8 @@ QString padded(qint64 value, int width)
     return QString::number(value).rightJustified(width, QLatin1Char('0'));
 }
 
-} // namespace
-
 // The week name of a date (Monday first) in a style: 0 Chinese, 1 English, else none.
-static QString weekName(const QDate &date, int style)
+QString weekName(const QDate &date, int style)
 {
     const int index = date.dayOfWeek() - 1;
     if (index < 0)
@@ -83,6 +80,8 @@ static QString weekName(const QDate &date, int style)
         return englishWeekNames().value(index);
     return QString();
 }
+
+} // namespace
 
 int LEDImageDrawer::charAdvanceSum(const QFontMetrics &metrics, const QString &text)
 {
