@@ -180,7 +180,8 @@ QList<Case> cases()
         [](KAVInfo *i) { timer(i, QStringLiteral("2023-13-45 25:00:00"), 1, "1111", false, 0, false); });
     add("lunar, wide area", 8, {200, 40}, 0, [](KAVInfo *i) { i->setColor(QStringLiteral("#ff0000")); });
     add("lunar, no area", 8, {0, 0}, 0, nullptr);
-    add("lunar, Newfoundland (the eve there)", 8, {50, 20}, 0,
+    // A lunar item has no time-zone field: it always shows the local date.
+    add("lunar, no time-zone field", 8, {50, 20}, 0,
         [newfoundland](KAVInfo *i) { i->setTimeDifference(newfoundland); });
     add("sensor", 11, {0, 0}, 0, nullptr);
     add("sensor, large area", 11, {100, 50}, 3, nullptr);
