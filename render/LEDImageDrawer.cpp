@@ -316,31 +316,9 @@ void LEDImageDrawer::applyAreaBackground(const QString &areaBackground, QImage *
     applyBackground(*image, &background, image, size.width(), size.height());
 }
 
-QSize LEDImageDrawer::calculateLayout(KAVInfo *item, int width, int height, int laceHeight)
-{
-    Q_UNUSED(item)
-    Q_UNUSED(laceHeight)
-    // No layout engine yet: a clock-like item needs a small fixed area.
-    const QSize natural(64, 16);
-    const QSize size = (width <= 1 && height <= 1) ? natural : natural.boundedTo(QSize(width, height));
-    m_contentWidth = size.width();
-    m_contentHeight = size.height();
-    return size;
-}
-
 // Each area type's renderer arrives with its own kind of content; until then the type
 // draws nothing.
 bool LEDImageDrawer::drawPicture(const QRect &, KAVInfo *, QImage *)
-{
-    return false;
-}
-
-bool LEDImageDrawer::drawDial(const QRect &, KAVInfo *, const QString &, QImage *)
-{
-    return false;
-}
-
-bool LEDImageDrawer::drawDate(const QRect &, KAVInfo *, const QString &, QImage *)
 {
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -19,6 +20,7 @@
 
 class KAVInfo;
 class KAVResource;
+class QFontMetrics;
 struct CaptionLayouts;
 
 // One laid-out text piece: what to draw, in which colour and font, where in the area.
@@ -69,6 +71,18 @@ struct LEDTextPen
     QColor next();
 };
 
+// One unit of a stopwatch sensor: its length, the modulus of its count, caption, digits,
+// whether it is shown and the text it starts with.
+struct LEDTimerUnit
+{
+    int unitMs = 0;
+    int range = 0;
+    QString caption;
+    int digits = 2;
+    bool shown = false;
+    QString text;
+};
+
 // Draws one content item of one area exactly as the screen shows it: area previews for
 // the editor (preview mode) and the frames the play data encodes (send mode). After each
 // drawArea the frame count, content size, frames and layout lists describe the result.
@@ -100,6 +114,15 @@ public:
     QVector<LEDTextPiece> sensorPieces;
     // Fill of rendered text images: black, or the area's "bkclr-" colour.
     QColor backgroundColour = QColor(Qt::black);
+    // The numbers of the last timer layout joined by "|".
+    QString timerDigits;
+    // The dial's date and week lines of the last dial layout: measured sizes and texts.
+    QSize dialDateSize;
+    QSize dialWeekSize;
+    QString dialDateText;
+    QString dialWeekText;
+    // The units of the last stopwatch sensor read by timerTexts.
+    QVector<LEDTimerUnit> timerUnits;
 
     int frameCount() const { return m_frameCount; }
     int contentWidth() const { return m_contentWidth; }
@@ -129,9 +152,27 @@ public:
     // (new images start opaque black); false with the outputs untouched for a null source.
     static bool rotatedCopies(const QImage &source, QImage &out270, QImage &out90, QImage &out180);
 
-    // Lays out a dial, date, timer, lunar or sensor item for an area of w × h inside a
-    // border of laceHeight and answers the size it needs (1 × 1 or 0 × 0: natural size).
-    QSize calculateLayout(KAVInfo *item, int width, int height, int laceHeight);
+    // Lays out a dial, date, timer, lunar or sensor item for an area of w × h less margin on
+    // every side and answers the size it needs: the larger of the content and the area in
+    // each dimension (0 × 0 for other items). Fills the layout members and content size.
+    QSize calculateLayout(KAVInfo *item, int width, int height, int margin);
+    // Sum of the advances of the text's characters, each measured alone (no kerning).
+    static int charAdvanceSum(const QFontMetrics &metrics, const QString &text);
+    static int listAdvanceSum(const QFontMetrics &metrics, const QStringList &texts);
+    // A sensor reading as a fixed-width text: (value + 25) scaled by 10^decimals on the
+    // exact decimal value, its last width + decimals digits, an optional sign.
+    static QString fixedWidthNumber(int width, int decimals, const QString &value, bool showSign,
+                                    bool padWithSpaces);
+    // Rebuilds timerUnits from a stopwatch sensor item.
+    void timerTexts(KAVInfo *item);
+    // The moment a clock-like item shows: local time for time-zone index 0, else UTC plus
+    // the offset of that entry of the time-zone table (UTC past the table).
+    QDateTime clockTime(int timeDifference) const;
+    // The face of a dial: marks or numerals on the circle of radius, the centre text.
+    void drawDialFace(QImage *face, int radius, KAVInfo *info);
+    // The hand bitmaps of a dial of that radius: 2 pixels wide, 0.6 and 0.8 of it long.
+    static void hourHandImage(int length, const QString &colour, QImage *out);
+    static void minuteHandImage(int length, const QString &colour, QImage *out);
 
     // The steps of drawArea, each usable on its own.
     // The drawing rectangle: rect shrunk on every side by the border's image height.

@@ -14,8 +14,9 @@ and beside each font <font>.license.txt with the source, the changes made and th
 licence text.
 
 Each font keeps the characters the program's screens need most, so that the program
-stays small: printable ASCII, Latin-1 and Latin Extended-A, the GB2312 symbol rows 1 to 9
-and the 3755 characters of GB2312 level 1 (rows 16 to 55). Characters outside this set
+stays small: printable ASCII, Latin-1 and Latin Extended-A, the GB2312 symbol rows 1 to 9,
+the 3755 characters of GB2312 level 1 (rows 16 to 55) and every character the program
+draws from its own tables (TABLE_TEXTS). Characters outside this set
 are drawn by Qt's fallback fonts. Vertical metrics tables are dropped (the program never
 sets text vertically). Every name record is replaced, so that no reserved font name of a
 source survives in the renamed font; the family is the one the program looks for.
@@ -51,9 +52,22 @@ SOURCES = [
 KEPT_NAME_IDS = {0, 7, 8, 9, 11, 12, 13, 14}
 
 
+# Characters the program draws from its own tables (lunar month and day names, week names,
+# date-line literals, temperature units, numerals, the lunar measuring text): every font
+# must have them, whatever the GB2312 rows hold.
+TABLE_TEXTS = (
+    "*正月二月三月四月五月六月七月八月九月十月冬月腊月"
+    "初一初二初三初四初五初六初七初八初九初十十一十二十三十四十五十六十七十八十九"
+    "二十廿一廿二廿三廿四廿五廿六廿七廿八廿九三十"
+    "星期一星期二星期三星期四星期五星期六星期日MonTueWedThuFriSatSun"
+    "年月日-/.:时分秒℃℉0123456789XIV正月初一"
+)
+
+
 def charset():
     """Code points of the subset, ascending."""
     points = set(range(0x20, 0x7F)) | set(range(0xA0, 0x180))
+    points |= {ord(c) for c in TABLE_TEXTS}
     rows = list(range(0xA1, 0xAA)) + list(range(0xB0, 0xD8))  # rows 1-9 and 16-55
     for hi in rows:
         for lo in range(0xA1, 0xFF):
@@ -188,7 +202,8 @@ def main():
             % (source_name, os.path.basename(source_path), package),
             "subset to %d characters (ASCII, Latin-1, Latin Extended-A, GB2312 rows 1-9 and"
             % len(points),
-            "level 1), vertical metrics dropped, every font name replaced by \"%s\"." % family,
+            "level 1, the characters of the program's own tables), vertical metrics dropped,",
+            "every font name replaced by \"%s\"." % family,
             "",
             "Copyright of the source font:",
         ]

@@ -22,6 +22,8 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk fonts-noto-ui-core fonts-tibetan-machine fonts-dejavu-core
   # sources of the built-in fonts (tools/gen_fonts.py)
   python3-fonttools fonts-wqy-microhei fonts-lxgw-wenkai
+  # the lunar year table (tools/gen_lunar_table.py) and its independent peer
+  python3-ephem python3-lunardate
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "model/KAVRect.h"
 #include "model/KAVResource.h"
 #include "model/KAVScreen.h"
+#include "render/LEDImageDrawer.h"
 #include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
@@ -149,8 +150,12 @@ private slots:
     void levelTextsTheAreaCannotHoldAreRefused()
     {
         m->setMainViewEdition(2);
-        m->setScreenWidth(64); // as narrow as the sensor's content
         KAVInfo *item = addSensor(3);
+        // as narrow as the sensor's content, as the layout engine measures it
+        LEDImageDrawer measure(false);
+        measure.calculateLayout(item, 0, 0, 0);
+        QVERIFY(measure.contentWidth() > 0);
+        m->setScreenWidth(measure.contentWidth());
         KAVProgram *program = m->currentProgram();
         for (int s = 0; s < KAVProgram::kMaxRects; ++s)
             if (program->rects[s] && program->rects[s]->infos.value(0) == item)
