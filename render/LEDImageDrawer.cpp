@@ -330,22 +330,12 @@ QSize LEDImageDrawer::calculateLayout(KAVInfo *item, int width, int height, int 
 
 // Each area type's renderer arrives with its own kind of content; until then the type
 // draws nothing.
-bool LEDImageDrawer::drawPicture(const QRect &, KAVInfo *, QImage *)
-{
-    return false;
-}
-
 bool LEDImageDrawer::drawDial(const QRect &, KAVInfo *, const QString &, QImage *)
 {
     return false;
 }
 
 bool LEDImageDrawer::drawDate(const QRect &, KAVInfo *, const QString &, QImage *)
-{
-    return false;
-}
-
-bool LEDImageDrawer::drawVideo(const QRect &, KAVInfo *, QImage *)
 {
     return false;
 }
