@@ -338,7 +338,7 @@ private slots:
     {
         KAVVideoToImageList reader;
         reader.openVideo(fixture(QStringLiteral("bframes.avi")));
-        QCOMPARE(reader.frameCount(), 150);
+        QCOMPARE(reader.frameCount(), 151);
         QList<QImage> frames;
         QString error;
         reader.decodeImages(0, 10, frames, error, QString(), 0, 0, 0, 1.0, 96, 32, -1, 8);
@@ -350,8 +350,8 @@ private slots:
         // From the last key frame to the end: the frames the codec still holds at the end
         // of the file come out too.
         frames.clear();
-        reader.decodeImages(144, 6, frames, error, QString(), 0, 0, 0, 1.0, 96, 32, -1, 8);
-        QCOMPARE(numbers(frames), range(144, 148, 2));
+        reader.decodeImages(144, 7, frames, error, QString(), 0, 0, 0, 1.0, 96, 32, -1, 8);
+        QCOMPARE(numbers(frames), range(144, 150, 2));
     }
 
     // Past 2147 s the seek time no longer fits 32 bits.
@@ -379,24 +379,35 @@ private slots:
         QCOMPARE(numbers(frames), QList<int>{0});
     }
 
-    // A local playlist that names a network address opens nothing and connects nowhere.
-    void playlistReachesNoNetwork()
+    // Only local files are read: a local playlist naming a network address, or an address
+    // handed over as the path, opens nothing and connects nowhere.
+    void reachesNoNetwork_data()
     {
+        QTest::addColumn<bool>("playlist");
+        QTest::newRow("local playlist") << true;
+        QTest::newRow("address as path") << false;
+    }
+    void reachesNoNetwork()
+    {
+        QFETCH(bool, playlist);
         QString why;
         if (!testsupport::inPrivateNetwork(&why))
             QSKIP(qPrintable(why));
         Listener listener;
         QVERIFY(listener.port() > 0);
-        const QString playlist = fixture(QStringLiteral("list.m3u8"));
-        QFile file(playlist);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n"
-                                  "#EXTINF:2.0,\nhttp://127.0.0.1:%1/part.ts\n#EXT-X-ENDLIST\n")
-                       .arg(listener.port())
-                       .toLatin1());
-        file.close();
+        const QString address = QStringLiteral("http://127.0.0.1:%1/part.ts").arg(listener.port());
+        QString path = address;
+        if (playlist) {
+            path = fixture(QStringLiteral("list.m3u8"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n"
+                                      "#EXTINF:2.0,\n%1\n#EXT-X-ENDLIST\n")
+                           .arg(address)
+                           .toLatin1());
+        }
         KAVVideoToImageList reader;
-        reader.openVideo(playlist);
+        reader.openVideo(path);
         QImage image;
         QVERIFY(!reader.imageAt(&image, 0));
         QTest::qWait(200);

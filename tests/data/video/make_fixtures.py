@@ -54,7 +54,7 @@ FIXTURES = {
     "coded.mkv": lambda p: ffmpeg(coded(25, 60) + ["-c:v", "ffv1", "-g", "1", "-pix_fmt", "bgr0"], p),
     "coded.avi": lambda p: ffmpeg(coded(25, 60) + ["-c:v", "rawvideo", "-pix_fmt", "bgr24"], p),
     # MPEG-4 part 2 with B-frames and a key frame every 12 frames.
-    "bframes.avi": lambda p: ffmpeg(coded(25, 150) + ["-c:v", "mpeg4", "-bf", "2", "-g", "12",
+    "bframes.avi": lambda p: ffmpeg(coded(25, 151) + ["-c:v", "mpeg4", "-bf", "2", "-g", "12",
                                                       "-q:v", "2", "-pix_fmt", "yuv420p"], p),
     # 10.5 s at 25 frames per second in a container without a frame count.
     "long.mkv": lambda p: ffmpeg(coded(25, 263) + ["-c:v", "ffv1", "-g", "1", "-pix_fmt", "bgr0"], p),
