@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <climits>
+#include <limits>
 #include <thread>
 
 #include "model/KAVInfo.h"
