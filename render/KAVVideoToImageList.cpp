@@ -1,6 +1,19 @@
 #include "render/KAVVideoToImageList.h"
 
-#include "model/KAVPublicTools.h"
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
+#include <libavutil/mathematics.h>
+#include <libswscale/swscale.h>
+}
 
 namespace {
 KAVVideoToImageList::Factory &factorySlot()
@@ -8,11 +21,57 @@ KAVVideoToImageList::Factory &factorySlot()
     static KAVVideoToImageList::Factory factory;
     return factory;
 }
+
+// A broken file would otherwise fill the console with FFmpeg's warnings.
+void quietFFmpeg()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+// num / den truncated, 0 for a zero denominator or a value outside the int range.
+int wholeRate(int num, int den)
+{
+    if (den == 0)
+        return 0;
+    const double rate = double(num) / double(den);
+    if (!std::isfinite(rate) || rate >= double(INT_MAX) || rate <= double(INT_MIN))
+        return 0;
+    return int(rate);
+}
+
+QString errorText(int code)
+{
+    char text[1024] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromLatin1(text);
+}
+
+// Owns the per-call FFmpeg objects of one decoding run and frees them however it ends.
+struct DecodeRun
+{
+    AVFrame *frame = av_frame_alloc();
+    AVPacket *packet = av_packet_alloc();
+    SwsContext *scaler = nullptr;
+
+    ~DecodeRun()
+    {
+        sws_freeContext(scaler);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+    }
+};
 } // namespace
 
-KAVVideoToImageList::KAVVideoToImageList() = default;
+KAVVideoToImageList::KAVVideoToImageList()
+{
+    quietFFmpeg();
+}
 
-KAVVideoToImageList::~KAVVideoToImageList() = default;
+KAVVideoToImageList::~KAVVideoToImageList()
+{
+    closeVideo();
+}
 
 KAVVideoToImageList *KAVVideoToImageList::create()
 {
@@ -25,15 +84,113 @@ void KAVVideoToImageList::setFactory(Factory factory)
     factorySlot() = std::move(factory);
 }
 
+int KAVVideoToImageList::frameRateFrom(int realNum, int realDen, int averageNum, int averageDen)
+{
+    int rate = wholeRate(realNum, realDen);
+    if (rate < 1)
+        rate = wholeRate(averageNum, averageDen);
+    return rate < 1 ? 30 : rate;
+}
+
+int KAVVideoToImageList::frameCountFrom(qint64 nbFrames, qint64 duration, int rate)
+{
+    qint64 count = nbFrames;
+    if (count <= 0) {
+        // AV_NOPTS_VALUE is the most negative value: an unknown duration counts nothing.
+        if (duration <= 0 || rate <= 0)
+            return 0;
+        const qint64 seconds = duration / AV_TIME_BASE;
+        count = seconds > qint64(INT_MAX) / rate ? qint64(INT_MAX) : seconds * rate;
+    }
+    return int(std::min<qint64>(count, INT_MAX));
+}
+
+void KAVVideoToImageList::closeVideo()
+{
+    // Freeing the context closes the decoder too; closing alone would leak the context.
+    avcodec_free_context(&m_codecContext);
+    if (m_formatContext)
+        avformat_close_input(&m_formatContext);
+    m_formatContext = nullptr;
+    m_codecParameters = nullptr;
+    m_decoder = nullptr;
+}
+
 void KAVVideoToImageList::openVideo(const QString &path)
 {
     if (path == m_path)
         return;
-    m_path = path;
-    // The state of a reader whose file could not be opened.
-    m_frameRate = 30 / m_frameStep;
-    m_frameCount = 0;
+    m_frameRate = std::max(1, 30 / m_frameStep);
+    m_lastResult = 0;
     m_frameSize = QSize(0, 0);
+    m_frameCount = 0;
+    closeVideo();
+    m_path = path;
+    m_streamIndex = -1;
+    if (path.isEmpty())
+        return;
+
+    // Only local files: a playlist or reference file must not make FFmpeg fetch anything.
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    m_lastResult = avformat_open_input(&m_formatContext, path.toUtf8().constData(), nullptr,
+                                       &options);
+    av_dict_free(&options);
+    if (m_lastResult != 0) {
+        m_formatContext = nullptr;
+    } else {
+        // Rates and durations are known for more containers once the stream info is read.
+        m_lastResult = avformat_find_stream_info(m_formatContext, nullptr);
+        if (m_lastResult > 0)
+            m_lastResult = 0;
+    }
+    if (m_lastResult == 0) {
+        for (unsigned i = 0; i < m_formatContext->nb_streams; ++i) {
+            if (m_formatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+                m_streamIndex = int(i);
+                break;
+            }
+        }
+        if (m_streamIndex < 0)
+            m_streamIndex =
+                av_find_best_stream(m_formatContext, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (m_streamIndex < 0) {
+            // No video in the file: closed, but not an error.
+            m_streamIndex = -1;
+            closeVideo();
+            return;
+        }
+        const AVStream *stream = m_formatContext->streams[m_streamIndex];
+        m_frameRate = frameRateFrom(stream->r_frame_rate.num, stream->r_frame_rate.den,
+                                    stream->avg_frame_rate.num, stream->avg_frame_rate.den);
+        m_frameCount = frameCountFrom(stream->nb_frames, m_formatContext->duration, m_frameRate);
+
+        m_codecParameters = stream->codecpar;
+        m_decoder = avcodec_find_decoder(m_codecParameters->codec_id);
+        if (!m_decoder) {
+            m_lastResult = AVERROR_DECODER_NOT_FOUND;
+        } else {
+            m_codecContext = avcodec_alloc_context3(m_decoder);
+            if (!m_codecContext) {
+                m_lastResult = AVERROR(ENOMEM);
+            } else {
+                m_lastResult = avcodec_parameters_to_context(m_codecContext, m_codecParameters);
+                if (m_lastResult == 0)
+                    m_lastResult = avcodec_open2(m_codecContext, m_decoder, nullptr);
+                if (m_lastResult > 0)
+                    m_lastResult = 0;
+                m_frameSize = QSize(m_codecContext->width, m_codecContext->height);
+            }
+        }
+    }
+    if (m_lastResult != 0) {
+        // A failed open leaves the reader closed, with the state of a file that has nothing.
+        closeVideo();
+        m_path.clear();
+        m_frameRate = std::max(1, 30 / m_frameStep);
+        m_frameCount = 0;
+        m_frameSize = QSize(0, 0);
+    }
 }
 
 bool KAVVideoToImageList::imageAt(QImage *out, int index)
@@ -51,20 +208,87 @@ void KAVVideoToImageList::decodeImages(int start, int count, QList<QImage> &out,
                                        int stretchMode, double gamma, int width, int height,
                                        int ditherColourType, int greyLevels)
 {
-    const KAVPublicTools tools;
     decodeFrames(start, count, error, [&](QImage &frame) {
         if (frame.isNull())
             return;
-        // A single frame (the start image) is handed back as decoded.
+        // A single frame (the start image) is handed back as decoded; a stretch is
+        // adjusted as it comes, so frames are never held at the video's size.
         if (count > 1)
-            tools.transformImage(frame, crop, mirror != 0, rotate, stretchMode, gamma, width,
-                                 height, 0, 0, 0, ditherColourType, greyLevels);
+            m_tools.transformImage(frame, crop, mirror != 0, rotate, stretchMode, gamma, width,
+                                   height, 0, 0, 0, ditherColourType, greyLevels);
         out.append(frame);
     });
 }
 
-void KAVVideoToImageList::decodeFrames(int, int, QString &error,
-                                       const std::function<void(QImage &)> &)
+void KAVVideoToImageList::decodeFrames(int start, int count, QString &error,
+                                       const std::function<void(QImage &)> &take)
 {
-    error = QStringLiteral("NoVideo");
+    if (m_lastResult != 0) {
+        error = errorText(m_lastResult);
+        return;
+    }
+    const int s = start <= m_frameCount ? std::max(0, start) : 0;
+    if (qint64(s) + count > m_frameCount)
+        count = m_frameCount - s;
+    if (!m_formatContext || !m_codecContext) {
+        error = QStringLiteral("NoVideo");
+        return;
+    }
+
+    DecodeRun run;
+    if (!run.frame || !run.packet)
+        return;
+    const int w = m_codecContext->width;
+    const int h = m_codecContext->height;
+
+    // The key frame at or before the start time; 64 bits, so long videos seek right.
+    const qint64 at = av_rescale(s, AV_TIME_BASE, m_frameRate);
+    m_lastResult = av_seek_frame(m_formatContext, -1, at, AVSEEK_FLAG_BACKWARD);
+    // Frames a codec still holds belong to the old position.
+    avcodec_flush_buffers(m_codecContext);
+
+    int n = 0;
+    auto receive = [&]() {
+        while (n <= count && avcodec_receive_frame(m_codecContext, run.frame) >= 0) {
+            if (n % m_frameStep == 0 && w > 0 && h > 0) {
+                run.scaler = sws_getCachedContext(
+                    run.scaler, run.frame->width, run.frame->height,
+                    AVPixelFormat(run.frame->format), w, h, AV_PIX_FMT_RGB24,
+                    SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+                QImage rgb(w, h, QImage::Format_RGB888);
+                if (run.scaler && !rgb.isNull()) {
+                    uint8_t *planes[4] = {rgb.bits(), nullptr, nullptr, nullptr};
+                    int strides[4] = {int(rgb.bytesPerLine()), 0, 0, 0};
+                    sws_scale(run.scaler, run.frame->data, run.frame->linesize, 0,
+                              run.frame->height, planes, strides);
+                    QImage image = rgb.convertToFormat(QImage::Format_ARGB32);
+                    rgb = QImage();
+                    if (!image.isNull())
+                        take(image);
+                }
+            }
+            ++n;
+            av_frame_unref(run.frame);
+        }
+    };
+
+    int read = av_read_frame(m_formatContext, run.packet);
+    while (read >= 0 && n <= count) {
+        if (run.packet->stream_index == m_streamIndex) {
+            m_lastResult = avcodec_send_packet(m_codecContext, run.packet);
+            if (m_lastResult < 0) {
+                av_packet_unref(run.packet);
+                break;
+            }
+            receive();
+        }
+        av_packet_unref(run.packet);
+        read = av_read_frame(m_formatContext, run.packet);
+    }
+    // At the end of the file the codec still holds its delayed frames.
+    if (read == AVERROR_EOF && n <= count && avcodec_send_packet(m_codecContext, nullptr) >= 0)
+        receive();
+    // The next run starts from a seek; a drained codec must take packets again.
+    avcodec_flush_buffers(m_codecContext);
+    m_lastResult = 0;
 }

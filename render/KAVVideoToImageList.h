@@ -8,9 +8,17 @@
 
 #include <functional>
 
-// The video reader of a video content item. Until the decoder lands this reader opens
-// nothing: every path leaves it without a video, and decoding reports "NoVideo".
-// Items obtain their reader through create(), so a test can put a fake decoder there.
+#include "model/KAVPublicTools.h"
+
+struct AVFormatContext;
+struct AVCodecParameters;
+struct AVCodecContext;
+struct AVCodec;
+
+// The video reader of a video content item: keeps one local video file open through
+// FFmpeg and decodes its frames on demand. Items obtain their reader through create(), so
+// a test can put a fake decoder there. A reader is used by one thread at a time; readers
+// never share FFmpeg state.
 class KAVVideoToImageList : public QObject
 {
     Q_OBJECT
@@ -23,7 +31,7 @@ public:
     // An empty factory restores the built-in reader.
     static void setFactory(Factory factory);
 
-    // Opens a video file; the path already open is not opened again. An empty path
+    // Opens a video file; the path already asked for is not opened again. An empty path
     // closes the current video.
     virtual void openVideo(const QString &path);
 
@@ -32,6 +40,9 @@ public:
     virtual int frameRate() const { return m_frameRate; }
     virtual int frameStep() const { return m_frameStep; }
     QString path() const { return m_path; }
+    // FFmpeg's result of the last step: 0 for success, else a negative FFmpeg error code.
+    int lastResult() const { return m_lastResult; }
+    bool isOpen() const { return m_formatContext != nullptr; }
 
     // One frame near index, unadjusted.
     virtual bool imageAt(QImage *out, int index);
@@ -43,6 +54,15 @@ public:
                               double gamma, int width, int height, int ditherColourType,
                               int greyLevels);
 
+    // The frame rate of a stream from its real and its average rate (numerator,
+    // denominator): the first that gives at least 1 frame per second, else 30. A zero
+    // denominator gives 0, never a division.
+    static int frameRateFrom(int realNum, int realDen, int averageNum, int averageDen);
+    // The frame count of a stream: its frame count when known (nbFrames > 0), else the
+    // whole seconds of the duration (AV_TIME_BASE units; negative or unknown gives 0)
+    // times the rate; clamped to the int range.
+    static int frameCountFrom(qint64 nbFrames, qint64 duration, int rate);
+
 protected:
     // The decoder proper: hands the frames from start on to take, unadjusted, one at a
     // time (so that a long stretch is never held twice); sets error when nothing could
@@ -50,9 +70,19 @@ protected:
     virtual void decodeFrames(int start, int count, QString &error,
                               const std::function<void(QImage &)> &take);
 
+    // Frees every FFmpeg object of the open video.
+    void closeVideo();
+
+    AVFormatContext *m_formatContext = nullptr;
+    AVCodecParameters *m_codecParameters = nullptr;
+    AVCodecContext *m_codecContext = nullptr;
+    const AVCodec *m_decoder = nullptr;
     int m_frameRate = 15;
+    int m_streamIndex = -1;
+    int m_lastResult = 0;
     int m_frameCount = 0;
     QSize m_frameSize{0, 0};
     QString m_path = QStringLiteral("0");
+    KAVPublicTools m_tools;
     int m_frameStep = 2;
 };

@@ -318,16 +318,6 @@ void LEDImageDrawer::applyAreaBackground(const QString &areaBackground, QImage *
 
 // Each area type's renderer arrives with its own kind of content; until then the type
 // draws nothing.
-bool LEDImageDrawer::drawPicture(const QRect &, KAVInfo *, QImage *)
-{
-    return false;
-}
-
-bool LEDImageDrawer::drawVideo(const QRect &, KAVInfo *, QImage *)
-{
-    return false;
-}
-
 bool LEDImageDrawer::drawTimer(const QRect &, KAVInfo *, const QString &, QImage *)
 {
     return false;

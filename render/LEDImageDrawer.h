@@ -233,6 +233,9 @@ public:
                              QImage *out);
     bool drawSheet(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
     bool drawSensor(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
+    // Every frame of a GIF picture item for the play data: para is the item's text form,
+    // "-K)SP(V-" and the area's; frames are adjusted to the area inside its border.
+    void renderGifFrames(const QString &para, QVector<QImage> *frames);
 
 private:
     int m_frameCount = 0;

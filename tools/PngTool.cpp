@@ -401,6 +401,15 @@ int PngTool::drawJobs(const QList<Job> &jobs)
             drawer->drawArea(rect->geometry, rect->infos.at(job.item),
                              rect->bkPara + kFieldSeparator + rect->xczPara, rect->lacePara,
                              QStringLiteral("0-0-0"), 0, 0, &image);
+            // The play data of a GIF picture is every frame of it, inside the area's border.
+            KAVInfo *info = rect->infos.at(job.item);
+            if (info->isGif()) {
+                QVector<QImage> gif;
+                drawer->renderGifFrames(info->paraString(false) + QStringLiteral("-K)SP(V-") +
+                                            rect->paraString(),
+                                        &gif);
+                drawer->frameImages = gif.toList();
+            }
             stem += QStringLiteral("-send");
         }
         const int frames = drawer->frameCount();

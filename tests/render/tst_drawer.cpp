@@ -174,8 +174,9 @@ private slots:
                  texturePath());
     }
 
-    // A render that fails (no item, a picture that is not there) leaves the image as the
-    // caller gave it: no program background, no outline. Item types without a renderer
+    // A render that fails (no item) leaves the image as the caller gave it: no program
+    // background, no outline. (A picture that is not there draws the empty area: the
+    // picture tests.) Item types without a renderer
     // (10, 12 and others) never reach the drawer: reading an item repairs its type.
     void failedRenderLeavesImage_data()
     {
@@ -183,8 +184,6 @@ private slots:
         QTest::addColumn<bool>("nullImage");
         QTest::newRow("no item") << false << false;
         QTest::newRow("no item, null image") << false << true;
-        QTest::newRow("missing picture") << true << false;
-        QTest::newRow("missing picture, null image") << true << true;
     }
 
     void failedRenderLeavesImage()
