@@ -358,8 +358,11 @@ void LEDManager::setRectSplit(int index)
         emit commandResult(0, tr("areaSizeLessThan16"));
         return;
     case KAVAreaLayout::SplitResult::NotParsed:
+        refreshProgram();
+        return;
     case KAVAreaLayout::SplitResult::Applied:
         refreshProgram();
+        emit rectSplitChanged();
         return;
     }
 }
