@@ -724,6 +724,10 @@ public:
     Q_INVOKABLE void setRectSplit(int index);
     // The handle of the shown screen, as field 0 of its preview ids; 0 without a screen.
     Q_INVOKABLE int screenHandle() const;
+    // Whether slot index of the shown program holds an area.
+    Q_INVOKABLE bool hasRect(int index) const;
+    // The file names of the built-in border pictures, as the resources list them.
+    Q_INVOKABLE QStringList builtInLaceNames() const;
     Q_INVOKABLE bool canRotate(int type) const;
     bool fitRectToContent(const QString &rectLace = QString(), const QString &programLace = QString());
     void clampRectToScreen(int index = -2);

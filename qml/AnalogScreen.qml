@@ -101,8 +101,18 @@ Flickable {
             root.readLace()
         }
         function onProgramLaceParaChanged() { root.readLace() }
+        // areas that went away without the canvas (a cleared program) leave it
+        function onRectCountChanged() {
+            for (var i = 0; i < root.slots.length; ++i) {
+                if (root.slots[i].present && !ledManager.hasRect(i)) {
+                    root.setSlot(i, { present: false, id: "" })
+                    if (root.currentSlot === i)
+                        root.resetFocus()
+                }
+            }
+        }
         function onRectLaceParaChanged() {
-            if (root.currentSlot >= 0)
+            if (root.currentSlot >= 0 && root.slots[root.currentSlot].present)
                 areas.itemAt(root.currentSlot).reload()
         }
         function onRectPosLeftChanged() { root.readCurrentGeometry() }

@@ -147,6 +147,8 @@ Column {
                 if (root.on && root.category === "" && root.categories.length > 0)
                     root.chooseCategory(root.categories[0])
                 root.write()
+                // the toggle ended the binding; the panel's state holds again
+                checked = Qt.binding(function() { return root.on })
             }
         }
     }
@@ -163,6 +165,7 @@ Column {
                 return
             root.chooseCategory(root.categories[selectedIndex])
             root.write()
+            currentIndex = Qt.binding(function() { return Math.max(0, root.categories.indexOf(root.category)) })
         }
     }
 
@@ -211,7 +214,7 @@ Column {
         text: qsTr("bkUnitsPerRow") + ":"
         model: { var m = []; for (var i = 1; i <= root.maxUnits; ++i) m.push(String(i)); return m }
         currentIndex: root.units - 1
-        onSelected: { root.units = selectedIndex + 1; root.write() }
+        onSelected: { root.units = selectedIndex + 1; root.write(); currentIndex = Qt.binding(function() { return root.units - 1 }) }
     }
     PropertyItem {
         objectName: "bkRows"
@@ -220,7 +223,7 @@ Column {
         text: qsTr("bkRows") + ":"
         model: { var m = []; for (var i = 1; i <= root.maxRows; ++i) m.push(String(i)); return m }
         currentIndex: root.rows - 1
-        onSelected: { root.rows = selectedIndex + 1; root.write() }
+        onSelected: { root.rows = selectedIndex + 1; root.write(); currentIndex = Qt.binding(function() { return root.rows - 1 }) }
     }
 
     // "color": the swatches of the colour category and a tile to add one
@@ -281,7 +284,7 @@ Column {
         text: qsTr("bkScaleMode") + ":"
         model: root.scaleModes
         currentIndex: root.mode
-        onSelected: { root.mode = selectedIndex; root.write() }
+        onSelected: { root.mode = selectedIndex; root.write(); currentIndex = Qt.binding(function() { return root.mode }) }
     }
 
     // A colour for the colour category: red, green and blue, 0 to 255 each.

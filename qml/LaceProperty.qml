@@ -27,7 +27,7 @@ Column {
     }
     readonly property string defaultBorder: "lace/01001004.bmp"
 
-    property var builtIn: readBuiltIn()
+    property var builtIn: ledManager.builtInLaceNames()
     property var added: ledManager.resourceImages("lace")
     property bool on: false
     property string border: ""
@@ -37,19 +37,6 @@ Column {
     spacing: Theme.smallSpacing
     width: parent ? parent.width : 300
     onHeightChanged: itemHeightChanged()
-
-    // The built-in borders are listed in the resources by the picture generator.
-    function readBuiltIn() {
-        var xhr = new XMLHttpRequest()
-        xhr.open("GET", "qrc:/lace.json", false)
-        xhr.send(null)
-        try {
-            var names = JSON.parse(xhr.responseText)
-            return Array.isArray(names) ? names : []
-        } catch (e) {
-            return []
-        }
-    }
 
     function storedPara() {
         return showFlag === 1 ? ledManager.programLacePara : ledManager.rectLacePara
@@ -104,12 +91,12 @@ Column {
                     root.border = root.builtIn.indexOf(root.defaultBorder.substring(5)) >= 0
                                   ? root.defaultBorder
                                   : (root.builtIn.length > 0 ? "lace/" + root.builtIn[0] : "")
-                if (root.on && root.border === "") {
+                if (root.on && root.border === "")
                     root.on = false
-                    checked = false
-                    return
-                }
-                root.write()
+                else
+                    root.write()
+                // the toggle ended the binding; the panel's state holds again
+                checked = Qt.binding(function() { return root.on })
             }
         }
         Rectangle {
@@ -140,7 +127,7 @@ Column {
         text: qsTr("laceStyle") + ":"
         model: root.styleCaptions
         currentIndex: root.style
-        onSelected: { root.style = selectedIndex; root.write() }
+        onSelected: { root.style = selectedIndex; root.write(); currentIndex = Qt.binding(function() { return root.style }) }
     }
     PropertyItem {
         objectName: "laceSpeed"
@@ -149,7 +136,7 @@ Column {
         text: qsTr("laceSpeed") + ":"
         model: root.speedCaptions
         currentIndex: root.speed
-        onSelected: { root.speed = selectedIndex; root.write() }
+        onSelected: { root.speed = selectedIndex; root.write(); currentIndex = Qt.binding(function() { return root.speed }) }
     }
 
     // The border pictures, each drawn four times as high so a strip of a few pixels shows.

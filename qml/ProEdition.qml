@@ -49,13 +49,15 @@ Item {
         wField.text = String(ledManager.rectWidth)
         hField.text = String(ledManager.rectHeight)
     }
+    // Buttons count 100 wide after the program button's 100.
     function scrollToButton(i) {
         var left = 100 + 100 * i
-        var view = buttonRow.width
-        if (left < buttonRow.contentX)
-            buttonRow.contentX = left
-        else if (left + 100 > buttonRow.contentX + view)
-            buttonRow.contentX = Math.max(0, left + 100 - view)
+        var x = buttonRow.contentX
+        if (left < x)
+            x = left
+        else if (left + 100 > x + buttonRow.width)
+            x = left + 100 - buttonRow.width
+        buttonRow.contentX = Math.max(0, Math.min(x, buttonRow.contentWidth - buttonRow.width))
     }
     function selectArea(i) {
         curIdx = i
@@ -95,6 +97,28 @@ Item {
         } else {
             rotateBox.currentIndex = ledManager.screenRotate
             ledManager.showMsg(qsTr("heightTooSmallToRotate"))
+        }
+    }
+    function toolAction(name) {
+        switch (name) {
+        case "zoomActual": canvas.zoom(0); break
+        case "zoomIn": canvas.zoom(1); break
+        case "zoomOut": canvas.zoom(-1); break
+        case "split": ledManager.splitRect(); break
+        case "expandAll": ledManager.rectExpand(0); break
+        case "expandLeftRight": ledManager.rectExpand(5); break
+        case "expandTopBottom": ledManager.rectExpand(6); break
+        case "expandLeft": ledManager.rectExpand(1); break
+        case "expandUp": ledManager.rectExpand(2); break
+        case "expandDown": ledManager.rectExpand(3); break
+        case "expandRight": ledManager.rectExpand(4); break
+        }
+    }
+    // Areas that went away without this page (a cleared program) lose their buttons.
+    function dropMissingButtons() {
+        for (var i = 0; i < shownButtons.length; ++i) {
+            if (shownButtons[i] && !ledManager.hasRect(i))
+                showButton(i, false)
         }
     }
     // The panel of the area type; the per-type panels fill this in.
@@ -146,10 +170,23 @@ Item {
         }
     }
 
+    // The largest whole-number scale at which the screen fits the canvas.
+    function fitCanvas() {
+        var w = Math.max(1, ledManager.screenWidth), h = Math.max(1, ledManager.screenHeight)
+        canvas.scaleVal = Math.max(1, Math.min(canvas.maxScale, Math.floor(Math.min((canvas.width - 2 * Theme.spacing) / w,
+                                                                                (canvas.height - 2 * Theme.spacing) / h))))
+    }
+
     Component.onCompleted: {
         fillTextures()
         readTexture()
         copyGeometry()
+        fitCanvas()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.window
     }
 
     Connections {
@@ -165,6 +202,9 @@ Item {
         }
         function onRefreshRect(index) { root.showButton(index, true) }
         function onProgramIndexChanged() { root.shownButtons = root.noButtons() }
+        function onScreenWidthChanged() { root.fitCanvas() }
+        function onScreenHeightChanged() { root.fitCanvas() }
+        function onRectCountChanged() { root.dropMissingButtons() }
         function onSwitchToProgramView() { root.showProgramPage() }
         function onRectPosLeftChanged() { xField.text = String(ledManager.rectPosLeft) }
         function onRectPosTopChanged() { yField.text = String(ledManager.rectPosTop) }
@@ -204,30 +244,30 @@ Item {
             spacing: Theme.smallSpacing
             Repeater {
                 model: [
-                    { name: "zoomActual", icon: "zoom_actual", tip: qsTr("ActualSize"), act: function() { canvas.zoom(0) } },
-                    { name: "zoomIn", icon: "zoom_in", tip: qsTr("ZoomIn"), act: function() { canvas.zoom(1) } },
-                    { name: "zoomOut", icon: "zoom_out", tip: qsTr("ZoomOut"), act: function() { canvas.zoom(-1) } },
-                    { name: "split", icon: "split", tip: qsTr("SplitArea"), act: function() { ledManager.splitRect() } },
-                    { name: "expandAll", icon: "expand", tip: qsTr("ExpandAll"), act: function() { ledManager.rectExpand(0) } },
-                    { name: "expandLeftRight", icon: "left_right", tip: qsTr("ExpandLeftRight"), act: function() { ledManager.rectExpand(5) } },
-                    { name: "expandTopBottom", icon: "top_bottom", tip: qsTr("ExpandTopBottom"), act: function() { ledManager.rectExpand(6) } },
-                    { name: "expandLeft", icon: "expand_left", tip: qsTr("ExpandLeft"), act: function() { ledManager.rectExpand(1) } },
-                    { name: "expandUp", icon: "expand_up", tip: qsTr("ExpandUp"), act: function() { ledManager.rectExpand(2) } },
-                    { name: "expandDown", icon: "expand_down", tip: qsTr("ExpandDown"), act: function() { ledManager.rectExpand(3) } },
-                    { name: "expandRight", icon: "expand_right", tip: qsTr("ExpandRight"), act: function() { ledManager.rectExpand(4) } }
+                    { name: "zoomActual", icon: "zoom_actual", tip: qsTr("ActualSize") },
+                    { name: "zoomIn", icon: "zoom_in", tip: qsTr("ZoomIn") },
+                    { name: "zoomOut", icon: "zoom_out", tip: qsTr("ZoomOut") },
+                    { name: "split", icon: "split", tip: qsTr("SplitArea") },
+                    { name: "expandAll", icon: "expand", tip: qsTr("ExpandAll") },
+                    { name: "expandLeftRight", icon: "left_right", tip: qsTr("ExpandLeftRight") },
+                    { name: "expandTopBottom", icon: "top_bottom", tip: qsTr("ExpandTopBottom") },
+                    { name: "expandLeft", icon: "expand_left", tip: qsTr("ExpandLeft") },
+                    { name: "expandUp", icon: "expand_up", tip: qsTr("ExpandUp") },
+                    { name: "expandDown", icon: "expand_down", tip: qsTr("ExpandDown") },
+                    { name: "expandRight", icon: "expand_right", tip: qsTr("ExpandRight") }
                 ]
                 KAVToolButton {
                     objectName: "tool_" + modelData.name
                     width: 32; height: 32
                     source: "qrc:/icon/" + modelData.icon + ".png"
                     tipMsg: modelData.tip
-                    onClicked: modelData.act()
+                    onClicked: root.toolAction(modelData.name)
                 }
             }
             PropertyItem {
                 id: rotateBox
                 objectName: "toolRotate"
-                width: 200
+                width: 230
                 enabled: !ledManager.screenSMSP
                 text: qsTr("screenRotate")
                 model: ["0°", "90°", "180°", "270°"]
@@ -277,6 +317,8 @@ Item {
             objectName: "canvas"
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(120, root.height * 0.38)
+            onWidthChanged: root.fitCanvas()
+            onHeightChanged: root.fitCanvas()
             onRectClicked: root.selectArea(index)
             onProgramClicked: if (root.edition2) root.showProgramPage()
         }
@@ -382,13 +424,14 @@ Item {
     Component {
         id: areaComponent
         Flickable {
+            id: areaFlick
             contentHeight: areaColumn.height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             ScrollBar.vertical: ScrollBar {}
             Column {
                 id: areaColumn
-                width: parent.width
+                width: areaFlick.width - 12
                 spacing: 5
 
                 Loader {
@@ -403,6 +446,7 @@ Item {
                     spacing: Theme.spacing
                     ButtonItem {
                         objectName: "prevFrame"
+                        width: 120
                         text: qsTr("PrevFrame")
                         enabled: ledManager.canPrevFrame
                         onUserClicked: ledManager.showNextFrame(false)
@@ -415,6 +459,7 @@ Item {
                     }
                     ButtonItem {
                         objectName: "nextFrame"
+                        width: 120
                         text: qsTr("NextFrame")
                         enabled: ledManager.canNextFrame
                         onUserClicked: ledManager.showNextFrame(true)
@@ -428,7 +473,10 @@ Item {
                     text: qsTr("TimeZone") + ":"
                     model: ledManager.infoTimeZone
                     currentIndex: ledManager.infoTimeDifference
-                    onSelected: ledManager.infoTimeDifference = selectedIndex
+                    onSelected: {
+                        ledManager.infoTimeDifference = selectedIndex
+                        currentIndex = Qt.binding(function() { return ledManager.infoTimeDifference })
+                    }
                 }
 
                 LaceProperty {
@@ -463,7 +511,11 @@ Item {
                             objectName: "xczSwitch"
                             anchors.verticalCenter: parent.verticalCenter
                             checked: root.xczOn
-                            onToggled: root.setTexture(checked)
+                            // the operator's toggle ends the binding; the page's state holds again after it
+                            onToggled: {
+                                root.setTexture(checked)
+                                checked = Qt.binding(function() { return root.xczOn })
+                            }
                         }
                     }
                     ListView {
@@ -519,7 +571,10 @@ Item {
                     text: qsTr("screenRotate:")
                     model: ["0°", "90°", "180°", "270°"]
                     currentIndex: ledManager.screenRotate
-                    onSelected: ledManager.screenRotate = selectedIndex
+                    onSelected: {
+                        ledManager.screenRotate = selectedIndex
+                        currentIndex = Qt.binding(function() { return ledManager.screenRotate })
+                    }
                 }
             }
         }

@@ -66,7 +66,7 @@ Flickable {
 
     Column {
         id: column
-        width: root.width
+        width: root.width - 12
         spacing: 5
 
         Row {
@@ -74,6 +74,7 @@ Flickable {
             height: Theme.inputHeight
             ButtonItem {
                 objectName: "prevProgram"
+                width: 120
                 text: qsTr("PrevProgram")
                 onUserClicked: { ledManager.showNextProgram(false); root.exchangeProgram() }
             }
@@ -88,6 +89,7 @@ Flickable {
             }
             ButtonItem {
                 objectName: "nextProgram"
+                width: 120
                 text: qsTr("NextProgram")
                 onUserClicked: { ledManager.showNextProgram(true); root.exchangeProgram() }
             }

@@ -96,7 +96,10 @@ Popup {
                 return root.categories.map(function(t) { var i = all.indexOf(t); return i >= 0 && i < shown.length ? shown[i] : t })
             }
             currentIndex: Math.max(0, root.categories.indexOf(root.category))
-            onSelected: root.category = root.categories[selectedIndex]
+            onSelected: {
+                root.category = root.categories[selectedIndex]
+                currentIndex = Qt.binding(function() { return Math.max(0, root.categories.indexOf(root.category)) })
+            }
         }
         ResourceImageGrid {
             id: grid

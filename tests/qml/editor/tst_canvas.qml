@@ -168,7 +168,8 @@ Item {
             compare(canvas.scaleVal, 1)
             canvas.zoom(-1)
             compare(canvas.scaleVal, 1)
-            var deleted = createTemporaryObject(spyComp, testCase, { target: canvas, signalName: "rectDeleted" })
+            deleted.target = canvas
+            deleted.clear()
             canvas.delRect(1)
             compare(deleted.count, 1)
             verify(!findChild(canvas, "area1").visible)
@@ -176,5 +177,5 @@ Item {
             compare(deleted.count, 1)
         }
     }
-    Component { id: spyComp; SignalSpy {} }
+    SignalSpy { id: deleted; signalName: "rectDeleted" }
 }
