@@ -125,6 +125,8 @@ Column {
                 return
             root.indexes = list
             root.write()
+            if (root.bkType === 1)
+                ledManager.switchToProgramView()
         }
     }
 

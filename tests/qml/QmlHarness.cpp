@@ -289,6 +289,11 @@ void QmlHarness::answerFileChooser(const QStringList &paths)
     });
 }
 
+QString QmlHarness::sandboxFile(const QString &name) const
+{
+    return QDir(qEnvironmentVariable("SORVANE_TEST_SANDBOX", QDir::tempPath())).filePath(name);
+}
+
 QString QmlHarness::makePicture(const QString &name, int width, int height, const QColor &colour)
 {
     const QString folder = QDir(qEnvironmentVariable("SORVANE_TEST_SANDBOX", QDir::tempPath()))

@@ -95,6 +95,8 @@ public:
     // the start, so no test ever waits on a dialog); requests are counted.
     Q_INVOKABLE void answerFileChooser(const QStringList &paths);
     Q_INVOKABLE int fileChooserRequests() const { return m_chooserRequests; }
+    // A path for a file of that name in the test's sandbox.
+    Q_INVOKABLE QString sandboxFile(const QString &name) const;
     // A plain picture file of that size and colour in the sandbox; its path.
     Q_INVOKABLE QString makePicture(const QString &name, int width, int height, const QColor &colour);
     // Runs a peer of tests/peers with the arguments and standard input; its standard
