@@ -19,7 +19,7 @@ Popup {
     height: Math.min(parent ? parent.height - 40 : 520, 520)
     padding: Theme.dialogMargin
     closePolicy: Popup.CloseOnEscape
-    background: Rectangle { color: Theme.panel; border.color: Theme.border; radius: 10 }
+    background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
 
     // Opens on a category with the indexes of bkPara chosen when it names that category.
     function openWith(t, category, bkPara) {
@@ -63,7 +63,7 @@ Popup {
         spacing: Theme.spacing
         Text {
             text: qsTr("ChooseBackground")
-            color: Theme.text
+            color: Theme.controlText
             font.pixelSize: Theme.titleFontSize
         }
         ResourceImageGrid {

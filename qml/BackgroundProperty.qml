@@ -137,7 +137,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
-            color: Theme.text
+            color: Theme.controlText
             font.pixelSize: Theme.inputFontSize
         }
         KAVSwitch {
@@ -204,7 +204,7 @@ Column {
                 width: 28; height: 28; radius: 4
                 color: modelData
                 border.width: root.colours.indexOf(modelData) >= 0 ? 3 : 1
-                border.color: root.colours.indexOf(modelData) >= 0 ? "white" : Theme.border
+                border.color: root.colours.indexOf(modelData) >= 0 ? Theme.accentPressed : Theme.border
                 MouseArea { anchors.fill: parent; onClicked: root.toggleColour(modelData) }
             }
         }
@@ -242,7 +242,7 @@ Column {
                 width: 28; height: 28; radius: 4
                 color: modelData !== "" ? modelData : "transparent"
                 border.width: root.indexes.indexOf(index) >= 0 ? 3 : 1
-                border.color: root.indexes.indexOf(index) >= 0 ? "white" : Theme.border
+                border.color: root.indexes.indexOf(index) >= 0 ? Theme.accentPressed : Theme.border
                 MouseArea { anchors.fill: parent; onClicked: root.toggleIndex(index) }
             }
         }

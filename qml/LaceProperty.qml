@@ -53,6 +53,8 @@ Column {
     function write() {
         laceParaChanged(Editor.lacePara(on, border, style, speed))
     }
+    // Shows the list of border pictures.
+    function openList() { chooser.open() }
     function borderSource(b) {
         if (b.indexOf("lace/") === 0)
             return "qrc:/" + b
@@ -78,7 +80,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
-            color: Theme.text
+            color: Theme.controlText
             font.pixelSize: Theme.inputFontSize
         }
         KAVSwitch {

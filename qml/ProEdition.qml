@@ -178,6 +178,10 @@ Item {
     }
 
     Component.onCompleted: {
+        for (var i = 0; i < ledManager.maxRectCount; ++i) {
+            if (ledManager.hasRect(i))
+                showButton(i, true)
+        }
         fillTextures()
         readTexture()
         copyGeometry()
@@ -394,8 +398,10 @@ Item {
         }
 
         // --- the property pages; they do not swipe
+        // the panels sit on the light face of the shared controls
         SwipeView {
             id: pages
+            background: Rectangle { color: Theme.controlBackground }
             objectName: "pages"
             interactive: false
             currentIndex: 1
@@ -454,7 +460,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: ledManager.curFrame + "/" + ledManager.frameCount
-                        color: Theme.text
+                        color: Theme.controlText
                         font.pixelSize: Theme.inputFontSize
                     }
                     ButtonItem {
@@ -504,7 +510,7 @@ Item {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("XCZBJ:")
-                            color: Theme.text
+                            color: Theme.controlText
                             font.pixelSize: Theme.inputFontSize
                         }
                         KAVSwitch {

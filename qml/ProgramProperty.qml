@@ -84,7 +84,7 @@ Flickable {
                 width: 80
                 horizontalAlignment: Text.AlignHCenter
                 text: ledManager.programIndex + "/" + ledManager.programCount
-                color: Theme.text
+                color: Theme.controlText
                 font.pixelSize: Theme.inputFontSize
             }
             ButtonItem {
@@ -133,7 +133,7 @@ Flickable {
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.cap + ":"
-                        color: Theme.text
+                        color: Theme.controlText
                         font.pixelSize: Theme.inputFontSize
                     }
                     Text {
@@ -141,7 +141,7 @@ Flickable {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: root[modelData.key]
-                        color: "#4da3ff"
+                        color: Theme.accentPressed
                         font.pixelSize: Theme.inputFontSize
                         MouseArea {
                             anchors.fill: parent
@@ -162,7 +162,6 @@ Flickable {
                         objectName: "weekDay" + index
                         text: root.getWeekDayString(index)
                         checked: root.weekSel.charAt(index) === "1"
-                        palette.windowText: Theme.text
                         onClicked: {
                             root.weekSel = Editor.weekWith(root.weekSel, index, checked)
                             root.changePlayPara()
@@ -182,7 +181,7 @@ Flickable {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("TimeLen") + ":"
-                color: Theme.text
+                color: Theme.controlText
                 font.pixelSize: Theme.inputFontSize
             }
             KAVTextInput {
@@ -207,7 +206,7 @@ Flickable {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Second")
-                color: Theme.text
+                color: Theme.controlText
                 font.pixelSize: Theme.inputFontSize
             }
         }

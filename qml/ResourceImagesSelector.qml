@@ -19,7 +19,7 @@ Popup {
     height: Math.min(parent ? parent.height - 40 : 520, 520)
     padding: Theme.dialogMargin
     closePolicy: Popup.CloseOnEscape
-    background: Rectangle { color: Theme.panel; border.color: Theme.border; radius: 10 }
+    background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
 
     function pictureCategories() {
         return ledManager.resourceTypesReal().filter(function(t) { return t !== "simple" && t !== "color" })
