@@ -6,6 +6,10 @@
                         a program is {"playMode", "playModePara", "lace", "bk", "rects"},
                         an area {"type", "rect": [left, top, width, height], "lace", "bk",
                         "xcz", "items": [item texts]}.
+    project.py set-play FILE MODE PARA
+                        writes the file back with every program of the screens in use
+                        set to play mode MODE with parameter PARA, as an older or edited
+                        document may hold it.
 
 A project file is a JSON array of screen groups {"curIndex", "screenName",
 "usedControllerNum", "screens": [4 screen documents]}; a file may instead hold one screen
@@ -38,7 +42,25 @@ def screen_of(doc):
     return [program_of(p) for p in s.get("Program", [])]
 
 
+def set_play(path, mode, para):
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    groups = data if isinstance(data, list) else [{"curIndex": 0, "screens": [data]}]
+    for group in groups:
+        doc = group.get("screens", [])[group.get("curIndex", 0)]
+        for p in doc.get("Screen", {}).get("Program", []):
+            f = p.get("para", "").split(SEP)
+            f += [""] * (4 - len(f))
+            f[0], f[1] = mode, para
+            p["para"] = SEP.join(f)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=4, ensure_ascii=False)
+
+
 def main():
+    if sys.argv[1] == "set-play":
+        set_play(sys.argv[2], sys.argv[3], sys.argv[4])
+        return
     with open(sys.argv[1], encoding="utf-8") as f:
         data = json.load(f)
     out = []

@@ -150,6 +150,30 @@ Item {
             compare(ledManager.programPlayModePara.split("|")[2], "08:05:09")
         }
 
+        // Parameters as documents hold them: the program stores what it reads.
+        function test_readFromDocument_data() {
+            return [
+                { tag: "fixed length, empty", mode: "2", para: "", length: "60" },
+                { tag: "fixed length", mode: "2", para: "75", length: "75" },
+                { tag: "timer play, four fields", mode: "1", para: "2025-01-01|2025-02-02|01:00:00|02:00:00", begin: "" },
+                { tag: "timer play, five fields", mode: "1", para: "2025-01-01|2025-02-02|01:00:00|02:00:00|1010101", begin: "2025-01-01" }
+            ]
+        }
+        function test_readFromDocument(d) {
+            var p = panel(1)
+            var file = harness.sandboxFile("document.prjg")
+            ledManager.saveToFile(file)
+            verify(harness.runPeer("project.py", ["set-play", file, d.mode, d.para]) !== "FAILED")
+            ledManager.openProjectFile(file)
+            ledManager.setShowProgramIndex(0)
+            compare(ledManager.programPlayMode, parseInt(d.mode, 10))
+            compare(ledManager.programPlayModePara, d.para)
+            if (d.length !== undefined)
+                compare(findChild(p, "lengthField").text, d.length)
+            else
+                compare(findChild(p, "beginDateText").text, d.begin)
+        }
+
         function test_backgroundOnlyInFullColour_data() {
             return [{ tag: "single colour", full: false }, { tag: "full colour", full: true }]
         }
