@@ -186,6 +186,9 @@ Item {
         readTexture()
         copyGeometry()
         fitCanvas()
+        // the canvas learns each area's place while that area is current: a full round
+        if (ledManager.programCount > 0)
+            ledManager.setShowProgramIndex(ledManager.programIndex)
     }
 
     Rectangle {
