@@ -2,7 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
 
-// The editor page in edition 1 on a dual-colour screen: no tool bar and no area buttons;
+// The editor page in edition 1 on a full-colour screen: no tool bar and no area buttons;
 // the area panel with the program's border switched on, the background and the rotation.
 ApplicationWindow {
     id: win
@@ -14,8 +14,7 @@ ApplicationWindow {
 
     Component.onCompleted: {
         ledManager.mainViewEdition = 1
-        ledManager.colorType = 0
-        ledManager.colorCount = 1
+        ledManager.colorType = 1
         ledManager.screenWidth = 96
         ledManager.screenHeight = 32
         ledManager.programLacePara = "lace-lace/02002003.bmp-1-2"
