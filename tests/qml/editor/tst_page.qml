@@ -271,6 +271,27 @@ Item {
             compare(ledManager.rectXCZPara, "5")
         }
 
+        // The area's background and texture rows: full colour only, never for pictures.
+        function test_panelsByColourAndType_data() {
+            return [
+                { tag: "single colour, caption", full: false, type: 0, bk: false, texture: false },
+                { tag: "full colour, caption", full: true, type: 0, bk: true, texture: true },
+                { tag: "full colour, picture", full: true, type: 1, bk: false, texture: false }
+            ]
+        }
+        function test_panelsByColourAndType(d) {
+            var p = page(1, { fullColour: d.full })
+            if (d.type !== 0) {
+                verify(ledManager.addRect(d.type))
+                findChild(p, "splitPopup").close()
+            }
+            compare(ledManager.rectType, d.type)
+            compare(findChild(p, "areaBackground").visible, d.bk)
+            compare(findChild(p, "textureRow").visible, d.texture)
+            verify(findChild(p, "areaLace").visible)
+            compare(findChild(p, "frameStepper").visible, d.type === 0)
+        }
+
         // After a change of language the panels are built again and read the program.
         function test_updateUI() {
             var p = page(2)
