@@ -420,6 +420,7 @@ signals:
     void rectWidthChanged();
     void rectHeightChanged();
     void showSplitWindow(int count, QString description);
+    void rectSplitChanged();
     void screenExtentedIOChanged(QString para);
     void modbusSlaveResponseTimeChanged();
     void sensorTextColorChanged(int tp, QString clr);
@@ -737,6 +738,12 @@ public:
     Q_INVOKABLE void reLayoutRect(int index, KAVProgram *p = nullptr);
     Q_INVOKABLE void splitRect(bool showMsg = true);
     Q_INVOKABLE void setRectSplit(int index);
+    // The handle of the shown screen, as field 0 of its preview ids; 0 without a screen.
+    Q_INVOKABLE int screenHandle() const;
+    // Whether slot index of the shown program holds an area.
+    Q_INVOKABLE bool hasRect(int index) const;
+    // The file names of the built-in border pictures, as the resources list them.
+    Q_INVOKABLE QStringList builtInLaceNames() const;
     Q_INVOKABLE bool canRotate(int type) const;
     bool fitRectToContent(const QString &rectLace = QString(), const QString &programLace = QString());
     void clampRectToScreen(int index = -2);

@@ -129,6 +129,7 @@ void LEDManager::setRectXCZPara(const QString &v)
     if (!m_curRect)
         return;
     m_curRect->xczPara = v;
+    emit rectXCZParaChanged();
     if (!(m_curScreen && m_curScreen->useBKXCZ()) && v != QLatin1String("0") && m_curProgram) {
         m_curProgram->bkPara = QStringLiteral("0-0-0");
         emit programBKParaChanged();
@@ -358,8 +359,11 @@ void LEDManager::setRectSplit(int index)
         emit commandResult(0, tr("areaSizeLessThan16"));
         return;
     case KAVAreaLayout::SplitResult::NotParsed:
+        refreshProgram();
+        return;
     case KAVAreaLayout::SplitResult::Applied:
         refreshProgram();
+        emit rectSplitChanged();
         return;
     }
 }

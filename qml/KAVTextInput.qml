@@ -14,6 +14,8 @@ Rectangle {
     property bool bShowUnderLine: true
     property alias maximumLength: input.maximumLength
     signal endEdit()
+    // Enter, or the typing focus leaving the field
+    signal editingFinished()
 
     // gives the typing focus to the input itself
     function focus() { input.forceActiveFocus() }
@@ -61,6 +63,7 @@ Rectangle {
         font.pixelSize: Theme.inputFontSize
         color: enabled && root.enabled ? Theme.controlText : Theme.controlDisabledText
         onTextEdited: root.endEdit()
+        onEditingFinished: root.editingFinished()
         onActiveFocusChanged: if (activeFocus) selectAll()
     }
 

@@ -283,6 +283,83 @@ def draw_expand(c):
             c.line([(fx(e + 1), fy(e + 1)), (fx(e + 6.5), fy(e + 6.5))])
 
 
+def _magnifier(c):
+    """A lens with its handle; returns the lens centre and radius."""
+    cx, cy, r = 10, 10, 6.5
+    c.circle(cx, cy, r)
+    c.line([(cx + r * 0.72 + 0.6, cy + r * 0.72 + 0.6), (c.size - 3.5, c.size - 3.5)])
+    return cx, cy, r
+
+
+def draw_zoom_in(c):
+    """The canvas grows: a lens with a plus."""
+    cx, cy, _ = _magnifier(c)
+    c.line([(cx - 3, cy), (cx + 3, cy)])
+    c.line([(cx, cy - 3), (cx, cy + 3)])
+
+
+def draw_zoom_out(c):
+    """The canvas shrinks: a lens with a minus."""
+    cx, cy, _ = _magnifier(c)
+    c.line([(cx - 3, cy), (cx + 3, cy)])
+
+
+def draw_zoom_actual(c):
+    """One LED pixel per screen pixel: a lens around a single square dot."""
+    cx, cy, _ = _magnifier(c)
+    c.polygon([(cx - 2, cy - 2), (cx + 2, cy - 2), (cx + 2, cy + 2), (cx - 2, cy + 2)])
+
+
+def draw_split(c):
+    """Divide the screen among the areas: a frame cut into three cells."""
+    s = c.size
+    m = 3.5
+    c.line([(m, m), (s - m, m), (s - m, s - m), (m, s - m)], closed=True)
+    c.line([(s / 2, m), (s / 2, s - m)])
+    c.line([(s / 2, s / 2), (s - m, s / 2)])
+
+
+def _expand_to(c, direction):
+    """An arrow running to a bar: the area grows to the screen's edge on that side."""
+    s = c.size
+    h = s / 2
+    e = 3.5
+    pts = [[(e, h - 7), (e, h + 7)],                       # the bar at the left edge
+           [(s - 5, h), (e + 3, h)],                        # the shaft
+           [(e + 7, h - 4), (e + 3, h), (e + 7, h + 4)]]    # the head
+    turn = {"left": lambda x, y: (x, y), "right": lambda x, y: (s - x, y),
+            "up": lambda x, y: (y, x), "down": lambda x, y: (y, s - x)}[direction]
+    for p in pts:
+        c.line([turn(x, y) for x, y in p])
+
+
+def draw_expand_left(c):
+    _expand_to(c, "left")
+
+
+def draw_expand_right(c):
+    _expand_to(c, "right")
+
+
+def draw_expand_up(c):
+    _expand_to(c, "up")
+
+
+def draw_expand_down(c):
+    _expand_to(c, "down")
+
+
+def draw_delete(c):
+    """Remove an area: a bin with a lid."""
+    s = c.size
+    h = s / 2
+    c.line([(5, 7), (s - 5, 7)])
+    c.line([(h - 2.5, 7), (h - 2.5, 4.5), (h + 2.5, 4.5), (h + 2.5, 7)])
+    c.line([(7, 7), (8, s - 4), (s - 8, s - 4), (s - 7, 7)])
+    c.line([(h - 2, 10.5), (h - 2, s - 7.5)])
+    c.line([(h + 2, 10.5), (h + 2, s - 7.5)])
+
+
 # name -> (shown size in pixels, drawing function)
 ICONS = {
     "add.png": (24, draw_add),
@@ -299,6 +376,15 @@ ICONS = {
     "top_bottom.png": (24, draw_top_bottom),
     "left_right.png": (24, draw_left_right),
     "expand.png": (24, draw_expand),
+    "zoom_in.png": (24, draw_zoom_in),
+    "zoom_out.png": (24, draw_zoom_out),
+    "zoom_actual.png": (24, draw_zoom_actual),
+    "split.png": (24, draw_split),
+    "expand_left.png": (24, draw_expand_left),
+    "expand_right.png": (24, draw_expand_right),
+    "expand_up.png": (24, draw_expand_up),
+    "expand_down.png": (24, draw_expand_down),
+    "delete.png": (24, draw_delete),
 }
 
 

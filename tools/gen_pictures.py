@@ -11,12 +11,14 @@ Writes
   background/XC/1.gif … 22.gif       animated text-colouring textures
   background/XCZ/0.png … 19.png      gradient textures of the "JBZ" text colours
   lace/HHGGGNNN.bmp                  border strips, HH = height in pixels
+  lace.json                          the built-in border names, in listing order
   layout/0.png … 13.png              the pictures of the 14 area-layout templates
 
 Everything is drawn from code (no input files) and deterministically, so running the
 script again gives the same files. Needs Pillow (python3-pil).
 """
 import colorsys
+import json
 import math
 import os
 import random
@@ -1278,10 +1280,16 @@ def lace_strip(height, number):
 def write_lace(root):
     folder = os.path.join(root, "lace")
     os.makedirs(folder, exist_ok=True)
+    names = []
     for height in (1, 2, 3, 4):
         for number in range(1, 9):
             name = "%02d%03d%03d.bmp" % (height, height, number)
             lace_strip(height, number).save(os.path.join(folder, name), format="BMP")
+            names.append(name)
+    # the border panel lists the built-in borders from this file, in this order
+    with open(os.path.join(root, "lace.json"), "w", encoding="utf-8") as f:
+        json.dump(names, f, indent=1)
+        f.write("\n")
 
 
 # ---------------------------------------------------------------- layout pictures

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFontDatabase>
 #include <QMutexLocker>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include "app/KAVFileChooser.h"
 #include "app/KAVLanguages.h"
 #include "app/LEDManager.h"
 #include "editors/DocumentHandler.h"
@@ -162,6 +164,8 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
     harness->m_provider = new HarnessImageProvider;
     engine->addImageProvider(QStringLiteral("ledimage"), harness->m_provider);
 
+    harness->answerFileChooser({});
+
     // No browser ever starts from a test.
     QDesktopServices::setUrlHandler(QStringLiteral("http"), harness, "openLink");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), harness, "openLink");
@@ -173,6 +177,7 @@ QmlHarness::~QmlHarness()
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     KAVVideoToImageList::setFactory({});
+    KAVFileChooser::setAnswer({});
     delete m_manager;
     QCoreApplication::removeTranslator(&m_translator);
 }
@@ -293,6 +298,37 @@ QString QmlHarness::differenceFromProvider(QObject *grabbed, const QString &id)
         }
     }
     return QString();
+}
+
+void QmlHarness::answerFileChooser(const QStringList &paths)
+{
+    KAVFileChooser::setAnswer([this, paths](const KAVFileChooser::Request &) {
+        ++m_chooserRequests;
+        return paths;
+    });
+}
+
+QString QmlHarness::sandboxFile(const QString &name) const
+{
+    return QDir(qEnvironmentVariable("SORVANE_TEST_SANDBOX", QDir::tempPath())).filePath(name);
+}
+
+QString QmlHarness::makePicture(const QString &name, int width, int height, const QColor &colour)
+{
+    const QString folder = QDir(qEnvironmentVariable("SORVANE_TEST_SANDBOX", QDir::tempPath()))
+                               .filePath(QStringLiteral("pictures"));
+    QDir().mkpath(folder);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = QDir(folder).filePath(name);
+    return image.save(path) ? path : QString();
+}
+
+QString QmlHarness::runPeer(const QString &script, const QStringList &args, const QString &input)
+{
+    bool ok = false;
+    const QByteArray out = testsupport::runPeer(script, args, input.toUtf8(), &ok);
+    return ok ? QString::fromUtf8(out) : QStringLiteral("FAILED");
 }
 
 void QmlHarness::openLink(const QUrl &url)

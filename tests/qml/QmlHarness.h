@@ -91,6 +91,18 @@ public:
     Q_INVOKABLE void useFakeVideo(int frameCount, int frameRate, int width = 64, int height = 32);
     Q_INVOKABLE void useBuiltInVideoReader();
 
+    // File choosers answer with these paths from now on (an empty list: cancelled, as at
+    // the start, so no test ever waits on a dialog); requests are counted.
+    Q_INVOKABLE void answerFileChooser(const QStringList &paths);
+    Q_INVOKABLE int fileChooserRequests() const { return m_chooserRequests; }
+    // A path for a file of that name in the test's sandbox.
+    Q_INVOKABLE QString sandboxFile(const QString &name) const;
+    // A plain picture file of that size and colour in the sandbox; its path.
+    Q_INVOKABLE QString makePicture(const QString &name, int width, int height, const QColor &colour);
+    // Runs a peer of tests/peers with the arguments and standard input; its standard
+    // output, or "FAILED" when it did not end well.
+    Q_INVOKABLE QString runPeer(const QString &script, const QStringList &args, const QString &input = QString());
+
     // "http" and "https" links the program asked the desktop to open.
     Q_INVOKABLE QStringList openedLinks() const { return m_links; }
     Q_INVOKABLE void clearOpenedLinks() { m_links.clear(); }
@@ -126,6 +138,7 @@ private:
     QTranslator m_translator;
     QStringList m_links;
     int m_quitCount = 0;
+    int m_chooserRequests = 0;
 };
 
 // The QML engine's warnings (a document or binding named: ReferenceError, TypeError,

@@ -1,0 +1,75 @@
+import QtQuick 2.15
+import "qrc:/"
+import "qrc:/Editor.js" as Editor
+
+// One area of the canvas, placed in view pixels (screen pixels times the canvas's scale):
+// its preview, a frame while it is the current area, and the frame that moves and
+// resizes it; what it reports is in screen pixels.
+Item {
+    id: root
+    property int index: -1
+    property string previewId: ""
+    property bool current: false
+    property bool clockLike: false
+    property int minWidth: 1
+    property int minHeight: 1
+    property int scaleVal: 1
+    // the part of the screen inside the program's border, in view pixels
+    property int regionLeft: 0
+    property int regionTop: 0
+    property int regionRight: 0
+    property int regionBottom: 0
+
+    signal selected(int index)
+    signal geometryEdited(int index, int l, int t, int w, int h)
+
+    // The nonce makes every source new, so the provider is asked again.
+    function reload() {
+        if (previewId !== "")
+            picture.source = Editor.areaSource(previewId, Math.floor(Math.random() * 10001))
+    }
+    onPreviewIdChanged: reload()
+
+    Image {
+        id: picture
+        objectName: "areaPicture"
+        anchors.fill: parent
+        cache: false
+        smooth: false
+        asynchronous: false
+        fillMode: Image.Stretch
+    }
+
+    Rectangle {
+        objectName: "currentFrame"
+        anchors.fill: parent
+        visible: root.current
+        color: "transparent"
+        border.color: Theme.accent
+        border.width: 1
+    }
+
+    KAVResizeBorder {
+        id: border
+        objectName: "areaMover"
+        control: root
+        showHandle: root.current
+        minWidth: (root.clockLike ? root.minWidth : 1) * root.scaleVal
+        minHeight: (root.clockLike ? root.minHeight : 1) * root.scaleVal
+        regionLeft: root.regionLeft
+        regionTop: root.regionTop
+        regionRight: root.regionRight
+        regionBottom: root.regionBottom
+        onSizeChanged: root.report()
+    }
+    Connections {
+        target: border
+        function onPressed(mouse) { root.selected(root.index) }
+        function onReleased(mouse) { root.report() }
+    }
+
+    function report() {
+        var s = Math.max(1, scaleVal)
+        geometryEdited(index, Math.round(x / s), Math.round(y / s), Math.round(width / s), Math.round(height / s))
+    }
+}

@@ -1,0 +1,202 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "qrc:/Editor.js" as Editor
+
+// The border panel: a switch, the border picture (built-in borders, then the added ones,
+// then the add tile), the style and the speed. showFlag 1 edits the program's border,
+// 0 the current area's. It writes only on the operator's actions.
+Column {
+    id: root
+    property int parentHeight: 0
+    property int showFlag: 0
+    property string text: ""
+
+    signal laceParaChanged(string para)
+    signal itemHeightChanged()
+
+    // Four styles, the ones the play data tells apart; speeds 0 … 9, shown from 1.
+    readonly property var styleCaptions: [qsTr("laceStill"), qsTr("laceClockwise"),
+                                          qsTr("laceAnticlockwise"), qsTr("laceFlash")]
+    readonly property int speedCount: 10
+    readonly property var speedCaptions: {
+        var out = []
+        for (var i = 1; i <= speedCount; ++i)
+            out.push(String(i))
+        return out
+    }
+    readonly property string defaultBorder: "lace/01001004.bmp"
+
+    property var builtIn: ledManager.builtInLaceNames()
+    property var added: ledManager.resourceImages("lace")
+    property bool on: false
+    property string border: ""
+    property int style: 0
+    property int speed: 2
+
+    spacing: Theme.smallSpacing
+    width: parent ? parent.width : 300
+    onHeightChanged: itemHeightChanged()
+
+    function storedPara() {
+        return showFlag === 1 ? ledManager.programLacePara : ledManager.rectLacePara
+    }
+    // Reading shows the stored border; it never writes.
+    function reread() {
+        var r = Editor.parseLace(ledManager.transformLacePara(storedPara()), builtIn,
+                                 added.length, styleCaptions.length, speedCount)
+        on = r.on
+        border = r.border
+        style = r.style
+        speed = r.speed
+    }
+    function write() {
+        laceParaChanged(Editor.lacePara(on, border, style, speed))
+    }
+    // Shows the list of border pictures.
+    function openList() { chooser.open() }
+    function borderSource(b) {
+        if (b.indexOf("lace/") === 0)
+            return "qrc:/" + b
+        var n = parseInt(b, 10)
+        return n >= 0 && n < added.length ? added[n] : ""
+    }
+
+    Component.onCompleted: reread()
+    Connections {
+        target: ledManager
+        function onProgramLaceParaChanged() { if (root.showFlag === 1) root.reread() }
+        function onRectLaceParaChanged() { if (root.showFlag === 0) root.reread() }
+        function onResourceItemChanged(type, index, para, flag) {
+            if (type === "lace")
+                root.added = ledManager.resourceImages("lace")
+        }
+    }
+
+    Row {
+        width: root.width
+        height: Theme.propertyRowHeight
+        spacing: Theme.spacing
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            color: Theme.controlText
+            font.pixelSize: Theme.inputFontSize
+        }
+        KAVSwitch {
+            objectName: "laceSwitch"
+            anchors.verticalCenter: parent.verticalCenter
+            checked: root.on
+            onToggled: {
+                root.on = checked
+                if (root.on && root.border === "")
+                    root.border = root.builtIn.indexOf(root.defaultBorder.substring(5)) >= 0
+                                  ? root.defaultBorder
+                                  : (root.builtIn.length > 0 ? "lace/" + root.builtIn[0] : "")
+                if (root.on && root.border === "")
+                    root.on = false
+                else
+                    root.write()
+                // the toggle ended the binding; the panel's state holds again
+                checked = Qt.binding(function() { return root.on })
+            }
+        }
+        Rectangle {
+            objectName: "laceChooser"
+            visible: root.on
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(120, root.width - x - Theme.spacing)
+            height: Theme.inputHeight - 8
+            color: "black"
+            border.color: Theme.border
+            Image {
+                objectName: "laceShown"
+                anchors.fill: parent
+                anchors.margins: 6
+                source: root.on ? root.borderSource(root.border) : ""
+                fillMode: Image.Tile
+                smooth: false
+                verticalAlignment: Image.AlignVCenter
+            }
+            MouseArea { anchors.fill: parent; onClicked: chooser.open() }
+        }
+    }
+
+    PropertyItem {
+        objectName: "laceStyle"
+        visible: root.on
+        width: root.width
+        text: qsTr("laceStyle") + ":"
+        model: root.styleCaptions
+        currentIndex: root.style
+        onSelected: { root.style = selectedIndex; root.write(); currentIndex = Qt.binding(function() { return root.style }) }
+    }
+    PropertyItem {
+        objectName: "laceSpeed"
+        visible: root.on
+        width: root.width
+        text: qsTr("laceSpeed") + ":"
+        model: root.speedCaptions
+        currentIndex: root.speed
+        onSelected: { root.speed = selectedIndex; root.write(); currentIndex = Qt.binding(function() { return root.speed }) }
+    }
+
+    // The border pictures, each drawn four times as high so a strip of a few pixels shows.
+    Popup {
+        id: chooser
+        objectName: "laceList"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 280
+        height: Math.max(120, root.parentHeight * 4 / 5)
+        modal: true
+        padding: Theme.spacing
+        background: Rectangle { color: Theme.panel; border.color: Theme.border; radius: Theme.radius }
+
+        ListView {
+            id: list
+            anchors.fill: parent
+            clip: true
+            spacing: Theme.smallSpacing
+            model: {
+                var out = []
+                for (var i = 0; i < root.builtIn.length; ++i)
+                    out.push({ key: "lace/" + root.builtIn[i], source: "qrc:/lace/" + root.builtIn[i], add: false })
+                for (var j = 0; j < root.added.length; ++j) {
+                    if (root.added[j] !== "")
+                        out.push({ key: String(j), source: root.added[j], add: false })
+                }
+                out.push({ key: "", source: "qrc:/icon/add.png", add: true })
+                return out
+            }
+            delegate: Rectangle {
+                objectName: modelData.add ? "laceAdd" : "laceEntry_" + modelData.key
+                width: list.width
+                height: 36
+                color: modelData.add ? Theme.field : "black"
+                border.width: modelData.key === root.border && !modelData.add ? 2 : 0
+                border.color: Theme.accent
+                Image {
+                    anchors.centerIn: parent
+                    width: modelData.add ? 24 : parent.width - 12
+                    height: modelData.add ? 24 : Math.min(24, Math.max(4, sourceSize.height * 4))
+                    source: modelData.source
+                    fillMode: modelData.add ? Image.PreserveAspectFit : Image.TileHorizontally
+                    smooth: false
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        chooser.close()
+                        if (modelData.add) {
+                            ledManager.openFileDialog(9)
+                            return
+                        }
+                        root.border = modelData.key
+                        root.write()
+                    }
+                }
+            }
+        }
+    }
+}

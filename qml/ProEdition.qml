@@ -1,0 +1,628 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import "qrc:/"
+import "qrc:/Editor.js" as Editor
+
+// The editor page: the canvas of the shown program, the area tool bar and the row of area
+// buttons (edition 2), and below them the program panel (page 0, edition 2) or the panel
+// of the current area (page 1).
+Item {
+    id: root
+    property string title: qsTr("DADUvi")
+    property bool isConnected: false
+    property int viewType: 0
+
+    property int curIdx: -1
+    property var shownButtons: noButtons()
+    readonly property bool edition2: ledManager.mainViewEdition === 2
+    readonly property int rectType: ledManager.rectType
+
+    // what the split popup shows
+    property int imgCount: 0
+    property string splitPara: ""
+
+    function noButtons() {
+        var b = []
+        for (var i = 0; i < ledManager.maxRectCount; ++i)
+            b.push(false)
+        return b
+    }
+    function showButton(i, on) {
+        if (i < 0 || i >= shownButtons.length)
+            return
+        var b = shownButtons.slice()
+        b[i] = on
+        shownButtons = b
+    }
+    function showProgramPage() {
+        pages.currentIndex = 0
+        curIdx = -1
+        canvas.resetFocus()
+    }
+    function showAreaPage() {
+        pages.currentIndex = 1
+    }
+    function copyGeometry() {
+        xField.text = String(ledManager.rectPosLeft)
+        yField.text = String(ledManager.rectPosTop)
+        wField.text = String(ledManager.rectWidth)
+        hField.text = String(ledManager.rectHeight)
+    }
+    // Buttons count 100 wide after the program button's 100.
+    function scrollToButton(i) {
+        var left = 100 + 100 * i
+        var x = buttonRow.contentX
+        if (left < x)
+            x = left
+        else if (left + 100 > x + buttonRow.width)
+            x = left + 100 - buttonRow.width
+        buttonRow.contentX = Math.max(0, Math.min(x, buttonRow.contentWidth - buttonRow.width))
+    }
+    function selectArea(i) {
+        curIdx = i
+        showAreaPage()
+    }
+    function deleteArea(i) {
+        if (ledManager.rectCount <= 1) {
+            ledManager.showMsg(qsTr("onlyOneRectCannotBeDeleted"))
+            return
+        }
+        ledManager.delRect(i)
+        showButton(i, false)
+        canvas.delRect(i)
+        for (var k = 0; k < shownButtons.length; ++k) {
+            if (shownButtons[k]) {
+                ledManager.setShowRectIndex(k)
+                return
+            }
+        }
+    }
+    // A typed position or size: refused text shows the area's value again.
+    function enterGeometry(kind, field) {
+        var size = kind === "x" ? ledManager.rectWidth : kind === "y" ? ledManager.rectHeight : 0
+        var screen = kind === "x" || kind === "w" ? ledManager.screenWidth : ledManager.screenHeight
+        var v = Editor.typedGeometry(kind, field.text, size, screen)
+        if (v !== null) {
+            if (kind === "x") ledManager.rectPosLeft = v
+            else if (kind === "y") ledManager.rectPosTop = v
+            else if (kind === "w") ledManager.rectWidth = v
+            else ledManager.rectHeight = v
+        }
+        copyGeometry()
+    }
+    function chooseRotation(index) {
+        if (ledManager.canRotate(index)) {
+            ledManager.screenRotate = index
+        } else {
+            rotateBox.currentIndex = ledManager.screenRotate
+            ledManager.showMsg(qsTr("heightTooSmallToRotate"))
+        }
+    }
+    function toolAction(name) {
+        switch (name) {
+        case "zoomActual": canvas.zoom(0); break
+        case "zoomIn": canvas.zoom(1); break
+        case "zoomOut": canvas.zoom(-1); break
+        case "split": ledManager.splitRect(); break
+        case "expandAll": ledManager.rectExpand(0); break
+        case "expandLeftRight": ledManager.rectExpand(5); break
+        case "expandTopBottom": ledManager.rectExpand(6); break
+        case "expandLeft": ledManager.rectExpand(1); break
+        case "expandUp": ledManager.rectExpand(2); break
+        case "expandDown": ledManager.rectExpand(3); break
+        case "expandRight": ledManager.rectExpand(4); break
+        }
+    }
+    // Areas that went away without this page (a cleared program) lose their buttons.
+    function dropMissingButtons() {
+        for (var i = 0; i < shownButtons.length; ++i) {
+            if (shownButtons[i] && !ledManager.hasRect(i))
+                showButton(i, false)
+        }
+    }
+    // The panel of the area type; the per-type panels fill this in.
+    function typePanelSource(type) {
+        return ""
+    }
+    // Rebuilds the panels (after a change of language).
+    function updateUI() {
+        if (!edition2)
+            return
+        programPanel.active = false
+        areaPanel.active = false
+        programPanel.active = true
+        areaPanel.active = true
+    }
+
+    // texture list: the catalogue's textures, then the add entry
+    ListModel { id: lmXCZ }
+    function fillTextures() {
+        lmXCZ.clear()
+        var list = ledManager.resourceImages("XC")
+        for (var i = 0; i < list.length; ++i)
+            lmXCZ.append({ src: list[i], add: false })
+        lmXCZ.append({ src: "qrc:/icon/add.png", add: true })
+    }
+    property bool xczOn: false
+    property int xczSel: 0
+    function readTexture() {
+        var v = parseInt(ledManager.rectXCZPara, 10)
+        if (isNaN(v) || v <= 0 || v > lmXCZ.count - 1) {
+            xczOn = false
+            xczSel = 0
+        } else {
+            xczOn = true
+            xczSel = v - 1
+        }
+    }
+    function setTexture(on) {
+        xczOn = on
+        if (!on) {
+            xczSel = 0
+            ledManager.rectXCZPara = "0"
+            return
+        }
+        ledManager.rectXCZPara = String(xczSel + 1)
+        if (!ledManager.screenUseBKXCZ) {
+            ledManager.rectBKPara = "0-0-0"
+            ledManager.changeBKXCZPara(0)
+        }
+    }
+
+    // The largest whole-number scale at which the screen fits the canvas.
+    function fitCanvas() {
+        var w = Math.max(1, ledManager.screenWidth), h = Math.max(1, ledManager.screenHeight)
+        canvas.scaleVal = Math.max(1, Math.min(canvas.maxScale, Math.floor(Math.min((canvas.width - 2 * Theme.spacing) / w,
+                                                                                (canvas.height - 2 * Theme.spacing) / h))))
+    }
+
+    Component.onCompleted: {
+        for (var i = 0; i < ledManager.maxRectCount; ++i) {
+            if (ledManager.hasRect(i))
+                showButton(i, true)
+        }
+        fillTextures()
+        readTexture()
+        copyGeometry()
+        fitCanvas()
+        // the canvas learns each area's place while that area is current: a full round
+        if (ledManager.programCount > 0)
+            ledManager.setShowProgramIndex(ledManager.programIndex)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.window
+    }
+
+    Connections {
+        target: ledManager
+        function onRectIndexChanged(index) {
+            if (index < 0)
+                return
+            root.showButton(index, true)
+            root.curIdx = index
+            root.copyGeometry()
+            root.scrollToButton(index)
+            root.showAreaPage()
+        }
+        function onRefreshRect(index) { root.showButton(index, true) }
+        function onProgramIndexChanged() { root.shownButtons = root.noButtons() }
+        function onScreenWidthChanged() { root.fitCanvas() }
+        function onScreenHeightChanged() { root.fitCanvas() }
+        function onRectCountChanged() { root.dropMissingButtons() }
+        function onSwitchToProgramView() { root.showProgramPage() }
+        function onRectPosLeftChanged() { xField.text = String(ledManager.rectPosLeft) }
+        function onRectPosTopChanged() { yField.text = String(ledManager.rectPosTop) }
+        function onRectWidthChanged() { wField.text = String(ledManager.rectWidth) }
+        function onRectHeightChanged() { hField.text = String(ledManager.rectHeight) }
+        function onScreenRotateChanged() { rotateBox.currentIndex = ledManager.screenRotate }
+        function onRectXCZParaChanged() { root.readTexture() }
+        function onResourceItemChanged(type, index, para, flag) {
+            if (type !== "XC")
+                return
+            var last = lmXCZ.count - 1
+            if (flag === 0 && index >= 0 && index < last)
+                lmXCZ.setProperty(index, "src", para)
+            else if (flag === 1)
+                lmXCZ.insert(last, { src: para, add: false })
+            else if (flag === 2 && index >= 0 && index < last)
+                lmXCZ.remove(index)
+        }
+        function onShowSplitWindow(count, description) {
+            if (count <= 0)
+                return
+            root.imgCount = count
+            root.splitPara = description
+            splitPopup.open()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.smallSpacing
+
+        // --- area tool bar (edition 2)
+        Flow {
+            objectName: "areaToolBar"
+            visible: root.edition2
+            Layout.fillWidth: true
+            spacing: Theme.smallSpacing
+            Repeater {
+                model: [
+                    { name: "zoomActual", icon: "zoom_actual", tip: qsTr("ActualSize") },
+                    { name: "zoomIn", icon: "zoom_in", tip: qsTr("ZoomIn") },
+                    { name: "zoomOut", icon: "zoom_out", tip: qsTr("ZoomOut") },
+                    { name: "split", icon: "split", tip: qsTr("SplitArea") },
+                    { name: "expandAll", icon: "expand", tip: qsTr("ExpandAll") },
+                    { name: "expandLeftRight", icon: "left_right", tip: qsTr("ExpandLeftRight") },
+                    { name: "expandTopBottom", icon: "top_bottom", tip: qsTr("ExpandTopBottom") },
+                    { name: "expandLeft", icon: "expand_left", tip: qsTr("ExpandLeft") },
+                    { name: "expandUp", icon: "expand_up", tip: qsTr("ExpandUp") },
+                    { name: "expandDown", icon: "expand_down", tip: qsTr("ExpandDown") },
+                    { name: "expandRight", icon: "expand_right", tip: qsTr("ExpandRight") }
+                ]
+                KAVToolButton {
+                    objectName: "tool_" + modelData.name
+                    width: 32; height: 32
+                    source: "qrc:/icon/" + modelData.icon + ".png"
+                    tipMsg: modelData.tip
+                    onClicked: root.toolAction(modelData.name)
+                }
+            }
+            PropertyItem {
+                id: rotateBox
+                objectName: "toolRotate"
+                width: 230
+                enabled: !ledManager.screenSMSP
+                text: qsTr("screenRotate")
+                model: ["0°", "90°", "180°", "270°"]
+                currentIndex: ledManager.screenRotate
+                onSelected: root.chooseRotation(selectedIndex)
+            }
+            KAVTextInput {
+                id: xField
+                objectName: "field_x"
+                width: 110
+                caption: qsTr("X:")
+                enabled: pages.currentIndex === 1 && ledManager.isAllReady
+                inputMethod: Qt.ImhDigitsOnly
+                onEditingFinished: root.enterGeometry("x", xField)
+            }
+            KAVTextInput {
+                id: yField
+                objectName: "field_y"
+                width: 110
+                caption: qsTr("Y:")
+                enabled: pages.currentIndex === 1 && ledManager.isAllReady
+                inputMethod: Qt.ImhDigitsOnly
+                onEditingFinished: root.enterGeometry("y", yField)
+            }
+            KAVTextInput {
+                id: wField
+                objectName: "field_w"
+                width: 110
+                caption: qsTr("W")
+                enabled: pages.currentIndex === 1 && ledManager.isAllReady
+                inputMethod: Qt.ImhDigitsOnly
+                onEditingFinished: root.enterGeometry("w", wField)
+            }
+            KAVTextInput {
+                id: hField
+                objectName: "field_h"
+                width: 110
+                caption: qsTr("H")
+                enabled: pages.currentIndex === 1 && ledManager.isAllReady
+                inputMethod: Qt.ImhDigitsOnly
+                onEditingFinished: root.enterGeometry("h", hField)
+            }
+        }
+
+        AnalogScreen {
+            id: canvas
+            objectName: "canvas"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.max(120, root.height * 0.38)
+            onWidthChanged: root.fitCanvas()
+            onHeightChanged: root.fitCanvas()
+            onRectClicked: root.selectArea(index)
+            onProgramClicked: if (root.edition2) root.showProgramPage()
+        }
+
+        // --- area buttons (edition 2)
+        Flickable {
+            id: buttonRow
+            objectName: "areaButtons"
+            visible: root.edition2
+            Layout.fillWidth: true
+            Layout.preferredHeight: 36
+            contentWidth: buttons.width
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Row {
+                id: buttons
+                height: parent.height
+                Rectangle {
+                    objectName: "programButton"
+                    width: 100; height: 36
+                    color: root.curIdx === -1 ? Theme.accent : Theme.field
+                    border.color: Theme.border
+                    Text {
+                        anchors.centerIn: parent
+                        text: qsTr("Program")
+                        color: Theme.text
+                        font.pixelSize: Theme.fontSize
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: root.showProgramPage() }
+                }
+                Repeater {
+                    model: ledManager.maxRectCount
+                    Rectangle {
+                        objectName: "areaButton" + index
+                        visible: root.shownButtons[index] === true
+                        width: 100; height: 36
+                        color: root.curIdx === index ? Theme.accent : Theme.field
+                        border.color: Theme.border
+                        Text {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 6
+                            anchors.right: del.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: visible ? ledManager.areaName(index) + "" : ""
+                            elide: Text.ElideRight
+                            color: Theme.text
+                            font.pixelSize: Theme.fontSize
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                ledManager.setShowRectIndex(index, false)
+                                root.curIdx = index
+                                canvas.focusSlot(index)
+                                root.copyGeometry()
+                                root.showAreaPage()
+                            }
+                        }
+                        KAVToolButton {
+                            id: del
+                            objectName: "deleteArea" + index
+                            anchors.right: parent.right
+                            anchors.rightMargin: 4
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 24; height: 24
+                            source: "qrc:/icon/delete.png"
+                            tipMsg: qsTr("DeleteArea")
+                            onClicked: root.deleteArea(index)
+                        }
+                    }
+                }
+            }
+        }
+
+        // --- the property pages; they do not swipe
+        // the panels sit on the light face of the shared controls
+        SwipeView {
+            id: pages
+            background: Rectangle { color: Theme.controlBackground }
+            objectName: "pages"
+            interactive: false
+            currentIndex: 1
+            clip: true
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Loader {
+                id: programPanel
+                objectName: "programPage"
+                active: root.edition2
+                sourceComponent: ProgramProperty {
+                    objectName: "programProperty"
+                    screenHeight: root.height
+                    onExchangeProgram: root.showProgramPage()
+                }
+            }
+            Loader {
+                id: areaPanel
+                objectName: "areaPage"
+                sourceComponent: areaComponent
+            }
+        }
+    }
+
+    Component {
+        id: areaComponent
+        Flickable {
+            id: areaFlick
+            contentHeight: areaColumn.height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+            Column {
+                id: areaColumn
+                width: areaFlick.width - 12
+                spacing: 5
+
+                Loader {
+                    objectName: "typePanel"
+                    width: parent.width
+                    source: root.typePanelSource(root.rectType)
+                }
+
+                Row {
+                    objectName: "frameStepper"
+                    visible: [0, 6, 9].indexOf(root.rectType) >= 0
+                    spacing: Theme.spacing
+                    ButtonItem {
+                        objectName: "prevFrame"
+                        width: 120
+                        text: qsTr("PrevFrame")
+                        enabled: ledManager.canPrevFrame
+                        onUserClicked: ledManager.showNextFrame(false)
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: ledManager.curFrame + "/" + ledManager.frameCount
+                        color: Theme.controlText
+                        font.pixelSize: Theme.inputFontSize
+                    }
+                    ButtonItem {
+                        objectName: "nextFrame"
+                        width: 120
+                        text: qsTr("NextFrame")
+                        enabled: ledManager.canNextFrame
+                        onUserClicked: ledManager.showNextFrame(true)
+                    }
+                }
+
+                PropertyItem {
+                    objectName: "timeZone"
+                    visible: root.edition2 && (root.rectType === 2 || root.rectType === 3)
+                    width: parent.width
+                    text: qsTr("TimeZone") + ":"
+                    model: ledManager.infoTimeZone
+                    currentIndex: ledManager.infoTimeDifference
+                    onSelected: {
+                        ledManager.infoTimeDifference = selectedIndex
+                        currentIndex = Qt.binding(function() { return ledManager.infoTimeDifference })
+                    }
+                }
+
+                LaceProperty {
+                    objectName: "areaLace"
+                    width: parent.width
+                    parentHeight: root.height
+                    showFlag: root.edition2 ? 0 : 1
+                    text: root.edition2 ? qsTr("rectLace:") : qsTr("ProgramLace:")
+                    onLaceParaChanged: {
+                        if (root.edition2)
+                            ledManager.rectLacePara = para
+                        else
+                            ledManager.programLacePara = para
+                    }
+                }
+
+                Column {
+                    objectName: "textureRow"
+                    visible: ledManager.colorType === 1 && root.rectType !== 1 && root.rectType !== 4
+                    width: parent.width
+                    spacing: 4
+                    Row {
+                        spacing: Theme.spacing
+                        height: Theme.propertyRowHeight
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("XCZBJ:")
+                            color: Theme.controlText
+                            font.pixelSize: Theme.inputFontSize
+                        }
+                        KAVSwitch {
+                            objectName: "xczSwitch"
+                            anchors.verticalCenter: parent.verticalCenter
+                            checked: root.xczOn
+                            // the operator's toggle ends the binding; the page's state holds again after it
+                            onToggled: {
+                                root.setTexture(checked)
+                                checked = Qt.binding(function() { return root.xczOn })
+                            }
+                        }
+                    }
+                    ListView {
+                        objectName: "xczList"
+                        width: parent.width
+                        height: 52
+                        orientation: ListView.Horizontal
+                        spacing: 4
+                        clip: true
+                        model: lmXCZ
+                        delegate: Rectangle {
+                            objectName: model.add ? "xczAdd" : "xczEntry" + index
+                            width: 48; height: 48
+                            color: "black"
+                            border.width: !model.add && root.xczOn && root.xczSel === index ? 2 : 1
+                            border.color: !model.add && root.xczOn && root.xczSel === index ? Theme.accent : Theme.border
+                            AnimatedImage {
+                                anchors.fill: parent
+                                anchors.margins: 3
+                                source: model.src
+                                playing: root.xczOn && !model.add
+                                fillMode: Image.PreserveAspectFit
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: {
+                                    if (model.add) {
+                                        ledManager.openFileDialog(10)
+                                        return
+                                    }
+                                    root.xczSel = index
+                                    if (root.xczOn)
+                                        ledManager.rectXCZPara = String(index + 1)
+                                }
+                            }
+                        }
+                    }
+                }
+
+                BackgroundProperty {
+                    objectName: "areaBackground"
+                    width: parent.width
+                    bkType: 0
+                    visible: (ledManager.colorCount === 1 && [0, 2, 7].indexOf(root.rectType) >= 0)
+                             || (ledManager.colorCount === 2 && root.rectType !== 1 && root.rectType !== 4)
+                    onBackgroundParaChanged: ledManager.rectBKPara = para
+                }
+
+                PropertyItem {
+                    objectName: "simpleRotate"
+                    visible: !root.edition2
+                    width: parent.width
+                    text: qsTr("screenRotate:")
+                    model: ["0°", "90°", "180°", "270°"]
+                    currentIndex: ledManager.screenRotate
+                    onSelected: {
+                        ledManager.screenRotate = selectedIndex
+                        currentIndex = Qt.binding(function() { return ledManager.screenRotate })
+                    }
+                }
+            }
+        }
+    }
+
+    // --- the split popup: two columns of division thumbnails
+    Popup {
+        id: splitPopup
+        objectName: "splitPopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 10
+        width: 2 * 128 + 10 + 2 * padding + 12
+        height: Editor.splitPopupHeight(root.imgCount)
+        background: Rectangle { color: Theme.panel; border.color: Theme.border; radius: Theme.radius }
+        GridView {
+            id: splitGrid
+            anchors.fill: parent
+            clip: true
+            cellWidth: 138
+            cellHeight: 74
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.imgCount
+            ScrollBar.vertical: ScrollBar {}
+            delegate: Image {
+                objectName: "splitThumb" + index
+                width: 128; height: 64
+                cache: false
+                smooth: false
+                source: Editor.splitThumbSource(root.splitPara, index, Math.floor(Math.random() * 10000))
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        splitPopup.close()
+                        ledManager.setRectSplit(index)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,306 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/"
+
+// The editor page driven as the operator drives it: typing geometry, deleting, turning,
+// selecting on the canvas and on the area buttons, the split popup and the text texture.
+Item {
+    id: scene
+    width: 1000
+    height: 760
+
+    Component {
+        id: pageComp
+        ProEdition { anchors.fill: parent }
+    }
+    SignalSpy { id: messages; target: ledManager; signalName: "showMsgCalled" }
+
+    TestCase {
+        id: testCase
+        name: "EditorPage"
+        when: windowShown
+        visible: true
+
+        readonly property var layouts: [[], [[0, 0, 64, 32]], [[0, 0, 40, 32], [40, 0, 40, 32]],
+                                        [[0, 0, 40, 32], [40, 0, 40, 16], [40, 16, 40, 16]]]
+        // A 128 x 32 screen in edition 2 whose program holds `count` caption areas at known
+        // places (the right part of the screen stays free); o.fullColour, o.dateElsewhere
+        // (a date area in a second program: the screen cannot turn a quarter).
+        function page(count, o) {
+            o = o || {}
+            ledManager.mainViewEdition = 2
+            ledManager.colorType = o.fullColour ? 1 : 0
+            ledManager.screenWidth = 128
+            ledManager.screenHeight = 32
+            ledManager.screenRotate = 0
+            while (ledManager.programCount > 1)
+                ledManager.delProgram(ledManager.programCount - 1)
+            if (o.dateElsewhere) {
+                ledManager.addProgram()
+                ledManager.setShowProgramIndex(1)
+                verify(ledManager.addRect(3))
+                ledManager.setShowProgramIndex(0)
+            }
+            ledManager.programLacePara = "0-0-0"
+            ledManager.clearRect()
+            while (ledManager.rectCount < count)
+                verify(ledManager.addRect(0))
+            for (var i = 0; i < count; ++i) {
+                ledManager.setShowRectIndex(i)
+                var r = layouts[count][i]
+                ledManager.setRectRect(r[0], r[1], r[2], r[3])
+            }
+            var p = createTemporaryObject(pageComp, scene)
+            pageItem = p
+            ledManager.setShowProgramIndex(ledManager.programIndex)
+            waitForRendering(p)     // rows and flows place what just appeared
+            messages.clear()
+            return p
+        }
+        function type(field, text) {
+            var input = findChild(field, "textInput")
+            mouseClick(input)
+            verify(input.activeFocus)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            keyClick(Qt.Key_Delete)
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text.charAt(i))
+            keyClick(Qt.Key_Return)
+        }
+        function fieldText(p, name) { return findChild(findChild(p, "field_" + name), "textInput").text }
+        function pick(box, index) {
+            mouseClick(box)
+            tryCompare(box.popup, "opened", true)
+            var entry = box.popup.contentItem.itemAtIndex(index)
+            verify(entry)
+            wait(Qt.styleHints.mouseDoubleClickInterval + 20)
+            mouseClick(entry)
+            tryCompare(box.popup, "visible", false)
+        }
+        function firstSlot() {
+            for (var i = 0; i < ledManager.maxRectCount; ++i) {
+                if (findChild(pageItem, "areaButton" + i).visible)
+                    return i
+            }
+            return -1
+        }
+        property var pageItem: null
+
+        function test_typedGeometry_data() {
+            return [
+                { tag: "X past the right edge", field: "x", text: "100", want: [64, 0, 64, 32] },
+                { tag: "X inside", field: "x", text: "20", want: [20, 0, 64, 32] },
+                { tag: "W over the screen", field: "w", text: "300", want: [0, 0, 128, 32] },
+                { tag: "H over the screen", field: "h", text: "40", want: [0, 0, 64, 32] },
+                { tag: "X not a number", field: "x", text: "1a", want: [0, 0, 64, 32] },
+                { tag: "Y negative", field: "y", text: "-4", want: [0, 0, 64, 32] },
+                { tag: "W empty", field: "w", text: "", want: [0, 0, 64, 32] }
+            ]
+        }
+        function test_typedGeometry(d) {
+            var p = page(1)
+            ledManager.setRectRect(0, 0, 64, 32)
+            type(findChild(p, "field_" + d.field), d.text)
+            compare([ledManager.rectPosLeft, ledManager.rectPosTop, ledManager.rectWidth, ledManager.rectHeight], d.want)
+            // the fields show the area's values, also after a refused text
+            compare([fieldText(p, "x"), fieldText(p, "y"), fieldText(p, "w"), fieldText(p, "h")],
+                    d.want.map(String))
+        }
+
+        function test_onlyAreaIsKept() {
+            var p = page(1)
+            pageItem = p
+            var slot = firstSlot()
+            verify(slot >= 0)
+            mouseClick(findChild(p, "deleteArea" + slot))
+            compare(messages.count, 1)
+            compare(messages.signalArguments[0][0], qsTranslate("ProEdition", "onlyOneRectCannotBeDeleted"))
+            compare(ledManager.rectCount, 1)
+            verify(findChild(p, "areaButton" + slot).visible)
+        }
+
+        function test_deleteMakesFirstRemainingCurrent() {
+            var p = page(3)
+            pageItem = p
+            mouseClick(findChild(p, "deleteArea0"))
+            compare(messages.count, 0)
+            compare(ledManager.rectCount, 2)
+            verify(!findChild(p, "areaButton0").visible)
+            verify(!findChild(findChild(p, "canvas"), "area0").visible)
+            compare(p.curIdx, 1)
+        }
+
+        function test_rotation() {
+            var p = page(1, { dateElsewhere: true })
+            verify(!ledManager.canRotate(1))
+            var box = findChild(findChild(p, "toolRotate"), "propertyBox")
+            pick(box, 1)
+            compare(ledManager.screenRotate, 0)
+            compare(box.currentIndex, 0)
+            compare(messages.count, 1)
+            compare(messages.signalArguments[0][0], qsTranslate("ProEdition", "heightTooSmallToRotate"))
+            pick(box, 2)
+            compare(ledManager.screenRotate, 2)
+            compare(messages.count, 1)
+        }
+
+        function test_selecting() {
+            var p = page(3)
+            pageItem = p
+            var canvas = findChild(p, "canvas")
+            var pages = findChild(p, "pages")
+            // an area on the canvas
+            ledManager.setShowRectIndex(0)
+            var area = findChild(canvas, "area2")
+            mouseClick(area, area.width / 2, area.height / 2)
+            compare(p.curIdx, 2)
+            compare(pages.currentIndex, 1)
+            compare(fieldText(p, "x"), String(ledManager.rectPosLeft))
+            compare(fieldText(p, "w"), String(ledManager.rectWidth))
+            compare(ledManager.rectPosLeft, area.x / canvas.scaleVal)
+            // the program background
+            var screen = findChild(canvas, "canvasScreen")
+            mouseClick(screen, screen.width - 4, screen.height - 4)
+            compare(pages.currentIndex, 0)
+            compare(p.curIdx, -1)
+            verify(findChild(p, "programProperty"))
+            // an area button
+            mouseClick(findChild(p, "areaButton1"), 20, 18)
+            compare(p.curIdx, 1)
+            compare(pages.currentIndex, 1)
+            compare(fieldText(p, "x"), String(ledManager.rectPosLeft))
+            compare(fieldText(p, "y"), String(ledManager.rectPosTop))
+            verify(findChild(canvas, "area1").current)
+            // the program button
+            mouseClick(findChild(p, "programButton"))
+            compare(pages.currentIndex, 0)
+        }
+
+        function test_otherProgramHidesButtons() {
+            var p = page(3)
+            pageItem = p
+            verify(findChild(p, "areaButton2").visible)
+            ledManager.addProgram()
+            ledManager.setShowProgramIndex(ledManager.programCount - 1)
+            compare(ledManager.rectCount, 1)
+            verify(!findChild(p, "areaButton2").visible)
+            var shown = 0
+            for (var i = 0; i < ledManager.maxRectCount; ++i)
+                shown += findChild(p, "areaButton" + i).visible ? 1 : 0
+            compare(shown, 1)
+        }
+
+        function test_splitPopup() {
+            var p = page(3)
+            var popup = findChild(p, "splitPopup")
+            opened.clear()
+            split.clear()
+            mouseClick(findChild(p, "tool_split"))
+            compare(opened.count, 1)
+            var count = opened.signalArguments[0][0]
+            var d = opened.signalArguments[0][1]
+            verify(count > 0)
+            tryCompare(popup, "opened", true)
+            compare(popup.height, Math.min(316, Math.ceil(count / 2) * 64 + (Math.ceil(count / 2) - 1) * 10 + 20))
+            // the thumbnails: "split-" + description + "-" + i + "-" + a number below 10000
+            for (var i = 0; i < count; ++i) {
+                var thumb = findChild(popup.contentItem, "splitThumb" + i)
+                if (!thumb)
+                    continue
+                var src = String(thumb.source)
+                var head = "image://ledimage/split-" + d + "-" + i + "-"
+                compare(src.substring(0, head.length), head)
+                var nonce = src.substring(head.length)
+                verify(/^[0-9]+$/.test(nonce) && parseInt(nonce, 10) < 10000, src)
+            }
+            // choosing the last variant gives the areas the peer's rectangles
+            var choice = count - 1
+            var thumbChosen = null
+            tryVerify(function() {
+                thumbChosen = findChild(popup.contentItem, "splitThumb" + choice)
+                if (!thumbChosen) {
+                    popup.contentItem.children[0].positionViewAtIndex(choice, GridView.End)
+                }
+                return thumbChosen !== null
+            })
+            mouseClick(thumbChosen)
+            compare(split.count, 1)
+            tryCompare(popup, "visible", false)
+            var out = harness.runPeer("rectsplit.py", ["parse"], "split-" + d + "-" + choice + "-0\n")
+            var peer = JSON.parse(out)
+            verify(peer.ok)
+            var want = peer.lists[0]
+            compare(want.length, 3)
+            var got = []
+            for (var slot = 0; slot < ledManager.maxRectCount && got.length < 3; ++slot) {
+                if (!findChild(p, "areaButton" + slot).visible)
+                    continue
+                ledManager.setShowRectIndex(slot)
+                got.push([ledManager.rectPosLeft, ledManager.rectPosTop, ledManager.rectWidth, ledManager.rectHeight])
+            }
+            compare(got, want)
+        }
+
+        function test_splitOfNothingOpensNothing() {
+            var p = page(3)
+            ledManager.showSplitWindow(0, "128-32-0-0,0,0")
+            wait(50)
+            verify(!findChild(p, "splitPopup").visible)
+        }
+
+        function test_texture() {
+            var p = page(1, { fullColour: true })
+            ledManager.screenUseBKXCZ = false
+            ledManager.rectBKPara = "color-1-0"
+            compare(ledManager.rectBKPara, "color-1-0")
+            var row = findChild(p, "textureRow")
+            verify(row.visible)
+            var sw = findChild(p, "xczSwitch")
+            mouseClick(sw)
+            compare(ledManager.rectXCZPara, "1")
+            compare(ledManager.rectBKPara, "0-0-0")
+            mouseClick(sw)
+            compare(ledManager.rectXCZPara, "0")
+            verify(!sw.checked)
+            ledManager.rectXCZPara = "3"
+            verify(sw.checked)
+            compare(p.xczSel, 2)
+            // another entry while on
+            mouseClick(findChild(p, "xczEntry4"))
+            compare(ledManager.rectXCZPara, "5")
+        }
+
+        // The area's background and texture rows: full colour only, never for pictures.
+        function test_panelsByColourAndType_data() {
+            return [
+                { tag: "single colour, caption", full: false, type: 0, bk: false, texture: false },
+                { tag: "full colour, caption", full: true, type: 0, bk: true, texture: true },
+                { tag: "full colour, picture", full: true, type: 1, bk: false, texture: false }
+            ]
+        }
+        function test_panelsByColourAndType(d) {
+            var p = page(1, { fullColour: d.full })
+            if (d.type !== 0) {
+                verify(ledManager.addRect(d.type))
+                findChild(p, "splitPopup").close()
+            }
+            compare(ledManager.rectType, d.type)
+            compare(findChild(p, "areaBackground").visible, d.bk)
+            compare(findChild(p, "textureRow").visible, d.texture)
+            verify(findChild(p, "areaLace").visible)
+            compare(findChild(p, "frameStepper").visible, d.type === 0)
+        }
+
+        // After a change of language the panels are built again and read the program.
+        function test_updateUI() {
+            var p = page(2)
+            ledManager.programLacePara = "lace-lace/01001004.bmp-1-2"
+            p.updateUI()
+            verify(findChild(p, "programProperty"))
+            verify(findChild(findChild(p, "programLace"), "laceSwitch").checked)
+        }
+    }
+    SignalSpy { id: opened; target: ledManager; signalName: "showSplitWindow" }
+    SignalSpy { id: split; target: ledManager; signalName: "rectSplitChanged" }
+}
