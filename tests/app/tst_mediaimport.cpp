@@ -6,7 +6,10 @@
 #include <QQmlApplicationEngine>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 #include "app/KAVFileChooser.h"
 #include "app/KAVMediaImport.h"
@@ -601,27 +604,36 @@ private slots:
     {
         KAVFileChooser::setAnswer({});
         KAVRect *area = emptyArea(1);
+        // Answers the dialog once its own event loop runs (an answer given while it is still
+        // being shown would be lost and leave it open), again on every tick until it closes.
         auto driveDialog = [this](bool accept) {
             auto *timer = new QTimer(this);
             timer->setInterval(20);
-            connect(timer, &QTimer::timeout, this, [this, timer, accept] {
-                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-                if (!dialog)
+            const int baseLevel = QThread::currentThread()->loopLevel();
+            connect(timer, &QTimer::timeout, this, [this, accept, baseLevel] {
+                if (QThread::currentThread()->loopLevel() <= baseLevel)
                     return;
-                timer->stop();
-                timer->deleteLater();
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible())
+                    return;
                 if (!accept) {
                     dialog->reject();
                     return;
                 }
                 dialog->setDirectory(m_dir.filePath("src"));
+                // The dialog leaves its file name field alone while that field has the focus.
+                if (QWidget *focused = dialog->focusWidget())
+                    focused->clearFocus();
                 dialog->selectFile("\"c.png\" \"a.png\"");
                 static_cast<QDialog *>(dialog)->accept();
             });
             timer->start();
+            return std::unique_ptr<QTimer>(timer);
         };
-        driveDialog(true);
-        m->openFileDialog(0);
+        {
+            const auto driver = driveDialog(true);
+            m->openFileDialog(0);
+        }
         QCOMPARE(area->infos.size(), 2);
         const auto &items = KAVResource::instance()->categories().at(2).items;
         auto fileOf = [&](KAVInfo *item) {
@@ -632,8 +644,10 @@ private slots:
 
         const int entries = catalogueSize();
         SignalRecorder rec(m.get());
-        driveDialog(false);
-        m->openFileDialog(9);
+        {
+            const auto driver = driveDialog(false);
+            m->openFileDialog(9);
+        }
         QCOMPARE(m->fileDialogType(), 9);
         QCOMPARE(catalogueSize(), entries);
         QCOMPARE(rec.names(), QStringList());
