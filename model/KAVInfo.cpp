@@ -394,7 +394,7 @@ QString KAVInfo::paraString(bool packSheet) const
 {
     if (type() == Sheet && m_tableModel && m_fields.size() >= 7) {
         QStringList fields = m_fields;
-        fields[6] = packSheet ? QString::fromLatin1(qCompress(m_tableModel->documentData(), 9).toBase64())
+        fields[6] = packSheet ? QString::fromLatin1(qCompress(sheetBytes(), 9).toBase64())
                               : sheetDocument();
         return fields.join(separator());
     }
@@ -412,12 +412,21 @@ void KAVInfo::loadSheet(const QString &document)
 }
 
 // The sheet's table as its model holds it now, written again only after the model changed.
-// A separator inside a cell text is written with its first character escaped, which JSON
-// reads back as the same text, so the document never splits the item's fields.
+// A table without rows and columns is the empty text, which reads back as that table.
+QByteArray KAVInfo::sheetBytes() const
+{
+    if (m_tableModel->rowCount() == 0 && m_tableModel->columnCount() == 0)
+        return QByteArray();
+    return m_tableModel->documentData();
+}
+
+// The table text of the unpacked form. A separator inside a cell text is written with its
+// first character escaped, which JSON reads back as the same text, so the document never
+// splits the item's fields.
 QString KAVInfo::sheetDocument() const
 {
     if (m_tableSeen != m_tableModel->changeCount() || !m_tableWritten) {
-        m_tableText = QString::fromUtf8(m_tableModel->documentData());
+        m_tableText = QString::fromUtf8(sheetBytes());
         const QString sep = separator();
         if (m_tableText.contains(sep))
             m_tableText.replace(sep, QStringLiteral("\\u%1").arg(sep.at(0).unicode(), 4, 16, QLatin1Char('0')) + sep.mid(1));

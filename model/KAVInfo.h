@@ -295,6 +295,7 @@ private:
     std::unique_ptr<KAVVideoToImageList> m_videoReader;
     KAVTableModel *m_tableModel = nullptr;
     QString sheetDocument() const;
+    QByteArray sheetBytes() const;
     void loadSheet(const QString &document);
     mutable QString m_tableText;
     mutable quint64 m_tableSeen = 0;
