@@ -240,10 +240,7 @@ void KAVTableModel::drawWhole(QImage &ret, QSize size, bool strip)
     const int height = tall ? kMaxExtent : size.height();
     if (!makeImage(ret, size.width(), height))
         return;
-    fillRows(ret, 0, height, filledPixel(m_gridColor));
-    // A tall picture's bottom comes from its lower band, which the strip does not reach.
-    if (strip && !tall)
-        fillRows(ret, height - 2, height, qRgb(0, 0, 0));
+    const QRgb gridPixel = filledPixel(m_gridColor);
 
     const int rows = m_rowHeights.size(), cols = m_colWidths.size();
     std::vector<quint8> merged;
@@ -255,24 +252,52 @@ void KAVTableModel::drawWhole(QImage &ret, QSize size, bool strip)
                             std::max(0, std::min(cols, m.col + m.colSpan) - m.col), quint8(1));
         }
     }
+    // Each row's pixels are one line (grid colour and the opaque backgrounds) written once
+    // per pixel row; other backgrounds and the texts are painted over it.
     TableCanvas canvas(ret, QPoint(0, 0));
     const int gw = m_gridWidth;
+    std::vector<QRgb> pattern(size_t(size.width()));
     int y = gw;
+    fillRows(ret, 0, gw, gridPixel);
     for (int r = 0; r < rows && y < height; ++r) {
         const int h = m_rowHeights.at(r);
-        int x = gw;
         const QVector<tagCell *> &line = m_cells.at(r);
+        std::fill(pattern.begin(), pattern.end(), gridPixel);
+        bool blended = false;
+        int x = gw;
+        for (int c = 0; c < cols; ++c) {
+            const int w = m_colWidths.at(c);
+            const QColor &back = line.at(c)->backColor;
+            if (merged.empty() || !merged[size_t(r) * cols + c]) {
+                if (back.isValid() && back.alpha() == 255)
+                    std::fill_n(pattern.begin() + x, std::min(w, size.width() - x), back.rgba());
+                else
+                    blended = true;
+            }
+            x += w + gw;
+        }
+        const int bottom = std::min(height, y + h);
+        for (int py = y; py < bottom; ++py)
+            std::copy(pattern.begin(), pattern.end(), reinterpret_cast<QRgb *>(ret.scanLine(py)));
+        fillRows(ret, bottom, std::min(height, y + h + gw), gridPixel);
+        x = gw;
         for (int c = 0; c < cols; ++c) {
             const int w = m_colWidths.at(c);
             if (merged.empty() || !merged[size_t(r) * cols + c]) {
                 const QRect rect(x, y, w, h);
-                canvas.fill(rect, line.at(c)->backColor);
+                if (blended)
+                    canvas.fill(rect, line.at(c)->backColor);
                 canvas.text(rect, *line.at(c));
             }
             x += w + gw;
         }
         y += h + gw;
     }
+    fillRows(ret, y, height, gridPixel);
+    // Below the table's bottom grid line; a tall picture's bottom comes from its lower band,
+    // which the strip does not reach.
+    if (strip && !tall)
+        fillRows(ret, height - 2, height, qRgb(0, 0, 0));
     for (const tagMerge &m : m_merges) {
         const QRect rect = cellRect(m);
         if (rect.top() >= height)

@@ -75,6 +75,15 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     testsupport::registerBuiltInFonts();
+    // Memory of default cells, measured first, before other work leaves freed memory behind.
+    {
+        const long rss0 = statusKb("VmRSS:");
+        KAVTableModel cells;
+        cells.newSheet(4096, 256);
+        const long rss1 = statusKb("VmRSS:");
+        std::printf("model of 4096 x 256 default cells: %.1f bytes per cell (target <= 200)\n\n",
+                    (rss1 - rss0) * 1024.0 / (4096.0 * 256));
+    }
     std::printf("| case | ms | against | ms | ratio | target | met |\n|---|---|---|---|---|---|---|\n");
 
     KAVTableModel big;
@@ -131,16 +140,13 @@ int main(int argc, char **argv)
     image = QImage();
 
     // The document at growing sizes: time per cell and memory per default cell.
-    std::printf("\n| cells | write ms | read ms | ns per cell (write + read) | model bytes per cell |\n|---|---|---|---|---|\n");
+    std::printf("\n| cells | write ms | read ms | ns per cell (write + read) |\n|---|---|---|---|\n");
     QVector<double> perCell;
     for (int cells : {1000, 10000, 100000, 1048576}) {
         const int cols = cells >= 1048576 ? 256 : 100;
         const int rows = cells / cols;
-        resetPeak();
-        const long rss0 = statusKb("VmRSS:");
         KAVTableModel *m = new KAVTableModel;
         m->newSheet(rows, cols);
-        const long rss1 = statusKb("VmRSS:");
         QByteArray doc;
         const int loops = std::max(1, 100000 / cells);
         const double write = bestMs(3, loops, [&] { doc = m->documentData(); });
@@ -149,8 +155,7 @@ int main(int argc, char **argv)
         const double read = bestMs(3, loops, [&] { back.setDocumentData(text); });
         const double ns = (write + read) * 1e6 / (double(rows) * cols);
         perCell << ns;
-        std::printf("| %d | %.2f | %.2f | %.1f | %.1f |\n", rows * cols, write, read, ns,
-                    (rss1 - rss0) * 1024.0 / (double(rows) * cols));
+        std::printf("| %d | %.2f | %.2f | %.1f |\n", rows * cols, write, read, ns);
         delete m;
     }
     const double lo = *std::min_element(perCell.begin(), perCell.end());
