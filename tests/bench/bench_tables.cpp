@@ -71,10 +71,54 @@ void row(const char *what, double ms, const char *against, double base, const ch
 
 } // namespace
 
+// "pictures DIR": a table with texts, merges across page edges and the scroll strip, drawn
+// whole and as three pages, with its document, for looking at.
+int pictures(const QString &folder)
+{
+    KAVTableModel m;
+    m.setRectWidth(200);
+    m.newSheet(12, 4);
+    const QStringList colours{"#ffff00", "#00ff00", "#00ffff", "#ff00ff", "#ffffff", "#ff8000"};
+    const QVector<int> aligns{132, 1 | 32, 2 | 64, 4 | 128, 1 | 128, 2 | 32};
+    for (int r = 0; r < 12; ++r) {
+        m.setRowHeight(r, 14 + (r % 3) * 4);
+        for (int c = 0; c < 4; ++c) {
+            const QModelIndex i = m.index(r, c);
+            m.setData(i, QStringLiteral("R%1C%2 text").arg(r + 1).arg(c + 1));
+            m.setData(i, colours.at((r + c) % 6), Qt::ForegroundRole);
+            m.setData(i, aligns.at((r * 4 + c) % 6), Qt::TextAlignmentRole);
+            m.setData(i, QStringLiteral("#%1%2%3").arg(16 * (r % 4), 2, 16, QLatin1Char('0'))
+                                 .arg(12 * c, 2, 16, QLatin1Char('0')).arg(40 + 8 * r, 2, 16, QLatin1Char('0')),
+                      Qt::BackgroundRole);
+        }
+    }
+    m.setData(m.index(2, 1), QStringLiteral("Merged across the first page edge"));
+    m.mergeCells({m.index(2, 1), m.index(4, 2)});
+    m.setData(m.index(7, 0), QStringLiteral("Second edge"));
+    m.mergeCells({m.index(7, 0), m.index(9, 1)});
+    QFile doc(folder + QStringLiteral("/pictures.json"));
+    if (doc.open(QIODevice::WriteOnly))
+        doc.write(m.documentData());
+    QImage image;
+    int h = 80;
+    m.drawTable(image, 200, h, 17, -1);
+    image.save(folder + QStringLiteral("/whole17.png"));
+    for (int page = 0; page < 3; ++page) {
+        h = 80;
+        m.drawTable(image, 200, h, 17, page);
+        image.save(folder + QStringLiteral("/page%1.png").arg(page));
+    }
+    std::printf("table %d x %d pixels, pictures in %s\n", m.tableSize().width(), m.tableSize().height(),
+                qPrintable(folder));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     testsupport::registerBuiltInFonts();
+    if (argc > 2 && QByteArray(argv[1]) == "pictures")
+        return pictures(QString::fromLocal8Bit(argv[2]));
     // Memory of default cells, measured first, before other work leaves freed memory behind.
     {
         const long rss0 = statusKb("VmRSS:");
