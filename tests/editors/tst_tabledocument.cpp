@@ -145,6 +145,11 @@ private slots:
             fonts.append(QJsonObject{{"Font", f}, {"FColor", "nonsense"}, {"BColor", "#12345"}, {"align", "x"}});
         QTest::newRow("fonts with 0 to 6 parts, invalid colours")
             << document(1, QVector<int>(8, 5), {{"cells", fonts}, {"gridColor", 7}}) << 1 << 8 << "";
+        QJsonArray aligns;
+        for (const QJsonValue &a : {QJsonValue(132.5), QJsonValue(1e10), QJsonValue(true), QJsonValue(33.0), QJsonValue(-1)})
+            aligns.append(QJsonObject{{"align", a}, {"Text", QJsonValue(7)}});
+        QTest::newRow("alignments and texts of other types")
+            << document(1, QVector<int>(5, 5), {{"cells", aligns}}) << 1 << 5 << "";
         QStringList million;
         for (int i = 0; i < 1000000; ++i)
             million << QStringLiteral("1");

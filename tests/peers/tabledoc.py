@@ -203,7 +203,11 @@ def read_document(data):
                     v = o.get(key, "")
                     return v if isinstance(v, str) else ""
                 align = o.get("align", 0)
-                align = int(align) if isinstance(align, (int, float)) and not isinstance(align, bool) else 0
+                # A number that is a whole integer; anything else reads 0.
+                if isinstance(align, bool) or not isinstance(align, (int, float)) or align != int(align) \
+                        or not -(1 << 31) <= align < (1 << 31):
+                    align = 0
+                align = int(align)
                 fc, bc = colour_name(text("FColor")), colour_name(text("BColor"))
                 row.append({"Font": _font(text("Font")), "Text": text("Text"),
                             "FColor": fc or "#000000", "align": align,
