@@ -415,9 +415,14 @@ void KAVInfo::loadSheet(const QString &document)
 // A table without rows and columns is the empty text, which reads back as that table.
 QByteArray KAVInfo::sheetBytes() const
 {
-    if (m_tableModel->rowCount() == 0 && m_tableModel->columnCount() == 0)
-        return QByteArray();
-    return m_tableModel->documentData();
+    if (m_tableSeen != m_tableModel->changeCount() || !m_tableWritten) {
+        m_tableBytes = m_tableModel->rowCount() == 0 && m_tableModel->columnCount() == 0
+                           ? QByteArray()
+                           : m_tableModel->documentData();
+        m_tableSeen = m_tableModel->changeCount();
+        m_tableWritten = true;
+    }
+    return m_tableBytes;
 }
 
 // The table text of the unpacked form. A separator inside a cell text is written with its
@@ -425,15 +430,11 @@ QByteArray KAVInfo::sheetBytes() const
 // splits the item's fields.
 QString KAVInfo::sheetDocument() const
 {
-    if (m_tableSeen != m_tableModel->changeCount() || !m_tableWritten) {
-        m_tableText = QString::fromUtf8(sheetBytes());
-        const QString sep = separator();
-        if (m_tableText.contains(sep))
-            m_tableText.replace(sep, QStringLiteral("\\u%1").arg(sep.at(0).unicode(), 4, 16, QLatin1Char('0')) + sep.mid(1));
-        m_tableSeen = m_tableModel->changeCount();
-        m_tableWritten = true;
-    }
-    return m_tableText;
+    QString text = QString::fromUtf8(sheetBytes());
+    const QString sep = separator();
+    if (text.contains(sep))
+        text.replace(sep, QStringLiteral("\\u%1").arg(sep.at(0).unicode(), 4, 16, QLatin1Char('0')) + sep.mid(1));
+    return text;
 }
 
 void KAVInfo::setDefaultPara(int type)

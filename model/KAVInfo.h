@@ -297,7 +297,7 @@ private:
     QString sheetDocument() const;
     QByteArray sheetBytes() const;
     void loadSheet(const QString &document);
-    mutable QString m_tableText;
+    mutable QByteArray m_tableBytes;
     mutable quint64 m_tableSeen = 0;
     mutable bool m_tableWritten = false;
     KAVResource *m_resource = nullptr;
