@@ -706,6 +706,8 @@ public:
     // The first problem that stops the screen from being sent; empty when all is well.
     QString checkScreenBeforeSend(KAVScreen *screen);
     Q_INVOKABLE int laceHeight(QString strLace) const;
+    // The current sheet's table drawn for its area into a preview file; its path, or "".
+    Q_INVOKABLE QString printSheet(QString text);
     Q_INVOKABLE QString areaName(int idx = -1) const;
     static QString nameOfArea(const KAVRect *area);
     // True when a controller's reply frame accepts the command with that code.

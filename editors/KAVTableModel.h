@@ -1,34 +1,152 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QByteArray>
+#include <QColor>
+#include <QFont>
 #include <QImage>
-#include <QObject>
+#include <QModelIndexList>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
-// The table of a sheet content item. Until the table editor lands this model keeps the
-// table document as it was given and hands it back unchanged; it has no rows or
-// columns of its own and draws nothing.
-class KAVTableModel : public QObject
+// One cell of a table: a heap record, owned by the model.
+struct tagCell
+{
+    QString text;
+    int alignment = 132; // horizontal and vertical centre
+    QColor textColor;
+    QColor backColor;
+    QFont font;
+
+    tagCell();
+};
+
+// A merged block: the anchor cell (row, col) and how many rows and columns it covers.
+struct tagMerge
+{
+    int row = 0;
+    int col = 0;
+    int rowSpan = 1;
+    int colSpan = 1;
+
+    bool contains(int r, int c) const
+    {
+        return row <= r && r < row + rowSpan && col <= c && c < col + colSpan;
+    }
+};
+
+// The table of a sheet area: cells, line sizes in screen pixels, merged blocks and the
+// grid colour. It is the item model of the table editor, the writer and reader of the
+// table document and the painter of the sheet's picture.
+class KAVTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // Every road into a table keeps it within these: the running height (grid line, then
+    // each row plus its grid line) and the running width stay within kMaxExtent pixels and
+    // the table holds at most kMaxCells cells.
+    static constexpr int kMaxExtent = 65534;
+    static constexpr int kMaxCells = 1048576;
+    // One draw never makes an image of more pixels than this (1 GiB of ARGB32).
+    static constexpr qint64 kMaxImagePixels = qint64(1) << 28;
+    // The largest table document read from a packed sheet field, in bytes.
+    static constexpr int maxDocumentBytes = 64 * 1024 * 1024;
+
     explicit KAVTableModel(QObject *parent = nullptr);
+    ~KAVTableModel() override;
 
-    // The largest table document read from a stored form, in bytes: room for a table at
-    // the cell limit (1 048 576 cells of about 170 bytes each in the indented layout, plus
-    // their texts) while a packed field can never make the reader reserve more.
-    static constexpr int maxDocumentBytes = 256 * 1024 * 1024;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
-    void setDocumentData(const QString &json);
+    QVector<int> &colWidths() { return m_colWidths; }
+    const QVector<int> &colWidths() const { return m_colWidths; }
+    QVector<int> &rowHeights() { return m_rowHeights; }
+    const QVector<int> &rowHeights() const { return m_rowHeights; }
+    QVector<tagMerge> &merges() { return m_merges; }
+    const QVector<tagMerge> &merges() const { return m_merges; }
+    QColor gridColor() const { return m_gridColor; }
+    void setGridColor(const QColor &color);
+    int gridWidth() const { return m_gridWidth; }
+    int rectWidth() const { return m_rectWidth; }
+    int rectHeight() const { return m_rectHeight; }
+    void setRectWidth(int width);
+    void setRectHeight(int height);
+    int autoRowHeight(int row);
+    QSize tableSize() const;
+    QRect cellRect(const tagMerge &block) const;
+    tagMerge *mergeAt(int row, int col);
+    const tagCell *cell(int row, int col) const;
+    QFont defaultFont() const { return m_defaultFont; }
+
+    // Moves on every change of what the table document holds, so a holder of the
+    // document's text knows when to write it again.
+    quint64 changeCount() const { return m_changes; }
+
+    // The rows one page of drawTable paints: the first and last row of the band, how far
+    // the page starts below the band's top, and the page number after clamping.
+    struct PageBand
+    {
+        int page = 0;
+        int startRow = 0;
+        int endRow = 0;
+        int offset = 0;
+        int yOff = 0;       // height of the rows above the band
+        int bandHeight = 0; // grid line plus each band row and its grid line
+    };
+    // For a table with rows and columns and a page height of at least 1.
+    PageBand pageBand(int index, int pageHeight, int tableHeight) const;
+
+public slots:
+    void newSheet(int rows, int cols);
+    void addRow(int row, int count);
+    void addColumn(int col, int count);
+    void deleteRow(int row, int count);
+    void deleteColumn(int col, int count);
+    tagMerge *mergeCells(QModelIndexList list);
+    void splitCells(QModelIndexList list);
+    void setColWidth(int index, int width);
+    void setRowHeight(int index, int Height);
     QByteArray documentData() const;
+    void setDocumentData(const QString &data);
+    virtual void drawTable(QImage &ret, int rcWidth, int &rcHeight, int showWay, int index = -1);
+    // Workbook import lands with the workbook reader.
+    void loadExcel(QString path);
+    void readSheet(QString sheetName);
 
-    // Paints the table for an area of width rcWidth; rcHeight receives the drawn height.
-    void drawTable(QImage &ret, int rcWidth, int &rcHeight, int showWay, int index);
-
-    QVector<int> rowHeights() const { return {}; }
-    QVector<int> columnWidths() const { return {}; }
+signals:
+    void message(QString msg);
+    void findSheets(QString sheets);
+    void loadSuccess(bool bResetRowColumn);
 
 private:
-    QByteArray m_document;
+    tagCell *newCell() const;
+    void clearTable();
+    void touched() { ++m_changes; }
+    // How many lines of the given size still fit after the existing ones.
+    int rowsThatFit(int height) const;
+    int columnsThatFit(int width) const;
+    void insertColumns(int col, int count, int width);
+    void drawWhole(QImage &ret, QSize size, bool strip);
+    void drawPage(QImage &ret, QSize size, int index);
+
+    int m_gridWidth = 1;
+    QVector<QVector<tagCell *>> m_cells;
+    QVector<int> m_colWidths;
+    QVector<int> m_rowHeights;
+    QVector<tagMerge> m_merges;
+    QColor m_gridColor;
+    int m_rectWidth = 0;
+    int m_rectHeight = 0;
+    void *m_workbook = nullptr;
+    QFont m_defaultFont;
+    int m_defaultPixelSize = 13;
+    quint64 m_changes = 0;
 };

@@ -392,12 +392,49 @@ void KAVInfo::setTextField(Field field, const QString &value)
 
 QString KAVInfo::paraString(bool packSheet) const
 {
-    if (packSheet && type() == Sheet && m_tableModel && m_fields.size() >= 7) {
-        QStringList packed = m_fields.mid(0, 6);
-        packed << QString::fromLatin1(qCompress(m_tableModel->documentData(), 9).toBase64());
-        return packed.join(separator());
+    if (type() == Sheet && m_tableModel && m_fields.size() >= 7) {
+        QStringList fields = m_fields;
+        fields[6] = packSheet ? QString::fromLatin1(qCompress(sheetBytes(), 9).toBase64())
+                              : sheetDocument();
+        return fields.join(separator());
     }
     return m_fields.join(separator());
+}
+
+// A text that is no table document leaves the sheet with an empty table, never with the
+// table it had before.
+void KAVInfo::loadSheet(const QString &document)
+{
+    const quint64 before = m_tableModel->changeCount();
+    m_tableModel->setDocumentData(document);
+    if (m_tableModel->changeCount() == before)
+        m_tableModel->setDocumentData(QStringLiteral("{\"gridColor\":\"#ff0000\"}"));
+}
+
+// The sheet's table as its model holds it now, written again only after the model changed.
+// A table without rows and columns is the empty text, which reads back as that table.
+QByteArray KAVInfo::sheetBytes() const
+{
+    if (m_tableSeen != m_tableModel->changeCount() || !m_tableWritten) {
+        m_tableBytes = m_tableModel->rowCount() == 0 && m_tableModel->columnCount() == 0
+                           ? QByteArray()
+                           : m_tableModel->documentData();
+        m_tableSeen = m_tableModel->changeCount();
+        m_tableWritten = true;
+    }
+    return m_tableBytes;
+}
+
+// The table text of the unpacked form. A separator inside a cell text is written with its
+// first character escaped, which JSON reads back as the same text, so the document never
+// splits the item's fields.
+QString KAVInfo::sheetDocument() const
+{
+    QString text = QString::fromUtf8(sheetBytes());
+    const QString sep = separator();
+    if (text.contains(sep))
+        text.replace(sep, QStringLiteral("\\u%1").arg(sep.at(0).unicode(), 4, 16, QLatin1Char('0')) + sep.mid(1));
+    return text;
 }
 
 void KAVInfo::setDefaultPara(int type)
@@ -490,8 +527,8 @@ void KAVInfo::setParaString(const QString &text, bool unpackSheet)
             m_tableModel = new KAVTableModel(this);
         // The table text goes through setContent, which keeps separators out of it.
         if (unpackSheet)
-            setContent(QString::fromUtf8(unpackedTable(m_fields.at(6))));
-        m_tableModel->setDocumentData(m_fields.at(6));
+            m_fields[6] = withoutSeparators(QString::fromUtf8(unpackedTable(m_fields.at(6))));
+        loadSheet(m_fields.at(6));
         break;
     case Picture:
         m_picturePath.clear();
@@ -553,6 +590,10 @@ QString KAVInfo::content() const
         return rawField(1);
     case Sensor: // sensors have no content field
         return QString();
+    case Sheet:
+        if (m_tableModel)
+            return sheetDocument();
+        return textField(Field::content, QString());
     default:
         return textField(Field::content, QString());
     }
@@ -580,7 +621,7 @@ void KAVInfo::setContent(const QString &text)
     }
     case Sheet:
         if (m_tableModel)
-            m_tableModel->setDocumentData(rawField(6));
+            loadSheet(rawField(6));
         break;
     default:
         break;

@@ -294,6 +294,12 @@ private:
     QString m_defaultFontFamily;
     std::unique_ptr<KAVVideoToImageList> m_videoReader;
     KAVTableModel *m_tableModel = nullptr;
+    QString sheetDocument() const;
+    QByteArray sheetBytes() const;
+    void loadSheet(const QString &document);
+    mutable QByteArray m_tableBytes;
+    mutable quint64 m_tableSeen = 0;
+    mutable bool m_tableWritten = false;
     KAVResource *m_resource = nullptr;
     QString m_picturePath;
     QString m_captureImagePath;

@@ -11,6 +11,14 @@
 
 namespace {
 
+// A sheet's content is its table's document, as the table writes it.
+const char kOneCellTable[] =
+    "{\n    \"cells\": [\n        {\n            \"BColor\": \"#000000\",\n"
+    "            \"FColor\": \"#ff0000\",\n            \"Font\": \"tlei,13,0,0,0\",\n"
+    "            \"Text\": \"t\",\n            \"align\": 132\n        }\n    ],\n"
+    "    \"colWidths\": \"40\",\n    \"gridColor\": \"#ff0000\",\n    \"merges\": [\n    ],\n"
+    "    \"rowHeights\": \"14\"\n}\n";
+
 using Field = KAVInfo::Field;
 const QString H = QStringLiteral("-K)H(V-");
 const QString kFont = QStringLiteral("{font}");
@@ -246,7 +254,7 @@ private slots:
             {6, "showStyle", 2, "5"}, {6, "showSpeed", 3, "5"}, {6, "stop", 4, "5"},
             {8, "fontFamily", 1, "Serif"}, {8, "fontSize", 2, "5"}, {8, "color", 3, "#00ff00"},
             {9, "yAlign", 1, "2"}, {9, "xAlign", 2, "2"}, {9, "showStyle", 3, "5"},
-            {9, "showSpeed", 4, "5"}, {9, "stop", 5, "5"}, {9, "content", 6, "{\"t\":1}"},
+            {9, "showSpeed", 4, "5"}, {9, "stop", 5, "5"}, {9, "content", 6, kOneCellTable},
             {11, "fontFamily", 1, "Serif"}, {11, "fontSize", 2, "5"},
             {11, "sensorWarning", 5, "1,2;3,4"}, {11, "timerMultiLine", 6, "0"},
             {11, "xAlign", 7, "2"},
@@ -438,7 +446,10 @@ private slots:
             // and the summary block split it.
             KAVInfo back(0, 2);
             back.setParaString(item.paraString(true), true);
-            QCOMPARE(back.fields(), item.fields());
+            QStringList written = item.fields();
+            if (type == 9) // a sheet writes its table, and these texts are no table
+                written[6] = item.content();
+            QCOMPARE(back.fields(), written);
             const QString sp = item.paraString(false) + "-K)SP(V-" + "1-K)H(V-0,0,64,32";
             QCOMPARE(sp.split("-K)SP(V-"),
                      (QStringList{item.paraString(false), "1-K)H(V-0,0,64,32"}));

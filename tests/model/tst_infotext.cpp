@@ -1,4 +1,7 @@
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "editors/KAVTableModel.h"
 #include "model/KAVInfo.h"
@@ -198,11 +201,14 @@ private slots:
 
     void sheetFromTheEditingLayerIsPackedOnWrite()
     {
-        const QByteArray json = R"({"cells":[{"text":"x"}]})";
+        QFile f(testsupport::dataFile("info/sheet.json"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray json = f.readAll();
         KAVInfo sheet(9, 2);
         sheet.setParaString(QStringList{"9", "1", "1", "17", "3", "0", QString::fromUtf8(json)}
                                 .join(H), false);
         QCOMPARE(sheet.content(), QString::fromUtf8(json));
+        QCOMPARE(sheet.tableModel()->rowCount(), 2);
         bool ok = false;
         const QByteArray back = testsupport::runPeer(
             "sheetpack.py", {"unpack"}, sheet.paraString(true).split(H).value(6).toLatin1(), &ok);
@@ -258,8 +264,10 @@ private slots:
         KAVInfo sheet(9, 2);
         sheet.setParaString(QStringList{"9", "1", "1", "17", "3", "0", field}.join(H), true);
         QCOMPARE(sheet.fields().size(), 7);
+        // A field that cannot be read gives an empty table.
         QCOMPARE(sheet.content(), read ? QString::fromUtf8(json) : QString());
-        QCOMPARE(sheet.tableModel()->documentData(), read ? json : QByteArray());
+        QCOMPARE(sheet.tableModel()->documentData(), read ? json : KAVTableModel().documentData());
+        QCOMPARE(sheet.tableModel()->rowCount(), read ? 2 : 0);
     }
 
     // Tables from documents go through the same cleaning as every operator text: only
@@ -282,20 +290,44 @@ private slots:
     {
         QFETCH(QString, cell);
         QFETCH(QString, stored);
-        const QByteArray json = "{\"cells\":[{\"Text\":\"" + cell.toUtf8() + "\"}]}";
+        auto document = [](const QString &text) {
+            const QJsonObject c{{"Font", "tlei,13,0,0,0"}, {"Text", text}, {"FColor", "#ff0000"},
+                                {"align", 132}, {"BColor", "#000000"}};
+            const QJsonObject table{{"colWidths", QJsonArray{40}}, {"rowHeights", QJsonArray{14}},
+                                    {"gridColor", "#ff0000"}, {"cells", QJsonArray{QJsonArray{c}}},
+                                    {"merges", QJsonArray()}};
+            bool ok = false;
+            const QByteArray doc = testsupport::runPeer("tabledoc.py", {"write"}, QJsonDocument(table).toJson(), &ok);
+            return ok ? doc : QByteArray();
+        };
+        const QByteArray json = document(cell);
         bool ok = false;
         const QByteArray packed = testsupport::runPeer("sheetpack.py", {"pack"}, json, &ok);
         QVERIFY(ok);
         KAVInfo sheet(9, 2);
         sheet.setParaString(QStringList{"9", "1", "1", "17", "3", "0", QString::fromLatin1(packed)}
                                 .join(H), true);
-        const QString expected = "{\"cells\":[{\"Text\":\"" + stored + "\"}]}";
-        QCOMPARE(sheet.content(), expected);
-        QCOMPARE(sheet.tableModel()->documentData(), expected.toUtf8());
+        const QByteArray expected = document(stored);
+        QCOMPARE(sheet.content(), QString::fromUtf8(expected));
+        QCOMPARE(sheet.tableModel()->documentData(), expected);
         QCOMPARE(sheet.paraString(false).split(H).size(), 7);
         KAVInfo back(0, 2);
         back.setParaString(sheet.paraString(true), true);
         QCOMPARE(back.fields(), sheet.fields());
+    }
+
+    // A separator typed into a cell does not split the item's unpacked text form.
+    void separatorsTypedIntoCells()
+    {
+        KAVInfo sheet(9, 2);
+        sheet.tableModel()->setRectWidth(100);
+        sheet.tableModel()->setData(sheet.tableModel()->index(0, 0), "a-K)H(V-b");
+        const QString text = sheet.paraString(false);
+        QCOMPARE(text.split(H).size(), 7);
+        KAVInfo copy(9, 2);
+        copy.setParaString(text, false);
+        QCOMPARE(copy.tableModel()->data(copy.tableModel()->index(0, 0)).toString(), QString("a-K)H(V-b"));
+        QCOMPARE(copy.tableModel()->documentData(), sheet.tableModel()->documentData());
     }
 
     void setDefaultParaReplacesTheWholeItem()

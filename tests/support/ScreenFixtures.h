@@ -4,6 +4,7 @@
 // index 12 so that their default font ("tlei") does not depend on the machine.
 
 #include <QByteArray>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -19,18 +20,16 @@ constexpr int kLanguage = 12;
 
 inline QString sep() { return QStringLiteral("-K)H(V-"); }
 
+// A table document of `rows` rows (2 to 7), written by tests/peers/tabledoc.py.
 inline QString sheetJson(int rows)
 {
-    QStringList cells;
-    for (int r = 0; r < rows; ++r) {
-        cells << QStringLiteral("{\"row\":%1,\"column\":0,\"text\":\"温度 %1 °C\",\"color\":\"#ff0000\"}").arg(r)
-              << QStringLiteral("{\"row\":%1,\"column\":1,\"text\":\"a-b, \\\"c\\\" %1\"}").arg(r);
-    }
-    QStringList heights;
-    for (int r = 0; r < rows; ++r)
-        heights << QStringLiteral("16");
-    return QStringLiteral("{\"columnWidths\":[60,80],\"rowHeights\":[%1],\"cells\":[%2],\"merged\":[]}")
-        .arg(heights.join(QLatin1Char(',')), cells.join(QLatin1Char(',')));
+#ifdef SORVANE_TEST_DATA_DIR
+    const QString folder = QStringLiteral(SORVANE_TEST_DATA_DIR);
+#else // the seed maker of the fuzz build, beside tests/support
+    const QString folder = QString::fromUtf8(__FILE__).section(QLatin1Char('/'), 0, -3) + QStringLiteral("/data");
+#endif
+    QFile f(folder + QStringLiteral("/info/sheet%1.json").arg(rows));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 // An item of the given type with some content of its own.

@@ -1,0 +1,263 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "TableChecks.h"
+#include "model/KAVInfo.h"
+
+namespace {
+
+const QString H = QStringLiteral("-K)H(V-");
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A document of a table of `rows` x `cols` default cells with the given extra members.
+QByteArray document(int rows, const QVector<int> &widths, const QJsonObject &extra = {},
+                    int cellCount = -1)
+{
+    QStringList w, h;
+    for (int x : widths)
+        w << QString::number(x);
+    for (int r = 0; r < rows; ++r)
+        h << QStringLiteral("14");
+    QJsonArray cells;
+    const int n = cellCount < 0 ? rows * widths.size() : cellCount;
+    for (int i = 0; i < n; ++i)
+        cells.append(QJsonObject{{"Font", QStringLiteral("tlei,13,0,0,0")}, {"Text", QString::number(i)},
+                                 {"FColor", "#ff0000"}, {"align", 132}, {"BColor", "#000000"}});
+    QJsonObject o{{"colWidths", w.join(',')}, {"rowHeights", h.join(',')},
+                  {"gridColor", "#ff0000"}, {"cells", cells}, {"merges", QJsonArray()}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        o.insert(it.key(), it.value());
+    return QJsonDocument(o).toJson();
+}
+
+QJsonArray mergeArray(const QStringList &entries)
+{
+    QJsonArray a;
+    for (const QString &e : entries)
+        a.append(QJsonObject{{"m", e}});
+    return a;
+}
+
+} // namespace
+
+class TestTableDocument : public QObject
+{
+    Q_OBJECT
+private slots:
+    void peerSelfTest()
+    {
+        bool ok = false;
+        QCOMPARE(testsupport::runPillowPeer("tabledoc.py", {"selftest"}, {}, &ok).trimmed(), QByteArray("ok"));
+        QVERIFY(ok);
+    }
+
+    void roundTripKeepsTheTable()
+    {
+        KAVTableModel m;
+        m.setRectWidth(200);
+        m.addColumn(1, 1);
+        m.setColWidth(0, 33);
+        m.setRowHeight(4, 20);
+        QFont bold("Sans");
+        bold.setPixelSize(17);
+        bold.setWeight(75);
+        bold.setItalic(true);
+        QFont light("Serif");
+        light.setPixelSize(9);
+        light.setWeight(25);
+        light.setUnderline(true);
+        m.setData(m.index(0, 0), bold, Qt::FontRole);
+        m.setData(m.index(0, 1), light, Qt::FontRole);
+        m.setData(m.index(1, 1), "温度 \"q\" \\ a,b\n\tend", Qt::EditRole);
+        m.setData(m.index(2, 2), "#123456", Qt::BackgroundRole);
+        m.setData(m.index(2, 3), "#abcdef", Qt::ForegroundRole);
+        m.setData(m.index(3, 0), 65, Qt::TextAlignmentRole);
+        m.setGridColor(QColor("#00ff00"));
+        m.mergeCells({m.index(3, 1), m.index(4, 2)});
+
+        KAVTableModel back;
+        QSignalSpy loaded(&back, &KAVTableModel::loadSuccess);
+        back.setDocumentData(QString::fromUtf8(m.documentData()));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(tablechecks::state(back), tablechecks::state(m));
+        QCOMPARE(back.documentData(), m.documentData());
+        QCOMPARE(back.data(back.index(0, 0), Qt::FontRole).value<QFont>().weight(), 75);
+        QVERIFY(back.data(back.index(0, 0), Qt::FontRole).value<QFont>().italic());
+        QCOMPARE(back.data(back.index(0, 1), Qt::FontRole).value<QFont>().weight(), 50);
+        QVERIFY(back.data(back.index(0, 1), Qt::FontRole).value<QFont>().underline());
+        QCOMPARE(back.data(back.index(0, 1), Qt::FontRole).value<QFont>().styleStrategy(), QFont::NoAntialias);
+    }
+
+    void unreadableTextChangesNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("not JSON") << "cells: none";
+        QTest::newRow("cut short") << "{\"colWidths\": \"1,2\"";
+        QTest::newRow("JSON with trailing junk") << "{} x";
+    }
+    void unreadableTextChangesNothing()
+    {
+        QFETCH(QString, text);
+        KAVTableModel m;
+        m.setRectWidth(200);
+        const QByteArray before = m.documentData();
+        QSignalSpy loaded(&m, &KAVTableModel::loadSuccess);
+        QSignalSpy resets(&m, &KAVTableModel::modelAboutToBeReset);
+        m.setDocumentData(text);
+        QCOMPARE(m.documentData(), before);
+        QCOMPARE(loaded.size(), 0);
+        QCOMPARE(resets.size(), 0);
+    }
+
+    // Outside documents (projects, read-back, cloud) are read to a sound table: what
+    // the peer, written from the document's description, reads from them as well.
+    void hostileDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<QString>("merges");
+        const QVector<int> three{20, 20, 20};
+        auto withMerges = [&](const QStringList &m) { return document(3, three, {{"merges", mergeArray(m)}}); };
+        QTest::newRow("merge with three parts") << withMerges({"0,0,2"}) << 3 << 3 << "";
+        QTest::newRow("merge past the end") << withMerges({"0,0,5,1", "1,1,2,2"}) << 3 << 3 << "1,1,2,2";
+        QTest::newRow("column -1") << withMerges({"0,-1,2,2"}) << 3 << 3 << "";
+        QTest::newRow("row -2") << withMerges({"-2,0,3,1"}) << 3 << 3 << "";
+        QTest::newRow("span 0") << withMerges({"0,0,0,2", "0,0,2,0"}) << 3 << 3 << "";
+        QTest::newRow("not numbers") << withMerges({"a,0,1,2", "0,0,1,x", "0,0,1.5,2"}) << 3 << 3 << "";
+        QTest::newRow("overlapping") << withMerges({"0,0,2,2", "1,1,2,2", "2,2,1,1", "2,0,1,2"}) << 3 << 3 << "0,0,2,2 2,2,1,1 2,0,1,2";
+        QTest::newRow("huge spans") << withMerges({"0,0,2147483647,2147483647", "0,0,9223372036854775807,1"}) << 3 << 3 << "";
+        QTest::newRow("too few cells: rows padded") << document(3, three, {}, 4) << 3 << 3 << "";
+        QTest::newRow("too many cells") << document(2, three, {}, 11) << 2 << 3 << "";
+        QTest::newRow("negative and odd sizes")
+            << document(2, three, {{"colWidths", "-5,x,,70000"}, {"rowHeights", "14,-1"}}) << 2 << 3 << "";
+        QTest::newRow("rows but no columns") << document(2, {}, {}) << 2 << 0 << "";
+        QTest::newRow("cells not an array") << document(2, three, {{"cells", "x"}}) << 2 << 3 << "";
+        QTest::newRow("cells of other types") << document(1, three, {{"cells", QJsonArray{1, "a", QJsonArray()}}}) << 1 << 3 << "";
+        QJsonArray fonts;
+        for (const char *f : {"", "Sans", "Sans,20", "Sans,0,1", "Sans,-3,1,1", "Sans,x,1,1,1", ",,,,", "tlei,13,1,0,0,extra"})
+            fonts.append(QJsonObject{{"Font", f}, {"FColor", "nonsense"}, {"BColor", "#12345"}, {"align", "x"}});
+        QTest::newRow("fonts with 0 to 6 parts, invalid colours")
+            << document(1, QVector<int>(8, 5), {{"cells", fonts}, {"gridColor", 7}}) << 1 << 8 << "";
+        QJsonArray aligns;
+        for (const QJsonValue &a : {QJsonValue(132.5), QJsonValue(1e10), QJsonValue(true), QJsonValue(33.0), QJsonValue(-1)})
+            aligns.append(QJsonObject{{"align", a}, {"Text", QJsonValue(7)}});
+        QTest::newRow("alignments and texts of other types")
+            << document(1, QVector<int>(5, 5), {{"cells", aligns}}) << 1 << 5 << "";
+        QStringList million;
+        for (int i = 0; i < 1000000; ++i)
+            million << QStringLiteral("1");
+        QTest::newRow("a million column widths")
+            << document(0, {}, {{"colWidths", million.join(',')}, {"rowHeights", "14,14,14"}}) << 3 << 32766 << "";
+        QTest::newRow("rows past the height limit, merge clipped")
+            << document(0, {10}, {{"rowHeights", QString("30000,30000,30000")},
+                                  {"merges", mergeArray({"1,0,2,1", "2,0,1,1"})}})
+            << 2 << 1 << "";
+    }
+    void hostileDocuments()
+    {
+        QFETCH(QByteArray, doc);
+        KAVTableModel m;
+        m.setDocumentData(QString::fromUtf8(doc));
+        QCOMPARE(tablechecks::invariantFault(m), QString());
+        QTEST(m.rowCount(), "rows");
+        QTEST(m.columnCount(), "cols");
+        QStringList merges;
+        for (const tagMerge &g : m.merges())
+            merges << QString("%1,%2,%3,%4").arg(g.row).arg(g.col).arg(g.rowSpan).arg(g.colSpan);
+        QTEST(merges.join(' '), "merges");
+        bool ok = false;
+        const QJsonObject peer = tablechecks::peerState(doc, &ok);
+        QVERIFY(ok);
+        const QJsonObject ours = tablechecks::state(m);
+        for (const QString &key : ours.keys())
+            QVERIFY2(ours.value(key) == peer.value(key), qPrintable(key));
+    }
+
+    void tablesBeyondTheLimits()
+    {
+        // 2000 rows x 1000 columns: rows past the cell budget are cut from the bottom.
+        QStringList w, h;
+        for (int i = 0; i < 1000; ++i)
+            w << "1";
+        for (int i = 0; i < 2000; ++i)
+            h << "1";
+        KAVTableModel m;
+        m.setDocumentData(QString::fromUtf8(document(0, {}, {{"colWidths", w.join(',')}, {"rowHeights", h.join(',')},
+                                                             {"merges", mergeArray({"1047,0,3,2", "1048,5,1,1"})}})));
+        QCOMPARE(m.columnCount(), 1000);
+        QCOMPARE(m.rowCount(), 1048);
+        QCOMPARE(m.merges().size(), 1);
+        QCOMPARE(m.merges().first().rowSpan, 1);
+        QCOMPARE(m.merges().first().colSpan, 2);
+        QCOMPARE(tablechecks::invariantFault(m), QString());
+    }
+
+    // Tables made by edits, written by the model, read by the peer: the same table.
+    void ourDocumentsReadByThePeer()
+    {
+        QRandomGenerator rng(33);
+        for (int t = 0; t < 12; ++t) {
+            KAVTableModel m;
+            m.setRectWidth(150);
+            for (int i = 0; i < 60; ++i)
+                tablechecks::randomEdit(m, rng);
+            m.setData(m.index(0, 0), QString("ü \"x\" \\ \t\n\x01 ✓ %1").arg(t));
+            bool ok = false;
+            const QJsonObject peer = tablechecks::peerState(m.documentData(), &ok);
+            QVERIFY(ok);
+            QCOMPARE(peer, tablechecks::state(m));
+        }
+    }
+
+    // Documents from the peer's own writer: we read the same table and write the
+    // peer's bytes back exactly.
+    void peerDocumentsReadByUs()
+    {
+        QTemporaryDir dir;
+        bool ok = false;
+        testsupport::runPeer("tabledoc.py", {"random", "7", "40", dir.path()}, {}, &ok);
+        QVERIFY(ok);
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray doc = readFile(dir.filePath(QString("table%1.json").arg(i)));
+            QVERIFY(!doc.isEmpty());
+            KAVTableModel m;
+            m.setDocumentData(QString::fromUtf8(doc));
+            QCOMPARE(m.documentData(), doc);
+            QCOMPARE(tablechecks::state(m), tablechecks::peerState(doc, &ok));
+        }
+        // Texts with escapes and other scripts, written by the peer.
+        KAVTableModel m;
+        m.newSheet(1, 2);
+        m.setData(m.index(0, 1), QString("a\"b\\c\nd\te\x1f f/ü✓😀"));
+        m.setData(m.index(0, 0), QString());
+        const QByteArray fromPeer = testsupport::runPeer(
+            "tabledoc.py", {"write"}, QJsonDocument(tablechecks::state(m)).toJson(), &ok);
+        QVERIFY(ok);
+        QCOMPARE(m.documentData(), fromPeer);
+        KAVTableModel empty;
+        QCOMPARE(empty.documentData(),
+                 testsupport::runPeer("tabledoc.py", {"write"}, QJsonDocument(tablechecks::state(empty)).toJson(), &ok));
+    }
+
+    // The packed field of a stored sheet is inflated within its limit only.
+    void packedFieldDeclaringTwoGigabytes()
+    {
+        QByteArray field("\x80\x00\x00\x00", 4);
+        field += qCompress(QByteArray(1000, 'x')).mid(4);
+        KAVInfo sheet(9, 2);
+        sheet.setParaString(QStringList{"9", "1", "1", "17", "3", "0", QString::fromLatin1(field.toBase64())}.join(H), true);
+        QCOMPARE(sheet.tableModel()->rowCount(), 0);
+        QCOMPARE(sheet.tableModel()->columnCount(), 0);
+        QCOMPARE(int(KAVTableModel::maxDocumentBytes), 64 * 1024 * 1024);
+    }
+};
+
+SORVANE_TEST_MAIN(TestTableDocument)
+#include "tst_tabledocument.moc"
