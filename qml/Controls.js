@@ -53,10 +53,11 @@ function propertyItemWidths(entryWidths, captionWidth, width, margin) {
     for (var i = 0; i < entryWidths.length; ++i)
         widest = Math.max(widest, entryWidths[i])
     var list = Math.min(Math.max(widest, 70), width * 2 / 3)
-    var caption = captionWidth
+    // Whole pixels: a caption a fraction of a pixel short of its text is elided.
+    var caption = Math.ceil(captionWidth)
     var room = width - 2 * margin
     if (caption + list > room)
-        caption = Math.max(0, room - list - 5)
+        caption = Math.max(0, Math.floor(room - list - 5))
     return { caption: caption, list: list }
 }
 

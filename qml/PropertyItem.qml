@@ -66,7 +66,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.leftMargin: root.margin
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.floor(root.captionWidth)
+        width: root.captionWidth
         text: root.text
         font.pixelSize: Theme.inputFontSize
         color: root.enabled ? Theme.controlText : Theme.controlDisabledText

@@ -61,7 +61,7 @@ TestCase {
         var caption = "A caption far too long to stand beside its list in this row"
         var item = createTemporaryObject(propertyComp, testCase, { text: caption, model: ["short", "a longer entry"] })
         verify(item.listWidth >= 70)
-        compare(item.captionWidth, item.width - 2 * item.margin - item.listWidth - 5)
+        compare(item.captionWidth, Math.floor(item.width - 2 * item.margin - item.listWidth - 5))
         var box = findChild(item, "propertyBox")
         verify(box.width >= item.listWidth)
         compare(box.popup.width, Controls.propertyItemPopupWidth(box.width, item.listWidth, item.width))
@@ -70,6 +70,17 @@ TestCase {
         verify(item.captionWidth > 0)
         item.width = 120
         verify(item.listWidth <= 80)
+    }
+
+    // A short caption with room to spare is shown whole, whatever its fractional width.
+    function test_shortCaptionsWhole_data() {
+        return [ { tag: "Style:" }, { tag: "Speed:" }, { tag: "Colour:" }, { tag: "Rotation:" }, { tag: "Wi" } ]
+    }
+    function test_shortCaptionsWhole(d) {
+        var item = createTemporaryObject(propertyComp, testCase, { text: d.tag, model: ["Clockwise", "3"] })
+        var caption = findChild(item, "caption")
+        tryVerify(function() { return caption.width > 0 }, 1000, "laid out")
+        verify(!caption.truncated, d.tag + " cut to " + caption.width + " of " + caption.implicitWidth)
     }
 
     // a narrow list (the digit lists of a sensor page) still shows its choice beside the arrow
