@@ -170,6 +170,29 @@ Item {
             compare(harness.runPeer("path_exists.py", [url]), "no")
         }
 
+        function test_contextMenuAndIdlePopups() {
+            var e = editor()
+            typeText(e, "copy me")
+            e.textArea.select(0, 4)
+            mouseClick(e.textArea, 20, 10, Qt.RightButton)
+            var menu = findChild(e, "textContextMenu")
+            tryCompare(menu, "opened", true)
+            compare(menu.count, 3)
+            compare(menu.itemAt(0).text, "Copy")
+            compare(menu.itemAt(1).text, "Cut")
+            compare(menu.itemAt(2).text, "Paste")
+            mouseClick(menu.itemAt(1))
+            tryCompare(menu, "visible", false)
+            compare(e.textArea.getText(0, e.textArea.length), " me")
+            // the table popups wait with their defaults; nothing on the page opens them
+            var table = findChild(e, "insertTablePopup")
+            compare([table.rows, table.columns, table.visible], [3, 3, false])
+            compare(findChild(e, "rowColumnPopup").count, 1)
+            var merge = findChild(e, "mergeCellPopup")
+            compare([merge.right, merge.down, merge.visible], [1, 0, false])
+            verify(!findChild(e, "backColorPopup").visible)
+        }
+
         function test_panelOpensThePage_data() {
             return [{ tag: "effect 17", style: 17, height: 65534 },
                     { tag: "effect 18", style: 18, height: 65534 },
