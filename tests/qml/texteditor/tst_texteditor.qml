@@ -26,6 +26,7 @@ Item {
         visible: true
 
         function init() {
+            ledManager.colorType = 1 // a full-colour screen: the picker offers every colour
             ledManager.screenWidth = 256
             ledManager.screenHeight = 128
             ledManager.clearRect()
@@ -116,6 +117,33 @@ Item {
             verify(!e.handler.bold)
             compare(e.handler.fontSize, 0)
             compare(findChild(e, "textSizeBox").val, "16")
+        }
+
+        function test_colourSwatches() {
+            var e = editor()
+            typeText(e, "green words")
+            selectRange(e, 0, 5)
+            click(e, "textColorSwatch")
+            var picker = findChild(e, "textColorPicker")
+            tryCompare(picker, "opened", true)
+            var chosen = null
+            for (var i = 0; i < 8 && !chosen; ++i) {
+                var s = findChild(picker.contentItem, "swatch" + i)
+                if (s && s.isColor && s.entry.toLowerCase() !== "#ff0000")
+                    chosen = s
+            }
+            verify(chosen, "a colour other than red")
+            tryVerify(function() { return chosen.x > 0 || chosen.y > 0 })
+            wait(50)
+            mouseClick(chosen)
+            compare(String(e.handler.textColor), chosen.entry.toLowerCase())
+            verify(html(e).indexOf("color:" + chosen.entry.toLowerCase()) >= 0)
+            if (picker.visible)
+                picker.close()
+            // the background swatch blacks out the whole document's background
+            click(e, "textBackSwatch")
+            verify(html(e).indexOf("background-color:#000000") >= 0, html(e))
+            compare(String(findChild(e, "textBackSwatch").color), "#000000")
         }
 
         function test_fontBox() {
