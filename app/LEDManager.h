@@ -1068,6 +1068,8 @@ public:
     KAVMediaImport *mediaImport() const;
     Q_INVOKABLE void selectFileByDialog(int type, QString path);
     Q_INVOKABLE void deleteFile(QString path);
+    // A preview picture of rich text in its stored form at the current area's width; its path.
+    Q_INVOKABLE QString printRichText(QString text);
     Q_INVOKABLE void openCuttingView();
     Q_INVOKABLE void imageIntercepted(QString para);
     Q_INVOKABLE void openIOSEditor(int) {}

@@ -1,0 +1,55 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+
+// The rich-text panel's way into the editor page: the page opens in a popup at the size of
+// the current area's text (as tall as the text for the scrolling effects 17 and 18).
+Item {
+    id: root
+    implicitWidth: button.implicitWidth
+    implicitHeight: Theme.inputHeight
+    property alias popup: editorPopup
+    readonly property var editor: editorLoader.item
+
+    function openEditor() {
+        editorLoader.active = false
+        editorLoader.active = true
+        var page = editorLoader.item
+        var style = ledManager.infoShowStyle
+        page.rectWidth = ledManager.rectWidth - ledManager.laceHeight(ledManager.rectLacePara)
+        page.rectHeight = style === 17 || style === 18 ? 65534 : ledManager.rectHeight
+        page.text = ledManager.infoContent
+        editorPopup.open()
+    }
+
+    Button {
+        id: button
+        objectName: "editRichText"
+        anchors.fill: parent
+        text: qsTr("EditRichText")
+        onClicked: root.openEditor()
+    }
+
+    Popup {
+        id: editorPopup
+        objectName: "textEditorPopup"
+        parent: Overlay.overlay
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? (parent.height - height) / 2 : 0
+        width: parent ? Math.min(parent.width, Math.max(700, (editorLoader.item ? editorLoader.item.rectWidth : 0) + 60)) : 700
+        height: parent ? parent.height * 0.9 : 500
+        modal: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        onClosed: editorLoader.active = false
+        contentItem: Loader {
+            id: editorLoader
+            active: false
+            sourceComponent: Component {
+                TextEditor {
+                    onEditFinished: editorPopup.close()
+                }
+            }
+        }
+    }
+}
