@@ -60,6 +60,7 @@ struct Case
     bool send = false;
     int selfType = -1; // -1: as the entries give it
     int fontSize = 16;
+    int margin = 0;
 };
 
 std::unique_ptr<KAVInfo> makeItem(const Case &c)
@@ -155,6 +156,11 @@ QList<Case> cases()
     add("counter sign mode 2", 1, counter("-50", "200", "0", "1", "pcs"));
     add("counter two lines centred", 1, counter("0", "12345", "1", "0", "m"),
         [](Case &c) { c.twoLines = true; c.align = 1; });
+    add("counter with a margin", 1, counter("0", "99", "1", "1", "m"), [](Case &c) {
+        c.margin = 3;
+        c.align = 2;
+        c.twoLines = true;
+    });
     add("counter short list", 1, counter("0", "99", "0", "0", "").mid(0, 11));
     // Stopwatch.
     add("stopwatch default units", 2, {});
@@ -232,7 +238,8 @@ private slots:
         for (const Case &c : all) {
             auto item = makeItem(c);
             LEDImageDrawer drawer(c.send);
-            const QSize size = drawer.calculateLayout(item.get(), c.area.width(), c.area.height(), 0);
+            const QSize size =
+                drawer.calculateLayout(item.get(), c.area.width(), c.area.height(), c.margin);
             QStringList lines{c.name};
             for (const LEDTextPiece &p : qAsConst(drawer.sensorPieces)) {
                 lines << pieceLine(p);
@@ -279,7 +286,8 @@ private slots:
                                         {"align", c.align},
                                         {"two_lines", c.twoLines},
                                         {"self_type", item->selfDefinedType()},
-                                        {"area", QJsonArray{c.area.width(), c.area.height()}},
+                                        {"area", QJsonArray{c.area.width() - 2 * c.margin,
+                                                            c.area.height() - 2 * c.margin}},
                                         {"send", c.send},
                                         {"lh", m.height()},
                                         {"adv", adv},
