@@ -318,27 +318,8 @@ void LEDImageDrawer::applyAreaBackground(const QString &areaBackground, QImage *
 
 // Each area type's renderer arrives with its own kind of content; until then the type
 // draws nothing.
-bool LEDImageDrawer::drawTimer(const QRect &, KAVInfo *, const QString &, QImage *)
-{
-    return false;
-}
-
-bool LEDImageDrawer::drawRichText(const QRect &, KAVInfo *, const QString &, QImage *)
-{
-    return false;
-}
-
 bool LEDImageDrawer::drawAnimatedCaption(const QRect &, KAVInfo *, const QString &, QImage *)
 {
     return false;
 }
 
-bool LEDImageDrawer::drawSheet(const QRect &, KAVInfo *, const QString &, QImage *)
-{
-    return false;
-}
-
-bool LEDImageDrawer::drawSensor(const QRect &, KAVInfo *, const QString &, QImage *)
-{
-    return false;
-}

@@ -163,6 +163,18 @@ public:
     // exact decimal value, its last width + decimals digits, an optional sign.
     static QString fixedWidthNumber(int width, int decimals, const QString &value, bool showSign,
                                     bool padWithSpaces);
+    // The sensor branch of calculateLayout: fills sensorPieces and the content size for an
+    // area of areaW × areaH (margin already taken off) and answers the size it needs.
+    QSize sensorLayout(KAVInfo *item, int areaW, int areaH, const QFontMetrics &metrics);
+    // The eight-in-one readings of a sensor's class list laid out in their grid.
+    QSize eightInOneLayout(const QStringList &entries, int align, int areaW, int areaH,
+                           const QFontMetrics &metrics);
+    // Texts in their colours, centred on one line in their rectangles, on an image of size
+    // filled with backgroundColour; false for an empty size.
+    bool drawPieces(const QSize &size, const QVector<LEDTextPiece> &pieces, QImage *image) const;
+    // The pages of a rich-text rendering cut at its blank rows for an area areaHeight rows
+    // high: the first and last row of each page (a page of row -1 is one blank row).
+    static QVector<QPair<int, int>> richTextPages(const QImage &rendering, int areaHeight);
     // Rebuilds timerUnits from a stopwatch sensor item.
     void timerTexts(KAVInfo *item);
     // The moment a clock-like item shows: local time for time-zone index 0, else UTC plus

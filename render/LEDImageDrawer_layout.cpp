@@ -440,13 +440,8 @@ QSize LEDImageDrawer::calculateLayout(KAVInfo *item, int width, int height, int 
         layoutRects.append(QRect(W / 2, y, m_contentWidth / 2, m_contentHeight));
         return QSize(W, H);
     }
-    case KAVInfo::Sensor: {
-        // Every sensor kind is measured by the sample reading "25" for now.
-        sensorPieces.clear();
-        m_contentWidth = charAdvanceSum(metrics, QStringLiteral("25"));
-        m_contentHeight = lineHeight;
-        return QSize(std::max(areaW, m_contentWidth), std::max(areaH, m_contentHeight));
-    }
+    case KAVInfo::Sensor:
+        return sensorLayout(item, areaW, areaH, metrics);
     default:
         return QSize(0, 0);
     }

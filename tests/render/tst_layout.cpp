@@ -183,8 +183,7 @@ QList<Case> cases()
     // A lunar item has no time-zone field: it always shows the local date.
     add("lunar, no time-zone field", 8, {50, 20}, 0,
         [newfoundland](KAVInfo *i) { i->setTimeDifference(newfoundland); });
-    add("sensor", 11, {0, 0}, 0, nullptr);
-    add("sensor, large area", 11, {100, 50}, 3, nullptr);
+    // Sensors have their own layout and peer (tst_sensorlayout, sensor_layout.py).
     return list;
 }
 

@@ -169,6 +169,9 @@ Item {
         function test_pinOfASensorAreaIsDisabled() {
             useCard("Orvask N37")
             ledManager.setScreenExtIO("-1", "")
+            // room for the counter's name and reading on two lines
+            ledManager.screenWidth = 256
+            ledManager.screenHeight = 64
             // the counter occupies pin S1
             verify(ledManager.addRect(11, 1))
             compare(ledManager.getIOEnabledPara(), "S1,S2,S3,S4;0,1,1,1")

@@ -1,0 +1,265 @@
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <memory>
+
+#include "model/KAVInfo.h"
+#include "render/LEDImageDrawer.h"
+#include "support/RenderFixtures.h"
+#include "support/RenderSupport.h"
+
+// Rich-text areas: the rendering cut into pages at blank rows (checked on synthetic images
+// and against the peer tests/peers/richtext_pages.py), the strips of the effects, the page
+// clamp, and pixels that are exactly the text colour or black.
+
+namespace {
+
+const QString kNoBackground = QStringLiteral("0-0-0-K)H(V-0");
+
+// An image with one row per character of pattern: "#" a row with content, "." blank.
+QImage rowsImage(const QString &pattern, QRgb fill = qRgb(0, 0, 0))
+{
+    QImage image(8, pattern.size(), QImage::Format_ARGB32);
+    image.fill(fill);
+    for (int y = 0; y < pattern.size(); ++y) {
+        if (pattern.at(y) == QLatin1Char('#'))
+            image.setPixel(y % 8, y, qRgb(255, 0, 0));
+    }
+    return image;
+}
+
+QString pattern(const QVector<QPair<int, int>> &blankRuns, int height)
+{
+    QString p(height, QLatin1Char('#'));
+    for (const auto &run : blankRuns)
+        for (int y = run.first; y <= run.second; ++y)
+            p[y] = QLatin1Char('.');
+    return p;
+}
+
+QString pagesText(const QVector<QPair<int, int>> &pages)
+{
+    QStringList out;
+    for (const auto &p : pages)
+        out << QStringLiteral("%1-%2").arg(p.first).arg(p.second);
+    return out.join(QLatin1Char(' '));
+}
+
+QString family()
+{
+    return testsupport::registerBuiltInFonts().value(0);
+}
+
+std::unique_ptr<KAVInfo> richItem(const QString &html, int effect)
+{
+    auto item = std::make_unique<KAVInfo>(KAVInfo::RichText, renderfixtures::kLanguage);
+    // The item keeps its document base64-encoded.
+    item->setContent(QString::fromLatin1(html.toUtf8().toBase64(QByteArray::Base64UrlEncoding)));
+    item->setShowStyle(effect);
+    return item;
+}
+
+// Three one-line paragraphs in the built-in font, 12 pixels, red.
+QString threeLines()
+{
+    const QString p = QStringLiteral("<p style=\"font-family:'%1'; font-size:12px; color:#ff0000\">%2</p>");
+    return p.arg(family(), QStringLiteral("One")) + p.arg(family(), QStringLiteral("Two"))
+           + p.arg(family(), QStringLiteral("Six"));
+}
+
+// Bands of consecutive rows with a lit pixel.
+int litBands(const QImage &image)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool lit = false;
+        for (int x = 0; x < image.width() && !lit; ++x)
+            lit = (image.pixel(x, y) & 0xffffff) != 0;
+        if (lit && !inBand)
+            ++bands;
+        inBand = lit;
+    }
+    return bands;
+}
+
+} // namespace
+
+class RichTextTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(!family().isEmpty()); }
+
+    void pages_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the example") << pattern({{50, 60}, {120, 130}}, 200) << 64
+                                     << "0-49 61-119 131-199";
+        QTest::newRow("run taller than the area") << pattern({}, 100) << 32 << "0-99";
+        QTest::newRow("leading blank rows") << pattern({{0, 4}, {20, 22}}, 40) << 64 << "5-39";
+        QTest::newRow("nothing drawn") << QString(30, QLatin1Char('.')) << 10 << "-1-29";
+        // Content after the last blank row stays on the page (the candidate is not the end).
+        QTest::newRow("content after the last gap") << pattern({{10, 12}}, 21) << 64 << "0-20";
+        QTest::newRow("ends blank") << pattern({{10, 12}, {18, 25}}, 26) << 64 << "0-17";
+        QTest::newRow("cut one row late") << pattern({{5, 5}, {40, 40}}, 60) << 32 << "0-4 6-39 41-59";
+    }
+    void pages()
+    {
+        QFETCH(QString, rows);
+        QFETCH(int, h);
+        QFETCH(QString, expected);
+        QCOMPARE(pagesText(LEDImageDrawer::richTextPages(rowsImage(rows), h)), expected);
+        bool ok = false;
+        const QByteArray peer = testsupport::runPeer(QStringLiteral("richtext_pages.py"), {},
+                                                     QString::number(h).toUtf8() + ' ' + rows.toUtf8(), &ok);
+        QVERIFY(ok);
+        QCOMPARE(QString::fromUtf8(peer).trimmed(), expected);
+    }
+
+    // Any colour other than black leaves no blank row: one page.
+    void colouredBackgroundIsOnePage()
+    {
+        const QImage image = rowsImage(pattern({{10, 20}, {40, 50}}, 100), qRgb(0, 0, 1));
+        QCOMPARE(pagesText(LEDImageDrawer::richTextPages(image, 16)), QStringLiteral("0-99"));
+    }
+
+    void againstPeerOnRandomRows()
+    {
+        QRandomGenerator random(36);
+        QStringList lines;
+        QStringList ours;
+        for (int i = 0; i < 400; ++i) {
+            const int height = 1 + random.bounded(240);
+            const int h = 1 + random.bounded(64);
+            const int blankChance = 1 + random.bounded(60);
+            QString rows;
+            for (int y = 0; y < height; ++y)
+                rows += random.bounded(100) < blankChance ? QLatin1Char('.') : QLatin1Char('#');
+            lines << QString::number(h) + QLatin1Char(' ') + rows;
+            ours << pagesText(LEDImageDrawer::richTextPages(rowsImage(rows), h));
+        }
+        bool ok = false;
+        const QByteArray peer = testsupport::runPeer(QStringLiteral("richtext_pages.py"), {},
+                                                     lines.join(QLatin1Char('\n')).toUtf8(), &ok);
+        QVERIFY(ok);
+        const QStringList expected = QString::fromUtf8(peer).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(expected.size(), ours.size());
+        for (int i = 0; i < ours.size(); ++i)
+            QVERIFY2(ours.at(i) == expected.at(i), qPrintable(lines.at(i) + "\n ours " + ours.at(i)
+                                                              + "\n peer " + expected.at(i)));
+    }
+
+    // Three lines in an area 16 rows high: three pages of one line each; the strip by effect.
+    void strips_data()
+    {
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<QSize>("stripSize");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("pageCount");
+        QTest::newRow("page by page") << 0 << QSize(64, 48) << 3 << 3;
+        QTest::newRow("left continuous") << 19 << QSize(192, 16) << 1 << 3;
+        QTest::newRow("right continuous") << 20 << QSize(192, 16) << 1 << 3;
+    }
+    void strips()
+    {
+        QFETCH(int, effect);
+        QFETCH(QSize, stripSize);
+        QFETCH(int, frames);
+        QFETCH(int, pageCount);
+        auto item = richItem(threeLines(), effect);
+        LEDImageDrawer send(true);
+        QImage strip;
+        QVERIFY(send.drawRichText(QRect(0, 0, 64, 16), item.get(), kNoBackground, &strip));
+        QCOMPARE(strip.size(), stripSize);
+        QCOMPARE(send.frameCount(), frames);
+        QCOMPARE(item->pageCount(), pageCount);
+        // Every slot holds one line, and only red or black pixels (no anti-aliasing).
+        for (int i = 0; i < 3; ++i) {
+            const QImage slot = effect == 0 ? strip.copy(0, 16 * i, 64, 16) : strip.copy(64 * i, 0, 64, 16);
+            QCOMPARE(litBands(slot), 1);
+            for (int y = 0; y < slot.height(); ++y)
+                for (int x = 0; x < slot.width(); ++x) {
+                    const QRgb p = slot.pixel(x, y) & 0xffffff;
+                    QVERIFY2(p == 0 || p == 0xff0000, qPrintable(QString::number(p, 16)));
+                }
+        }
+        // The preview of page 5 of 3 shows page 0 and resets the item's page.
+        item->setCurrentPage(5);
+        LEDImageDrawer preview(false);
+        QImage shown;
+        QVERIFY(preview.drawArea(QRect(0, 0, 64, 16), item.get(), kNoBackground, QStringLiteral("0-0-0"),
+                                 QStringLiteral("0-0-0"), 64, 16, &shown));
+        QCOMPARE(item->currentPage(), 0);
+        QCOMPARE(shown.size(), QSize(64, 16));
+        QVERIFY(preview.drawRichText(QRect(0, 0, 64, 16), item.get(), kNoBackground, &shown));
+        QCOMPARE(shown, strip.copy(0, 0, 64, 16));
+        item->setCurrentPage(2);
+        QVERIFY(preview.drawRichText(QRect(0, 0, 64, 16), item.get(), kNoBackground, &shown));
+        QCOMPARE(shown, effect == 0 ? strip.copy(0, 32, 64, 16) : strip.copy(128, 0, 64, 16));
+    }
+
+    // Effects 17 and 18: the whole document is one page centred in a strip of at least h.
+    void continuousVertical()
+    {
+        auto item = richItem(threeLines(), 17);
+        LEDImageDrawer send(true);
+        QImage strip;
+        QVERIFY(send.drawRichText(QRect(0, 0, 64, 16), item.get(), kNoBackground, &strip));
+        QCOMPARE(send.frameCount(), 1);
+        QCOMPARE(strip.width(), 64);
+        QVERIFY(strip.height() > 16 && strip.height() < 200);
+        QCOMPARE(litBands(strip), 3);
+        QCOMPARE(item->pageCount(), (strip.height() + 15) / 16);
+        QCOMPARE(send.contentHeight(), strip.height());
+    }
+
+    // A page taller than the area stays inside its own slot of the strip.
+    void tallPagesStayInTheirSlots()
+    {
+        const QString p = QStringLiteral("<p style=\"font-family:'%1'; font-size:48px; color:%2\">|</p>");
+        auto item = richItem(p.arg(family(), QStringLiteral("#ff0000")) + p.arg(family(), QStringLiteral("#00ff00")), 0);
+        LEDImageDrawer send(true);
+        QImage strip;
+        QVERIFY(send.drawRichText(QRect(0, 0, 32, 16), item.get(), kNoBackground, &strip));
+        QCOMPARE(send.frameCount(), 2);
+        QCOMPARE(strip.height(), 32);
+        for (int i = 0; i < 2; ++i) {
+            const QRgb other = i == 0 ? 0x00ff00 : 0xff0000;
+            const QRgb own = i == 0 ? 0xff0000 : 0x00ff00;
+            int ownCount = 0;
+            for (int y = 16 * i; y < 16 * i + 16; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    QVERIFY((strip.pixel(x, y) & 0xffffff) != other);
+                    ownCount += (strip.pixel(x, y) & 0xffffff) == own;
+                }
+            QVERIFY(ownCount > 0);
+        }
+    }
+
+    // Empty text: the background-coloured area, one frame whatever was drawn before; an area
+    // without size draws nothing and leaves out alone.
+    void emptyTextAndEmptyAreas()
+    {
+        LEDImageDrawer send(true);
+        QImage out;
+        auto three = richItem(threeLines(), 0);
+        QVERIFY(send.drawRichText(QRect(0, 0, 64, 16), three.get(), kNoBackground, &out));
+        QCOMPARE(send.frameCount(), 3);
+        auto empty = richItem(QString(), 0);
+        QVERIFY(send.drawRichText(QRect(0, 0, 64, 16), empty.get(), QStringLiteral("bkclr-#102030-K)H(V-0"), &out));
+        QCOMPARE(send.frameCount(), 1);
+        QCOMPARE(out.size(), QSize(64, 16));
+        QImage untouched(3, 3, QImage::Format_ARGB32);
+        untouched.fill(Qt::blue);
+        QImage kept = untouched;
+        QVERIFY(!send.drawRichText(QRect(0, 0, 0, 16), three.get(), kNoBackground, &kept));
+        QVERIFY(!send.drawRichText(QRect(0, 0, 64, -2), three.get(), kNoBackground, &kept));
+        QCOMPARE(kept, untouched);
+    }
+};
+
+QTEST_MAIN(RichTextTest)
+#include "tst_richtext.moc"
