@@ -328,11 +328,6 @@ bool LEDImageDrawer::drawRichText(const QRect &, KAVInfo *, const QString &, QIm
     return false;
 }
 
-bool LEDImageDrawer::drawAnimatedCaption(const QRect &, KAVInfo *, const QString &, QImage *)
-{
-    return false;
-}
-
 bool LEDImageDrawer::drawSheet(const QRect &, KAVInfo *, const QString &, QImage *)
 {
     return false;
