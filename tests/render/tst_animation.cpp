@@ -470,6 +470,8 @@ private slots:
             for (QSize area : {QSize(1, 1), QSize(3, 2), QSize(7, 5), QSize(31, 7), QSize(5, 40)})
                 QTest::newRow(qPrintable(QStringLiteral("%1/%2x%3").arg(style).arg(area.width()).arg(area.height())))
                     << style << area << 1;
+        // Thin characters under a tall line: one at rest near the right edge lets the next go.
+        QTest::newRow("19/thin under tall") << 19 << QSize(14, 40) << 20;
     }
     void bounds()
     {
@@ -480,7 +482,13 @@ private slots:
         const Rendered r = render(item.get(), area.width(), area.height());
         QVERIFY(r.ok);
         QVERIFY(r.frameCount >= 1);
-        QVERIFY(r.frameCount <= frameLimit(area.width(), area.height()));
+        // Ended by its own rule, not by the frame memory.
+        QVERIFY(r.frameCount < frameLimit(area.width(), area.height()));
+        QTemporaryDir dir;
+        bool ok = false;
+        const TextImage text = records(item.get(), area.width(), area.height());
+        QCOMPARE(r.frameCount, peerCount(dir.path(), text, area.width(), area.height(), style, &ok));
+        QVERIFY(ok);
     }
 
     void zoomStopsAtFrameMemory()
