@@ -301,6 +301,35 @@ private slots:
         QCOMPARE(item->color(), stored);
     }
 
+    // A texture colours the text image from its own top left, wherever the text rests.
+    void textureColours()
+    {
+        const int W = 64, H = 32;
+        auto item = animation(QStringLiteral("WWW"), 4, 9, 0, QStringLiteral("JBZ3"));
+        const QImage coloured = render(item.get(), W, H).still;
+        item->setColor(QStringLiteral("white"));
+        const TextImage text = records(item.get(), W, H);
+        const QImage white = render(item.get(), W, H).still;
+        const int ox = (W - text.image.width()) / 2, oy = (H - text.image.height()) / 2;
+        const QImage texture = QImage(QStringLiteral(":/background/XCZ/3.png"))
+                                   .scaled(128, H, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                   .convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!texture.isNull());
+        int lit = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if ((white.pixel(x, y) & 0xffffff) == 0) {
+                    QCOMPARE(coloured.pixel(x, y), white.pixel(x, y));
+                } else {
+                    ++lit;
+                    QCOMPARE(coloured.pixel(x, y) & 0xffffff,
+                             texture.pixel((x - ox) % 128, y - oy) & 0xffffff);
+                }
+            }
+        }
+        QVERIFY(lit > 0);
+    }
+
     void previewLeavesFrames()
     {
         LEDImageDrawer drawer(false);
