@@ -315,11 +315,3 @@ void LEDImageDrawer::applyAreaBackground(const QString &areaBackground, QImage *
     background.setBackground(areaBackground, size.width(), size.height());
     applyBackground(*image, &background, image, size.width(), size.height());
 }
-
-// Each area type's renderer arrives with its own kind of content; until then the type
-// draws nothing.
-bool LEDImageDrawer::drawAnimatedCaption(const QRect &, KAVInfo *, const QString &, QImage *)
-{
-    return false;
-}
-
