@@ -123,9 +123,48 @@ def rename(font, family, source_name):
             top.Weight = "Regular"
 
 
+# Unit signs some sources map to an empty glyph, and what they are made of.
+COMPOSED_SIGNS = {0x2103: (0xB0, ord("C")), 0x2109: (0xB0, ord("F"))}
+
+
+def compose_blank_signs(font):
+    """Gives a sign whose glyph is empty the shapes of its parts side by side (degree sign,
+    then the letter); returns the signs so made. Only outline (glyf) fonts have such gaps."""
+    if "glyf" not in font:
+        return []
+    from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphComponent
+    cmap = font.getBestCmap()
+    glyf, hmtx = font["glyf"], font["hmtx"]
+    made = []
+    for sign, parts in COMPOSED_SIGNS.items():
+        name = cmap.get(sign)
+        part_names = [cmap.get(p) for p in parts]
+        if name is None or None in part_names:
+            continue
+        glyph = glyf[name]
+        if glyph.isComposite() or glyph.numberOfContours != 0:
+            continue
+        composite = Glyph()
+        composite.numberOfContours = -1
+        composite.components = []
+        x = 0
+        for part in part_names:
+            component = GlyphComponent()
+            component.glyphName = part
+            component.x, component.y = x, 0
+            component.flags = 0x0001 | 0x0002  # 16-bit offsets, offsets are x/y values
+            composite.components.append(component)
+            x += hmtx[part][0]
+        glyf[name] = composite
+        hmtx[name] = (x, hmtx[part_names[0]][1])
+        made.append(chr(sign))
+    return made
+
+
 def make_font(source_path, face_name, family, points, out_path):
     font = open_font(source_path, face_name)
     source_name = face_name or font["name"].getDebugName(1)
+    composed = compose_blank_signs(font)
     options = subset.Options()
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
@@ -139,7 +178,7 @@ def make_font(source_path, face_name, family, points, out_path):
     notice = font["name"].getDebugName(0) or ""
     rename(font, family, source_name)
     font.save(out_path)
-    return source_name, notice
+    return source_name, notice, composed
 
 
 def licence_text(package):
@@ -194,7 +233,7 @@ def main():
     points = charset()
     for file_name, family, source_path, face_name, package in SOURCES:
         out_path = os.path.join(folder, file_name)
-        source_name, notice = make_font(source_path, face_name, family, points, out_path)
+        source_name, notice, composed = make_font(source_path, face_name, family, points, out_path)
         licence = [
             "%s (family \"%s\")" % (file_name, family),
             "",
@@ -204,6 +243,11 @@ def main():
             % len(points),
             "level 1, the characters of the program's own tables), vertical metrics dropped,",
             "every font name replaced by \"%s\"." % family,
+        ]
+        if composed:
+            licence += ["The empty glyphs of %s were given the degree sign and the letter side by side."
+                        % " and ".join(composed)]
+        licence += [
             "",
             "Copyright of the source font:",
         ]

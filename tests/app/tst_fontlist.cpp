@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -93,6 +94,13 @@ private slots:
             for (const QChar c : text)
                 QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c)));
         }
+        // What the program draws from its own tables has a shape, not only a code point:
+        // a blank glyph would leave a gap on the screen where no fallback font steps in.
+        const QString drawn = QStringLiteral("℃℉廿腊冬星期日年月时分秒0123456789MonSun");
+        const QVector<quint32> glyphs = raw.glyphIndexesForString(drawn);
+        QCOMPARE(glyphs.size(), drawn.size());
+        for (int i = 0; i < drawn.size(); ++i)
+            QVERIFY2(!raw.pathForGlyph(glyphs.at(i)).isEmpty(), qPrintable(drawn.mid(i, 1) + " is blank"));
     }
 
     void systemFontsShownAndHidden()
