@@ -80,7 +80,8 @@ QStringList KAVControllerList::storedAddresses() const
 
 void KAVControllerList::appendStoredAddress(const QString &ip)
 {
-    QStringList parts = m_settings.stringValue(kAddedKey).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    const QString text = m_settings.stringValue(kAddedKey);
+    QStringList parts = text.isEmpty() ? QStringList() : text.split(QLatin1Char('|'));
     if (!parts.contains(ip))
         parts << ip;
     m_settings.setStringValue(kAddedKey, parts.join(QLatin1Char('|')));
