@@ -1234,7 +1234,7 @@ public:
     KAVCloudLink &cloudLink() { return m_cloud; }
     quint16 searchPort() const { return m_searchPort; }
     quint16 statusPort() const { return m_statusPort; }
-    bool isSearching() const { return m_searching; }
+    Q_INVOKABLE bool isSearching() const { return m_searching; }
     QTimer *onlineTimer() const { return m_onlineCheckTimer; }
     QTimer *searchTimer() const { return m_searchRepeatTimer; }
     QTimer *networkPasswordTimer() const { return m_networkPasswordTimer; }
