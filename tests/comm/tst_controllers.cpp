@@ -178,6 +178,21 @@ private slots:
         QVERIFY(waitFor([&] { return rowsWith("num=10.47.0.4 ip=10.47.0.4 name=Lobby para=p1 ol=1 cardPwd=pw3"); }));
         QCOMPARE(tools.stringValue("10.47.0.4"), QString("x|Lobby|p1"));
         QVERIFY(waitFor([&] { return rowsWith("num=10.47.0.7 ip=10.47.0.7 name=10.47.0.7 para= ol=0"); }));
+
+        // a query under way while its controller is deleted reports to no record and no setting
+        m->networkPasswordTimer()->stop();
+        m_fake.ask({{"op", "clear"}});
+        QVERIFY(m_fake.setFault(2, QJsonObject{{"transport", "lan"}, {"kind", "stall"}, {"seconds", 0.5}}));
+        const int before = m_rows.size();
+        m->pollAddedControllers();
+        QVERIFY(waitFor([&] { return !fakeIn(2, "lan query").isEmpty() || !m_fake.received("lan").isEmpty(); }, 2000));
+        m->delNetworkController("10.47.0.4");
+        QTest::qWait(1200);
+        QVERIFY(!m->controllerList().contains("10.47.0.4"));
+        for (int i = before; i < m_rows.size(); ++i)
+            QVERIFY2(!m_rows.at(i).contains("num=10.47.0.4"), qPrintable(m_rows.at(i)));
+        QCOMPARE(tools.stringValue("10.47.0.4"), QString("x|Lobby|p1"));
+        m->addNetworkController("10.47.0.4", 0);
         m->delNetworkController("10.47.0.7");
     }
 
@@ -243,10 +258,11 @@ private slots:
         QCOMPARE(m->clientNum(), QString("10.47.0.4"));
         m_fake.ask({{"op", "clear"}});
         QSignalSpy status(m, &LEDManager::sendByNetStateChanged);
+        const int cloudCalls = m->cloudLink().calls().size();
         m->sendFrameToTargets(fromHex("AA55AA5500000A0904"), 1, true, 3); // LAN flag on: LAN
         QVERIFY(waitFor([&] { return status.count() >= 2; }));
         QCOMPARE(status.last().at(1).toString(), QString("SendSuccess"));
-        QCOMPARE(m->cloudLink().calls().size(), 1); // only the add of an earlier test
+        QCOMPARE(m->cloudLink().calls().size(), cloudCalls); // nothing to the cloud
         m->setLanMode(0);
         m->setClientNum("C0FFEE");
         m->sendFrameToTargets(fromHex("AA55AA5500000A0904"), 1, false, 3);
