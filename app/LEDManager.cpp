@@ -121,26 +121,8 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
     m_directAddress = QStringLiteral("192.168.47.1");
     m_autoSendPara = QStringLiteral("as_tc_");
 
-    // 14. online check and the two discovery sockets (ephemeral ports)
-    m_onlineCheckTimer = new QTimer;
-    m_onlineCheckTimer->setInterval(3000);
-    m_searchSocket = new QUdpSocket;
-    m_searchSocket->bind(QHostAddress(QHostAddress::AnyIPv4), quint16(0));
-    m_searchPort = m_searchSocket->localPort();
-    m_secondSocket = new QUdpSocket;
-    m_secondSocket->bind(QHostAddress(QHostAddress::AnyIPv4), quint16(0));
-
-    // 15. search repeat: at most four datagrams per search
-    m_searchRepeatTimer = new QTimer;
-    m_searchRepeatTimer->setInterval(1000);
-    connect(m_searchRepeatTimer, &QTimer::timeout, this, [this] {
-        if (m_searchCount <= 3) {
-            sendUdpSearchCommand();
-            ++m_searchCount;
-        } else {
-            m_searchRepeatTimer->stop();
-        }
-    });
+    // 14./15. the discovery sockets and timers, the controller list and the TCP server
+    setUpControllerDiscovery();
 
     // 16.
     m_projectName = QStringLiteral("default");
@@ -235,18 +217,6 @@ void LEDManager::connectSignals()
     connect(m_generator, &GenerateData::genComplete, this, &LEDManager::generateComplete);
     connect(this, &LEDManager::generateCurrentScreenData, m_generator,
             [this](KAVScreen *screen) { m_generator->gen(screen, QByteArray()); });
-    connect(&m_tcpServer, &TCPServer::clientStateChanged, this,
-            [this](QString num, QString ip, QString name, QString para, int state) {
-                emit clientStateChanged(num, ip, name, para, state, QString(), QString(),
-                                        QString(), QString(), QString());
-            });
-    connect(&m_tcpServer, &TCPServer::serverStateChanged, this, [this](int state) {
-        emit serverStateChanged(state);
-        emit canSendDataChanged();
-        emit btnFindCaptionChanged();
-    });
-    connect(&m_tcpServer, &TCPServer::serverExist, this,
-            [this] { emit commandResult(0, tr("serverExist")); });
     connect(m_generator, &GenerateData::errorOccurred, this,
             [this](QString err) { emit commandResult(0, err); });
 }
@@ -305,6 +275,7 @@ LEDManager::~LEDManager()
     m_resource->saveDLIndex();
     writeProjectFile(QStringLiteral("default"));
     releaseNetworkObjects();
+    m_tcpServer.disconnect(this); // its own destruction reports to no half-destroyed manager
     delete m_autoSendTimer;
     delete m_searchRepeatTimer;
     delete m_networkPasswordTimer;

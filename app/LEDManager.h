@@ -22,6 +22,10 @@
 #include "comm/KAVCommand.h"
 #include "comm/KAVCrypto.h"
 #include "comm/TCPServer.h"
+#include "comm/KAVControllerList.h"
+#include "comm/KAVDiscovery.h"
+#include "cloud/KAVCloudLink.h"
+#include "comm/KAVTaskRelay.h"
 #include "model/KAVPublicTools.h"
 #include "model/KAVScreen.h"
 #include "model/KAVAreaLayout.h"
@@ -49,20 +53,6 @@ class QTimer;
 class QTranslator;
 class QUdpSocket;
 
-// One controller known to the local-network mode.
-struct NetworkControllerInfo
-{
-    QString key;                 // the key it is listed under (its address text)
-    QString ip;
-    QHostAddress address;
-    int reportInterval = 10;     // seconds; off-line after three missed reports
-    qint64 lastReport = 0;       // seconds since the epoch
-    int state6 = 0, state7 = 0, state8 = 0;
-    int online = 0;
-    int state10 = 0, state11 = 0;
-    QString text12, text13, text14, text15;
-};
-
 // One file the download server offers.
 struct DownloadTask
 {
@@ -71,15 +61,6 @@ struct DownloadTask
     QPair<QString, QString> state{QString(), QString()}; // local state, offered version
     int dlStatus = 0;
     QByteArray data;
-};
-
-// One IPv4 address of a local interface, as the broadcast search uses it.
-struct LocalInterfaceInfo
-{
-    QString netmask;
-    QString hardwareAddress;
-    QHostAddress ip;
-    QHostAddress broadcast;
 };
 
 // The one object the QML user interface works the system through ("ledManager"). It is
@@ -168,6 +149,10 @@ class LEDManager : public QObject
     // --- communication (controller protocol) ---------------------------------------
     Q_PROPERTY(int communicationMode READ communicationMode WRITE setCommunicationMode NOTIFY communicationModeChanged)
     Q_PROPERTY(int lanMode READ lanMode WRITE setLanMode NOTIFY lanModeChanged)
+    Q_PROPERTY(QString btnFindCaption READ btnFindCaption NOTIFY btnFindCaptionChanged)
+    Q_PROPERTY(bool canSendData READ canSendData NOTIFY canSendDataChanged)
+    Q_PROPERTY(bool showClientByGroup READ showClientByGroup WRITE setShowClientByGroup NOTIFY showClientByGroupChanged)
+    Q_PROPERTY(int cloudStatus READ cloudStatus NOTIFY cloudStatusChanged)
 
     // --- video range, pages, colours and panel queries ----------------------------------
     Q_PROPERTY(int captureStart READ captureStart WRITE setCaptureStart NOTIFY captureStartChanged)
@@ -323,9 +308,8 @@ public:
     int communicationMode() const { return m_communicationMode; }
     void setCommunicationMode(int mode);
     int lanMode() const { return m_lanMode; }
-    // Seams of the controller search and the download service: they record the call and
-    // send nothing; a download answers as one that reaches no server.
-    Q_INVOKABLE void findNetworkController(bool bBegin);
+    // Seam of the download service: it records the call and sends nothing; a download
+    // answers as one that reaches no server.
     Q_INVOKABLE void dlStartConnect(int type, QString para = QString());
     Q_INVOKABLE void continueDownload(bool c);
     // Whether code opens the service gate of mode (0 the advanced screen rows, 1 the
@@ -403,8 +387,9 @@ signals:
     void communicationModeChanged();
     void lanModeChanged();
     void generateCurrentScreenData(KAVScreen *screen);
-    void clientStateChanged(QString num, QString ip, QString name, QString para, int state,
-                            QString a6, QString a7, QString a8, QString a9, QString a10);
+    void clientStateChanged(QString num, QString ip, QString cardName, QString para, int olState,
+                            QString cardNum, QString cardVer, QString cardPwd, QString savedPwd,
+                            bool isLast);
     void serverStateChanged(int state);
     void canSendDataChanged();
     void btnFindCaptionChanged();
@@ -1202,10 +1187,7 @@ private:
     QStringList m_timeZonesEn;
     QStringList m_dateFormats;
     QStringList m_timeFormats;
-    QHash<QString, NetworkControllerInfo *> m_controllers;
-    QHash<QString, NetworkControllerInfo *> m_controllersByKey;
     QList<DownloadTask> m_downloadTasks;
-    QList<LocalInterfaceInfo> m_localInterfaces;
 
     // the project being edited
     QList<ScreenGroup *> m_screenGroups;
@@ -1226,4 +1208,115 @@ private:
     bool m_unknownArea = false; // a document held an area type this version lacks
     bool m_showClientByGroup = false;
     QStringList m_sentScanParas;
+
+    // --- finding controllers: discovery, the controller list, status reports, the TCP
+    //     server and the command routes (LEDManager_discovery.cpp, LEDManager_routes.cpp) ---
+public:
+    // The follow-up the TCP-server path owes controllers after a frame.
+    struct PostSendAction
+    {
+        QStringList waiting;
+        int code = 0;
+        QString schedule;
+    };
+    // What a LAN query of a controller added by address found.
+    struct AddedQuery
+    {
+        bool connected = false;
+        QString name;
+        QString password;
+    };
+
+    QString btnFindCaption() const;
+    bool canSendData() const;
+    bool showClientByGroup() const { return m_showClientByGroup; }
+    int cloudStatus() const { return m_cloud.cloudStatus(); }
+    QString openid() const { return m_cloud.openid(); }
+    KAVControllerList &controllerList() { return *m_controllerList; }
+    KAVCloudLink &cloudLink() { return m_cloud; }
+    quint16 searchPort() const { return m_searchPort; }
+    quint16 statusPort() const { return m_statusPort; }
+    Q_INVOKABLE bool isSearching() const { return m_searching; }
+    QTimer *onlineTimer() const { return m_onlineCheckTimer; }
+    QTimer *searchTimer() const { return m_searchRepeatTimer; }
+    QTimer *networkPasswordTimer() const { return m_networkPasswordTimer; }
+    PostSendAction &postSendAction() { return m_postSendAction; }
+    QString serverAddressText() const { return m_serverAddressText; }
+    // While set, status reports answer clientIPSettingGot instead of list updates.
+    void setIpSettingListen(bool on) { m_ipSettingListen = on; }
+    // "v<byte 0 − 16>.<high nibble><low nibble>" of two version bytes.
+    static QString versionText(int b0, int b1);
+    // The blocking part of a LAN command (pool thread): the status text to show, empty
+    // when a payload other than 88 came back, which then replaces frame.
+    static bool commandToHost(const QHostAddress &ip, QByteArray &frame, const QString &num,
+                              char type, bool wait, QString *status);
+    // Pool-thread bodies of the parameter probe and the added-controller query.
+    static QString probeParaOf(const QString &num, const QString &ip);
+    static AddedQuery queryAddress(const QString &ip);
+    // Waits for data on a connected socket: −1 when none came, else the reply's size.
+    static int readReply(QTcpSocket *socket, QByteArray &reply);
+    // Whether a send is walking its queue, and that job's targets (the send queue sets them).
+    bool sendQueueWalking() const { return m_sendQueueWalking; }
+
+    Q_INVOKABLE void findNetworkController(bool bBegin);
+    Q_INVOKABLE QStringList localIPAddress() const;
+    Q_INVOKABLE void refreshBtnCaption(int ol, int all);
+    Q_INVOKABLE void addNetworkController(QString ip, int screenIndex);
+    Q_INVOKABLE void delNetworkController(QString ip);
+    Q_INVOKABLE void setShowClientByGroup(bool value);
+    Q_INVOKABLE void setNetClientPara(QString num, QString para);
+    Q_INVOKABLE void setNetworkPassword(QString pwd, QString num, bool bSave = true);
+    Q_INVOKABLE void setNetworkOneCardPwd(QString num, QString pwd, bool bSave = true);
+    Q_INVOKABLE void setNetworkCardPwdToIni(QString num, QString pwd);
+    Q_INVOKABLE bool startTcpServer();
+    Q_INVOKABLE void stopTcpServer();
+    Q_INVOKABLE void setServerIP(QString ip, int port);
+    Q_INVOKABLE void cloud_Login(QString account, QString password);
+    Q_INVOKABLE void cloud_GetDevices();
+    Q_INVOKABLE void setCloudCardUsedScreenIndex(QString num, int screenIndex);
+    void sendBroadcast();
+    void checkOnline();
+    void readSearchReplies();
+    void readStatusReplies();
+    void pollAddedControllers();
+    void sendFrameToTargets(QByteArray frame, char type, bool wait, int mode = -1);
+    void sendNetworkPassword(const NetworkControllerInfo *entry, QString pwd, bool bSave);
+    void sendToCloud(QByteArray frame, QString num, char type, int flag);
+    void sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait);
+    // The controller replies of the TCP-server mode (their handling belongs to the transfer).
+    void onClientData(QString num, QByteArray data);
+
+signals:
+    void clientSearched(QString num, QString name, QString mac, QString ip);
+    void clientReport(QString num, QString card, QString ver);
+    void clientIPSettingGot(QString num, QString name, int type, QString ip, QString mask,
+                            QString gateway, QString dns, QString server, QString port, QString mac);
+    void sendByNetStateChanged(QString num, QString status, int ol);
+    void serverStarted();
+    void cloudStatusChanged();
+    // A LAN command's reply other than 88, handed back to whoever asked.
+    void commandReplied(QString num, QByteArray payload);
+
+private:
+    void setUpControllerDiscovery();
+    void searchTick();
+    void forwardServerClientState(QString num, QString ip, QString name, QString para, int state);
+    void applyProbe(QString num, QString ip, QString cardName, QString para, int olState);
+    void applyQuery(QString ip, bool connected, QString name, QString password);
+    void handleStatusPayload(const QByteArray &payload, const QHostAddress &sender);
+
+    std::unique_ptr<KAVControllerList> m_controllerList;
+    std::shared_ptr<KAVTaskRelay> m_relay; // pool tasks report through it, by value
+    KAVCloudLink m_cloud;
+    quint16 m_statusPort = 0;
+    bool m_searching = false;
+    bool m_serverRunning = false;
+    int m_onlineCount = 0;
+    int m_listedCount = 0;
+    bool m_ipSettingListen = false;
+    QString m_serverAddressText;
+    QString m_wifiName;
+    PostSendAction m_postSendAction;
+    bool m_sendQueueWalking = false;
+    QStringList m_currentJobTargets;
 };

@@ -267,6 +267,10 @@ void LEDManager::addUserColor(QColor c, int type)
 
 void LEDManager::setClientNum(QString num)
 {
+    if (m_sendQueueWalking) // the running send keeps its targets
+        return;
+    if (num.endsWith(QLatin1Char(',')))
+        num.chop(1);
     m_clientNum = num;
 }
 

@@ -36,11 +36,6 @@ bool LEDManager::checkServiceCode(int mode, QString code) const
     return false;
 }
 
-void LEDManager::findNetworkController(bool bBegin)
-{
-    m_handedOn << QVariantList{QStringLiteral("findNetworkController"), bBegin};
-}
-
 void LEDManager::dlStartConnect(int type, QString para)
 {
     m_handedOn << QVariantList{QStringLiteral("dlStartConnect"), type, para};

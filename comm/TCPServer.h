@@ -1,30 +1,72 @@
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
+#include <QHash>
 #include <QString>
+#include <QTcpServer>
+#include <QTimer>
 
-// The program's own server for controllers in client mode. Until the protocol is written
-// it never listens.
-class TCPServer : public QObject
+#include "model/KAVPublicTools.h"
+
+class TCPClient;
+
+// The program's own server for controllers in client mode (port 36998): one record per
+// connection, logins, versions and heartbeats answered, frames relayed between logged-in
+// controllers, and command frames sent to a controller by its number.
+class TCPServer : public QTcpServer
 {
     Q_OBJECT
 public:
-    explicit TCPServer(QObject *parent = nullptr) : QObject(parent) {}
+    static constexpr int kMaxClients = 200;
 
-    bool isListening() const { return m_listening; }
-    // Stops listening and closes the client connections.
-    void stop() { m_listening = false; ++m_stops; }
-    int stopCount() const { return m_stops; }
+    struct ClientRecord
+    {
+        TCPClient *socket = nullptr;
+        QString num;
+        QString name;
+        int interval = 30;        // seconds
+        qint64 lastActivity = 0;  // seconds since the epoch
+        int card = 0;
+        int major = 0, minor = 0;
+    };
+
+    explicit TCPServer(QObject *parent = nullptr);
+    ~TCPServer() override;
+
+    bool isRunning() const { return m_listening; }
+    int clientCount() const { return m_records.size(); }
+    QStringList loggedIn() const { return m_numbers.keys(); }
+    // Tests may listen elsewhere than the protocol's port.
+    void setPort(quint16 port) { m_port = port; }
+
+public slots:
+    bool start();
+    void stop();
+    void sendData(QByteArray &data, QString dst, char nReceiver, QByteArray *save = nullptr);
+    void idleCheck();
 
 signals:
+    void clientStateChanged(QString num, QString ip, QString name, QString para, int state);
     void clientReport(QString num, int card, QString ver);
     void dataReceived(QString num, QByteArray data);
-    void clientStateChanged(QString num, QString ip, QString name, QString para, int state);
     void serverStateChanged(int state);
+    // Declared for callers of old; a taken port is reported through start()'s result.
     void serverExist();
 
+protected:
+    void incomingConnection(qintptr handle) override;
+
+private slots:
+    void clientDisconnectedSlot(qintptr handle);
+    void handleClientFrame(qintptr handle, QString src, QString dst, int nSender, QByteArray data);
+
 private:
+    void dropRecord(qintptr handle);
+
+    QTimer m_heartbeatTimer;
+    QHash<qintptr, ClientRecord> m_records;
+    QHash<QString, qintptr> m_numbers;
+    KAVPublicTools m_tools;
     bool m_listening = false;
-    int m_stops = 0;
+    quint16 m_port = 36998;
 };

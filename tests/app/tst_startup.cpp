@@ -166,10 +166,12 @@ private slots:
     void leavingTwiceIsSafe()
     {
         std::unique_ptr<LEDManager> m(make());
-        const int stops = m->tcpServer().stopCount();
+        m->tcpServer().setPort(0); // any free port: other tests share this namespace
+        QVERIFY(m->startTcpServer());
+        QVERIFY(m->tcpServer().isListening());
         m->exitApplication();
         m->exitApplication();
-        QCOMPARE(m->tcpServer().stopCount(), stops + 2);
+        QVERIFY(!m->tcpServer().isListening());
         // the destructor releases nothing again, but saves what changed since leaving
         m->addScreen();
         const int groups = m->screenGroups().size();

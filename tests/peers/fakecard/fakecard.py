@@ -410,8 +410,10 @@ class FakeCards:
                 card.note("udp", "fault", p, b"", fault=fault["kind"])
                 return
             reply = rpac.encode(card.identity_payload(0x03), 0, 4, b"", b"")
-            card.udp.sendto(reply, peer)
-            card.note("udp", "out", p, reply, reply="search")
+            # controllers answer the port the search names, at the sender's address
+            to = (peer[0], struct.unpack(">H", payload[6:8])[0]) if len(payload) >= 8 else peer
+            card.udp.sendto(reply, to)
+            card.note("udp", "out", "%s:%d" % to, reply, reply="search")
         elif fam == 0x02 and fn == 0x20:
             ok = len(payload) == 30 and payload[6] == 0x16 and payload[-1] == 0x04
             mac = "-".join("%02X" % b for b in payload[7:13])

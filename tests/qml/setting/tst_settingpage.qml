@@ -467,13 +467,11 @@ Item {
             open()
             var before = harness.handedOn().length
             clickButton("findButton")
-            var calls = harness.handedOn()
-            compare(calls[before][0], "findNetworkController")
-            compare(calls[before][1], true)
+            verify(ledManager.isSearching())
             clickButton("updateButton")
-            calls = harness.handedOn()
-            compare(calls[before + 1][0], "dlStartConnect")
-            compare(calls[before + 1][1], 0)
+            var calls = harness.handedOn()
+            compare(calls[before][0], "dlStartConnect")
+            compare(calls[before][1], 0)
             // nothing answers: the download side says so, and the page shows it
             tryCompare(messages, "count", 1)
             compare(lastMessage(), tr("noInternet"))

@@ -1,0 +1,240 @@
+// LEDManager: the routes a command frame takes to controllers, by communication mode, and
+// the blocking LAN conversations the pool tasks hold.
+#include "app/LEDManager.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QThreadPool>
+
+#include "comm/KAVTimings.h"
+
+namespace {
+
+// Reads until the buffer holds one whole rpac frame or the reply wait is over.
+QByteArray readRpacFrame(QTcpSocket &s, int waitMs)
+{
+    QByteArray buf;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < waitMs) {
+        int l1, l2, kind, l3, offset;
+        quint32 length;
+        if (KAVPublicTools::parseRpacHeader(buf, l1, l2, kind, l3, offset, length) && buf.size() >= offset
+            && (length > KAVPublicTools::kRpacMaxData || qint64(buf.size()) >= qint64(offset) + length))
+            break;
+        if (s.bytesAvailable() == 0 && !s.waitForReadyRead(int(std::max<qint64>(1, waitMs - t.elapsed()))))
+            break;
+        buf += s.readAll();
+    }
+    return buf;
+}
+
+// The data of a whole rpac frame at the front of bytes.
+bool payloadOf(const QByteArray &bytes, QByteArray *payload)
+{
+    int l1, l2, kind, l3, offset;
+    quint32 length;
+    if (!KAVPublicTools::checkRpac(bytes)
+        || !KAVPublicTools::parseRpacHeader(bytes, l1, l2, kind, l3, offset, length)
+        || qint64(bytes.size()) < qint64(offset) + length)
+        return false;
+    *payload = bytes.mid(offset, int(length));
+    return true;
+}
+
+// One rpac exchange on a connected socket: the payload of the answer, or false.
+bool exchange(QTcpSocket &s, QByteArray frame, const QString &num, quint8 type, QByteArray *payload)
+{
+    const KAVTimings t = KAVTimings::current();
+    KAVPublicTools::packRpac(frame, QString(), num, type, 4);
+    s.write(frame);
+    if (!s.waitForBytesWritten(t.writeMs))
+        return false;
+    return payloadOf(readRpacFrame(s, t.replyMs), payload);
+}
+
+} // namespace
+
+bool LEDManager::canSendData() const
+{
+    return m_communicationMode != 2 || m_serverRunning;
+}
+
+QString LEDManager::versionText(int b0, int b1)
+{
+    return QStringLiteral("v%1.%2%3").arg(b0 - 16).arg(b1 >> 4).arg(b1 & 0x0F);
+}
+
+void LEDManager::sendFrameToTargets(QByteArray frame, char type, bool wait, int mode)
+{
+    if (mode == -1)
+        mode = m_communicationMode;
+    const QStringList targets = m_sendQueueWalking ? m_currentJobTargets : m_clientNum.split(QLatin1Char(','));
+    const bool lanFlag = m_lanMode != 0;
+    const bool clockFrame = frame.size() == 15 && quint8(frame.at(6)) == 0x07;
+    for (const QString &t : targets) {
+        emit sendByNetStateChanged(t, tr("Sending..."), -1);
+        if (lanFlag || mode == 1) {
+            if (const NetworkControllerInfo *c = m_controllerList->find(t))
+                sendCommandToHost(c->ip, frame, t, type, wait);
+        } else if (mode == 2) {
+            if (!clockFrame && !m_postSendAction.waiting.isEmpty()) {
+                m_postSendAction.waiting.clear();
+                m_postSendAction.schedule.clear();
+                m_postSendAction.code = 0;
+            }
+            m_tcpServer.sendData(frame, t, type, nullptr);
+        } else if (mode == 3) {
+            sendToCloud(frame, t, type, 0);
+        }
+    }
+}
+
+void LEDManager::sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait)
+{
+    std::shared_ptr<KAVTaskRelay> relay = m_relay;
+    QThreadPool::globalInstance()->start([relay, ip, frame, num, type, wait] {
+        QByteArray f = frame;
+        QString status;
+        commandToHost(ip, f, num, type, wait, &status);
+        if (!status.isEmpty())
+            emit relay->commandStatus(num, status);
+        else
+            emit relay->commandReplied(num, f);
+    });
+}
+
+bool LEDManager::commandToHost(const QHostAddress &ip, QByteArray &frame, const QString &num, char type,
+                               bool wait, QString *status)
+{
+    const KAVTimings t = KAVTimings::current();
+    QTcpSocket s;
+    s.connectToHost(ip, KAVDiscovery::kControllerTcpPort);
+    if (!s.waitForConnected(t.connectMs)) {
+        *status = tr("ConnectFailed");
+        s.abort();
+        frame.clear();
+        return false;
+    }
+    *status = tr("SendFailed");
+    QByteArray packed = frame;
+    frame.clear();
+    if (KAVPublicTools::packRpac(packed, QString(), num, quint8(type), 4)) {
+        s.write(packed);
+        if (s.waitForBytesWritten(t.writeMs)) {
+            if (!wait) {
+                *status = tr("SendSuccess");
+            } else {
+                QByteArray reply;
+                if (payloadOf(readRpacFrame(s, t.replyMs), &reply)) {
+                    if (reply == QByteArray(1, char(0x88))) {
+                        *status = tr("SendSuccess");
+                    } else {
+                        status->clear();
+                        frame = reply;
+                    }
+                }
+            }
+        }
+    }
+    s.close();
+    return true;
+}
+
+int LEDManager::readReply(QTcpSocket *socket, QByteArray &reply)
+{
+    if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(KAVTimings::current().replyMs))
+        return -1;
+    reply = socket->readAll();
+    return reply.size();
+}
+
+QString LEDManager::probeParaOf(const QString &num, const QString &ip)
+{
+    const KAVTimings t = KAVTimings::current();
+    QTcpSocket s;
+    s.connectToHost(QHostAddress(ip), KAVDiscovery::kControllerTcpPort);
+    if (!s.waitForConnected(t.connectMs)) {
+        s.abort();
+        return QString();
+    }
+    KAVCommand command;
+    QByteArray frame;
+    command.readProgramHeader(frame);
+    QString para;
+    for (int round = 0; round < 4 && !frame.isEmpty(); ++round) {
+        QByteArray p;
+        if (!exchange(s, frame, num, 1, &p))
+            break;
+        frame.clear();
+        if (p.size() == 8) {
+            if (p.startsWith(command.replyTail()) && quint8(p.at(4)) == 0x0E && quint8(p.at(6)) == 0x88
+                && quint8(p.at(5)) == 0x01)
+                command.readSetting(frame);
+        } else if (para.isEmpty()) {
+            auto be16 = [&p](int i) {
+                return (i + 1 < p.size()) ? (quint8(p.at(i)) << 8) | quint8(p.at(i + 1)) : 0;
+            };
+            const int fullColour = p.size() > 32 && quint8(p.at(32)) == 2 ? 1 : 0;
+            para = QStringLiteral("%1-%2-%3-%4").arg(fullColour).arg(be16(3)).arg(be16(5)).arg(be16(7));
+            command.readProgramSetting(frame);
+        }
+    }
+    s.close();
+    return para;
+}
+
+LEDManager::AddedQuery LEDManager::queryAddress(const QString &ip)
+{
+    const KAVTimings t = KAVTimings::current();
+    AddedQuery q;
+    QTcpSocket s;
+    s.connectToHost(QHostAddress(ip), KAVDiscovery::kControllerTcpPort);
+    q.connected = s.waitForConnected(t.connectMs);
+    if (!q.connected) {
+        s.abort();
+        return q;
+    }
+    QByteArray p;
+    if (exchange(s, QByteArray::fromHex("AA55AA550232054004"), QString(), 0, &p) && p.size() > 10
+        && quint8(p.at(7)) == 0x05 && quint8(p.at(8)) != 0) {
+        q.name = KAVDiscovery::fieldText(p, 9, 65);
+        q.password = KAVDiscovery::fieldText(p, 65, 73);
+    }
+    s.close();
+    return q;
+}
+
+void LEDManager::setServerIP(QString ip, int port)
+{
+    QByteArray frame;
+    m_command.setServerIP(frame, ip, port);
+    sendFrameToTargets(frame, 1, false, -1);
+}
+
+void LEDManager::onClientData(QString, QByteArray)
+{
+    // The controllers' replies in TCP-server mode are read by the transfer side.
+}
+
+// --- the cloud side (recorded until the cloud link exists) -------------------------------------
+
+void LEDManager::sendToCloud(QByteArray frame, QString num, char type, int flag)
+{
+    m_cloud.sendToCloud(frame, num, type, flag);
+}
+
+void LEDManager::cloud_Login(QString account, QString password)
+{
+    m_cloud.login(account, password);
+}
+
+void LEDManager::cloud_GetDevices()
+{
+    m_cloud.getDevices();
+}
+
+void LEDManager::setCloudCardUsedScreenIndex(QString num, int screenIndex)
+{
+    m_cloud.setCardUsedScreenIndex(num, screenIndex);
+}

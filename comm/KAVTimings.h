@@ -1,0 +1,18 @@
+#pragma once
+
+// Every wait of the controller protocol in one place, in milliseconds. The values are the
+// protocol's own; tests shorten them through set() before they start a conversation.
+struct KAVTimings
+{
+    int connectMs = 3000;       // TCP connect to a controller
+    int writeMs = 3000;         // bytes written
+    int replyMs = 3000;         // a reply to arrive
+    int pollMs = 10000;         // query of the controllers added by address
+    int onlineCheckMs = 3000;   // announcement and off-line check
+    int searchTickMs = 1000;    // one search cycle
+    int serverIdleCheckMs = 3000; // the TCP server's idle rule
+
+    static KAVTimings current();
+    static void set(const KAVTimings &t);
+    static void reset();
+};

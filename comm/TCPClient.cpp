@@ -1,0 +1,109 @@
+#include "comm/TCPClient.h"
+
+TCPClient::TCPClient(bool numericNames, QObject *parent)
+    : QTcpSocket(parent), m_numericNames(numericNames)
+{
+}
+
+void TCPClient::initialize()
+{
+    if (m_handle == 0)
+        m_handle = socketDescriptor();
+    m_buffer.clear();
+    m_expected = 0;
+    connect(this, &QTcpSocket::disconnected, this, [this] {
+        deleteLater();
+        emit clientDisconnected(m_handle);
+    });
+    connect(this, &QTcpSocket::readyRead, this, &TCPClient::onReadyRead);
+}
+
+void TCPClient::onReadyRead()
+{
+    take(readAll());
+}
+
+void TCPClient::take(const QByteArray &bytes)
+{
+    QByteArray work = bytes;
+    if (m_expected == 0 && !m_buffer.isEmpty()) { // an incomplete header, or a tail "rp"
+        work.prepend(m_buffer);
+        m_buffer.clear();
+    }
+    while (!work.isEmpty()) {
+        // Bytes that continue a pending frame belong to it, even when they spell "rpac".
+        if (m_expected > 0) {
+            const qint64 n = std::min<qint64>(m_expected - m_buffer.size(), work.size());
+            m_buffer += work.left(int(n));
+            work.remove(0, int(n));
+            if (m_buffer.size() >= m_expected) {
+                const QByteArray frame = m_buffer;
+                m_buffer.clear();
+                m_expected = 0;
+                deliver(frame);
+            }
+            continue;
+        }
+        if (!work.startsWith("rpac")) {
+            const int next = work.indexOf("rpac", 1);
+            // keep a possible beginning of "rpac" at the end of the work array
+            if (next < 0) {
+                const int keep = work.endsWith("rpa") ? 3 : work.endsWith("rp") ? 2
+                               : work.endsWith('r') ? 1 : 0;
+                m_buffer = work.right(keep);
+                work.clear();
+                break;
+            }
+            work.remove(0, next);
+            continue;
+        }
+        int l1, l2, kind, l3, offset;
+        quint32 length;
+        if (work.size() < 10 || !KAVPublicTools::parseRpacHeader(work, l1, l2, kind, l3, offset, length)
+            || work.size() < offset) {
+            // header not complete yet
+            m_buffer = work;
+            m_expected = 0;
+            break;
+        }
+        if (length > KAVPublicTools::kRpacMaxData) {
+            // a peer declaring more than any frame may hold is not talking rpac
+            m_buffer.clear();
+            m_expected = 0;
+            if (state() != UnconnectedState)
+                abort();
+            return;
+        }
+        const qint64 total = qint64(offset) + qint64(length);
+        if (work.size() >= total) {
+            const QByteArray frame = work.left(int(total));
+            work.remove(0, int(total));
+            deliver(frame);
+        } else {
+            m_expected = total;
+            m_buffer = work;
+            work.clear();
+        }
+    }
+}
+
+void TCPClient::deliver(const QByteArray &frame)
+{
+    if (!KAVPublicTools::checkRpac(frame))
+        return;
+    int l1, l2, kind, l3, offset;
+    quint32 length;
+    KAVPublicTools::parseRpacHeader(frame, l1, l2, kind, l3, offset, length);
+    const QByteArray n1 = frame.mid(8, l1);
+    const QByteArray n2 = frame.mid(9 + l1, l2);
+    auto name = [this](const QByteArray &b) {
+        if (!m_numericNames)
+            return QString::fromUtf8(b);
+        quint32 v = 0;
+        for (int i = 0; i < b.size() && i < 4; ++i)
+            v = (v << 8) | quint8(b.at(i));
+        return QString::number(v);
+    };
+    const int type = quint8(frame.at(6));
+    emit clientDataReceived(m_handle, name(n1), name(n2), type, frame.mid(offset, int(length)));
+}

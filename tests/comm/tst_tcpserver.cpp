@@ -1,0 +1,270 @@
+#include "comm/TCPClient.h"
+#include "comm/TCPServer.h"
+#include "model/KAVClock.h"
+#include "model/KAVPublicTools.h"
+#include "support/TestSupport.h"
+
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using testsupport::fromHex;
+
+namespace {
+
+QByteArray rpac(QByteArray payload, quint8 type = 0, const QString &dst = QString())
+{
+    KAVPublicTools::packRpac(payload, QString(), dst, type, 4);
+    return payload;
+}
+
+// A login payload: number field at 6, heartbeat byte at 38, name at 44.
+QByteArray login(const QByteArray &numberField, int heartbeat, const QByteArray &name)
+{
+    QByteArray p(108, '\0');
+    p.replace(0, 6, fromHex("AA55AA558103"));
+    p.replace(6, numberField.size(), numberField);
+    p[38] = char(heartbeat);
+    p.replace(44, name.size(), name);
+    return p;
+}
+
+bool waitFor(const std::function<bool()> &done, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QTest::qWait(10);
+    return done();
+}
+
+} // namespace
+
+// The server for controllers in client mode, with test sockets playing the controllers.
+class TestTcpServer : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TCPServer> m_server;
+
+    std::unique_ptr<QTcpSocket> connectClient()
+    {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+        if (!s->waitForConnected(3000))
+            return nullptr;
+        return s;
+    }
+
+private slots:
+    void init()
+    {
+        KAVClock::setFixed(QDateTime::fromSecsSinceEpoch(1700000000));
+        m_server = std::make_unique<TCPServer>();
+        m_server->setPort(0);
+        QVERIFY(m_server->start());
+        QVERIFY(m_server->start()); // already listening
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        KAVClock::reset();
+    }
+
+    void loginForms_data()
+    {
+        QTest::addColumn<QByteArray>("numberField");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("text number") << QByteArray("A1B2C3") << QByteArray("Hall") << "A1B2C3" << "Hall";
+        QTest::newRow("count form 04 12 AB 00 0F") << fromHex("0412AB000F") << QByteArray("") << "12ab0f"
+                                                    << "12ab0f";
+    }
+    void loginForms()
+    {
+        QFETCH(QByteArray, numberField);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, num);
+        QFETCH(QString, shownName);
+        QSignalSpy states(m_server.get(), &TCPServer::clientStateChanged);
+        auto c = connectClient();
+        QVERIFY(c);
+        c->write(rpac(login(numberField, 10, name)));
+        QVERIFY(states.wait(3000));
+        QCOMPARE(states.at(0).at(0).toString(), num);
+        QCOMPARE(states.at(0).at(1).toString(), QString("127.0.0.1"));
+        QCOMPARE(states.at(0).at(2).toString(), shownName);
+        QCOMPARE(states.at(0).at(4).toInt(), 1);
+        // the acknowledgement: AA 55 AA 55 02 01 00 04 to the controller's number, type 0
+        QVERIFY(waitFor([&] { return c->bytesAvailable() > 0 || c->waitForReadyRead(50); }));
+        QCOMPARE(c->readAll().toHex(), rpac(fromHex("AA55AA5502010004"), 0, num).toHex());
+
+        QSignalSpy reports(m_server.get(), &TCPServer::clientReport);
+        c->write(rpac(fromHex("AA55AA558106002512350000")));
+        QVERIFY(reports.wait(3000));
+        QCOMPARE(reports.at(0).at(1).toInt(), 0x25);
+        QCOMPARE(reports.at(0).at(2).toString(), QString("v2.35"));
+
+        c->disconnectFromHost();
+        QVERIFY(waitFor([&] { return m_server->clientCount() == 0; }));
+        QCOMPARE(states.last().at(0).toString(), num);
+        QCOMPARE(states.last().at(4).toInt(), 0);
+    }
+
+    void heartbeatBeforeLoginCloses()
+    {
+        auto c = connectClient();
+        QVERIFY(c);
+        QVERIFY(waitFor([&] { return m_server->clientCount() == 1; }));
+        c->write(rpac(fromHex("AA55AA5581010641314232433304")));
+        QVERIFY(waitFor([&] { return c->state() == QAbstractSocket::UnconnectedState || !c->waitForReadyRead(20)
+                                     && c->state() != QAbstractSocket::ConnectedState; }));
+        QCOMPARE(m_server->clientCount(), 0);
+        QCOMPARE(c->readAll(), QByteArray()); // no answer
+    }
+
+    void secondLoginEvictsTheFirst()
+    {
+        auto a = connectClient();
+        auto b = connectClient();
+        QVERIFY(a && b);
+        a->write(rpac(login("A1", 10, "")));
+        QVERIFY(waitFor([&] { return m_server->loggedIn().contains("A1"); }));
+        b->write(rpac(login("A1", 10, "")));
+        QVERIFY(waitFor([&] { a->waitForReadyRead(10); return a->state() == QAbstractSocket::UnconnectedState; }));
+        QCOMPARE(m_server->clientCount(), 1);
+        QCOMPARE(m_server->loggedIn(), QStringList{"A1"});
+    }
+
+    void idleRule()
+    {
+        auto silent = connectClient();
+        auto talker = connectClient();
+        QVERIFY(silent && talker);
+        QVERIFY(waitFor([&] { return m_server->clientCount() == 2; }));
+        talker->write(rpac(login("T1", 10, ""))); // interval 30 s
+        QVERIFY(waitFor([&] { return m_server->loggedIn().contains("T1"); }));
+        KAVClock::setFixed(QDateTime::fromSecsSinceEpoch(1700000000 + 60));
+        m_server->idleCheck(); // exactly twice the interval: kept
+        QTest::qWait(100);
+        QCOMPARE(m_server->clientCount(), 2);
+        KAVClock::setFixed(QDateTime::fromSecsSinceEpoch(1700000000 + 61));
+        m_server->idleCheck();
+        QVERIFY(waitFor([&] { return m_server->clientCount() == 0; }));
+    }
+
+    void twoHundredClientsAtMost()
+    {
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        for (int i = 0; i < 201; ++i) {
+            clients.push_back(connectClient());
+            QVERIFY(clients.back());
+            QCoreApplication::processEvents(); // the server accepts as they come
+        }
+        QVERIFY(waitFor([&] { return m_server->clientCount() == 200; }));
+        QTest::qWait(200);
+        QCOMPARE(m_server->clientCount(), 200);
+        QVERIFY(waitFor([&] { clients.back()->waitForReadyRead(10);
+                              return clients.back()->state() == QAbstractSocket::UnconnectedState; }));
+    }
+
+    void relayAndSendData()
+    {
+        auto a = connectClient();
+        auto b = connectClient();
+        QVERIFY(a && b);
+        a->write(rpac(login("A1", 10, "")));
+        b->write(rpac(login("B2", 10, "")));
+        QVERIFY(waitFor([&] { return m_server->loggedIn().size() == 2; }));
+        waitFor([&] { a->waitForReadyRead(10); b->waitForReadyRead(10); return false; }, 200);
+        a->readAll();
+        b->readAll();
+        // type byte 1: relayed unchanged to the controller named second
+        a->write(rpac(QByteArray("hello"), 1, "B2"));
+        QVERIFY(waitFor([&] { return b->bytesAvailable() > 0 || b->waitForReadyRead(20); }));
+        QCOMPARE(b->readAll(), QByteArray("hello"));
+
+        QByteArray frame = fromHex("AA55AA55000A0904");
+        m_server->sendData(frame, "B2", 1);
+        QVERIFY(waitFor([&] { return b->bytesAvailable() > 0 || b->waitForReadyRead(20); }));
+        QCOMPARE(b->readAll().toHex(), rpac(fromHex("AA55AA55000A0904"), 1, "B2").toHex());
+        m_server->sendData(frame, "ZZ", 1); // unknown: dropped
+        QVERIFY(!a->waitForReadyRead(200) && !b->waitForReadyRead(10));
+    }
+
+    void stopAndNotListening()
+    {
+        QSignalSpy state(m_server.get(), &TCPServer::serverStateChanged);
+        m_server->stop();
+        m_server->stop();
+        QCOMPARE(state.count(), 1);
+        QCOMPARE(state.at(0).at(0).toInt(), 0);
+        QVERIFY(!m_server->isListening());
+    }
+
+    // The stream: frames whole whatever the reads, garbage skipped, huge lengths refused.
+    void reassembly_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("reads");
+        QTest::addColumn<QStringList>("payloads");
+        const QByteArray f1 = rpac("one", 0, "x");
+        const QByteArray f2 = rpac("two", 2, "y");
+        QTest::newRow("two frames in one read") << QList<QByteArray>{f1 + f2} << QStringList{"one", "two"};
+        QTest::newRow("one frame over three reads")
+            << QList<QByteArray>{f1.left(3), f1.mid(3, 12), f1.mid(15)} << QStringList{"one"};
+        QTest::newRow("garbage prefix") << QList<QByteArray>{"xxrp" + f1} << QStringList{"one"};
+        QTest::newRow("header split at its end")
+            << QList<QByteArray>{f1.left(f1.size() - 4), f1.right(4) + f2} << QStringList{"one", "two"};
+        const QByteArray rpacData = rpac("rpacdata");
+        QTest::newRow("continuation that begins with rpac")
+            << QList<QByteArray>{rpacData.left(rpacData.size() - 8), rpacData.right(8)} << QStringList{"rpacdata"};
+        QTest::newRow("bad sum dropped, next kept") << QList<QByteArray>{QByteArray(f1).replace("one", "onf") + f2}
+                                                     << QStringList{"two"};
+    }
+    void reassembly()
+    {
+        QFETCH(QList<QByteArray>, reads);
+        QFETCH(QStringList, payloads);
+        TCPClient client(false);
+        QStringList got;
+        connect(&client, &TCPClient::clientDataReceived, this,
+                [&got](qintptr, QString, QString, int, QByteArray data) { got << QString::fromLatin1(data); });
+        for (const QByteArray &r : reads)
+            client.take(r);
+        QCOMPARE(got, payloads);
+    }
+
+    void typeAndNumericNames()
+    {
+        TCPClient client(true);
+        QSignalSpy frames(&client, &TCPClient::clientDataReceived);
+        QByteArray f("x");
+        KAVPublicTools::packRpacIds(f, 7, 300, 2, 4);
+        client.take(f);
+        QCOMPARE(frames.count(), 1);
+        QCOMPARE(frames.at(0).at(1).toString(), QString("7"));
+        QCOMPARE(frames.at(0).at(2).toString(), QString("300"));
+        QCOMPARE(frames.at(0).at(3).toInt(), 2); // the type byte, not the kind byte 81
+    }
+
+    void hugeDeclaredLengthDropsTheConnection()
+    {
+        auto c = connectClient();
+        QVERIFY(c);
+        QVERIFY(waitFor([&] { return m_server->clientCount() == 1; }));
+        QByteArray h = rpac("abc");
+        h[10] = char(0x7F);
+        h[11] = char(0xFF);
+        h[12] = char(0xFF);
+        h[13] = char(0xFF);
+        c->write(h.left(18) + QByteArray(4096, 'z'));
+        QVERIFY(waitFor([&] { c->waitForReadyRead(10); return c->state() == QAbstractSocket::UnconnectedState; }));
+        QVERIFY(waitFor([&] { return m_server->clientCount() == 0; }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTcpServer)
+#include "tst_tcpserver.moc"
