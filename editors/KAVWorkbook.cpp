@@ -5,12 +5,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QIODevice>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <quazip5/quazip.h>
 #include <quazip5/quazipfile.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,18 +51,20 @@ QString relsOf(const QString &part)
            + QLatin1String(".rels");
 }
 
-QStringRef attr(const QXmlStreamReader &xml, QLatin1String name)
+QString attr(const QXmlStreamReader &xml, QLatin1String name)
 {
     // Attributes are matched by local name: strict and transitional files differ in namespaces.
-    for (const QXmlStreamAttribute &a : xml.attributes())
+    const QXmlStreamAttributes attrs = xml.attributes();
+    for (const QXmlStreamAttribute &a : attrs)
         if (a.name() == name)
-            return a.value();
-    return QStringRef();
+            return a.value().toString();
+    return QString();
 }
 
 bool hasAttr(const QXmlStreamReader &xml, QLatin1String name)
 {
-    for (const QXmlStreamAttribute &a : xml.attributes())
+    const QXmlStreamAttributes attrs = xml.attributes();
+    for (const QXmlStreamAttribute &a : attrs)
         if (a.name() == name)
             return true;
     return false;
@@ -76,9 +78,34 @@ int index(const QStringRef &s)
     return ok && v >= 0 ? v : -1;
 }
 
-bool truthy(const QStringRef &s)
+int index(const QString &s)
+{
+    return index(QStringRef(&s));
+}
+
+bool truthy(const QString &s)
 {
     return s == QLatin1String("1") || s == QLatin1String("true");
+}
+
+// "^(-?\d+)?(\.\d{3,})$" without a regular-expression engine (it runs once per cell).
+bool longFraction(const QString &s)
+{
+    int i = 0;
+    const int n = s.size();
+    if (i < n && s.at(i) == QLatin1Char('-'))
+        ++i;
+    const int intStart = i;
+    while (i < n && s.at(i).unicode() >= '0' && s.at(i).unicode() <= '9')
+        ++i;
+    if (s.startsWith(QLatin1Char('-')) && i == intStart)
+        return false; // a sign needs digits after it
+    if (i >= n || s.at(i) != QLatin1Char('.'))
+        return false;
+    const int fracStart = ++i;
+    while (i < n && s.at(i).unicode() >= '0' && s.at(i).unicode() <= '9')
+        ++i;
+    return i == n && i - fracStart >= 3;
 }
 
 // Text of the <t> elements of a string item (<si> or <is>), phonetic runs left out. The
@@ -106,7 +133,7 @@ bool readStringItem(QXmlStreamReader &xml, QString &out, qint64 budget)
     return !xml.hasError() && depth == 0;
 }
 
-QColor argb(const QStringRef &rgb)
+QColor argb(const QString &rgb)
 {
     if (rgb.size() != 8)
         return QColor();
@@ -206,10 +233,10 @@ bool KAVWorkbook::readRelationships(const QString &part,
         if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
             if (attr(xml, QLatin1String("TargetMode")) == QLatin1String("External"))
                 continue;
-            const QString id = attr(xml, QLatin1String("Id")).toString();
-            const QString target = resolveTarget(part, attr(xml, QLatin1String("Target")).toString());
+            const QString id = attr(xml, QLatin1String("Id"));
+            const QString target = resolveTarget(part, attr(xml, QLatin1String("Target")));
             if (!id.isEmpty() && !target.isEmpty() && !out.contains(id))
-                out.insert(id, qMakePair(attr(xml, QLatin1String("Type")).toString(), target));
+                out.insert(id, qMakePair(attr(xml, QLatin1String("Type")), target));
         }
     }
     return !xml.hasError();
@@ -281,8 +308,8 @@ bool KAVWorkbook::readWorkbook(const QString &part)
                 if (m_sheets.size() >= kMaxFormats)
                     return false;
                 // The relationship id is kept in `part` until the relationships resolve it.
-                m_sheets.append({attr(xml, QLatin1String("name")).toString(),
-                                 attr(xml, QLatin1String("id")).toString()});
+                m_sheets.append({attr(xml, QLatin1String("name")),
+                                 attr(xml, QLatin1String("id"))});
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("sheets")) {
             inSheets = false;
@@ -341,7 +368,7 @@ bool KAVWorkbook::readStyles(const QString &part)
                     return false;
                 const int id = index(attr(xml, QLatin1String("numFmtId")));
                 if (id >= 0)
-                    codes.insert(id, attr(xml, QLatin1String("formatCode")).toString());
+                    codes.insert(id, attr(xml, QLatin1String("formatCode")));
             } else if (section == QLatin1String("fills") && n == QLatin1String("fill")) {
                 if (fills.size() >= kMaxFormats)
                     return false;
@@ -350,7 +377,7 @@ bool KAVWorkbook::readStyles(const QString &part)
             } else if (inFill && n == QLatin1String("patternFill")) {
                 // A solid fill shows its foreground colour, any other pattern its background.
                 const QString pattern = hasAttr(xml, QLatin1String("patternType"))
-                                            ? attr(xml, QLatin1String("patternType")).toString()
+                                            ? attr(xml, QLatin1String("patternType"))
                                             : QStringLiteral("none");
                 const bool solid = pattern == QLatin1String("solid");
                 if (pattern == QLatin1String("none")) {
@@ -372,8 +399,8 @@ bool KAVWorkbook::readStyles(const QString &part)
                 xfs.append(xf);
             } else if (section == QLatin1String("cellXfs") && n == QLatin1String("alignment")
                        && !xfs.isEmpty()) {
-                xfs.last().horizontal = attr(xml, QLatin1String("horizontal")).toString();
-                xfs.last().vertical = attr(xml, QLatin1String("vertical")).toString();
+                xfs.last().horizontal = attr(xml, QLatin1String("horizontal"));
+                xfs.last().vertical = attr(xml, QLatin1String("vertical"));
             }
         } else if (xml.isEndElement()) {
             const QStringRef n = xml.name();
@@ -448,28 +475,37 @@ bool KAVWorkbook::readSheet(const QString &name, const Extent &extent, Sheet &ou
     QByteArray data;
     if (!readPart(part, data))
         return false;
-    // The first pass finds the extent and the merges; the second keeps only the cells
-    // inside what the caller retains, so nothing outside is ever stored.
-    if (!scanSheet(data, nullptr, 0, 0, out))
+    // The first pass finds the extent and the merges and keeps the cells while they are no
+    // more than a table can hold; past that, a second pass keeps only what the caller
+    // retains, so nothing outside it is stored for long.
+    bool overflow = false;
+    if (!scanSheet(data, kMaxRow, kMaxColumn, kMaxKeptCells, out, &overflow))
         return false;
     int keepRows = 0, keepCols = 0;
     if (out.storedCells > 0 && extent)
         extent(out.maxRow, out.maxCol, keepRows, keepCols);
-    if (keepRows > 0 && keepCols > 0) {
+    if (keepRows <= 0 || keepCols <= 0) {
+        out.cells.clear();
+    } else if (!overflow) {
+        out.cells.erase(std::remove_if(out.cells.begin(), out.cells.end(),
+                                       [&](const Cell &c) { return c.row > keepRows || c.col > keepCols; }),
+                        out.cells.end());
+    } else {
         Sheet second;
-        if (!scanSheet(data, &extent, keepRows, keepCols, second))
+        if (!scanSheet(data, keepRows, keepCols, kMaxKeptCells, second, &overflow))
             return false;
         out.cells = std::move(second.cells);
     }
     return true;
 }
 
-bool KAVWorkbook::scanSheet(const QByteArray &data, const Extent *extent, int keepRows,
-                            int keepCols, Sheet &out) const
+bool KAVWorkbook::scanSheet(const QByteArray &data, int keepRows, int keepCols, int cap, Sheet &out,
+                            bool *overflow) const
 {
-    const bool collect = extent != nullptr;
+    *overflow = false;
+    const bool merges = out.merges.isEmpty();
     QXmlStreamReader xml(data);
-    int row = 0;    // the current row
+    int row = 0;     // the current row
     int lastCol = 0; // the column of the cell before, in this row
     bool inSheetData = false;
     while (!xml.atEnd()) {
@@ -485,8 +521,9 @@ bool KAVWorkbook::scanSheet(const QByteArray &data, const Extent *extent, int ke
             inSheetData = true;
         } else if (inSheetData && n == QLatin1String("row")) {
             lastCol = 0;
-            if (hasAttr(xml, QLatin1String("r"))) {
-                const int r = index(attr(xml, QLatin1String("r")));
+            const QXmlStreamAttributes attrs = xml.attributes();
+            if (attrs.hasAttribute(QLatin1String("r"))) {
+                const int r = index(attrs.value(QLatin1String("r")));
                 if (r < 1 || r > kMaxRow) {
                     xml.skipCurrentElement();
                     continue;
@@ -500,9 +537,23 @@ bool KAVWorkbook::scanSheet(const QByteArray &data, const Extent *extent, int ke
                 ++row;
             }
         } else if (inSheetData && n == QLatin1String("c")) {
+            const QXmlStreamAttributes attrs = xml.attributes();
+            QStringRef ref, t, style;
+            bool hasRef = false;
+            for (const QXmlStreamAttribute &a : attrs) {
+                const QStringRef an = a.name();
+                if (an == QLatin1String("r")) {
+                    ref = a.value();
+                    hasRef = true;
+                } else if (an == QLatin1String("t")) {
+                    t = a.value();
+                } else if (an == QLatin1String("s")) {
+                    style = a.value();
+                }
+            }
             int r = row, c = lastCol + 1;
-            if (hasAttr(xml, QLatin1String("r"))) {
-                if (!parseReference(attr(xml, QLatin1String("r")), r, c)) {
+            if (hasRef) {
+                if (!parseReference(ref, r, c)) {
                     xml.skipCurrentElement();
                     continue;
                 }
@@ -514,15 +565,22 @@ bool KAVWorkbook::scanSheet(const QByteArray &data, const Extent *extent, int ke
             ++out.storedCells;
             out.maxRow = std::max(out.maxRow, r);
             out.maxCol = std::max(out.maxCol, c);
-            if (!collect || r > keepRows || c > keepCols) {
+            if (*overflow || r > keepRows || c > keepCols) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            if (out.cells.size() >= cap) {
+                // More than a table can hold: the caller's extent decides in a second pass.
+                *overflow = true;
+                out.cells.clear();
+                out.cells.squeeze();
                 xml.skipCurrentElement();
                 continue;
             }
             Cell cell;
             cell.row = r;
             cell.col = c;
-            cell.style = std::max(0, index(attr(xml, QLatin1String("s"))));
-            const QStringRef t = attr(xml, QLatin1String("t"));
+            cell.style = std::max(0, index(style));
             if (t.isEmpty())
                 cell.type = CellType::None;
             else if (t == QLatin1String("n"))
@@ -552,16 +610,16 @@ bool KAVWorkbook::scanSheet(const QByteArray &data, const Extent *extent, int ke
                 }
             }
             if (cell.type == CellType::Shared) {
-                const int i = index(QStringRef(&cell.value));
+                const int i = index(cell.value);
                 cell.value = i >= 0 && i < m_shared.size() ? m_shared.at(i) : QString();
             }
             out.cells.append(cell);
-        } else if (!collect && n == QLatin1String("mergeCell")) {
-            const QStringRef ref = attr(xml, QLatin1String("ref"));
+        } else if (merges && n == QLatin1String("mergeCell")) {
+            const QString ref = attr(xml, QLatin1String("ref"));
             const int colon = ref.indexOf(QLatin1Char(':'));
             Range m;
-            if (colon > 0 && parseReference(ref.left(colon), m.firstRow, m.firstCol)
-                && parseReference(ref.mid(colon + 1), m.lastRow, m.lastCol))
+            if (colon > 0 && parseReference(ref.leftRef(colon), m.firstRow, m.firstCol)
+                && parseReference(ref.midRef(colon + 1), m.lastRow, m.lastCol))
                 out.merges.append(m);
         }
     }
@@ -626,7 +684,6 @@ QString KAVWorkbook::serialText(double serial, bool date1904)
 
 QString KAVWorkbook::cellText(const Cell &cell) const
 {
-    static const QRegularExpression longFraction(QStringLiteral("^(-?\\d+)?(\\.\\d{3,})$"));
     bool numeric = false;
     const double v = cell.value.toDouble(&numeric);
     const bool finite = numeric && std::isfinite(v);
@@ -650,7 +707,7 @@ QString KAVWorkbook::cellText(const Cell &cell) const
             return serialText(v, m_date1904);
         if (cell.type == CellType::Number)
             return cell.value.isEmpty() ? QString() : QString::number(finite ? v : 0.0, 'f', 2);
-        if (cell.type == CellType::None && finite && longFraction.match(cell.value).hasMatch())
+        if (cell.type == CellType::None && finite && longFraction(cell.value))
             return QString::number(v, 'f', 2);
         return cell.value;
     case CellType::Bool:

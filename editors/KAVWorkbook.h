@@ -26,6 +26,8 @@ public:
     static constexpr int kMaxFormats = 65536;
     static constexpr int kMaxRow = 1048576;
     static constexpr int kMaxColumn = 16384;
+    // At most this many cells are held while a worksheet is read.
+    static constexpr int kMaxKeptCells = 1048576;
 
     enum class CellType { None, Number, Shared, Inline, Str, Bool, Error, Date };
 
@@ -100,8 +102,8 @@ private:
     bool readWorkbook(const QString &part);
     bool readSharedStrings(const QString &part);
     bool readStyles(const QString &part);
-    bool scanSheet(const QByteArray &xml, const Extent *extent, int keepRows, int keepCols,
-                   Sheet &out) const;
+    bool scanSheet(const QByteArray &xml, int keepRows, int keepCols, int cap, Sheet &out,
+                   bool *overflow) const;
 
     QByteArray m_package;
     bool m_loaded = false;
