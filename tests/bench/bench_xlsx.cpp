@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <quazip5/quazip.h>
 #include <quazip5/quazipfile.h>
@@ -63,6 +64,27 @@ int one(const QString &path)
     const double ms = t.nsecsElapsed() / 1e6;
     std::printf("%.1f %lld %d %d\n", ms, status("VmHWM:") - start, m.rowCount(), m.columnCount());
     return 0;
+}
+
+// Only tokenizes the worksheet part with QXmlStreamReader (the floor of any reader over it).
+double tokenizeOnly(const QString &path)
+{
+    QuaZip zip(path);
+    zip.open(QuaZip::mdUnzip);
+    zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml"));
+    QuaZipFile f(&zip);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray data = f.readAll();
+    QElapsedTimer t;
+    t.start();
+    QXmlStreamReader xml(data);
+    qint64 n = 0;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            ++n;
+    const double ms = t.nsecsElapsed() / 1e6;
+    std::printf("worksheet part: %d bytes, %lld elements\n", int(data.size()), n);
+    return ms;
 }
 
 } // namespace
@@ -136,6 +158,10 @@ int main(int argc, char **argv)
     qint64 strayGrowth = 0;
     int sr = 0, sc = 0;
     runOne(stray, strayMs, strayGrowth, sr, sc);
+    QVector<double> tokenize;
+    for (int i = 0; i < 5; ++i)
+        tokenize << tokenizeOnly(book);
+    std::printf("tokenizing the worksheet part only (QXmlStreamReader, no cell kept): %.1f ms\n", median(tokenize));
     std::printf("stray-cell workbook (area 1000 px): %d x %d cells, %.1f ms, peak growth %lld bytes\n", sr, sc,
                 strayMs, strayGrowth);
     return 0;

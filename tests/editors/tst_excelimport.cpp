@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -6,6 +7,8 @@
 #include "TableChecks.h"
 #include "XlsxSupport.h"
 #include "editors/KAVTableModel.h"
+#include "support/ImageCompare.h"
+#include "support/RenderSupport.h"
 #include "support/TestSupport.h"
 
 using namespace xlsxsupport;
@@ -355,6 +358,74 @@ private slots:
             QCOMPARE(o.messages, QStringList{"loadFileFailed"});
             QCOMPARE(m.documentData(), before);
         }
+    }
+
+    // The whole road from file to picture: the imported LibreOffice worksheet, texts emptied,
+    // draws as the table peer draws the expectation peer's table.
+    void importedTablesDraw()
+    {
+        const QVector<QJsonObject> want = expected(fixture("lo_book.xlsx"), "S,2", {200});
+        QCOMPARE(want.size(), 1);
+        const QJsonObject t = want.first();
+        const int rows = t.value("rows").toInt(), cols = t.value("cols").toInt();
+        QJsonArray cells;
+        QHash<int, QJsonArray> stored;
+        for (const QJsonValue &v : t.value("cells").toArray())
+            stored.insert(v.toArray().at(0).toInt() * cols + v.toArray().at(1).toInt(), v.toArray());
+        for (int r = 0; r < rows; ++r) {
+            QJsonArray line;
+            for (int c = 0; c < cols; ++c) {
+                QJsonObject cell{{"Font", "tlei,13,0,0,0"}, {"Text", ""}, {"FColor", "#ff0000"},
+                                 {"align", 132}, {"BColor", "#000000"}};
+                if (stored.contains(r * cols + c)) {
+                    const QJsonArray a = stored.value(r * cols + c);
+                    const QString bg = a.at(3).toString();
+                    // An invalid colour is written, and drawn, as black.
+                    cell["BColor"] = bg.isEmpty() ? QString("#000000") : "#" + bg.mid(3).toLower();
+                    cell["align"] = a.at(4).toInt();
+                }
+                line.append(cell);
+            }
+            cells.append(line);
+        }
+        const QJsonObject table{{"cells", cells}, {"colWidths", t.value("widths")},
+                                {"rowHeights", t.value("heights")}, {"gridColor", "#ff0000"},
+                                {"merges", t.value("merges")}};
+        bool ok = false;
+        const QByteArray doc = testsupport::runPillowPeer("tabledoc.py", {"write"}, QJsonDocument(table).toJson(), &ok);
+        QVERIFY(ok);
+        QTemporaryDir dir;
+        QFile docFile(dir.filePath("doc.json"));
+        QVERIFY(docFile.open(QIODevice::WriteOnly));
+        docFile.write(doc);
+        docFile.close();
+        const QString peerPng = dir.filePath("peer.png");
+        const QJsonArray jobs{QJsonObject{{"doc", docFile.fileName()}, {"showWay", 0}, {"rectWidth", 200},
+                                          {"rectHeight", 80}, {"index", -1}, {"out", peerPng}}};
+        QFile jobFile(dir.filePath("jobs.json"));
+        QVERIFY(jobFile.open(QIODevice::WriteOnly));
+        jobFile.write(QJsonDocument(jobs).toJson());
+        jobFile.close();
+        testsupport::runPillowPeer("tabledoc.py", {"draw", jobFile.fileName()}, {}, &ok);
+        QVERIFY(ok);
+        const QImage peer = QImage(peerPng).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!peer.isNull());
+
+        KAVTableModel m;
+        m.setRectWidth(200);
+        QCOMPARE(import(m, fixture("lo_book.xlsx"), "S,2").loaded, 1);
+        QImage withTexts;
+        int h = 80;
+        m.drawTable(withTexts, 200, h, 0, -1);
+        QDir().mkpath(testsupport::artefactFolder());
+        withTexts.save(testsupport::artefactFolder() + "/lo_book_S2.png"); // for a person to look at
+        for (int r = 0; r < m.rowCount(); ++r)
+            for (int c = 0; c < m.columnCount(); ++c)
+                m.setData(m.index(r, c), QString(), Qt::EditRole);
+        QImage ours;
+        h = 80;
+        m.drawTable(ours, 200, h, 0, -1);
+        SORVANE_COMPARE_IMAGES(ours, peer, "lo_book_S2");
     }
 };
 
