@@ -323,6 +323,9 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(qint64, limit);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("resident memory is no measure under the address sanitizer");
+#endif
         if (qEnvironmentVariableIsEmpty("SORVANE_XLSX_CHILD")) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
