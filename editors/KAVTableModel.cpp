@@ -172,6 +172,7 @@ KAVTableModel::KAVTableModel(QObject *parent)
 
 KAVTableModel::~KAVTableModel()
 {
+    releaseWorkbook();
     clearTable();
 }
 
@@ -640,9 +641,7 @@ void KAVTableModel::setRowHeight(int index, int Height)
     touched();
 }
 
-void KAVTableModel::loadExcel(QString) {}
 
-void KAVTableModel::readSheet(QString) {}
 
 // ---- the table document ---------------------------------------------------------------
 

@@ -9,7 +9,10 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+class KAVWorkbook;
 
 // One cell of a table: a heap record, owned by the model.
 struct tagCell
@@ -117,9 +120,13 @@ public slots:
     QByteArray documentData() const;
     void setDocumentData(const QString &data);
     virtual void drawTable(QImage &ret, int rcWidth, int &rcHeight, int showWay, int index = -1);
-    // Workbook import lands with the workbook reader.
     void loadExcel(QString path);
     void readSheet(QString sheetName);
+
+public:
+    // The worksheet names of the workbook loadExcel opened, for choosers (names may hold ",").
+    QStringList sheetNames() const { return m_sheetNames; }
+    bool hasWorkbook() const { return m_workbook != nullptr; }
 
 signals:
     void message(QString msg);
@@ -136,6 +143,7 @@ private:
     void insertColumns(int col, int count, int width);
     void drawWhole(QImage &ret, QSize size, bool strip);
     void drawPage(QImage &ret, QSize size, int index);
+    void releaseWorkbook();
 
     int m_gridWidth = 1;
     QVector<QVector<tagCell *>> m_cells;
@@ -145,7 +153,8 @@ private:
     QColor m_gridColor;
     int m_rectWidth = 0;
     int m_rectHeight = 0;
-    void *m_workbook = nullptr;
+    KAVWorkbook *m_workbook = nullptr;
+    QStringList m_sheetNames;
     QFont m_defaultFont;
     int m_defaultPixelSize = 13;
     quint64 m_changes = 0;

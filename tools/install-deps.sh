@@ -24,6 +24,8 @@ PACKAGES=(
   python3-fonttools fonts-wqy-microhei fonts-lxgw-wenkai
   # the lunar year table (tools/gen_lunar_table.py) and its independent peer
   python3-ephem python3-lunardate
+  # independent workbook writers for the import's fixtures (with libxlsxwriter-dev above)
+  python3-openpyxl libreoffice-calc-nogui
 )
 
 missing=()

@@ -1,0 +1,179 @@
+// The workbook import of KAVTableModel: loadExcel and readSheet.
+#include "editors/KAVTableModel.h"
+#include "editors/KAVWorkbook.h"
+#include "model/KAVPaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kImportRowHeight = 14;
+constexpr int kImportMinWidth = 8;
+
+// Whether a block overlaps blocks accepted before it, in logarithmic time per question
+// (a 2-D Fenwick tree of covered cells); covering costs the block's area.
+class Occupancy
+{
+public:
+    Occupancy(int rows, int cols) : m_rows(rows), m_cols(cols), m_tree(size_t(rows + 1) * (cols + 1), 0) {}
+
+    bool anyIn(const tagMerge &m) const
+    {
+        const int r1 = m.row + m.rowSpan, c1 = m.col + m.colSpan;
+        return sum(r1, c1) - sum(m.row, c1) - sum(r1, m.col) + sum(m.row, m.col) > 0;
+    }
+    void cover(const tagMerge &m)
+    {
+        for (int r = m.row; r < m.row + m.rowSpan; ++r)
+            for (int c = m.col; c < m.col + m.colSpan; ++c)
+                for (int i = r + 1; i <= m_rows; i += i & -i)
+                    for (int j = c + 1; j <= m_cols; j += j & -j)
+                        ++m_tree[size_t(i) * (m_cols + 1) + j];
+    }
+
+private:
+    qint64 sum(int r, int c) const
+    {
+        qint64 s = 0;
+        for (int i = r; i > 0; i -= i & -i)
+            for (int j = c; j > 0; j -= j & -j)
+                s += m_tree[size_t(i) * (m_cols + 1) + j];
+        return s;
+    }
+    int m_rows;
+    int m_cols;
+    std::vector<qint32> m_tree;
+};
+
+int alignmentOf(const KAVWorkbook::Format &f)
+{
+    const int h = f.horizontal == QLatin1String("left") ? 1 : f.horizontal == QLatin1String("right") ? 2 : 4;
+    const int v = f.vertical == QLatin1String("top")
+                      ? 32
+                      : (f.vertical.isEmpty() || f.vertical == QLatin1String("bottom")) ? 64 : 128;
+    return h | v;
+}
+
+} // namespace
+
+void KAVTableModel::releaseWorkbook()
+{
+    delete m_workbook;
+    m_workbook = nullptr;
+    m_sheetNames.clear();
+}
+
+void KAVTableModel::loadExcel(QString path)
+{
+    path = KAVPaths::toLocalPath(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        emit message(tr("cannotFindFile"));
+        return;
+    }
+    releaseWorkbook();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        emit message(tr("loadFileFailed"));
+        return;
+    }
+    auto *workbook = new KAVWorkbook(&file);
+    file.close();
+    // A workbook that did not load, or holds no worksheet, has nothing to import.
+    if (!workbook->isLoadPackage() || workbook->sheetNames().isEmpty()) {
+        delete workbook;
+        emit message(tr("loadFileFailed"));
+        return;
+    }
+    m_workbook = workbook;
+    m_sheetNames = workbook->sheetNames();
+    if (m_sheetNames.size() == 1)
+        readSheet(m_sheetNames.constFirst());
+    else
+        emit findSheets(m_sheetNames.join(QLatin1Char(',')));
+}
+
+void KAVTableModel::readSheet(QString sheetName)
+{
+    if (!m_workbook || !m_sheetNames.contains(sheetName))
+        return;
+
+    // How much of the worksheet the table keeps is known from its largest row and column
+    // before any cell is made: column width as the import computes it, then the width and
+    // height limits, then the cell budget (rows cut from the bottom).
+    int width = 0;
+    auto extent = [this, &width](int maxRow, int maxCol, int &keepRows, int &keepCols) {
+        width = (m_rectWidth - maxCol - 1) / maxCol;
+        width = std::min(std::max(width, kImportMinWidth), kMaxExtent - 2);
+        keepCols = int(std::min<qint64>(maxCol, (kMaxExtent - m_gridWidth) / (width + m_gridWidth)));
+        keepRows = std::min(maxRow, (kMaxExtent - m_gridWidth) / (kImportRowHeight + m_gridWidth));
+        keepRows = std::min(keepRows, kMaxCells / std::max(1, keepCols));
+    };
+    KAVWorkbook::Sheet sheet;
+    if (!m_workbook->readSheet(sheetName, extent, sheet)) {
+        releaseWorkbook();
+        emit message(tr("loadFileFailed"));
+        return;
+    }
+    if (sheet.storedCells == 0)
+        return;
+    int rows = 0, cols = 0;
+    extent(sheet.maxRow, sheet.maxCol, rows, cols);
+
+    beginResetModel();
+    clearTable();
+    m_gridWidth = 1;
+    m_gridColor = QColor(255, 0, 0);
+    m_colWidths.fill(width, cols);
+    m_rowHeights.fill(kImportRowHeight, rows);
+    m_cells.resize(rows);
+    for (auto &row : m_cells) {
+        row.resize(cols);
+        for (auto &c : row)
+            c = newCell();
+    }
+    for (const KAVWorkbook::Cell &in : qAsConst(sheet.cells)) {
+        if (in.row > rows || in.col > cols)
+            continue;
+        tagCell *c = m_cells[in.row - 1][in.col - 1];
+        c->text = m_workbook->cellText(in);
+        const KAVWorkbook::Format f = m_workbook->format(in.style);
+        c->backColor = f.background;
+        c->alignment = alignmentOf(f);
+    }
+    sheet.cells.clear();
+    sheet.cells.squeeze();
+
+    // Merged ranges: reversed ones put right, those reaching past the worksheet's last
+    // stored row or column dropped, the rest clipped to the table; single cells and ranges
+    // overlapping an earlier one dropped.
+    Occupancy taken(rows, cols);
+    for (const KAVWorkbook::Range &in : qAsConst(sheet.merges)) {
+        const int r0 = std::min(in.firstRow, in.lastRow), r1 = std::max(in.firstRow, in.lastRow);
+        const int c0 = std::min(in.firstCol, in.lastCol), c1 = std::max(in.firstCol, in.lastCol);
+        if (r1 > sheet.maxRow || c1 > sheet.maxCol)
+            continue;
+        tagMerge m;
+        m.row = r0 - 1;
+        m.col = c0 - 1;
+        if (m.row >= rows || m.col >= cols)
+            continue;
+        m.rowSpan = std::min(r1, rows) - r0 + 1;
+        m.colSpan = std::min(c1, cols) - c0 + 1;
+        if (m.rowSpan * qint64(m.colSpan) < 2 || taken.anyIn(m))
+            continue;
+        taken.cover(m);
+        m_merges.append(m);
+    }
+    releaseWorkbook();
+    touched();
+    endResetModel();
+    emit loadSuccess(true);
+    if (rows < sheet.maxRow || cols < sheet.maxCol)
+        emit message(tr("The worksheet is larger than a sheet can show; only its first %1 rows and %2 columns were imported")
+                         .arg(rows)
+                         .arg(cols));
+}
