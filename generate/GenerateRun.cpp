@@ -595,8 +595,26 @@ void GenerateRun::phoneSection()
 
 QByteArray GenerateRun::phoneMessage() const
 {
-    const auto tr = [](const char *key) {
-        return QCoreApplication::translate("GenerateData", key);
+    const auto tr = [](const char *key) { return QCoreApplication::translate("GenerateData", key); };
+    // Area kind names, translated in the generator's context.
+    static const char *const names[] = {
+        nullptr,
+        QT_TRANSLATE_NOOP("GenerateData", "rcImage"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcDial"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcDate"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcVideo"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcTimer"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcRichText"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcAnimation"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcLunar"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcSheet"),
+    };
+    static const char *const sensors[] = {
+        QT_TRANSLATE_NOOP("GenerateData", "Thermo-hygrometer"),
+        QT_TRANSLATE_NOOP("GenerateData", "Counter"),
+        QT_TRANSLATE_NOOP("GenerateData", "Stopwatch"),
+        nullptr,
+        QT_TRANSLATE_NOOP("GenerateData", "Other"),
     };
     QByteArray out = m_additional;
     QString text = QStringLiteral("DuvUvizeDiz:PC") + kSep + QStringLiteral("用户信息:");
@@ -615,29 +633,21 @@ QByteArray GenerateRun::phoneMessage() const
                 continue;
             QString entry;
             switch (r->type()) {
+            case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+                entry = kSep + tr(names[r->type()]);
+                break;
             case 0:
                 for (KAVInfo *info : r->infos)
                     entry += kSep + info->content().left(50);
                 break;
-            case 1: entry = kSep + tr("rcImage"); break;
-            case 2: entry = kSep + tr("rcDial"); break;
-            case 3: entry = kSep + tr("rcDate"); break;
-            case 4: entry = kSep + tr("rcVideo"); break;
-            case 5: entry = kSep + tr("rcTimer"); break;
-            case 6: entry = kSep + tr("rcRichText"); break;
-            case 7: entry = kSep + tr("rcAnimation"); break;
-            case 8: entry = kSep + tr("rcLunar"); break;
-            case 9: entry = kSep + tr("rcSheet"); break;
             case 11:
                 // A sensor area without items names nothing.
                 if (!r->infos.isEmpty()) {
-                    switch (r->infos.first()->sensorType()) {
-                    case 0: entry = kSep + tr("Thermo-hygrometer"); break;
-                    case 1: entry = kSep + tr("Counter"); break;
-                    case 2: entry = kSep + tr("Stopwatch"); break;
-                    case 3: entry = kSep + QStringLiteral("Modbus"); break;
-                    default: entry = kSep + tr("Other"); break;
-                    }
+                    const int kind = r->infos.first()->sensorType();
+                    // Modbus is the bus's name in every language.
+                    entry = kSep
+                        + (kind == 3 ? QStringLiteral("Modbus")
+                                     : tr(sensors[kind >= 0 && kind < 3 ? kind : 4]));
                 }
                 break;
             default:

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -155,6 +156,7 @@ private slots:
     void backToBackJobsDeliverTheirOwnImages();
     void destructorWaitsForTheRun();
     void noScreensLeftAfterRuns();
+    void sampleThroughTool();
 
 private:
     QTranslator m_translator;
@@ -682,6 +684,58 @@ void TestPlayData::noScreensLeftAfterRuns()
     const qint64 growth = qint64(mallinfo2().uordblks) - qint64(before);
     // one screen with its programs, eight areas and eight items is far larger than this
     QVERIFY2(growth < 48 * 1024, qPrintable(QString::number(growth)));
+}
+
+// The committed sample screens (captions, borders, backgrounds; rotation 0 and 1) through
+// gen_playdata and the reader. SORVANE_WRITE_SAMPLE=1 rewrites the samples from here.
+void TestPlayData::sampleThroughTool()
+{
+    const QString folder = testsupport::dataFile(QStringLiteral("playdata"));
+    if (qEnvironmentVariableIsSet("SORVANE_WRITE_SAMPLE")) {
+        for (int r : {0, 1}) {
+            std::unique_ptr<KAVScreen> s(screen(128, 64, 2, 7));
+            s->setRotate(r);
+            KAVProgram *p = program(s.get(), QStringLiteral("color-0-0"), kLace.arg(1));
+            KAVRect *a = area(p, 0, QRect(4, 4, 72, 28), QStringLiteral("color-1-0"),
+                              QStringLiteral("0"), kLace.arg(2));
+            add(a, captionWith(QStringLiteral("Sorvane sample caption"), 1));
+            add(a, captionWith(QStringLiteral("Scroll"), 19));
+            KAVRect *b = area(p, 0, QRect(80, 8, 44, 48), QStringLiteral("0-0-0"),
+                              QStringLiteral("2"), QStringLiteral("0-0-0"));
+            add(b, captionWith(QStringLiteral("Up"), 17));
+            add(b, caption(QStringLiteral("JBZ"), QStringLiteral("lime"), 10));
+            KAVProgram *q = program(s.get());
+            add(area(q, 0, QRect(0, 36, 64, 24)), captionWith(QStringLiteral("Page two"), 14));
+            QFile f(QStringLiteral("%1/sample_r%2.json").arg(folder).arg(r));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QJsonDocument(KAVScreenJson::screenToJson(s.get())).toJson());
+        }
+    }
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../gen_playdata");
+    if (!QFile::exists(tool))
+        QSKIP("gen_playdata is not built");
+    QTemporaryDir out;
+    for (int r : {0, 1}) {
+        const QString bin = out.filePath(QStringLiteral("r%1.bin").arg(r));
+        QProcess run;
+        run.start(tool, {QStringLiteral("%1/sample_r%2.json").arg(folder).arg(r), bin,
+                         QStringLiteral("--time"), QStringLiteral("2025-03-04T05:06:07.890"),
+                         QStringLiteral("--phone"), QStringLiteral("555")});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QFile f(bin);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString sheet = qEnvironmentVariable("SORVANE_SAMPLE_SHEETS");
+        const QStringList extra = sheet.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("--sheet"), QStringLiteral("%1/sheet_r%2.png").arg(sheet).arg(r)};
+        const QJsonObject read = readByPeer(f.readAll(), extra);
+        QVERIFY(!read.isEmpty());
+        QCOMPARE(read.value(QStringLiteral("rotation")).toInt(), r);
+        QVERIFY(read.value(QStringLiteral("blocks")).toArray().size() >= 6);
+        QVERIFY(read.value(QStringLiteral("phone")).toObject().value(QStringLiteral("message"))
+                    .toString().contains(QStringLiteral("555")));
+    }
 }
 
 SORVANE_TEST_MAIN(TestPlayData)
