@@ -688,9 +688,15 @@ void GenerateRun::blocks()
         const RowCompression::BlockRows rows =
             m_gen->rowPass(part.data, part.height, part.width, zeroLink,
                            quint32(m_out.size() - 1));
-        const int table = tables.value(it.key());
-        for (int k = 0; k < rows.links.size(); ++k)
-            patch(table + 4 * k, int(rows.links.at(k)), 4);
+        // One slot per unit, written in place (the table was reserved above).
+        uchar *slot = reinterpret_cast<uchar *>(m_out.data()) + tables.value(it.key());
+        for (const quint32 link : rows.links) {
+            slot[0] = uchar(link >> 24);
+            slot[1] = uchar(link >> 16);
+            slot[2] = uchar(link >> 8);
+            slot[3] = uchar(link);
+            slot += 4;
+        }
         m_out.append(rows.compressed);
         plain += part.data.size();
         coded += rows.compressed.size();

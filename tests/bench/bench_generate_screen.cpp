@@ -90,9 +90,13 @@ void runCase(const char *label, int programs, int scale, int pages, double *perB
     const double drawer = times.drawing / 1e6;
     const double own = total - drawer;
     const qint64 u = times.uncompressed;
+    const long growth = peakKiB() - before; // before the copy's own buffers
     const double copy = memcpyMs(size_t(std::max<qint64>(u, 1)));
-    const long growth = peakKiB() - before;
     *perByte = u > 0 ? own * 1e6 / double(u) : 0;
+    if (qEnvironmentVariableIsSet("BENCH_PHASES"))
+        std::printf("    arrange %.1f, encode %.1f, row pass %.1f, json %.1f, message %.1f ms\n",
+                    times.arranging / 1e6, times.encoding / 1e6, times.rowPass / 1e6,
+                    times.json / 1e6, times.message / 1e6);
     std::printf("%-22s %8.1f %8.1f %8.1f %10lld %9d %6.1fx %7d %8.1fx %8.1fx %8ld %7.2f\n", label,
                 total, drawer, own, static_cast<long long>(u), int(g.data.size()),
                 g.data.isEmpty() ? 0.0 : double(u) / double(g.data.size()), g.reuseCount(),
