@@ -661,6 +661,15 @@ private slots:
         QTRY_COMPARE(done.count(), 1);
         QVERIFY(!m->generator()->data.isEmpty());
     }
+
+    // Generation progress reaches the popup as a percentage with two decimals.
+    void generationProgress()
+    {
+        QSignalSpy spy(m.get(), &LEDManager::progressChanged);
+        emit m->generator()->progress(0.12345);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0), (QList<QVariant>{QStringLiteral("12.35%"), 0, 0, false}));
+    }
 };
 
 SORVANE_NETWORK_TEST_MAIN(TestMediaImport)
