@@ -219,6 +219,10 @@ void LEDManager::connectSignals()
             [this](KAVScreen *screen) { m_generator->gen(screen, QByteArray()); });
     connect(m_generator, &GenerateData::errorOccurred, this,
             [this](QString err) { emit commandResult(0, err); });
+    connect(m_generator, &GenerateData::progress, this, [this](double percent) {
+        emit progressChanged(QString::number(percent * 100, 'f', 2) + QLatin1Char('%'), 0, 0,
+                             false);
+    });
 }
 
 void LEDManager::measureNaturalSizes()

@@ -1,23 +1,32 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
+#include <QJsonObject>
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <atomic>
 
 #include "generate/RecordTemplate.h"
 #include "generate/RowCompression.h"
 
 class KAVScreen;
 
-// Builds a screen's play data on a worker thread. Until the encoder is written this
-// keeps the requests it receives and produces no data.
+// Builds a screen's play data. Every run works on its own copy of the screen, taken in the
+// caller's thread, so the operator may go on editing (or delete the screen) meanwhile; runs
+// of one generator follow each other, never overlap.
 class GenerateData : public QObject
 {
     Q_OBJECT
 public:
     explicit GenerateData(QObject *parent = nullptr);
+    // Waits for a queued or running job.
+    ~GenerateData() override;
 
     // Settings key of the account's telephone number ("UserPhoneNum").
     void setPhoneKey(const QString &key) { m_phoneKey = key; }
@@ -26,7 +35,67 @@ public:
     // The generated play data, or a firmware file's bytes for a direct upgrade.
     QByteArray data;
 
-    int requestCount() const { return m_requests; }
+    // Runs the whole generation in the calling thread on a copy of screen taken first, and
+    // leaves the play data in data before it returns. Always true.
+    bool generate(KAVScreen *screen, QByteArray additionalData, bool emitProgress,
+                  bool emitComplete);
+    // The screen a run reads: a new doubled copy for a double-sided portrait screen, else
+    // screen itself. The caller frees a copy (it differs from screen).
+    static KAVScreen *prepareScreen(KAVScreen *screen);
+    // Border thickness of a border parameter ("lace-<image>-…"); 0 for no border.
+    static int laceHeight(const QString &lacePara);
+    // The pin weights of an extended-input pin list ("S1.3,S2.2" → "8","4").
+    static QStringList pinWeights(const QString &pins);
+    // The embedded screen document ({"Screen": …}), written by the one screen writer.
+    static QJsonObject screenToJson(KAVScreen *screen);
+    // Blocks until no job is queued or running.
+    void waitForJobs();
+
+    // Parameter record tree (function blocks, their groups and function records).
+    struct PairRec
+    {
+        QVector<RecordTemplate::TypedTextRec> longEntries;
+        QVector<RecordTemplate::IndexTextRec> shortEntries;
+        int number = 0;
+    };
+    struct RecordGroup
+    {
+        QVector<PairRec> records;
+        int kind = 0;
+    };
+    struct CountRec
+    {
+        int a = 0, b = 0, c = 0, d = 0;
+        QVector<RecordGroup> groups;
+    };
+    // The tree as the container lays it out, its first byte at offset start of the image.
+    static QByteArray recordTree(const QVector<CountRec> &blocks, int start);
+
+    // Frame data of one image block.
+    struct ImagePartRec
+    {
+        int width = 0;
+        int height = 0;
+        int frameCount = 0;
+        quint8 flag1 = 0;
+        quint8 flag2 = 0;
+        quint32 colour = 0;
+        QByteArray data;
+    };
+
+    // Elapsed nanoseconds per phase of the last finished run.
+    struct PhaseTimes
+    {
+        qint64 drawing = 0;
+        qint64 arranging = 0;
+        qint64 encoding = 0;
+        qint64 rowPass = 0;
+        qint64 json = 0;
+        qint64 message = 0;
+        qint64 total = 0;
+        qint64 uncompressed = 0; // plane bytes of all blocks
+    };
+    PhaseTimes lastTimes() const;
 
     // Record templates (generate/RecordTemplate).
     using IndexTextRec = RecordTemplate::IndexTextRec;
@@ -73,8 +142,17 @@ signals:
     void errorOccurred(QString err);
 
 private:
+    friend class GenerateRun;
+    void runJob(KAVScreen *clone, QByteArray additionalData);
+    QByteArray runOnClone(KAVScreen *clone, const QByteArray &additionalData,
+                          bool emitProgress);
+
     QString m_phoneKey;
-    int m_requests = 0;
+    // One run at a time; guards data, the reuse map and the timings.
+    QMutex m_runLock;
+    mutable QMutex m_jobsLock;
+    QList<QFuture<void>> m_jobs;
+    PhaseTimes m_times;
     int m_colorCount = 0;
     int m_grayLevel = 0;
     ReuseMap m_reuseMap;

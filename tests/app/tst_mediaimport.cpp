@@ -653,12 +653,22 @@ private slots:
         QCOMPARE(rec.names(), QStringList());
     }
 
-    // The request for play data reaches the generator.
+    // The request for play data reaches the generator, whose image comes back with its end.
     void generationRequest()
     {
-        const int before = m->generator()->requestCount();
+        QSignalSpy done(m->generator(), &GenerateData::genComplete);
         emit m->generateCurrentScreenData(m->currentScreen());
-        QTRY_COMPARE(m->generator()->requestCount(), before + 1);
+        QTRY_COMPARE(done.count(), 1);
+        QVERIFY(!m->generator()->data.isEmpty());
+    }
+
+    // Generation progress reaches the popup as a percentage with two decimals.
+    void generationProgress()
+    {
+        QSignalSpy spy(m.get(), &LEDManager::progressChanged);
+        emit m->generator()->progress(0.12345);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0), (QList<QVariant>{QStringLiteral("12.35%"), 0, 0, false}));
     }
 };
 

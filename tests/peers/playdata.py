@@ -22,6 +22,12 @@ Usage: playdata.py COMMAND, input on stdin, output (JSON) on stdout.
   arrange   {"cases": [{"pixels": [[p, ...], ...], "effect": e, "frameHeight": f,
             "mode": m}]} -> [pixels]: frame re-stacking for turned screens.
   timezone  {"cases": [{"index": i, "hours": h, "minutes": m, "local": seconds}]} -> [hex]
+  read FILE [--sent] [--frames DIR] [--sheet PNG] [--planes]
+            the whole play data (or the sent form, without its first 3 bytes): walks every
+            record, checks links, tables, rows, totals and sums; prints a JSON summary;
+            refuses malformed data with "offset N: ..." on stderr and exit status 2.
+  empty     {"document": screen document, "phone": t, "time": "yyyy-MM-dd HH:mm:ss",
+            "ms": n} -> the whole play data of that screen when no program is selected.
 """
 import json
 import re
@@ -328,9 +334,539 @@ def timezone_block(index, hours, minutes, local):
     return block.hex()
 
 
+
+# --- the whole image: reader ------------------------------------------------------
+
+SEP = "-K)H(V-"
+TAG = b"DuvUvizeDiz-K)HPHMSG(V-"
+MSG_SEP = b"-K)HPHMSG(V-"
+ZERO_ROW = bytes([0x00, 0xA5, 0xFF, 0xA5, 0xFF, 0xA5, 0xFF, 0xA5, 0xFF, 0xA5, 0xFF])
+
+
+class Malformed(Exception):
+    def __init__(self, offset, what):
+        super().__init__("offset %d: %s" % (offset, what))
+        self.offset = offset
+
+
+def be(data, pos, width):
+    if pos < 0 or pos + width > len(data):
+        raise Malformed(pos, "field of %d bytes runs past the end (%d)" % (width, len(data)))
+    return int.from_bytes(data[pos:pos + width], "big")
+
+
+def rle_stream(data, pos, n):
+    """Decodes one row of n bytes starting at pos; returns (row, bytes consumed)."""
+    out = bytearray()
+    p = pos
+    while len(out) < n:
+        if p >= len(data):
+            raise Malformed(pos, "coded row runs past the end")
+        if n <= 3 or len(out) >= n - 3:
+            out.append(data[p])
+            p += 1
+            continue
+        b = data[p]
+        if b == ESC:
+            if p + 1 >= len(data):
+                raise Malformed(p, "escape at the end")
+            k = data[p + 1]
+            p += 2
+            if k == 0:
+                out.append(ESC)
+            else:
+                if not out:
+                    raise Malformed(p - 2, "repeat with nothing before it")
+                out += bytes([out[-1]]) * k
+        else:
+            out.append(b)
+            p += 1
+    if len(out) != n:
+        raise Malformed(pos, "coded row gives %d bytes, not %d" % (len(out), n))
+    return bytes(out), p - pos
+
+
+def png_bytes(width, height, rows):
+    """rows: list of bytes, 3 bytes (RGB) per pixel."""
+    import struct
+    import zlib
+
+    def chunk(kind, body):
+        c = struct.pack(">I", len(body)) + kind + body
+        return c + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + r for r in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+class Reader:
+    def __init__(self, data, sent=False):
+        self.sent = sent
+        self.d = (b"\x00\x00\x00" + data) if sent else data
+        self.blocks = {}       # name -> {link pos, F, W, H}
+        self.summary = {}
+
+    def target(self, link, where, what):
+        """Offset a link points at; refuses links outside the image."""
+        if link == 0:
+            return None
+        t = link + 1
+        if t >= len(self.d):
+            raise Malformed(where, "link %d to %s lies outside the image" % (link, what))
+        return t
+
+    def read(self):
+        d = self.d
+        if len(d) < 42 + 16:
+            raise Malformed(0, "image of %d bytes is shorter than header and trailer" % len(d))
+        n = len(d) - 16
+        if d[n - 1] != 0x04:
+            raise Malformed(n - 1, "end marker 04 missing")
+        if not self.sent and be(d, 0, 3) != (n + 1) & 0xFFFFFF:
+            raise Malformed(0, "length %d, not N + 1 = %d" % (be(d, 0, 3), n + 1))
+        if be(d, 18, 4) != n + 1:
+            raise Malformed(18, "length %d, not N + 1 = %d" % (be(d, 18, 4), n + 1))
+        if d[3] != 0 or d[4] != 0xFF or d[13] != 0:
+            raise Malformed(3, "constant header bytes differ")
+        if d[22:26] != b"\x03\x03\xfc\xfc" or be(d, 26, 4) != 41 or be(d, 30, 4) != 8:
+            raise Malformed(22, "constant header fields differ")
+        s1 = sum(d[3:n]) & 0xFFFFFFFF
+        if be(d, n, 4) != s1:
+            raise Malformed(n, "S1 %d, bytes sum to %d" % (be(d, n, 4), s1))
+        s2 = (s1 + sum(d[n:n + 11])) & 0xFFFFFFFF
+        if d[n + 11] != s2 & 0xFF:
+            raise Malformed(n + 11, "low byte of S2 differs")
+        final = be(d, n + 12, 4)
+        if final != (s2 + (s2 & 0xFF)) & 0xFFFFFFFF or final != sum(d[3:n + 12]) & 0xFFFFFFFF:
+            raise Malformed(n + 12, "final sum differs")
+        ts = d[n + 4:n + 11]
+        self.summary["time"] = "%02d-%02d %02d:%02d:%02d.%03d" % (ts[0], ts[1], ts[2], ts[3], ts[4],
+                                                                 be(ts, 5, 2))
+        self.summary["N"] = n
+        # Screen parameter block.
+        count = d[43] + 2 + d[42] * 256
+        para = d[42:42 + count]
+        if len(para) != count or count < 40:
+            raise Malformed(42, "parameter record of %d entries" % count)
+        if d[42 + count] != sum(para[2:]) & 0xFF:
+            raise Malformed(42 + count, "parameter record check byte differs")
+        self.C = para[32] + 1
+        self.G = para[10] + 1
+        self.rot = para[29] & 0x0F
+        self.smsp = para[27] & 1
+        rw, rh = para[5] * 256 + para[6], para[7] * 256 + para[8]
+        if (be(d, 9, 2), be(d, 11, 2)) != (rw, rh):
+            raise Malformed(9, "screen size differs from the parameter record")
+        self.W, self.H = (rh, rw) if self.rot % 2 else (rw, rh)
+        if self.C not in (1, 2, 3) or not 1 <= self.G <= 8:
+            raise Malformed(42 + 32, "colour type or grey level out of range")
+        self.summary.update({"width": rw, "height": rh, "channels": self.C, "greyBits": self.G,
+                             "rotation": self.rot, "smsp": self.smsp})
+        pc = self.target(be(d, 5, 4), 5, "program count")
+        if pc != 42 + count + 1:
+            raise Malformed(5, "program count link does not follow the parameter block")
+        programs = []
+        for i in range(d[pc]):
+            t = self.target(be(d, pc + 1 + 4 * i, 4), pc + 1 + 4 * i, "program record")
+            programs.append(self.program(t, i))
+        self.summary["programs"] = programs
+        self.phone()
+        self.block_rows()
+        self.tree()
+        return self.summary
+
+    def program(self, p, index):
+        d = self.d
+        areas = d[p]
+        if areas > 8:
+            raise Malformed(p, "program of %d areas" % areas)
+        q = p + 2 + 4 * areas
+        if d[q + 8] != 0x0A:
+            raise Malformed(q + 8, "program record tag 0A missing")
+        flags = d[p + 1]
+        mode = flags & 3
+        sched = {1: 15, 2: 2}.get(mode, 0)
+        prog = {"flags": flags, "areas": [], "schedule": d[q + 19:q + 19 + sched].hex()}
+        lace = self.target(be(d, q, 4), q, "program lace")
+        if lace is not None:
+            prog["lace"] = self.lace(lace)
+        if (lace is not None) != bool(flags & 4):
+            raise Malformed(p + 1, "lace flag and lace link disagree")
+        kind = d[q + 9]
+        bk = self.target(be(d, q + 10, 4), q + 10, "program background")
+        if (bk is not None) != (kind != 0):
+            raise Malformed(q + 9, "background kind and link disagree")
+        if bk is not None:
+            prog["background"] = self.background(bk, "p-%d" % index)
+        for a in range(areas):
+            t = self.target(be(d, p + 2 + 4 * a, 4), p + 2 + 4 * a, "area record")
+            prog["areas"].append(self.area(t, "p-%d-r-%d" % (index, a)))
+        return prog
+
+    def lace(self, p):
+        d = self.d
+        if d[p] != 0 or d[p + 1] != 0 or d[p + 6] != 8:
+            raise Malformed(p, "not a lace record")
+        w, h = d[p + 2], d[p + 3]
+        rb = (w + 7) // 8
+        # image, 180, 270 (turned: h wide, w high), 90 (left filled)
+        per = self.G * (h * rb * 2 + w * ((h + 7) // 8) * 2)
+        return {"width": w, "height": h, "style": d[p + 4], "speed": d[p + 5],
+                "planeBytes": 3 * per}
+
+    def background(self, p, name, texture=False):
+        d = self.d
+        if d[p + 11] != 0x01:
+            raise Malformed(p + 11, "background record tag 01 missing")
+        rec = {"frames": be(d, p, 2), "width": be(d, p + 2, 2), "height": be(d, p + 4, 2),
+               "still": d[p + 6]}
+        if texture and any(d[p + 6:p + 11]):
+            raise Malformed(p + 6, "texture record without its 5 zero bytes")
+        self.register(name, p + 12, rec["frames"], rec["width"], rec["height"])
+        rec["block"] = name
+        return rec
+
+    def register(self, name, linkpos, frames, w, h):
+        if name in self.blocks:
+            raise Malformed(linkpos, "block %s twice" % name)
+        self.blocks[name] = {"link": be(self.d, linkpos, 4), "linkpos": linkpos, "F": frames,
+                             "W": w, "H": h}
+
+    def area(self, p, name):
+        d = self.d
+        inst = d[p + 9]
+        if d[p + 12] != 0x05:
+            raise Malformed(p + 12, "area record tag 05 missing")
+        if d[p] not in (1, 2, 3, 4, 5, 6, 10):
+            raise Malformed(p, "area kind %d" % d[p])
+        w, h = be(d, p + 1, 2), be(d, p + 3, 2)
+        rec = {"kind": d[p], "width": w, "height": h, "right": be(d, p + 5, 2),
+               "top": be(d, p + 7, 2), "lace": d[p + 10], "bkKind": d[p + 11], "items": []}
+        q = p + 13 + 4 * inst
+        links = [be(d, p + 13 + 4 * k, 4) for k in range(inst)]
+        rec["instanceLinks"] = links
+        lace = self.target(be(d, q, 4), q, "area lace")
+        if (lace is not None) != (rec["lace"] != 0):
+            raise Malformed(p + 10, "lace kind and link disagree")
+        if lace is not None:
+            rec["laceRecord"] = self.lace(lace)
+        bk = self.target(be(d, q + 4, 4), q + 4, "area background")
+        if (bk is not None) != (rec["bkKind"] != 0):
+            raise Malformed(p + 11, "background kind and link disagree")
+        if bk is not None:
+            rec["background"] = self.background(bk, name + ".1")
+        marker = d[q + 8]
+        tx = self.target(be(d, q + 9, 4), q + 9, "texture")
+        if marker not in (0, 0x0B) or (marker == 0x0B) != (tx is not None):
+            raise Malformed(q + 8, "texture marker and link disagree")
+        if tx is not None:
+            rec["texture"] = self.background(tx, name + ".2", texture=True)
+        seen = []
+        for link in links:
+            if link not in seen:
+                seen.append(link)
+        for i, link in enumerate(seen):
+            t = self.target(link, p + 13, "item record")
+            rec["items"].append(self.item(t, "%s-i-%d" % (name, i)))
+        return rec
+
+    def item(self, p, name):
+        d = self.d
+        rec = {"effect": d[p], "speed": d[p + 1], "stop": d[p + 2], "frames": be(d, p + 3, 2),
+               "width": be(d, p + 5, 2), "height": be(d, p + 7, 2), "blockFlag": d[p + 9]}
+        link = be(d, p + 10, 4)
+        if rec["blockFlag"] == 1:
+            self.register(name, p + 10, rec["frames"], rec["width"], rec["height"])
+            rec["block"] = name
+        elif rec["blockFlag"] == 0:
+            if link != p + 13:
+                raise Malformed(p + 10, "inline data link %d, not %d" % (link, p + 13))
+            rec["inline"] = True
+        else:
+            raise Malformed(p + 9, "block flag %d" % rec["blockFlag"])
+        return rec
+
+    def phone(self):
+        d = self.d
+        s = self.target(be(d, 34, 4), 34, "phone section")
+        if s is None or d[s:s + 2] != b"\x00\x01":
+            raise Malformed(s or 34, "phone section does not start with 00 01")
+        p = s + 2
+        length = be(d, p, 4)
+        if d[p + 4:p + 27] != TAG:
+            raise Malformed(p + 4, "phone section tag missing")
+        letter = chr(d[p + 27])
+        if letter not in "SP" or d[p + 28:p + 40] != MSG_SEP:
+            raise Malformed(p + 27, "kind letter or separator wrong")
+        j = length - 36
+        js = d[p + 40:p + 40 + j]
+        if j < 0 or len(js) != j:
+            raise Malformed(p, "JSON length %d" % j)
+        jsum = be(d, p + 40 + j, 4)
+        if jsum != sum(js) & 0xFFFFFFFF:
+            raise Malformed(p + 40 + j, "JSON sum differs")
+        tpos = p + 44 + j
+        if self.target(be(d, 14, 4), 14, "message length") != tpos:
+            raise Malformed(14, "message length link does not land after the JSON sum")
+        t = be(d, tpos, 4) - 4
+        msg = d[tpos + 4:tpos + 4 + t]
+        if t < 0 or len(msg) != t:
+            raise Malformed(tpos, "message of %d bytes" % t)
+        import os
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import screenjson
+        doc = json.loads(js.decode("utf-8"))
+        stored = doc.pop("Checksums", None)
+        plain = screenjson.indented(doc)
+        expect = screenjson.checksum(plain)[1]
+        if stored != expect:
+            raise Malformed(p + 40, "Checksums %r, document sums to %d" % (stored, expect))
+        doc["Checksums"] = stored
+        if screenjson.indented(doc) != js:
+            raise Malformed(p + 40, "JSON is not in the indented form")
+        self.zero = tpos + 4 + t
+        if d[self.zero:self.zero + 11] != ZERO_ROW:
+            raise Malformed(self.zero, "shared zero row missing")
+        self.summary["phone"] = {"kind": letter, "jsonLength": j, "jsonSum": jsum,
+                                 "checksums": stored, "jsonSumDiffers": stored != jsum,
+                                 "json": js.decode("utf-8"),
+                                 "message": msg.decode("utf-8", "replace"),
+                                 "messageBytes": msg.hex()}
+
+    def block_rows(self):
+        d = self.d
+        zero_link = self.zero - 1
+        pos = self.zero + 11
+        names = sorted(self.blocks)
+        plain = 0
+        units_at = {}
+        for name in names:
+            b = self.blocks[name]
+            if b["link"] != pos - 1:
+                raise Malformed(b["linkpos"], "block %s links %d, its table in name order is at %d"
+                                % (name, b["link"], pos - 1))
+            b["table"] = pos
+            b["units"] = b["F"] * self.C * self.G * b["H"]
+            b["rowBytes"] = (b["W"] + 7) // 8
+            b["dataLength"] = b["units"] * b["rowBytes"]
+            plain += b["dataLength"]
+            pos += 4 * b["units"]
+        rows_start = pos
+        coded_total = 0
+        end = rows_start
+        for name in names:
+            b = self.blocks[name]
+            rows = []
+            for k in range(b["units"]):
+                link = be(d, b["table"] + 4 * k, 4)
+                if link == zero_link:
+                    rows.append(bytes(b["rowBytes"]))
+                    continue
+                t = link + 1
+                if t < rows_start or t >= len(d):
+                    raise Malformed(b["table"] + 4 * k, "row link %d outside the compressed rows"
+                                    % link)
+                row, used = rle_stream(d, t, b["rowBytes"])
+                if not any(row):
+                    raise Malformed(t, "an all-zero row was stored")
+                if t not in units_at:
+                    units_at[t] = used
+                    coded_total += used
+                end = max(end, t + used)
+                rows.append(row)
+            b["rows"] = rows
+        if sum(units_at.values()) != end - rows_start:
+            raise Malformed(rows_start, "compressed rows leave gaps or overlap")
+        if be(d, end, 4) != plain:
+            raise Malformed(end, "plane total %d, blocks hold %d" % (be(d, end, 4), plain))
+        if be(d, end + 4, 4) != coded_total:
+            raise Malformed(end + 4, "compressed total %d, rows hold %d" % (be(d, end + 4, 4),
+                                                                          coded_total))
+        self.after_totals = end + 8
+        self.summary["totals"] = [plain, coded_total]
+        self.summary["blocks"] = [{"name": n, "frames": self.blocks[n]["F"],
+                                   "width": self.blocks[n]["W"], "height": self.blocks[n]["H"],
+                                   "dataLength": self.blocks[n]["dataLength"]} for n in names]
+
+    def frames(self, name):
+        """Frames of a block as rows of (r, g, b) channel values."""
+        b = self.blocks[name]
+        C, G, H, W = self.C, self.G, b["H"], b["W"]
+        out = []
+        for f in range(b["F"]):
+            px = [[[0, 0, 0] for _ in range(W)] for _ in range(H)]
+            for c in range(C):
+                for bit in range(G):
+                    for y in range(H):
+                        row = b["rows"][((f * C + c) * G + bit) * H + y]
+                        for x in range(W):
+                            if (row[x // 8] >> (7 - x % 8)) & 1:
+                                px[y][x][c] |= 1 << (7 - bit)
+            out.append(px)
+        return out
+
+    def tree(self):
+        d = self.d
+        link = be(d, 38, 4)
+        if link == 0:
+            if self.after_totals != self.summary["N"] - 1:
+                raise Malformed(self.after_totals, "bytes between the totals and the trailer")
+            self.summary["tree"] = ""
+            return
+        p = self.target(link, 38, "record tree")
+        if p != self.after_totals or be(d, p, 4) != 1:
+            raise Malformed(p, "record tree does not follow the totals")
+        count = be(d, p + 4, 2)
+        lines = []
+        ids = [be(d, p + 8 + 2 * i, 2) for i in range(count)]
+        for i in range(count):
+            r = self.target(be(d, p + 8 + 2 * count + 4 * i, 4), p, "record")
+            if be(d, r, 2) != ids[i]:
+                raise Malformed(r, "record id differs from the head")
+            fields = be(d, r + 2, 2)
+            lines.append("record %d fields %d" % (ids[i], fields))
+            for f in range(fields):
+                num = be(d, r + 12 + 2 * f, 2)
+                q = self.target(be(d, r + 12 + 2 * fields + 4 * f, 4), r, "field")
+                shorts = be(d, q, 2)
+                lines.append("  field %d shorts %d" % (num, shorts))
+                for s_ in range(shorts):
+                    e = q + 2 + 16 * s_
+                    lines.append("    short %d %s" % (be(d, e, 2), d[e + 2:e + 16].hex()))
+                lq = q + 2 + 16 * shorts
+                longs = be(d, lq, 2)
+                for l_ in range(longs):
+                    t = self.target(be(d, lq + 2 + 4 * l_, 4), lq, "long record")
+                    lines.append("    long %d %d at %d" % (be(d, t, 2), be(d, t + 2, 2), t))
+        self.summary["tree"] = "\n".join(lines)
+
+
+def write_frames(reader, folder, sheet):
+    import os
+    os.makedirs(folder, exist_ok=True) if folder else None
+    tiles = []
+    for name in sorted(reader.blocks):
+        for i, px in enumerate(reader.frames(name)):
+            if not px or not px[0]:
+                continue
+            rows = [bytes(v for p in row for v in p) for row in px]
+            if folder:
+                with open(os.path.join(folder, "%s_%d.png" % (name, i)), "wb") as f:
+                    f.write(png_bytes(len(px[0]), len(px), rows))
+            tiles.append(px)
+    if sheet and tiles:
+        gap = 4
+        width = min(1600, max(len(t[0]) for t in tiles) * 4 + gap * 5)
+        lines, line, x, hgt = [], [], 0, 0
+        for t in tiles:
+            if line and x + len(t[0]) + gap > width:
+                lines.append((line, hgt))
+                line, x, hgt = [], 0, 0
+            line.append(t)
+            x += len(t[0]) + gap
+            hgt = max(hgt, len(t))
+        if line:
+            lines.append((line, hgt))
+        width = max(sum(len(t[0]) + gap for t in ln) for ln, _ in lines) + gap
+        canvas = []
+        for ln, hgt in lines:
+            for y in range(hgt + gap):
+                row = bytearray([40, 40, 40] * width)
+                x = gap
+                for t in ln:
+                    if gap <= y < gap + len(t):
+                        for xx, p in enumerate(t[y - gap]):
+                            row[3 * (x + xx):3 * (x + xx) + 3] = bytes(p)
+                    x += len(t[0]) + gap
+                canvas.append(bytes(row))
+        canvas.append(bytes([40, 40, 40] * width) * 1)
+        with open(sheet, "wb") as f:
+            f.write(png_bytes(width, len(canvas), canvas))
+
+
+def read_command(args):
+    path = args[0]
+    sent = "--sent" in args
+    folder = args[args.index("--frames") + 1] if "--frames" in args else None
+    sheet = args[args.index("--sheet") + 1] if "--sheet" in args else None
+    with open(path, "rb") as f:
+        data = f.read()
+    r = Reader(data, sent)
+    try:
+        summary = r.read()
+    except Malformed as e:
+        sys.stderr.write("malformed play data: %s\n" % e)
+        sys.exit(2)
+    if "--planes" in args:
+        summary["frames"] = {n: r.frames(n) for n in sorted(r.blocks)}
+    if folder or sheet:
+        write_frames(r, folder, sheet)
+    return summary
+
+
+def empty_image(doc, phone, when, ms, additional=b""):
+    """The whole play data of a screen without selected programs, from its document."""
+    import os
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import screenjson
+    screen = doc["Screen"]
+    para = [int(v) if v.strip().lstrip("-").isdigit() else 0 for v in screen["para"].split(",")]
+    full = para[32] == 2
+    rec = bytearray()
+    for i, v in enumerate(para):
+        rec.append(3 if (i == 14 and screen["isBothBKXCZ"] and full) else v & 0xFF)
+    rec.append(sum(rec[2:]) & 0xFF)
+    out = bytearray(42)
+    out[4] = 0xFF
+    out[9:13] = bytes([para[5], para[6], para[7], para[8]])
+    out[22:26] = b"\x03\x03\xfc\xfc"
+    out[26:30] = (41).to_bytes(4, "big")
+    out[30:34] = (8).to_bytes(4, "big")
+    out += rec
+    out[5:9] = (len(out) - 1).to_bytes(4, "big")
+    out.append(0)                                    # no selected program
+    out[34:38] = (len(out) - 1).to_bytes(4, "big")
+    out += b"\x00\x01"
+    d = dict(doc)
+    d.pop("Checksums", None)
+    d["Checksums"] = screenjson.checksum(screenjson.indented(d))[1]
+    js = screenjson.indented(d)
+    msg = additional + ("DuvUvizeDiz:PC" + SEP + "用户信息:" + phone + SEP + "发送时间:" + when
+                        + SEP + "发送内容:").encode("utf-8")
+    out += (36 + len(js)).to_bytes(4, "big") + TAG
+    out += b"S" if screen["mainViewEdition"] == 1 else b"P"
+    out += MSG_SEP + js + (sum(js) & 0xFFFFFFFF).to_bytes(4, "big")
+    out[14:18] = (len(out) - 1).to_bytes(4, "big")
+    out += (len(msg) + 4).to_bytes(4, "big") + msg
+    out += ZERO_ROW
+    out += bytes(8)                                  # both totals 0
+    out.append(4)
+    n = len(out)
+    out[0:3] = (n + 1).to_bytes(3, "big")
+    out[18:22] = (n + 1).to_bytes(4, "big")
+    s1 = sum(out[3:n]) & 0xFFFFFFFF
+    out += s1.to_bytes(4, "big")
+    date, clock = when.split(" ")
+    y, mo, dd = (int(v) for v in date.split("-"))
+    hh, mi, ss = (int(v) for v in clock.split(":"))
+    stamp = bytes([mo, dd, hh, mi, ss]) + ms.to_bytes(2, "big")
+    out += stamp
+    s2 = (s1 + sum(out[n:n + 11])) & 0xFFFFFFFF
+    out.append(s2 & 0xFF)
+    out += ((s2 + (s2 & 0xFF)) & 0xFFFFFFFF).to_bytes(4, "big")
+    return bytes(out)
+
+
 def main():
     cmd = sys.argv[1]
-    if cmd == "rlecheck":
+    if cmd == "read":
+        result = read_command(sys.argv[2:])
+    elif cmd == "empty":
+        doc = json.loads(sys.stdin.read())
+        sys.stdout.buffer.write(empty_image(doc["document"], doc["phone"], doc["time"], doc["ms"],
+                                            bytes.fromhex(doc.get("additional", ""))))
+        return
+    elif cmd == "rlecheck":
         result = rle_check(sys.stdin.buffer.read())
     else:
         doc = json.loads(sys.stdin.read())

@@ -1,0 +1,737 @@
+#include "generate/GenerateRun.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include "generate/BitPlanes.h"
+#include "generate/FrameArrangement.h"
+#include "model/KAVClock.h"
+#include "model/KAVInfo.h"
+#include "model/KAVProgram.h"
+#include "model/KAVPublicTools.h"
+#include "model/KAVRect.h"
+#include "model/KAVResource.h"
+#include "model/KAVScreen.h"
+#include "model/KAVScreenJson.h"
+#include "render/LEDBackground.h"
+#include "render/LEDImageDrawer.h"
+
+namespace {
+
+const QString kSep = QStringLiteral("-K)H(V-");
+const QString kNone = QStringLiteral("0-0-0");
+
+// A number of a document text; a missing part or one that does not read is 0.
+int numberAt(const QStringList &parts, int index)
+{
+    return index < parts.size() ? parts.at(index).trimmed().toInt() : 0;
+}
+
+bool hasLace(const QString &lacePara)
+{
+    return lacePara.section(QLatin1Char('-'), 0, 0) == QLatin1String("lace");
+}
+
+int areaKind(int type)
+{
+    switch (type) {
+    case 8:
+    case 11:
+        return 6;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 10:
+        return type;
+    default:
+        return 1;
+    }
+}
+
+// The border picture of a border parameter; null when it cannot be read.
+QImage laceImage(const QString &lacePara)
+{
+    const QString name = lacePara.section(QLatin1Char('-'), 1, 1);
+    QString path;
+    if (KAVResource::isBuiltInBorderName(name)) {
+        path = QStringLiteral(":/") + name;
+    } else {
+        path = KAVResource::instance()
+                   ->resourcePaths(QStringLiteral("lace"), 1, name)
+                   .section(QLatin1Char(','), 0, 0);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            return QImage();
+    }
+    QImageReader reader(path);
+    return reader.read();
+}
+
+qint64 elapsedSince(QElapsedTimer &timer)
+{
+    const qint64 ns = timer.nsecsElapsed();
+    timer.restart();
+    return ns;
+}
+
+} // namespace
+
+GenerateRun::GenerateRun(GenerateData *generator, KAVScreen *clone,
+                         const QByteArray &additionalData, bool emitProgress)
+    : m_gen(generator), m_clone(clone), m_screen(clone), m_additional(additionalData),
+      m_emitProgress(emitProgress)
+{
+}
+
+GenerateRun::~GenerateRun() = default;
+
+void GenerateRun::put(int value, int width) { KAVPublicTools::appendBigEndian(m_out, value, width); }
+
+void GenerateRun::patch(int position, int value, int width)
+{
+    KAVPublicTools::writeBigEndian(m_out, position, value, width);
+}
+
+int GenerateRun::placeholder(int width)
+{
+    const int pos = int(m_out.size());
+    put(0, width);
+    return pos;
+}
+
+int GenerateRun::capped(int value, int limit)
+{
+    if (value > limit) {
+        cut = true;
+        return limit;
+    }
+    return value;
+}
+
+void GenerateRun::setProgress(double value)
+{
+    m_percent = value;
+    if (m_emitProgress)
+        emit m_gen->progress(value);
+}
+
+QByteArray GenerateRun::build()
+{
+    QElapsedTimer total;
+    total.start();
+    KAVScreen *caller = m_clone.get();
+    m_drawer = std::make_unique<LEDImageDrawer>(true, nullptr);
+    m_drawer->colourType = caller->colorCount();
+    m_drawer->greyLevels = caller->grayLevel() + 1;
+    m_drawer->screenHeight = caller->height();
+    KAVScreen *working = GenerateData::prepareScreen(caller);
+    if (working != caller)
+        m_doubled.reset(working);
+    m_screen = working;
+    m_background = std::make_unique<LEDBackground>();
+    m_functionBlocks.clear();
+
+    m_channels = m_screen->colorCount() + 1;
+    m_greyBits = m_screen->grayLevel() + 1;
+    m_width = m_screen->width();
+    m_height = m_screen->height();
+    m_rotation = m_screen->rotate();
+    m_gen->setPlaneFormat(m_screen->colorCount(), m_screen->grayLevel());
+
+    header();
+    QList<KAVProgram *> selected;
+    for (KAVProgram *p : m_screen->programs)
+        if (p && p->Selected)
+            selected.append(p);
+    // Program count byte and the program table.
+    const int count = capped(int(selected.size()), 255);
+    put(count, 1);
+    QVector<int> programLinks;
+    for (int i = 0; i < count; ++i)
+        programLinks.append(placeholder());
+    for (int i = 0; i < count; ++i) {
+        patchLink(programLinks.at(i));
+        m_programIndex = i;
+        program(selected.at(i), i);
+    }
+    phoneSection();
+    blocks();
+    if (!m_functionBlocks.isEmpty()) {
+        patchLink(38);
+        m_out.append(GenerateData::recordTree(m_functionBlocks, int(m_out.size())));
+    }
+    trailer();
+    times.total = total.nsecsElapsed();
+    return m_out;
+}
+
+void GenerateRun::header()
+{
+    m_programIndex = m_areaIndex = m_itemIndex = 0;
+    setProgress(0.0);
+    const bool odd = m_rotation % 2 == 1;
+    put(0, 3);
+    put(0x00, 1);
+    put(0xFF, 1);
+    put(0, 4); // 5: program count link
+    put(odd ? m_height : m_width, 2);
+    put(odd ? m_width : m_height, 2);
+    put(0, 1);
+    put(0, 4); // 14: message length link
+    put(0, 4); // 18: N + 1
+    m_out.append("\x03\x03\xFC\xFC", 4);
+    put(0, 4); // 26
+    put(8, 4);
+    put(0, 4); // 34: phone section link
+    put(0, 4); // 38: record tree link
+    patch(26, 41, 4);
+    m_screen->paraBytes(m_out);
+    patchLink(5);
+}
+
+QByteArray GenerateRun::scheduleBytes(const QString &playTime)
+{
+    QByteArray out;
+    const QStringList f = playTime.split(QLatin1Char('|'));
+    const QString week = f.value(4);
+    int mask = 0;
+    for (int i = 0; i < 7; ++i)
+        if (i < week.size() && QString(week.at(i)).toInt() != 0)
+            mask |= (QString(week.at(i)).toInt() & 1) << (7 - i);
+    out.append(char(mask));
+    for (int d = 0; d < 2; ++d) {
+        const QStringList date = f.value(d).split(QLatin1Char('-'));
+        const QString year = date.value(0);
+        out.append(char(year.left(2).toInt()));
+        out.append(char(year.mid(2).toInt()));
+        out.append(char(numberAt(date, 1)));
+        out.append(char(numberAt(date, 2)));
+    }
+    for (int t = 2; t < 4; ++t) {
+        const QStringList time = f.value(t).split(QLatin1Char(':'));
+        for (int k = 0; k < 3; ++k)
+            out.append(char(numberAt(time, k)));
+    }
+    return out;
+}
+
+void GenerateRun::program(KAVProgram *p, int programIndex)
+{
+    const bool fullColour = m_screen->isFullColor();
+    const bool lace = hasLace(p->lacePara);
+    const bool hasBackground = fullColour && p->bkPara != kNone;
+    if (hasBackground)
+        m_background->setBackground(p->bkPara, m_width, m_height);
+    int flags = p->playMode & 0xFF;
+    if (lace)
+        flags |= 4;
+    if (p->bkPara != kNone && fullColour)
+        flags |= m_background->isAnimated(p->bkPara) ? 8 : 16;
+    put(p->rectCount(), 1);
+    put(flags, 1);
+    QVector<int> areaLinks;
+    QVector<KAVRect *> areas;
+    for (int s = 0; s < p->maxRectCount(); ++s)
+        if (KAVRect *r = p->rect(s)) {
+            areas.append(r);
+            areaLinks.append(placeholder());
+        }
+    const int laceLink = placeholder();
+    put(0, 4);
+    put(0x0A, 1);
+    int kind = 0;
+    if (hasBackground) {
+        kind = m_background->isAnimated(p->bkPara) ? 3 : 1;
+        const QString f2 = p->bkPara.section(QLatin1Char('-'), 2, 2);
+        if (m_background->typeIndex(p->bkPara) == 0 || f2 == QLatin1String("1")
+            || f2 == QLatin1String("2"))
+            kind |= 4;
+    }
+    put(kind, 1);
+    const int backgroundLink = placeholder();
+    put(0, 1);
+    put(0, 4);
+    if (p->playMode == 1) {
+        m_out.append(scheduleBytes(p->playModePara));
+    } else if (p->playMode == 2) {
+        put(capped(qMax(0, p->playModePara.trimmed().toInt()), 65535), 2);
+    }
+    if (lace) {
+        patchLink(laceLink);
+        laceRecord(p->lacePara);
+    }
+    if (hasBackground) {
+        patchLink(backgroundLink);
+        backgroundRecord(*m_background, false, m_rotation,
+                         m_background->isAnimated(p->bkPara) ? 0 : 8,
+                         QStringLiteral("p-%1").arg(programIndex));
+    }
+    const double share = areas.isEmpty() ? 0.0 : 0.1 / m_screen->selectedProgramCount() / areas.size();
+    for (int a = 0; a < areas.size(); ++a) {
+        patchLink(areaLinks.at(a));
+        m_areaIndex = a;
+        area(p, areas.at(a), programIndex, a, share);
+    }
+    m_areaIndex = m_itemIndex = 0;
+}
+
+void GenerateRun::laceRecord(const QString &lacePara)
+{
+    const QStringList f = lacePara.split(QLatin1Char('-'));
+    QImage image = laceImage(lacePara);
+    if (!image.isNull() && (image.width() > 255 || image.height() > 255)) {
+        cut = true;
+        image = image.copy(0, 0, qMin(255, image.width()), qMin(255, image.height()));
+    }
+    if (!image.isNull())
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    put(0, 1);
+    put(0, 1);
+    put(image.width(), 1);
+    put(image.height(), 1);
+    put(numberAt(f, 2), 1);
+    put(numberAt(f, 3) + 1, 1);
+    put(8, 1);
+    if (image.isNull())
+        return;
+    QImage turned270, turned90, turned180;
+    LEDImageDrawer::rotatedCopies(image, turned270, turned90, turned180);
+    QByteArray red, green, blue;
+    const int grey = m_greyBits;
+    BitPlanes::imageToPlanes(image, red, green, blue, false, grey);
+    BitPlanes::imageToPlanes(turned180.convertToFormat(QImage::Format_ARGB32), red, green, blue,
+                             false, grey);
+    BitPlanes::imageToPlanes(turned270.convertToFormat(QImage::Format_ARGB32), red, green, blue,
+                             false, grey);
+    BitPlanes::imageToPlanes(turned90.convertToFormat(QImage::Format_ARGB32), red, green, blue,
+                             true, grey);
+    m_out.append(red);
+    m_out.append(green);
+    m_out.append(blue);
+}
+
+void GenerateRun::backgroundRecord(LEDBackground &background, bool texture, int rotation,
+                                   int stillFlag, const QString &name)
+{
+    const int frames = capped(background.frameCount(texture), 65535);
+    const QSize size = background.frameSize(texture);
+    const bool odd = rotation % 2 == 1;
+    const int w = odd ? size.height() : size.width();
+    const int h = odd ? size.width() : size.height();
+    put(frames, 2);
+    put(w, 2);
+    put(h, 2);
+    put(stillFlag, 1);
+    put(0, 4);
+    put(0x01, 1);
+    const int linkPos = int(m_out.size());
+    put(linkPos + 3, 4);
+    GenerateData::ImagePartRec part;
+    part.width = w;
+    part.height = h;
+    part.frameCount = frames;
+    part.flag1 = 1;
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray buffer;
+    for (int i = 0; i < frames; ++i) {
+        QImage frame;
+        if (texture)
+            background.drawTextureFrame(i, &frame);
+        else
+            background.drawImageFrame(i, &frame);
+        if (frame.size() != size)
+            frame = frame.isNull() ? QImage(size, QImage::Format_ARGB32) : frame.scaled(size);
+        if (frame.format() != QImage::Format_ARGB32)
+            frame = frame.convertToFormat(QImage::Format_ARGB32);
+        times.drawing += elapsedSince(timer);
+        if (rotation > 0)
+            frame = FrameArrangement::rotateImage(frame, rotation);
+        times.arranging += elapsedSince(timer);
+        BitPlanes::encodeImage(frame, buffer, frame.height(), 0, m_channels, m_greyBits);
+        part.data.append(buffer);
+        times.encoding += elapsedSince(timer);
+    }
+    const qint64 expected =
+        qint64(frames) * m_channels * m_greyBits * h * ((w + 7) / 8);
+    part.data.resize(int(expected));
+    m_blockLinks.insert(name, linkPos);
+    m_blockParts.insert(name, part);
+}
+
+void GenerateRun::area(KAVProgram *p, KAVRect *rect, int programIndex, int areaIndex,
+                       double share)
+{
+    const QRect g = rect->geometry;
+    const int W = m_width;
+    const int H = m_height;
+    int left = g.x(), top = g.y(), width = g.width(), height = g.height();
+    switch (m_rotation) {
+    case 1:
+        left = g.y(); top = W - g.x() - g.width(); width = g.height(); height = g.width();
+        break;
+    case 2:
+        left = W - g.x() - g.width(); top = H - g.y() - g.height();
+        break;
+    case 3:
+        left = H - g.y() - g.height(); top = g.x(); width = g.height(); height = g.width();
+        break;
+    default:
+        break;
+    }
+    const int RW = m_rotation % 2 == 1 ? H : W;
+    const int mode = m_screen->smsp() ? (g.y() < H / 2 ? 3 : 1) : m_rotation;
+    const bool fullColour = m_screen->isFullColor();
+
+    const bool lace = hasLace(rect->lacePara);
+    const int laceH = lace ? GenerateData::laceHeight(rect->lacePara) : 0;
+    LEDBackground &bk = *m_background;
+    if (fullColour)
+        bk.setBackground(rect->bkPara + kSep + rect->xczPara, g.width() - 2 * laceH,
+                         g.height() - 2 * laceH);
+    else
+        bk.setBackground(kNone + kSep + QStringLiteral("0"), g.width(), g.height());
+    const bool image = fullColour && bk.hasImage();
+    const bool texture = fullColour && bk.hasTexture();
+
+    // Instances: repeats past 255 in all are cut, later items first.
+    QVector<int> instances;
+    int total = 0;
+    for (KAVInfo *info : rect->infos) {
+        const int want = qMax(0, info->repeatCount()) + 1;
+        const int take = qMin(want, 255 - total);
+        if (take < want)
+            cut = true;
+        instances.append(take);
+        total += take;
+    }
+
+    put(areaKind(rect->type()), 1);
+    put(width, 2);
+    put(height, 2);
+    put(RW - left, 2);
+    put(top, 2);
+    put(total, 1);
+    int laceKind = 0;
+    if (lace) {
+        const QString f2 = rect->lacePara.section(QLatin1Char('-'), 2, 2);
+        laceKind = f2 == QLatin1String("1") ? 5 : f2 == QLatin1String("2") ? 3
+                 : f2 == QLatin1String("3") ? 7 : 1;
+    }
+    put(laceKind, 1);
+    int kind = 0;
+    if (image) {
+        kind = bk.isAnimated() ? 3 : 1;
+        const QString f2 = rect->bkPara.section(QLatin1Char('-'), 2, 2);
+        if (bk.typeIndex() == 0 || f2 == QLatin1String("1") || f2 == QLatin1String("2"))
+            kind |= 4;
+    } else if (texture) {
+        kind = 0x0B;
+    }
+    put(kind, 1);
+    put(0x05, 1);
+    QVector<int> itemLinks;
+    for (int i = 0; i < total; ++i)
+        itemLinks.append(placeholder());
+    const int laceLink = placeholder();
+    const int backgroundLink = placeholder();
+    put(image && texture ? 0x0B : 0x00, 1);
+    const int textureLink = placeholder();
+
+    if (lace) {
+        patchLink(laceLink);
+        laceRecord(rect->lacePara);
+    }
+    const QString base = QStringLiteral("p-%1-r-%2").arg(programIndex).arg(areaIndex);
+    if (image || texture) {
+        patchLink(backgroundLink);
+        backgroundRecord(bk, !image, mode, image && !bk.isAnimated() ? 8 : 0,
+                         base + QStringLiteral(".1"));
+    }
+    if (image && texture) {
+        patchLink(textureLink);
+        backgroundRecord(bk, true, mode, 0, base + QStringLiteral(".2"));
+    }
+
+    int linkIndex = 0;
+    const double itemShare = rect->infos.isEmpty() ? 0.0 : share / rect->infos.size();
+    for (int i = 0; i < rect->infos.size(); ++i) {
+        for (int k = 0; k < instances.at(i); ++k)
+            patchLink(itemLinks.at(linkIndex + k));
+        linkIndex += instances.at(i);
+        m_itemIndex = i;
+        item(rect, rect->infos.at(i), mode, programIndex, areaIndex, i, 0, instances.at(i));
+        setProgress(m_percent + itemShare);
+    }
+    m_itemIndex = 0;
+    Q_UNUSED(p)
+}
+
+int GenerateRun::renderSingleFrame(const QString &areaPara, const QImage &frame, int effect,
+                                   int bandExtent, int colorCount, int grayLevel,
+                                   QByteArray &out)
+{
+    out.clear();
+    const QStringList fields = areaPara.split(kSep, Qt::KeepEmptyParts);
+    if (fields.size() != 4 && fields.size() != 5)
+        return 0;
+    if (frame.isNull() || bandExtent < 1)
+        return 0;
+    GenerateData::encodeImage(frame, out, bandExtent, effect, colorCount, grayLevel);
+    return int(out.size());
+}
+
+void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex, int areaIndex,
+                       int itemIndex, int, int)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int type = info->type();
+    const bool gif = info->isGif();
+    const int style = info->showStyle();
+    QImage frames;
+    const bool drawn = m_drawer->drawArea(rect->geometry, info, rect->bkPara + kSep + rect->xczPara,
+                                          rect->lacePara, QString(), m_width, m_height, &frames);
+    int frameCount = drawn ? m_drawer->frameCount() : 0;
+    const int cw = drawn ? m_drawer->contentWidth() : 0;
+    const int ch = drawn ? m_drawer->contentHeight() : 0;
+    times.drawing += elapsedSince(timer);
+    if (frameCount > 65535) {
+        cut = true;
+        frameCount = 65535;
+    }
+    if (!frames.isNull() && frames.format() != QImage::Format_ARGB32)
+        frames = frames.convertToFormat(QImage::Format_ARGB32);
+    const bool strip = style >= 17 && style <= 20;
+    // Pages past the frame count (cut above) are not arranged or encoded.
+    if (!strip && ch > 0 && frames.height() > frameCount * ch)
+        frames = frames.copy(0, 0, frames.width(), frameCount * ch);
+    if (!frames.isNull() && ch > 0)
+        FrameArrangement::arrangeFrameImage(frames, style, ch, mode);
+    times.arranging += elapsedSince(timer);
+
+    const bool odd = mode % 2 == 1;
+    int recordW = cw;
+    int recordH = ch;
+    if (strip) {
+        recordW = frames.width();
+        recordH = frames.height();
+    } else if (odd && type != KAVInfo::Date && type != KAVInfo::Timer) {
+        std::swap(recordW, recordH);
+    }
+    const int effect = gif ? 25 : FrameArrangement::remapEffect(type, style, mode);
+    const bool block = FrameArrangement::supportsEffect(effect, type);
+
+    QByteArray data;
+    const bool singleFrame = !gif
+        && (type == KAVInfo::Caption || type == KAVInfo::Picture || type == KAVInfo::RichText
+            || type == KAVInfo::Sheet);
+    if (singleFrame && frameCount > 0)
+        renderSingleFrame(rect->paraString(), frames, style, odd ? cw : ch,
+                          m_screen->colorCount(), m_screen->grayLevel(), data);
+    if (frameCount == 0)
+        data.clear();
+    times.encoding += elapsedSince(timer);
+
+    put(effect, 1);
+    put(info->showSpeed() + 1, 1);
+    put(gif ? 0 : info->stop(), 1);
+    put(frameCount, 2);
+    put(recordW, 2);
+    put(recordH, 2);
+    put(block ? 1 : 0, 1);
+    const int linkPos = int(m_out.size());
+    put(linkPos + 3, 4);
+    if (block) {
+        GenerateData::ImagePartRec part;
+        part.width = recordW;
+        part.height = recordH;
+        part.frameCount = frameCount;
+        part.colour = QColor(info->color()).rgba();
+        // Every block holds exactly its frames' rows, whatever the picture gave.
+        const qint64 expected = data.isEmpty()
+            ? 0
+            : qint64(frameCount) * m_channels * m_greyBits * recordH * ((recordW + 7) / 8);
+        data.resize(int(expected));
+        part.data = data;
+        const QString name =
+            QStringLiteral("p-%1-r-%2-i-%3").arg(programIndex).arg(areaIndex).arg(itemIndex);
+        m_blockLinks.insert(name, linkPos);
+        m_blockParts.insert(name, part);
+    } else {
+        m_out.append(data);
+    }
+}
+
+void GenerateRun::phoneSection()
+{
+    patchLink(34);
+    put(0x00, 1);
+    put(0x01, 1);
+    QElapsedTimer timer;
+    timer.start();
+    QJsonObject document = GenerateData::screenToJson(m_clone.get());
+    KAVScreenJson::addChecksum(document);
+    const QByteArray json = KAVScreenJson::toIndentedJson(document);
+    times.json += elapsedSince(timer);
+    put(36 + int(json.size()), 4);
+    m_out.append("DuvUvizeDiz-K)HPHMSG(V-");
+    m_out.append(m_clone->mainViewEdition == 1 ? 'S' : 'P');
+    m_out.append("-K)HPHMSG(V-");
+    m_out.append(json);
+    quint32 sum = 0;
+    for (char c : json)
+        sum += uchar(c);
+    put(int(sum), 4);
+    const QByteArray message = phoneMessage();
+    patchLink(14);
+    put(int(message.size()) + 4, 4);
+    m_out.append(message);
+    times.message += elapsedSince(timer);
+    setProgress(0.1);
+}
+
+QByteArray GenerateRun::phoneMessage() const
+{
+    const auto tr = [](const char *key) { return QCoreApplication::translate("GenerateData", key); };
+    // Area kind names, translated in the generator's context.
+    static const char *const names[] = {
+        nullptr,
+        QT_TRANSLATE_NOOP("GenerateData", "rcImage"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcDial"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcDate"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcVideo"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcTimer"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcRichText"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcAnimation"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcLunar"),
+        QT_TRANSLATE_NOOP("GenerateData", "rcSheet"),
+    };
+    static const char *const sensors[] = {
+        QT_TRANSLATE_NOOP("GenerateData", "Thermo-hygrometer"),
+        QT_TRANSLATE_NOOP("GenerateData", "Counter"),
+        QT_TRANSLATE_NOOP("GenerateData", "Stopwatch"),
+        nullptr,
+        QT_TRANSLATE_NOOP("GenerateData", "Other"),
+    };
+    QByteArray out = m_additional;
+    QString text = QStringLiteral("DuvUvizeDiz:PC") + kSep + QStringLiteral("用户信息:");
+    if (!m_gen->phoneKey().isEmpty())
+        text += KAVPublicTools().stringValue(m_gen->phoneKey());
+    text += kSep + QStringLiteral("发送时间:")
+          + KAVClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + kSep
+          + QStringLiteral("发送内容:");
+    out.append(text.toUtf8());
+    for (KAVProgram *p : m_screen->programs) {
+        if (!p || !p->Selected)
+            continue;
+        for (int s = 0; s < p->maxRectCount(); ++s) {
+            KAVRect *r = p->rect(s);
+            if (!r)
+                continue;
+            QString entry;
+            switch (r->type()) {
+            case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+                entry = kSep + tr(names[r->type()]);
+                break;
+            case 0:
+                for (KAVInfo *info : r->infos)
+                    entry += kSep + info->content().left(50);
+                break;
+            case 11:
+                // A sensor area without items names nothing.
+                if (!r->infos.isEmpty()) {
+                    const int kind = r->infos.first()->sensorType();
+                    // Modbus is the bus's name in every language.
+                    entry = kSep
+                        + (kind == 3 ? QStringLiteral("Modbus")
+                                     : tr(sensors[kind >= 0 && kind < 3 ? kind : 4]));
+                }
+                break;
+            default:
+                entry = kSep;
+                break;
+            }
+            out.append(entry.toUtf8());
+        }
+    }
+    return out;
+}
+
+void GenerateRun::blocks()
+{
+    const int zero = int(m_out.size());
+    m_out.append("\x00\xA5\xFF\xA5\xFF\xA5\xFF\xA5\xFF\xA5\xFF", 11);
+    const quint32 zeroLink = quint32(zero - 1);
+    setProgress(0.1);
+
+    QMap<QString, int> tables;
+    qint64 allBytes = 0;
+    for (auto it = m_blockParts.constBegin(); it != m_blockParts.constEnd(); ++it) {
+        const GenerateData::ImagePartRec &part = it.value();
+        patchLink(m_blockLinks.value(it.key()));
+        tables.insert(it.key(), int(m_out.size()));
+        const qint64 units = qint64(part.frameCount) * m_channels * m_greyBits * part.height;
+        m_out.append(QByteArray(int(units * 4), '\0'));
+        allBytes += part.data.size();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    qint64 plain = 0;
+    qint64 coded = 0;
+    for (auto it = m_blockParts.constBegin(); it != m_blockParts.constEnd(); ++it) {
+        const GenerateData::ImagePartRec &part = it.value();
+        if (part.data.isEmpty())
+            continue;
+        const RowCompression::BlockRows rows =
+            m_gen->rowPass(part.data, part.height, part.width, zeroLink,
+                           quint32(m_out.size() - 1));
+        // One slot per unit, written in place (the table was reserved above).
+        uchar *slot = reinterpret_cast<uchar *>(m_out.data()) + tables.value(it.key());
+        for (const quint32 link : rows.links) {
+            slot[0] = uchar(link >> 24);
+            slot[1] = uchar(link >> 16);
+            slot[2] = uchar(link >> 8);
+            slot[3] = uchar(link);
+            slot += 4;
+        }
+        m_out.append(rows.compressed);
+        plain += part.data.size();
+        coded += rows.compressed.size();
+        if (allBytes > 0)
+            setProgress(0.1 + 0.1 * double(plain) / double(allBytes));
+    }
+    times.rowPass += timer.nsecsElapsed();
+    times.uncompressed = plain;
+    put(int(plain), 4);
+    put(int(coded), 4);
+}
+
+void GenerateRun::trailer()
+{
+    put(0x04, 1);
+    const int n = int(m_out.size());
+    patch(0, n + 1, 3);
+    patch(18, n + 1, 4);
+    quint32 s1 = 0;
+    const uchar *bytes = reinterpret_cast<const uchar *>(m_out.constData());
+    for (int i = 3; i < n; ++i)
+        s1 += bytes[i];
+    put(int(s1), 4);
+    const QDateTime now = KAVClock::now();
+    put(now.date().month(), 1);
+    put(now.date().day(), 1);
+    put(now.time().hour(), 1);
+    put(now.time().minute(), 1);
+    put(now.time().second(), 1);
+    put(now.time().msec(), 2);
+    quint32 s2 = s1;
+    bytes = reinterpret_cast<const uchar *>(m_out.constData());
+    for (int i = n; i < n + 11; ++i)
+        s2 += bytes[i];
+    put(int(s2 & 0xFF), 1);
+    put(int(s2 + (s2 & 0xFF)), 4);
+    setProgress(0.2);
+}

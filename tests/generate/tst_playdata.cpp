@@ -1,0 +1,742 @@
+#include "generate/FrameArrangement.h"
+#include "generate/GenerateData.h"
+#include "generate/GenerateRun.h"
+#include "model/KAVClock.h"
+#include "model/KAVPublicTools.h"
+#include "model/KAVScreenJson.h"
+#include "render/LEDImageDrawer.h"
+#include "support/RenderFixtures.h"
+#include "support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTranslator>
+
+#include <malloc.h>
+
+using namespace renderfixtures;
+
+namespace {
+
+const QString kSep = QStringLiteral("-K)H(V-");
+const QString kLace = QStringLiteral("lace-lace/01001004.bmp-%1-2");
+
+void fixClock()
+{
+    KAVClock::setFixed(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7, 890)));
+}
+
+QByteArray generateOnce(KAVScreen *s, const QByteArray &additional = QByteArray())
+{
+    GenerateData g;
+    g.setPhoneKey(QStringLiteral("UserPhoneNum"));
+    g.generate(s, additional, false, false);
+    return g.data;
+}
+
+// The peer's reading of the image, or a failed check with its message.
+QJsonObject readByPeer(const QByteArray &image, const QStringList &extra = {},
+                       QString *failure = nullptr)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("image.bin"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(image);
+    f.close();
+    bool ok = false;
+    const QByteArray out = testsupport::runPeer(QStringLiteral("playdata.py"),
+                                                QStringList{QStringLiteral("read"), path} + extra,
+                                                QByteArray(), &ok);
+    if (!ok) {
+        if (failure)
+            *failure = QStringLiteral("peer refused the image");
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(out).object();
+}
+
+KAVInfo *captionWith(const QString &text, int effect, int repeat = 0)
+{
+    KAVInfo *i = caption(text, QStringLiteral("#ffa050"), 12);
+    i->setShowStyle(effect);
+    i->setRepeatCount(repeat);
+    return i;
+}
+
+// A still picture item showing a small PNG file; repeatable.
+KAVInfo *pictureWith(int repeat)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.png"));
+    if (!QFile::exists(path)) {
+        QImage img(12, 10, QImage::Format_ARGB32);
+        img.fill(QColor(200, 100, 50));
+        img.save(path);
+    }
+    KAVInfo *i = picture(path);
+    i->setRepeatCount(repeat);
+    return i;
+}
+
+// The drawer's frames of an item after arrangement, each channel cut to the grey bits.
+QImage expectedFrames(KAVScreen *s, KAVRect *r, KAVInfo *item, int mode)
+{
+    LEDImageDrawer drawer(true, nullptr);
+    drawer.colourType = s->colorCount();
+    drawer.greyLevels = s->grayLevel() + 1;
+    drawer.screenHeight = s->height();
+    QImage frames;
+    drawer.drawArea(r->geometry, item, r->bkPara + kSep + r->xczPara, r->lacePara, QString(),
+                    s->width(), s->height(), &frames);
+    frames = frames.convertToFormat(QImage::Format_ARGB32);
+    FrameArrangement::arrangeFrameImage(frames, item->showStyle(), drawer.contentHeight(), mode);
+    return frames;
+}
+
+// Compares the peer's decoded frames of a block with the expected picture (frames stacked).
+QString compareFrames(const QJsonArray &decoded, const QImage &expected, int channels, int grey)
+{
+    const int mask = (0xFF << (8 - grey)) & 0xFF;
+    int y0 = 0;
+    for (const QJsonValue &frame : decoded) {
+        const QJsonArray rows = frame.toArray();
+        for (int y = 0; y < rows.size(); ++y) {
+            const QJsonArray row = rows.at(y).toArray();
+            for (int x = 0; x < row.size(); ++x) {
+                const QJsonArray px = row.at(x).toArray();
+                const QRgb e = expected.pixel(x, y0 + y);
+                const int want[3] = {qRed(e) & mask, channels > 1 ? qGreen(e) & mask : 0,
+                                     channels > 2 ? qBlue(e) & mask : 0};
+                for (int c = 0; c < 3; ++c)
+                    if (px.at(c).toInt() != want[c])
+                        return QStringLiteral("pixel %1,%2 channel %3: %4, expected %5")
+                            .arg(x).arg(y0 + y).arg(c).arg(px.at(c).toInt()).arg(want[c]);
+            }
+        }
+        y0 += rows.size();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestPlayData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_translator.load(QStringLiteral(":/en_US.qm")));
+        QCoreApplication::installTranslator(&m_translator);
+    }
+    void init() { fixClock(); }
+    void cleanup() { KAVClock::reset(); }
+
+    void emptyScreenMatchesPeer();
+    void screensReadBack_data();
+    void screensReadBack();
+    void rotationExchangesSizes();
+    void scheduleBytes_data();
+    void scheduleBytes();
+    void phoneBlock();
+    void cutFieldsAreReported();
+    void malformedAreaText();
+    void peerRefusesDamage();
+
+    void flagsAndProgress();
+    void smspDoubling();
+    void pinWeights();
+    void secondRunHoldsNothingOfFirst();
+    void runReadsItsOwnCopy();
+    void backToBackJobsDeliverTheirOwnImages();
+    void destructorWaitsForTheRun();
+    void noScreensLeftAfterRuns();
+    void sampleThroughTool();
+
+private:
+    QTranslator m_translator;
+};
+
+void TestPlayData::emptyScreenMatchesPeer()
+{
+    KAVPublicTools().setStringValue(QStringLiteral("UserPhoneNum"), QStringLiteral("13800001111"));
+    std::unique_ptr<KAVScreen> s(screen(96, 32, 2, 7));
+    KAVProgram *p = program(s.get());
+    add(area(p, 0, QRect(0, 0, 32, 16)), captionWith(QStringLiteral("hidden"), 1));
+    p->Selected = false;
+    const QByteArray ours = generateOnce(s.get());
+
+    QJsonObject request;
+    request.insert(QStringLiteral("document"), KAVScreenJson::screenToJson(s.get()));
+    request.insert(QStringLiteral("phone"), QStringLiteral("13800001111"));
+    request.insert(QStringLiteral("time"), QStringLiteral("2025-03-04 05:06:07"));
+    request.insert(QStringLiteral("ms"), 890);
+    bool ok = false;
+    const QByteArray expected = testsupport::runPeer(
+        QStringLiteral("playdata.py"), {QStringLiteral("empty")},
+        QJsonDocument(request).toJson(QJsonDocument::Compact), &ok);
+    QVERIFY(ok);
+    QCOMPARE(testsupport::toHex(ours), testsupport::toHex(expected));
+
+    const QJsonObject read = readByPeer(ours);
+    QCOMPARE(read.value(QStringLiteral("programs")).toArray().size(), 0);
+    QCOMPARE(read.value(QStringLiteral("totals")).toArray(), (QJsonArray{0, 0}));
+    QCOMPARE(read.value(QStringLiteral("time")).toString(), QStringLiteral("03-04 05:06:07.890"));
+    // the sent form drops the first 3 bytes and reads the same
+    QCOMPARE(readByPeer(ours.mid(3), {QStringLiteral("--sent")}).value(QStringLiteral("N")),
+             read.value(QStringLiteral("N")));
+}
+
+// Screens through the generator and the peer: every link, table, row, total and sum is
+// checked by the peer; every decoded item frame equals the drawer's arranged frame.
+void TestPlayData::screensReadBack_data()
+{
+    QTest::addColumn<int>("programs");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<int>("colourType");
+    QTest::addColumn<int>("grey");
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<int>("playMode");
+    QTest::addColumn<QString>("lace");
+    QTest::addColumn<QString>("programBackground");
+    QTest::addColumn<QString>("areaBackground");
+    QTest::addColumn<QString>("texture");
+    QTest::addColumn<bool>("smsp");
+
+    const QString none = QStringLiteral("0-0-0");
+    const QString z = QStringLiteral("0");
+    QTest::newRow("1 program") << 1 << 0 << 2 << 7 << 1 << 0 << none << none << none << z << false;
+    QTest::newRow("3 programs") << 3 << 0 << 2 << 7 << 1 << 0 << none << none << none << z << false;
+    QTest::newRow("11 programs") << 11 << 0 << 0 << 0 << 1 << 0 << none << none << none << z << false;
+    for (int r = 1; r < 4; ++r)
+        QTest::newRow(qPrintable(QStringLiteral("rotation %1").arg(r)))
+            << 1 << r << 2 << 3 << 1 << 0 << none << none << none << z << false;
+    QTest::newRow("single colour") << 1 << 0 << 0 << 0 << 1 << 0 << none << none << none << z << false;
+    QTest::newRow("dual colour g4") << 1 << 0 << 1 << 3 << 1 << 0 << none << none << none << z << false;
+    for (int e : {5, 14, 17, 18, 19, 20})
+        QTest::newRow(qPrintable(QStringLiteral("effect %1").arg(e)))
+            << 1 << 0 << 2 << 7 << e << 0 << none << none << none << z << false;
+    QTest::newRow("effect 19 turned") << 1 << 1 << 2 << 7 << 19 << 0 << none << none << none << z << false;
+    QTest::newRow("play mode 1") << 1 << 0 << 2 << 7 << 1 << 1 << none << none << none << z << false;
+    QTest::newRow("play mode 2") << 1 << 0 << 2 << 7 << 1 << 2 << none << none << none << z << false;
+    for (int l : {1, 2, 3, 0})
+        QTest::newRow(qPrintable(QStringLiteral("lace %1").arg(l)))
+            << 1 << 0 << 2 << 7 << 1 << 0 << kLace.arg(l) << none << none << z << false;
+    QTest::newRow("colour backgrounds")
+        << 1 << 0 << 2 << 7 << 1 << 0 << none << QStringLiteral("color-0-0")
+        << QStringLiteral("color-1-0") << z << false;
+    QTest::newRow("animated backgrounds turned")
+        << 1 << 1 << 2 << 7 << 1 << 0 << none << QStringLiteral("gif-0-0")
+        << QStringLiteral("gif-1-0") << z << false;
+    QTest::newRow("texture only") << 1 << 0 << 2 << 7 << 1 << 0 << none << none << none
+                                  << QStringLiteral("1") << false;
+    QTest::newRow("picture and texture") << 1 << 0 << 2 << 7 << 1 << 0 << kLace.arg(1)
+                                         << QStringLiteral("color-0-0")
+                                         << QStringLiteral("color-1-0") << QStringLiteral("2")
+                                         << false;
+    QTest::newRow("smsp full colour") << 1 << 0 << 2 << 7 << 1 << 0 << none << none << none << z
+                                      << true;
+}
+
+void TestPlayData::screensReadBack()
+{
+    QFETCH(int, programs);
+    QFETCH(int, rotation);
+    QFETCH(int, colourType);
+    QFETCH(int, grey);
+    QFETCH(int, effect);
+    QFETCH(int, playMode);
+    QFETCH(QString, lace);
+    QFETCH(QString, programBackground);
+    QFETCH(QString, areaBackground);
+    QFETCH(QString, texture);
+    QFETCH(bool, smsp);
+
+    std::unique_ptr<KAVScreen> s(screen(96, 48, colourType, grey));
+    s->setRotate(rotation);
+    s->setSmsp(smsp);
+    struct Expect { KAVRect *area; KAVInfo *item; QString block; };
+    QVector<Expect> expects;
+    for (int i = 0; i < programs; ++i) {
+        KAVProgram *p = program(s.get(), programBackground, lace);
+        p->playMode = playMode;
+        p->playModePara = playMode == 1
+            ? QStringLiteral("2025-01-02|2025-12-31|08:00:00|18:30:15|1010101")
+            : QStringLiteral("300");
+        KAVRect *a = area(p, 0, QRect(8, 4, 40, 20), areaBackground, texture, lace);
+        KAVInfo *first = add(a, captionWith(QStringLiteral("Ab%1 long caption text to page").arg(i),
+                                            effect));
+        add(a, pictureWith(2)); // three instances, one record
+        if (i == 0) {
+            KAVRect *b = area(p, 0, QRect(50, 24, 30, 16));
+            add(b, captionWith(QStringLiteral("Zz"), 14));
+            expects.append({a, first, QStringLiteral("p-0-r-0-i-0")});
+            expects.append({b, b->infos.first(), QStringLiteral("p-0-r-1-i-0")});
+        }
+    }
+    // an unselected program is skipped
+    program(s.get())->Selected = false;
+
+    const QByteArray image = generateOnce(s.get());
+    QString failure;
+    const QJsonObject read = readByPeer(image, {QStringLiteral("--planes")}, &failure);
+    QVERIFY2(!read.isEmpty(), qPrintable(failure));
+    const QJsonArray progs = read.value(QStringLiteral("programs")).toArray();
+    QCOMPARE(progs.size(), programs);
+    const QJsonObject p0 = progs.at(0).toObject();
+    const QJsonObject area0 = p0.value(QStringLiteral("areas")).toArray().at(0).toObject();
+    // repeat count 2: three equal links to one record
+    const QJsonArray links = area0.value(QStringLiteral("instanceLinks")).toArray();
+    QCOMPARE(links.size(), 4);
+    QCOMPARE(links.at(1), links.at(2));
+    QCOMPARE(links.at(2), links.at(3));
+    QCOMPARE(area0.value(QStringLiteral("items")).toArray().size(), 2);
+    if (playMode == 1)
+        QCOMPARE(p0.value(QStringLiteral("schedule")).toString(),
+                 QStringLiteral("aa141901021419 0c1f080000121e0f").remove(QLatin1Char(' ')));
+    if (playMode == 2)
+        QCOMPARE(p0.value(QStringLiteral("schedule")).toString(), QStringLiteral("012c"));
+    if (lace != QLatin1String("0-0-0")) {
+        const int kind = area0.value(QStringLiteral("lace")).toInt();
+        const int style = lace.section(QLatin1Char('-'), 2, 2).toInt();
+        QCOMPARE(kind, style == 1 ? 5 : style == 2 ? 3 : style == 3 ? 7 : 1);
+    }
+    if (texture != QLatin1String("0") && areaBackground != QLatin1String("0-0-0"))
+        QVERIFY(area0.contains(QStringLiteral("texture")));
+    if (texture != QLatin1String("0") && areaBackground == QLatin1String("0-0-0"))
+        QCOMPARE(area0.value(QStringLiteral("bkKind")).toInt(), 0x0B);
+
+    // Blocks in name order ("p-10" between "p-1" and "p-2") and decoded frames.
+    QStringList names;
+    for (const QJsonValue &b : read.value(QStringLiteral("blocks")).toArray())
+        names << b.toObject().value(QStringLiteral("name")).toString();
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(names, sorted);
+    const QJsonObject frames = read.value(QStringLiteral("frames")).toObject();
+    std::unique_ptr<KAVScreen> doubled;
+    if (smsp) {
+        // the run draws the doubled copy's areas: A (lower half, mode 1) and B (upper, mode 3)
+        doubled.reset(GenerateData::prepareScreen(s.get()));
+        KAVProgram *dp = doubled->programs.at(0);
+        expects = {{dp->rect(0), dp->rect(0)->infos.first(), QStringLiteral("p-0-r-0-i-0")},
+                   {dp->rect(1), dp->rect(1)->infos.first(), QStringLiteral("p-0-r-1-i-0")}};
+        QCOMPARE(p0.value(QStringLiteral("areas")).toArray().size(), 4);
+    }
+    const int H = s->height() * (smsp ? 2 : 1);
+    int compared = 0;
+    for (const Expect &e : expects) {
+        const int mode = smsp ? (e.area->geometry.y() < H / 2 ? 3 : 1) : rotation;
+        if (!frames.contains(e.block))
+            continue; // effect kept inline for this turn
+        const QImage want = expectedFrames(s.get(), e.area, e.item, mode);
+        const QString diff = compareFrames(frames.value(e.block).toArray(), want, colourType + 1,
+                                           grey + 1);
+        QVERIFY2(diff.isEmpty(), qPrintable(e.block + QLatin1String(": ") + diff));
+        ++compared;
+    }
+    if (effect == 1)
+        QVERIFY(compared >= 1);
+    if (effect == 5) // shown with inline data
+        QVERIFY(area0.value(QStringLiteral("items")).toArray().at(0).toObject()
+                    .value(QStringLiteral("inline")).toBool());
+}
+
+void TestPlayData::rotationExchangesSizes()
+{
+    for (int r = 0; r < 4; ++r) {
+        std::unique_ptr<KAVScreen> s(screen(96, 48, 2, 7));
+        s->setRotate(r);
+        KAVProgram *p = program(s.get(), QStringLiteral("color-0-0"));
+        KAVRect *a = area(p, 0, QRect(8, 4, 40, 20), QStringLiteral("color-1-0"));
+        add(a, captionWith(QStringLiteral("R"), 1));
+        const QJsonObject read = readByPeer(generateOnce(s.get()));
+        const bool odd = r % 2;
+        QCOMPARE(read.value(QStringLiteral("width")).toInt(), odd ? 48 : 96);
+        QCOMPARE(read.value(QStringLiteral("height")).toInt(), odd ? 96 : 48);
+        const QJsonObject prog = read.value(QStringLiteral("programs")).toArray().at(0).toObject();
+        const QJsonObject bk = prog.value(QStringLiteral("background")).toObject();
+        QCOMPARE(bk.value(QStringLiteral("width")).toInt(), odd ? 48 : 96);
+        const QJsonObject ar = prog.value(QStringLiteral("areas")).toArray().at(0).toObject();
+        QCOMPARE(ar.value(QStringLiteral("width")).toInt(), odd ? 20 : 40);
+        QCOMPARE(ar.value(QStringLiteral("height")).toInt(), odd ? 40 : 20);
+        QCOMPARE(ar.value(QStringLiteral("background")).toObject().value(QStringLiteral("width")).toInt(),
+                 odd ? 20 : 40);
+        // rotated left and top: (y, W-x-w), (W-x-w, H-y-h), (H-y-h, x)
+        const int lefts[4] = {8, 4, 48, 24};
+        const int tops[4] = {4, 48, 24, 8};
+        QCOMPARE(ar.value(QStringLiteral("right")).toInt(), (odd ? 48 : 96) - lefts[r]);
+        QCOMPARE(ar.value(QStringLiteral("top")).toInt(), tops[r]);
+    }
+}
+
+void TestPlayData::scheduleBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hex");
+    QTest::newRow("full") << "2025-01-02|2025-12-31|08:00:00|18:30:15|1010101"
+                          << "aa14190102141 90c1f080000121e0f";
+    QTest::newRow("empty") << "" << "000000000000000000000000000000";
+    QTest::newRow("short fields") << "2025-1|x|8|18:30|11" << "c014190100000000000800001 21e00";
+    QTest::newRow("no weekday chars") << "2025-01-02|2025-12-31|08:00:00|18:30:15|"
+                                      << "00141901021419 0c1f080000121e0f";
+}
+
+void TestPlayData::scheduleBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, hex);
+    QCOMPARE(QString::fromLatin1(GenerateRun::scheduleBytes(text).toHex()), hex.remove(' '));
+}
+
+void TestPlayData::phoneBlock()
+{
+    std::unique_ptr<KAVScreen> s(screen(96, 48, 2, 7));
+    KAVProgram *p = program(s.get());
+    KAVRect *a = area(p, 0, QRect(0, 0, 40, 16));
+    add(a, captionWith(QStringLiteral("Hello"), 1));
+    add(a, captionWith(QStringLiteral("World"), 1));
+    add(area(p, 2, QRect(40, 0, 40, 40)), item(KAVInfo::Dial));
+    KAVProgram *q = program(s.get());
+    add(area(q, 0, QRect(0, 0, 40, 16)), captionWith(QString(80, QLatin1Char('x')), 1));
+    area(q, 10, QRect(0, 16, 40, 16));
+    KAVRect *sensor = area(q, 11, QRect(40, 16, 40, 16));
+    KAVInfo *modbus = add(sensor, item(KAVInfo::Sensor));
+    modbus->setSensorType(3);
+    area(q, 11, QRect(40, 32, 40, 16)); // a sensor area without items names nothing
+    KAVPublicTools().setStringValue(QStringLiteral("UserPhoneNum"), QStringLiteral("555"));
+    const QByteArray prefix("PREFIX");
+    const QByteArray image = generateOnce(s.get(), prefix);
+
+    const QJsonObject read = readByPeer(image);
+    QVERIFY(!read.isEmpty());
+    const QJsonObject phone = read.value(QStringLiteral("phone")).toObject();
+    QCOMPARE(phone.value(QStringLiteral("kind")).toString(), QStringLiteral("P"));
+    QVERIFY(phone.value(QStringLiteral("jsonSumDiffers")).toBool());
+    const QString message = phone.value(QStringLiteral("message")).toString();
+    const QString expected = QStringLiteral("PREFIXDuvUvizeDiz:PC") + kSep + QStringLiteral("用户信息:555")
+        + kSep + QStringLiteral("发送时间:2025-03-04 05:06:07") + kSep + QStringLiteral("发送内容:")
+        + kSep + QStringLiteral("Hello") + kSep + QStringLiteral("World") + kSep
+        + QStringLiteral("Dial") + kSep + QString(50, QLatin1Char('x')) + kSep + kSep
+        + QStringLiteral("Modbus");
+    QCOMPARE(message, expected);
+    // J and 36 + J are checked by the peer; the read-back of the embedded JSON rebuilds it.
+    const QJsonObject doc =
+        QJsonDocument::fromJson(phone.value(QStringLiteral("json")).toString().toUtf8()).object();
+    KAVScreenJson reader(settingsCatalogue());
+    KAVScreenJson::ReadResult r = reader.readScreenJson(doc);
+    QCOMPARE(int(r.status), int(KAVScreenJson::Ok));
+    QCOMPARE(r.screen->paraString(false), s->paraString(false));
+    QCOMPARE(r.screen->programs.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        for (int slot = 0; slot < 8; ++slot) {
+            KAVRect *x = s->programs.at(i)->rect(slot);
+            KAVRect *y = r.screen->programs.at(i)->rect(slot);
+            QCOMPARE(!x, !y);
+            if (x && x->type() != 10) // the reader turns old sensor areas into new ones
+                QCOMPARE(y->paraString(), x->paraString());
+        }
+}
+
+void TestPlayData::cutFieldsAreReported()
+{
+    std::unique_ptr<KAVScreen> s(screen(64, 32, 0, 0));
+    KAVRect *a = area(program(s.get()), 0, QRect(0, 0, 32, 16));
+    for (int i = 0; i < 3; ++i) // the repeats past 255 in all are cut
+        add(a, pictureWith(99));
+    QCOMPARE(a->infos.first()->repeatCount(), 99);
+    GenerateData g;
+    QSignalSpy errors(&g, &GenerateData::errorOccurred);
+    g.generate(s.get(), QByteArray(), false, false);
+    QCOMPARE(errors.count(), 1);
+    QVERIFY(!errors.at(0).at(0).toString().isEmpty());
+    QVERIFY(errors.at(0).at(0).toString() != QLatin1String("dataCut"));
+    const QJsonObject read = readByPeer(g.data);
+    const QJsonObject ar = read.value(QStringLiteral("programs")).toArray().at(0).toObject()
+                               .value(QStringLiteral("areas")).toArray().at(0).toObject();
+    QCOMPARE(ar.value(QStringLiteral("instanceLinks")).toArray().size(), 255);
+    // nothing to cut: no report
+    a->infos.last()->setRepeatCount(3);
+    errors.clear();
+    g.generate(s.get(), QByteArray(), false, false);
+    QCOMPARE(errors.count(), 0);
+}
+
+void TestPlayData::malformedAreaText()
+{
+    QImage frame(16, 8, QImage::Format_ARGB32);
+    frame.fill(Qt::red);
+    QByteArray out("old");
+    const QString good = QStringList{"0", "0,0,16,8", "0-0-0", "0-0-0", "0"}.join(kSep);
+    QVERIFY(GenerateRun::renderSingleFrame(good, frame, 1, 8, 2, 7, out) > 0);
+    for (int n : {3, 6}) {
+        QStringList parts = good.split(kSep);
+        while (parts.size() < n)
+            parts << QStringLiteral("0");
+        while (parts.size() > n)
+            parts.removeLast();
+        QCOMPARE(GenerateRun::renderSingleFrame(parts.join(kSep), frame, 1, 8, 2, 7, out), 0);
+        QVERIFY(out.isEmpty());
+    }
+    // no frame, no band: nothing and no division
+    QCOMPARE(GenerateRun::renderSingleFrame(good, frame, 1, 0, 2, 7, out), 0);
+    QCOMPARE(GenerateRun::renderSingleFrame(good, QImage(), 1, 8, 2, 7, out), 0);
+    QVERIFY(out.isEmpty());
+}
+
+void TestPlayData::peerRefusesDamage()
+{
+    std::unique_ptr<KAVScreen> s(screen(64, 32, 2, 7));
+    add(area(program(s.get()), 0, QRect(0, 0, 32, 16)), captionWith(QStringLiteral("A"), 1));
+    const QByteArray image = generateOnce(s.get());
+    QVERIFY(!readByPeer(image).isEmpty());
+    for (int pos : {1, 20, 60, int(image.size()) / 2, int(image.size()) - 1}) {
+        QByteArray bad = image;
+        bad[pos] = char(bad.at(pos) ^ 0x10);
+        QVERIFY2(readByPeer(bad).isEmpty(), qPrintable(QString::number(pos)));
+    }
+    QVERIFY(readByPeer(image.left(image.size() - 1)).isEmpty());
+}
+
+void TestPlayData::flagsAndProgress()
+{
+    std::unique_ptr<KAVScreen> s(screen(64, 32, 2, 7));
+    KAVProgram *p = program(s.get());
+    add(area(p, 0, QRect(0, 0, 32, 16)), captionWith(QStringLiteral("A"), 1));
+    KAVRect *b = area(p, 0, QRect(32, 0, 32, 16));
+    add(b, captionWith(QStringLiteral("B"), 1));
+    add(b, captionWith(QStringLiteral("C"), 1));
+    GenerateData g;
+    QSignalSpy progress(&g, &GenerateData::progress);
+    QSignalSpy complete(&g, &GenerateData::genComplete);
+    QVERIFY(g.generate(s.get(), QByteArray(), false, false));
+    QCOMPARE(progress.count(), 0);
+    QCOMPARE(complete.count(), 0);
+    g.generate(s.get(), QByteArray(), true, true);
+    QCOMPARE(complete.count(), 1);
+    QCOMPARE(complete.at(0).at(0).toBool(), true);
+    QVector<double> values;
+    for (const QList<QVariant> &v : progress)
+        values << v.at(0).toDouble();
+    QCOMPARE(values.first(), 0.0);
+    QCOMPARE(values.last(), 0.2);
+    for (int i = 1; i < values.size(); ++i)
+        QVERIFY(values.at(i) >= values.at(i - 1) - 1e-12);
+    // the phone block and the zero row both report 0.1
+    QVERIFY(values.count(0.1) >= 2);
+    bool twice = false;
+    for (int i = 1; i < values.size(); ++i)
+        twice = twice || (values.at(i) == 0.1 && values.at(i - 1) == 0.1);
+    QVERIFY(twice);
+    // item shares: 0.05 for the first area, 0.025 for each item of the second
+    QVERIFY(qAbs(values.at(1) - 0.05) < 1e-9);
+    QVERIFY(qAbs(values.at(2) - 0.075) < 1e-9);
+
+    // no selected program: data, 0.2 and completion
+    p->Selected = false;
+    progress.clear();
+    complete.clear();
+    g.generate(s.get(), QByteArray(), true, true);
+    QVERIFY(!g.data.isEmpty());
+    QCOMPARE(progress.last().at(0).toDouble(), 0.2);
+    QCOMPARE(complete.count(), 1);
+}
+
+void TestPlayData::smspDoubling()
+{
+    std::unique_ptr<KAVScreen> s(screen(64, 64, 2, 7));
+    QCOMPARE(GenerateData::prepareScreen(s.get()), s.get());
+    s->setSmsp(true);
+    KAVProgram *p = program(s.get());
+    for (int i = 0; i < 4; ++i)
+        add(area(p, 0, QRect(16 * i, i == 0 ? 0 : 8, 16, 16)), captionWith(QStringLiteral("S"), 1));
+    KAVProgram *q = program(s.get());
+    for (int i = 0; i < 5; ++i)
+        area(q, 0, QRect(8 * i, 0, 8, 16));
+    std::unique_ptr<KAVScreen> copy(GenerateData::prepareScreen(s.get()));
+    QVERIFY(copy.get() != s.get());
+    QCOMPARE(copy->height(), 128);
+    QCOMPARE(copy->programs.at(0)->rectCount(), 8);
+    QCOMPARE(copy->programs.at(1)->rectCount(), 8); // extras dropped
+    const QRect a = copy->programs.at(0)->rect(0)->geometry;
+    const QRect b = copy->programs.at(0)->rect(1)->geometry;
+    QCOMPARE(a.top(), 64);
+    QCOMPARE(b.bottom(), 64);
+    QCOMPARE(copy->programs.at(0)->rect(0)->infos.size(), 1);
+    QCOMPARE(copy->programs.at(0)->rect(1)->infos.size(), 1);
+}
+
+void TestPlayData::pinWeights()
+{
+    const QStringList w{"8", "4", "2", "1"};
+    QCOMPARE(GenerateData::pinWeights(QString()), w);
+    QCOMPARE(GenerateData::pinWeights(QStringLiteral("S1.3,S2.2,S3.1,S4.0")), w);
+    QCOMPARE(GenerateData::pinWeights(QStringLiteral("X1.10")), QStringList{"1024"});
+}
+
+void TestPlayData::secondRunHoldsNothingOfFirst()
+{
+    std::unique_ptr<KAVScreen> big(screen(96, 48, 2, 7));
+    add(area(program(big.get(), QStringLiteral("bkclr-red"), kLace.arg(1)), 0, QRect(0, 0, 64, 32)),
+        captionWith(QStringLiteral("first run"), 1));
+    std::unique_ptr<KAVScreen> small(screen(64, 32, 1, 3));
+    add(area(program(small.get()), 0, QRect(0, 0, 32, 16)), captionWith(QStringLiteral("b"), 1));
+    GenerateData g;
+    g.setPhoneKey(QStringLiteral("UserPhoneNum"));
+    g.generate(big.get(), QByteArray("x"), false, false);
+    const QByteArray first = g.data;
+    g.generate(small.get(), QByteArray(), false, false);
+    QCOMPARE(g.data, generateOnce(small.get()));
+    // determinism: the same clock gives the same bytes
+    g.generate(big.get(), QByteArray("x"), false, false);
+    QCOMPARE(g.data, first);
+}
+
+// The operator's screen is copied when the run is asked for; editing or deleting it meanwhile
+// changes nothing, and its page counts are not written by the run.
+void TestPlayData::runReadsItsOwnCopy()
+{
+    auto build = [] {
+        KAVScreen *s = screen(96, 48, 2, 7);
+        KAVRect *a = area(program(s), 0, QRect(0, 0, 48, 16));
+        add(a, captionWith(QStringLiteral("a caption long enough for pages"), 1));
+        return s;
+    };
+    std::unique_ptr<KAVScreen> untouched(build());
+    const QByteArray expected = generateOnce(untouched.get());
+    KAVInfo *item0 = untouched->programs.at(0)->rect(0)->infos.first();
+    QCOMPARE(item0->pageCount(), 0);
+
+    GenerateData g;
+    g.setPhoneKey(QStringLiteral("UserPhoneNum"));
+    QSignalSpy complete(&g, &GenerateData::genComplete);
+    KAVScreen *original = build();
+    g.gen(original, QByteArray());
+    original->programs.at(0)->rect(0)->infos.first()->setContent(QStringLiteral("changed"));
+    original->clearPrograms();
+    delete original;
+    QTRY_COMPARE(complete.count(), 1);
+    QCOMPARE(g.data, expected);
+}
+
+void TestPlayData::backToBackJobsDeliverTheirOwnImages()
+{
+    std::unique_ptr<KAVScreen> one(screen(64, 32, 2, 7));
+    add(area(program(one.get()), 0, QRect(0, 0, 32, 16)), captionWith(QStringLiteral("1"), 1));
+    std::unique_ptr<KAVScreen> two(screen(96, 32, 0, 0));
+    add(area(program(two.get()), 0, QRect(0, 0, 48, 16)), captionWith(QStringLiteral("2"), 5));
+    const QByteArray a = generateOnce(one.get());
+    const QByteArray b = generateOnce(two.get());
+    QVERIFY(a != b);
+    GenerateData g;
+    g.setPhoneKey(QStringLiteral("UserPhoneNum"));
+    QList<QByteArray> seen;
+    connect(&g, &GenerateData::genComplete, this, [&] { seen << g.data; });
+    g.gen(one.get(), QByteArray());
+    g.gen(two.get(), QByteArray());
+    QTRY_COMPARE(seen.size(), 2);
+    QCOMPARE(seen.at(0), a);
+    QCOMPARE(seen.at(1), b);
+}
+
+void TestPlayData::destructorWaitsForTheRun()
+{
+    std::atomic<int> reads{0};
+    KAVClock::set([&reads] {
+        QThread::msleep(150);
+        ++reads;
+        return QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7));
+    });
+    std::unique_ptr<KAVScreen> s(screen(64, 32, 2, 7));
+    add(area(program(s.get()), 0, QRect(0, 0, 32, 16)), captionWith(QStringLiteral("slow"), 1));
+    {
+        GenerateData g;
+        g.gen(s.get(), QByteArray());
+        g.gen(s.get(), QByteArray());
+    }
+    // both runs read the clock for their message and trailer before the generator went
+    const int atEnd = reads.load();
+    QVERIFY(atEnd >= 4);
+    QThread::msleep(400);
+    QCOMPARE(reads.load(), atEnd);
+}
+
+// Every run frees its copy and the doubled copy of a double-sided screen: the heap in use
+// does not grow with the number of runs.
+void TestPlayData::noScreensLeftAfterRuns()
+{
+    std::unique_ptr<KAVScreen> s(screen(64, 32, 2, 7));
+    s->setSmsp(true);
+    KAVProgram *p = program(s.get());
+    for (int i = 0; i < 4; ++i)
+        add(area(p, 0, QRect(16 * i, 0, 16, 16)), captionWith(QStringLiteral("c"), 1));
+    GenerateData g;
+    for (int i = 0; i < 3; ++i)
+        g.generate(s.get(), QByteArray(), false, false);
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 50; ++i)
+        g.generate(s.get(), QByteArray(), false, false);
+    const qint64 growth = qint64(mallinfo2().uordblks) - qint64(before);
+    // one screen with its programs, eight areas and eight items is far larger than this
+    QVERIFY2(growth < 48 * 1024, qPrintable(QString::number(growth)));
+}
+
+// The committed sample screens (captions, borders, backgrounds; rotation 0 and 1) through
+// gen_playdata and the reader. SORVANE_WRITE_SAMPLE=1 rewrites the samples from here.
+void TestPlayData::sampleThroughTool()
+{
+    const QString folder = testsupport::dataFile(QStringLiteral("playdata"));
+    if (qEnvironmentVariableIsSet("SORVANE_WRITE_SAMPLE")) {
+        for (int r : {0, 1}) {
+            std::unique_ptr<KAVScreen> s(screen(128, 64, 2, 7));
+            s->setRotate(r);
+            KAVProgram *p = program(s.get(), QStringLiteral("color-0-0"), kLace.arg(1));
+            KAVRect *a = area(p, 0, QRect(4, 4, 72, 28), QStringLiteral("color-1-0"),
+                              QStringLiteral("0"), kLace.arg(2));
+            add(a, captionWith(QStringLiteral("Sorvane sample caption"), 1));
+            add(a, captionWith(QStringLiteral("Scroll"), 19));
+            KAVRect *b = area(p, 0, QRect(80, 8, 44, 48), QStringLiteral("0-0-0"),
+                              QStringLiteral("2"), QStringLiteral("0-0-0"));
+            add(b, captionWith(QStringLiteral("Up"), 17));
+            add(b, caption(QStringLiteral("JBZ"), QStringLiteral("lime"), 10));
+            KAVProgram *q = program(s.get());
+            add(area(q, 0, QRect(0, 36, 64, 24)), captionWith(QStringLiteral("Page two"), 14));
+            QFile f(QStringLiteral("%1/sample_r%2.json").arg(folder).arg(r));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QJsonDocument(KAVScreenJson::screenToJson(s.get())).toJson());
+        }
+    }
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../gen_playdata");
+    if (!QFile::exists(tool))
+        QSKIP("gen_playdata is not built");
+    QTemporaryDir out;
+    for (int r : {0, 1}) {
+        const QString bin = out.filePath(QStringLiteral("r%1.bin").arg(r));
+        QProcess run;
+        run.start(tool, {QStringLiteral("%1/sample_r%2.json").arg(folder).arg(r), bin,
+                         QStringLiteral("--time"), QStringLiteral("2025-03-04T05:06:07.890"),
+                         QStringLiteral("--phone"), QStringLiteral("555")});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QFile f(bin);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString sheet = qEnvironmentVariable("SORVANE_SAMPLE_SHEETS");
+        const QStringList extra = sheet.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("--sheet"), QStringLiteral("%1/sheet_r%2.png").arg(sheet).arg(r)};
+        const QJsonObject read = readByPeer(f.readAll(), extra);
+        QVERIFY(!read.isEmpty());
+        QCOMPARE(read.value(QStringLiteral("rotation")).toInt(), r);
+        QVERIFY(read.value(QStringLiteral("blocks")).toArray().size() >= 6);
+        QVERIFY(read.value(QStringLiteral("phone")).toObject().value(QStringLiteral("message"))
+                    .toString().contains(QStringLiteral("555")));
+    }
+}
+
+SORVANE_TEST_MAIN(TestPlayData)
+#include "tst_playdata.moc"
