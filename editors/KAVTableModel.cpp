@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editors/KAVMergeCoverage.h"
 namespace {
 
 constexpr int kRowHeight = 14;
@@ -97,45 +98,6 @@ QString fontText(const QFont &font)
         .arg(font.style() != QFont::StyleNormal ? 1 : 0)
         .arg(font.underline() ? 1 : 0);
 }
-
-// Rectangle counts over the cells of a table, for telling in logarithmic time whether a
-// block overlaps merges accepted before it (a 2-D Fenwick tree of covered cells).
-class Coverage
-{
-public:
-    Coverage(int rows, int cols) : m_rows(rows), m_cols(cols), m_tree(size_t(rows + 1) * (cols + 1), 0) {}
-
-    bool anyIn(const tagMerge &m) const
-    {
-        const int r1 = m.row + m.rowSpan, c1 = m.col + m.colSpan;
-        return sum(r1, c1) - sum(m.row, c1) - sum(r1, m.col) + sum(m.row, m.col) > 0;
-    }
-    void cover(const tagMerge &m)
-    {
-        for (int r = m.row; r < m.row + m.rowSpan; ++r)
-            for (int c = m.col; c < m.col + m.colSpan; ++c)
-                add(r, c);
-    }
-
-private:
-    void add(int r, int c)
-    {
-        for (int i = r + 1; i <= m_rows; i += i & -i)
-            for (int j = c + 1; j <= m_cols; j += j & -j)
-                ++m_tree[size_t(i) * (m_cols + 1) + j];
-    }
-    qint64 sum(int r, int c) const // cells above r and left of c
-    {
-        qint64 s = 0;
-        for (int i = r; i > 0; i -= i & -i)
-            for (int j = c; j > 0; j -= j & -j)
-                s += m_tree[size_t(i) * (m_cols + 1) + j];
-        return s;
-    }
-    int m_rows;
-    int m_cols;
-    std::vector<qint32> m_tree;
-};
 
 // Where a block of lines [pos, pos + count) inserted before line `at` leaves a merge's
 // lines (start, span): lines before it move it, lines inside it grow it.
@@ -753,7 +715,7 @@ void KAVTableModel::setDocumentData(const QString &data)
 
     const QJsonArray mergeArray = doc.value(QLatin1String("merges")).toArray();
     if (!mergeArray.isEmpty() && rows > 0 && cols > 0) {
-        Coverage taken(rows, cols);
+        KAVMergeCoverage taken(rows, cols);
         for (const QJsonValue &v : mergeArray) {
             const QStringList parts = v.toObject().value(QLatin1String("m")).toString().split(QLatin1Char(','));
             if (parts.size() != 4)

@@ -1,5 +1,6 @@
 // The workbook import of KAVTableModel: loadExcel and readSheet.
 #include "editors/KAVTableModel.h"
+#include "editors/KAVMergeCoverage.h"
 #include "editors/KAVWorkbook.h"
 #include "model/KAVPaths.h"
 
@@ -13,41 +14,6 @@ namespace {
 
 constexpr int kImportRowHeight = 14;
 constexpr int kImportMinWidth = 8;
-
-// Whether a block overlaps blocks accepted before it, in logarithmic time per question
-// (a 2-D Fenwick tree of covered cells); covering costs the block's area.
-class Occupancy
-{
-public:
-    Occupancy(int rows, int cols) : m_rows(rows), m_cols(cols), m_tree(size_t(rows + 1) * (cols + 1), 0) {}
-
-    bool anyIn(const tagMerge &m) const
-    {
-        const int r1 = m.row + m.rowSpan, c1 = m.col + m.colSpan;
-        return sum(r1, c1) - sum(m.row, c1) - sum(r1, m.col) + sum(m.row, m.col) > 0;
-    }
-    void cover(const tagMerge &m)
-    {
-        for (int r = m.row; r < m.row + m.rowSpan; ++r)
-            for (int c = m.col; c < m.col + m.colSpan; ++c)
-                for (int i = r + 1; i <= m_rows; i += i & -i)
-                    for (int j = c + 1; j <= m_cols; j += j & -j)
-                        ++m_tree[size_t(i) * (m_cols + 1) + j];
-    }
-
-private:
-    qint64 sum(int r, int c) const
-    {
-        qint64 s = 0;
-        for (int i = r; i > 0; i -= i & -i)
-            for (int j = c; j > 0; j -= j & -j)
-                s += m_tree[size_t(i) * (m_cols + 1) + j];
-        return s;
-    }
-    int m_rows;
-    int m_cols;
-    std::vector<qint32> m_tree;
-};
 
 int alignmentOf(const KAVWorkbook::Format &f)
 {
@@ -150,7 +116,7 @@ void KAVTableModel::readSheet(QString sheetName)
     // Merged ranges: reversed ones put right, those reaching past the worksheet's last
     // stored row or column dropped, the rest clipped to the table; single cells and ranges
     // overlapping an earlier one dropped.
-    Occupancy taken(rows, cols);
+    KAVMergeCoverage taken(rows, cols);
     for (const KAVWorkbook::Range &in : qAsConst(sheet.merges)) {
         const int r0 = std::min(in.firstRow, in.lastRow), r1 = std::max(in.firstRow, in.lastRow);
         const int c0 = std::min(in.firstCol, in.lastCol), c1 = std::max(in.firstCol, in.lastCol);
