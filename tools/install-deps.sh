@@ -24,6 +24,8 @@ PACKAGES=(
   python3-fonttools fonts-wqy-microhei fonts-lxgw-wenkai
   # the lunar year table (tools/gen_lunar_table.py) and its independent peer
   python3-ephem python3-lunardate
+  # the About page's QR code (tools/gen_qr.sh) and a reader that checks it
+  qrencode zbar-tools
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "QmlHarness.h"
 
+#include <QFile>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -398,3 +399,17 @@ void clear()
     store().clear();
 }
 } // namespace qmlwarnings
+
+QString QmlHarness::readTextFile(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void QmlHarness::setSystemCountry(const QString &code)
+{
+    m_manager->setSystemCountry(code.isEmpty() ? QLocale::AnyCountry
+                                               : QLocale(QStringLiteral("und_") + code).country());
+}
