@@ -107,10 +107,16 @@ ApplicationWindow {
     }
 
     // --- lists ------------------------------------------------------------------------
+    // Rows are rewritten in place, so the rows on the screen stay the ones the operator uses.
     function initProgramList() {
-        lmProgramList.clear()
-        for (var i = 0; i < ledManager.programCount; ++i)
-            lmProgramList.append({ content: ledManager.getProgramContent(i), chk: ledManager.programSelectedState(i) })
+        var n = ledManager.programCount
+        while (lmProgramList.count > n)
+            lmProgramList.remove(lmProgramList.count - 1)
+        for (var i = 0; i < n; ++i) {
+            var row = { content: ledManager.getProgramContent(i), chk: ledManager.programSelectedState(i) }
+            if (i < lmProgramList.count) lmProgramList.set(i, row)
+            else lmProgramList.append(row)
+        }
     }
     function screenRowName(i) { return ledManager.allScreenName[i] + ledManager.screenParaDesc(i) }
     function initScreenList() {
@@ -782,18 +788,26 @@ ApplicationWindow {
                 }
             }
 
-            ListView {
-                id: programList
-                objectName: "programList"
+            Flickable {
+                id: programFlick
                 anchors { left: parent.left; right: parent.right; top: screenRow.bottom; bottom: foot.top; margins: 8 }
                 clip: true
+                contentHeight: programList.height
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+            Column {
+                id: programList
+                objectName: "programList"
+                width: programFlick.width
+                property int currentIndex: 0
+            Repeater {
                 model: lmProgramList
                 delegate: Rectangle {
                     id: programRow
                     objectName: "programRow" + index
-                    width: ListView.view.width
+                    width: programList.width
                     height: 44
-                    color: ListView.isCurrentItem ? Theme.selection : "transparent"
+                    color: programList.currentIndex === index ? Theme.selection : "transparent"
                     CheckBox {
                         id: chkBox
                         objectName: "programCheck" + index
@@ -830,6 +844,8 @@ ApplicationWindow {
                         onClicked: { programMenu.row = index; programMenu.open() }
                     }
                 }
+            }
+            }
             }
             KAVMenu {
                 id: programMenu
