@@ -145,13 +145,11 @@ ApplicationWindow {
             menuRow(qsTr("Setting"), 0, true, true, ""),
             menuRow(qsTr("PowerOn"), 1), menuRow(qsTr("PowerDown"), 2),
             menuRow(qsTr("correctTime"), 3), menuRow(qsTr("setBright"), 4),
-            menuRow("", -1),
             menuRow(qsTr("changeWifiName"), 5), menuRow(qsTr("changeWifiPwd"), 6),
             // the password-usage record is a popup of the controller side, not built yet
             menuRow(qsTr("showPasswordHistory"), 7, false),
             menuRow(qsTr("readVersion"), 8),
             menuRow(qsTr("AdvancedSetting"), 9),
-            menuRow("", -1),
             menuRow(qsTr("Language"), 10),
             menuRow(ledManager.mainViewEdition === 1 ? qsTr("changeToProEdition") : qsTr("changeToSimpleEdition"), 11),
             menuRow(qsTr("选型工具"), 15),
@@ -196,16 +194,17 @@ ApplicationWindow {
         applySupportedFunctions()
         setMenuUI()
     }
-    // Enables the rows that need a direct link to a controller.
+    // Enables the rows that need a direct link to a controller; rows are counted in the
+    // menus' order, separators included.
     function setMenuUI() {
         var direct = directLink()
         var sysRows = [7, 8, 11, 12]
-        for (var i = 0; i < sysRows.length; ++i) setRow(lmSystemMenu, sysRows[i], "enb", direct)
+        for (var i = 0; i < sysRows.length; ++i) lmSystemMenu.setProperty(sysRows[i], "enb", direct)
         var advRows = [3, 5, 9]
-        for (var j = 0; j < advRows.length; ++j) setRow(lmSystemAdvancedMenu, advRows[j], "enb", direct)
-        setRow(lmSystemAdvancedMenu, 19, "enb", ledManager.communicationMode === 0)
-        setRow(lmSystemAdvancedMenu, 15, "enb", ledManager.screenSettingLock)
-        setRow(lmSystemAdvancedMenu, 20, "show", false)
+        for (var j = 0; j < advRows.length; ++j) lmSystemAdvancedMenu.setProperty(advRows[j], "enb", direct)
+        lmSystemAdvancedMenu.setProperty(19, "enb", ledManager.communicationMode === 0)
+        lmSystemAdvancedMenu.setProperty(15, "enb", ledManager.screenSettingLock)
+        lmSystemAdvancedMenu.setProperty(20, "show", false)
     }
     // Area kinds the controller serves: flags 0-2 the sensor kinds, 3 Modbus and the
     // eight-in-one sensor (both read a Modbus bus), 4 the Modbus slave.

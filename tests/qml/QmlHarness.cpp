@@ -410,6 +410,12 @@ QString QmlHarness::readTextFile(const QString &path) const
 
 void QmlHarness::setSystemCountry(const QString &code)
 {
-    m_manager->setSystemCountry(code.isEmpty() ? QLocale::AnyCountry
-                                               : QLocale(QStringLiteral("und_") + code).country());
+    QLocale::Country country = QLocale::AnyCountry;
+    const auto all = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry);
+    for (const QLocale &l : all)
+        if (!code.isEmpty() && l.name().endsWith(QLatin1Char('_') + code)) {
+            country = l.country();
+            break;
+        }
+    m_manager->setSystemCountry(country);
 }

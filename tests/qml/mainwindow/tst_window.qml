@@ -119,9 +119,9 @@ TestCase {
     // --- menus --------------------------------------------------------------------------
 
     function test_menus_in_order() {
-        var sys = [["Setting", 0], ["PowerOn", 1], ["PowerDown", 2], ["correctTime", 3], ["setBright", 4], ["", -1],
+        var sys = [["Setting", 0], ["PowerOn", 1], ["PowerDown", 2], ["correctTime", 3], ["setBright", 4],
                    ["changeWifiName", 5], ["changeWifiPwd", 6], ["showPasswordHistory", 7], ["readVersion", 8],
-                   ["AdvancedSetting", 9], ["", -1], ["Language", 10], ["changeToSimpleEdition", 11],
+                   ["AdvancedSetting", 9], ["Language", 10], ["changeToSimpleEdition", 11],
                    ["选型工具", 15], ["About", 12], ["Account", 13], ["Exit", 14]]
         compare(win.lmSystemMenu.count, sys.length)
         for (var i = 0; i < sys.length; ++i) {
@@ -144,7 +144,7 @@ TestCase {
             if (r.cap !== "") compare(r.show, hiddenSys.indexOf(r.type) < 0, "system type " + r.type)
         }
         ledManager.mainViewEdition = 1
-        compare(win.lmSystemMenu.get(13).cap, tr("changeToProEdition"))
+        compare(win.lmSystemMenu.get(11).cap, tr("changeToProEdition"))
     }
 
     function test_setMenuUI_data() {
@@ -160,13 +160,16 @@ TestCase {
         ledManager.communicationMode = d.mode
         ledManager.screenSettingLock = d.lock
         win.setMenuUI()
+        // rows by their place in the menus: password record, version, edition, model selector
         var sys = [7, 8, 11, 12], adv = [3, 5, 9]
         for (var i = 0; i < sys.length; ++i)
-            compare(win.lmSystemMenu.get(win.rowOfType(win.lmSystemMenu, sys[i])).enb, d.direct, "system " + sys[i])
+            compare(win.lmSystemMenu.get(sys[i]).enb, d.direct, "system row " + sys[i])
         for (var j = 0; j < adv.length; ++j)
-            compare(win.lmSystemAdvancedMenu.get(win.rowOfType(win.lmSystemAdvancedMenu, adv[j])).enb, d.direct, "advanced " + adv[j])
-        compare(win.lmSystemAdvancedMenu.get(win.rowOfType(win.lmSystemAdvancedMenu, 15)).enb, d.r15)
-        compare(win.lmSystemAdvancedMenu.get(win.rowOfType(win.lmSystemAdvancedMenu, 15)).show, false)
+            compare(win.lmSystemAdvancedMenu.get(adv[j]).enb, d.direct, "advanced row " + adv[j])
+        compare(win.lmSystemAdvancedMenu.get(19).enb, d.r19)
+        compare(win.lmSystemAdvancedMenu.get(15).enb, d.r15)
+        compare(win.lmSystemAdvancedMenu.get(15).cap, tr("UnlockSettings"))
+        compare(win.lmSystemAdvancedMenu.get(20).show, false)
         ledManager.screenSettingLock = false
     }
 
