@@ -285,6 +285,8 @@ ApplicationWindow {
         ledManager.reLayoutRect(index)
         templatePopup.close()
     }
+    function openAreaKinds() { rectClassPopup.open() }
+    function openTemplates() { templatePopup.open() }
     function openDrawer() {
         initProgramList()
         programList.currentIndex = ledManager.programIndex
@@ -1008,7 +1010,7 @@ ApplicationWindow {
                 Text {
                     anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                     text: model.val
-                    color: Theme.text
+                    color: Theme.controlText
                     font.pixelSize: Theme.fontSize
                 }
                 MouseArea { anchors.fill: parent; onClicked: openPopup.chosen = index }
@@ -1041,7 +1043,7 @@ ApplicationWindow {
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
         contentItem: Column {
             spacing: 8
-            Text { text: progressPopup.text; color: Theme.text; font.pixelSize: Theme.fontSize }
+            Text { text: progressPopup.text; color: Theme.controlText; font.pixelSize: Theme.fontSize }
             ProgressBar { width: 320; from: 0; to: Math.max(1, progressPopup.all); value: progressPopup.cur }
         }
     }
@@ -1097,7 +1099,7 @@ ApplicationWindow {
                 objectName: "legalTitle"
                 anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
                 text: legalPopup.caption
-                color: Theme.text
+                color: Theme.controlText
                 font.pixelSize: 24
             }
             Flickable {
@@ -1112,7 +1114,7 @@ ApplicationWindow {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: legalPopup.text
-                    color: Theme.text
+                    color: Theme.controlText
                     font.pixelSize: Theme.fontSize
                 }
             }
@@ -1141,7 +1143,7 @@ ApplicationWindow {
                 id: welcomeTitle
                 anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
                 text: qsTr("Welcome")
-                color: Theme.text
+                color: Theme.controlText
                 font.pixelSize: 24
             }
             Flickable {
@@ -1154,7 +1156,7 @@ ApplicationWindow {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: Legal.agreement + "\n\n" + Legal.privacy
-                    color: Theme.text
+                    color: Theme.controlText
                     font.pixelSize: Theme.fontSize
                 }
             }
