@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPair>
 #include <QSize>
@@ -257,6 +258,11 @@ class LEDManager : public QObject
     Q_PROPERTY(int timerFirstUnitHold READ timerFirstUnitHold WRITE setTimerFirstUnitHold NOTIFY timerFirstUnitHoldChanged)
     Q_PROPERTY(int timerType READ timerType WRITE setTimerType NOTIFY timerTypeChanged)
     Q_PROPERTY(bool timerAccmulation READ timerAccmulation WRITE setTimerAccmulation NOTIFY timerAccmulationChanged)
+    // --- main-window shell: automatic sending, account, controller-side flags ------------
+    Q_PROPERTY(bool autoSend READ autoSend WRITE setAutoSend NOTIFY autoSendChanged)
+    Q_PROPERTY(QString account READ account WRITE setAccount NOTIFY accountChanged)
+    Q_PROPERTY(bool canSendData READ canSendData NOTIFY canSendDataChanged)
+    Q_PROPERTY(QString btnFindCaption READ btnFindCaption NOTIFY btnFindCaptionChanged)
 
 public:
     LEDManager(QApplication *application, QQmlEngine *engine, int languageIndex,
@@ -1094,6 +1100,8 @@ private:
     int m_fileDialogType = -1;
     QByteArray m_transferImage;
     QList<QVariantList> m_handedOn;
+    QLocale::Country m_systemCountry = QLocale::AnyCountry; // AnyCountry: ask the system
+    int m_needLogin = 0;
     QString m_clientNum;
 
 private:
@@ -1319,4 +1327,48 @@ private:
     PostSendAction m_postSendAction;
     bool m_sendQueueWalking = false;
     QStringList m_currentJobTargets;
+
+public:
+    // --- main-window shell (LEDManager_shell.cpp) -------------------------------------
+    bool autoSend() const { return m_autoSend; }
+    void setAutoSend(bool on);
+    // Rewrites "AutoSend.log" in the application folder with one time-stamped line.
+    Q_INVOKABLE void writeLog(QString str);
+    QString account() const;
+    Q_INVOKABLE bool agreeStatement(QString phoneNum = QString());
+    // The password digest: 32 hex characters, or 12 alphabet characters with the flag.
+    QString md5Code(const QByteArray &text, bool flag) const;
+    // The country needLogin reads; AnyCountry (the default) asks the system locale.
+    void setSystemCountry(QLocale::Country country) { m_systemCountry = country; }
+    // The names the language popup shows, each in its own language, in index order.
+    Q_INVOKABLE QStringList languageShownNames() const;
+
+public slots:
+    void setAccount(QString account);
+    int needLogin();
+    // Seams of the controller and cloud sides the main window reaches: each records the
+    // call; those that would talk to a controller answer as when none answers.
+    void cmd_stopTestScan();
+    void cmd_powerOn();
+    void cmd_powerDown();
+    void cmd_correctiontime();
+    void readCmdSetting(int type);
+    void cmd_timerPower(QString val);
+    void cmd_timerBright(QString val);
+    void cmd_TracingPoint(int type);
+    void showChangeWiFiNameView();
+    void showChangeWiFiPwdView();
+    void upgradeSpecial();
+    void cmd_readProgram();
+    void cmd_readProgram(QString num);
+    void clearClientIPSetting(QString num);
+    int cmd_changeWifiPwd(QString pwd, bool bNeedReturn = true);
+    void initialization(int type);
+    void changeWiFiPwdByOpId();
+    void cloud_DelDevice(QString devId);
+
+signals:
+    void autoSendChanged();
+    void accountChanged();
+    void permissionRequired(QString permission);
 };

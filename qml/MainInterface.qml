@@ -1,22 +1,518 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "qrc:/"
 import "Shell.js" as Shell
+import "Messages.js" as Messages
+import "MainWindow.js" as Win
+import "Legal.js" as Legal
 
+// The main window: tool bar, drawer of screens and programs, page stack, the one message
+// dialog and the popups of the editing shell. It talks to the program only through
+// "ledManager".
 ApplicationWindow {
     id: mainWindow
     objectName: "AppTopWindow"
     width: windowWidth()
     height: windowHeight()
     title: exeName()
-    color: "#1f2329"
+    color: Theme.window
+
+    property int backCount: 0
+    property bool bClickReadBack: false
+    property bool bLastState: false
+    property int guideIndex: 0
+    property int clientItemHeight: 0
+    property bool bShowServerIPSetting: false
+    // The guide follows showGuideView; tests and the settings can also show it directly.
+    property bool guideShown: ledManager.showGuideView
+    property int colorPickerType: 0
+
+    ListModel { id: lmResource }
+    ListModel { id: lmResourceImagesPartTypes }
+    ListModel { id: lmResourceImagesPart }
+    ListModel { id: lmProgramList; objectName: "lmProgramList" }
+    ListModel { id: lmSensorFunction }
+    ListModel { id: lmSystemMenu; objectName: "lmSystemMenu" }
+    ListModel { id: lmSystemAdvancedMenu; objectName: "lmSystemAdvancedMenu" }
+    ListModel { id: lmRectClass; objectName: "lmRectClass" }
+    ListModel { id: lmSavedFiles; objectName: "lmSavedFiles" }
+    ListModel { id: lmBluetooth }
+    ListModel { id: lmScreenList; objectName: "lmScreenList" }
+    ListModel { id: lmClient }
+
+    property alias lmSystemMenu: lmSystemMenu
+    property alias lmSystemAdvancedMenu: lmSystemAdvancedMenu
+    property alias lmRectClass: lmRectClass
+    property alias lmProgramList: lmProgramList
+    property alias lmSavedFiles: lmSavedFiles
+    property alias lmScreenList: lmScreenList
+    property alias stack: stack
+    property alias msgDlg: msgDlg
 
     function windowWidth() { return 1024 }
     function windowHeight() { return 768 }
     function exeName() { return Shell.exeName(Qt.application.arguments[0], qsTr("Sorvane")) }
+    function getRandomNum(max, min) { return Win.randomBetween(max, min, Math.random()) }
 
-    // Shown once loaded; the splash goes away at the same moment. Then the program's
-    // state is announced and the stored communication settings applied.
+    // --- messages and questions ----------------------------------------------------------
+    function showMsg(msg, title) {
+        var m = Messages.message(msg, title, ledManager.autoSend)
+        if (m.kind === "log") {
+            ledManager.writeLog(m.text)
+            return
+        }
+        msgDlg.reset()
+        msgDlg.titleCap = m.title
+        msgDlg.msg = m.text
+        msgDlg.open()
+    }
+    function openQuestion(q) {
+        msgDlg.reset()
+        msgDlg.showNo = true
+        msgDlg.msgType = q.type
+        msgDlg.para = q.para
+        msgDlg.msg = q.text
+        if (q.title) msgDlg.titleCap = q.title
+        if (q.yes !== "") msgDlg.strYesCap = q.yes
+        if (q.no !== "") msgDlg.strNoCap = q.no
+        msgDlg.open()
+    }
+    function showQuestion(msg, type) { openQuestion(Messages.question(msg, type, "")) }
+    function showQuestionWithPara(msg, type, para) { openQuestion(Messages.question(msg, type, para)) }
+
+    // The popups of the controller and cloud sides: until they exist, the chooser says
+    // that no controller can be found.
+    function showControllerChooser(operation) {
+        showMsg(qsTranslate("LEDManager", "CannotFindController"))
+    }
+    function directLink() { return ledManager.communicationMode === 0 || ledManager.communicationMode === 4 }
+
+    function sendCommand(cmd, val) {
+        if (!directLink()) {
+            showControllerChooser(Win.chooserOperation(cmd))
+            return
+        }
+        switch (cmd) {
+        case 0: ledManager.cmd_powerOn(); break
+        case 1: ledManager.cmd_powerDown(); break
+        case 2: ledManager.cmd_correctiontime(); break
+        case 3: ledManager.readCmdSetting(0); break
+        case 4: ledManager.readCmdSetting(7); break
+        case 5: ledManager.cmd_timerPower(val); break
+        case 6: ledManager.cmd_timerBright(val); break
+        case 8: ledManager.readCmdSetting(8); break
+        case 15: ledManager.cmd_TracingPoint(0); break
+        case 16: ledManager.cmd_TracingPoint(1); break
+        }
+    }
+
+    // --- lists ------------------------------------------------------------------------
+    // Rows are rewritten in place, so the rows on the screen stay the ones the operator uses.
+    function initProgramList() {
+        var n = ledManager.programCount
+        while (lmProgramList.count > n)
+            lmProgramList.remove(lmProgramList.count - 1)
+        for (var i = 0; i < n; ++i) {
+            var row = { content: ledManager.getProgramContent(i), chk: ledManager.programSelectedState(i) }
+            if (i < lmProgramList.count) lmProgramList.set(i, row)
+            else lmProgramList.append(row)
+        }
+    }
+    function screenRowName(i) { return ledManager.allScreenName[i] + ledManager.screenParaDesc(i) }
+    function initScreenList() {
+        lmScreenList.clear()
+        var names = ledManager.allScreenName
+        for (var i = 0; i < names.length; ++i)
+            lmScreenList.append({ screenName: screenRowName(i), ol: false, chk: false })
+    }
+    function menuRow(cap, type, show, enb, icon) {
+        return { cap: cap, type: type, show: show === undefined ? true : show,
+                 enb: enb === undefined ? true : enb, icon: icon || "" }
+    }
+    function rowOfType(model, type) {
+        for (var i = 0; i < model.count; ++i)
+            if (model.get(i).type === type && model.get(i).cap !== "")
+                return i
+        return -1
+    }
+    function setRow(model, type, role, value) {
+        var i = rowOfType(model, type)
+        if (i >= 0) model.setProperty(i, role, value)
+    }
+    function initMenus() {
+        lmSystemMenu.clear()
+        var sys = [
+            menuRow(qsTr("Setting"), 0, true, true, ""),
+            menuRow(qsTr("PowerOn"), 1), menuRow(qsTr("PowerDown"), 2),
+            menuRow(qsTr("correctTime"), 3), menuRow(qsTr("setBright"), 4),
+            menuRow(qsTr("changeWifiName"), 5), menuRow(qsTr("changeWifiPwd"), 6),
+            // the password-usage record is a popup of the controller side, not built yet
+            menuRow(qsTr("showPasswordHistory"), 7, false),
+            menuRow(qsTr("readVersion"), 8),
+            menuRow(qsTr("AdvancedSetting"), 9),
+            menuRow(qsTr("Language"), 10),
+            menuRow(ledManager.mainViewEdition === 1 ? qsTr("changeToProEdition") : qsTr("changeToSimpleEdition"), 11),
+            menuRow(qsTr("选型工具"), 15),
+            menuRow(qsTr("About"), 12),
+            // the account popup belongs to the cloud side, not built yet
+            menuRow(qsTr("Account"), 13, false),
+            menuRow(qsTr("Exit"), 14)
+        ]
+        for (var i = 0; i < sys.length; ++i) lmSystemMenu.append(sys[i])
+
+        lmSystemAdvancedMenu.clear()
+        // Rows whose only action is a popup of the controller side stay hidden until it exists.
+        var adv = [
+            menuRow(qsTr("Test"), 0, false), menuRow(qsTr("Brightening"), 1, false),
+            menuRow(qsTr("Weitiao"), 2, false), menuRow(qsTr("CloseHotDot"), 3, false),
+            menuRow(qsTr("PointFrequency"), 4, false), menuRow(qsTr("setRouter"), 5, false, false),
+            menuRow(qsTr("TracingPoint"), 6),
+            menuRow("", -1),
+            menuRow(qsTr("InitController"), 7), menuRow(qsTr("Initialize password"), 16),
+            menuRow(qsTr("Upgrade"), 8),
+            menuRow("", -1),
+            menuRow(qsTr("timerPower"), 9, false), menuRow(qsTr("timerBright"), 10, false),
+            menuRow("", -1),
+            menuRow(qsTr("UnlockSettings"), 11), menuRow(qsTr("AddFont"), 12, false),
+            menuRow("", -1, true, false),
+            menuRow(qsTr("RemoteControl"), 13, false), menuRow(qsTr("特定固件升级"), 14),
+            menuRow(qsTr("Set WiFi hotspot password"), 15, false)
+        ]
+        for (var j = 0; j < adv.length; ++j) lmSystemAdvancedMenu.append(adv[j])
+
+        lmRectClass.clear()
+        var kinds = [
+            [qsTr("rcCaption"), 0], [qsTr("rcImage"), 1], ["", -1],
+            [qsTr("rcDial"), 2], [qsTr("rcDate"), 3], [qsTr("rcLunar"), 8], [qsTr("rcTimer"), 5],
+            [qsTr("rcHumiture"), 11], [qsTr("rcCounter"), 11], [qsTr("rcStopwatch"), 11],
+            [qsTr("Modbus"), 11], [qsTr("8In1"), 11], [qsTr("ModbusSlave"), 11], ["", -1],
+            [qsTr("rcVideo"), 4], [qsTr("rcAnimation"), 7], ["", -1],
+            [qsTr("rcRichText"), 6], [qsTr("rcSheet"), 9]
+        ]
+        for (var k = 0; k < kinds.length; ++k)
+            lmRectClass.append({ cap: kinds[k][0], type: kinds[k][1], show: k !== 17 })
+        applySupportedFunctions()
+        setMenuUI()
+    }
+    // Enables the rows that need a direct link to a controller; rows are counted in the
+    // menus' order, separators included.
+    function setMenuUI() {
+        var direct = directLink()
+        var sysRows = [7, 8, 11, 12]
+        for (var i = 0; i < sysRows.length; ++i) lmSystemMenu.setProperty(sysRows[i], "enb", direct)
+        var advRows = [3, 5, 9]
+        for (var j = 0; j < advRows.length; ++j) lmSystemAdvancedMenu.setProperty(advRows[j], "enb", direct)
+        lmSystemAdvancedMenu.setProperty(19, "enb", ledManager.communicationMode === 0)
+        lmSystemAdvancedMenu.setProperty(15, "enb", ledManager.screenSettingLock)
+        lmSystemAdvancedMenu.setProperty(20, "show", false)
+    }
+    // Area kinds the controller serves: flags 0-2 the sensor kinds, 3 Modbus and the
+    // eight-in-one sensor (both read a Modbus bus), 4 the Modbus slave.
+    function applySupportedFunctions() {
+        var f = String(ledManager.getSupportedFunctionsPara()).split(",")
+        if (f.length < 5 || lmRectClass.count < 13)
+            return
+        var rows = [[7], [8], [9], [10, 11], [12]]
+        for (var i = 0; i < rows.length; ++i)
+            for (var j = 0; j < rows[i].length; ++j)
+                lmRectClass.setProperty(rows[i][j], "show", f[i] === "1")
+    }
+
+    // --- actions --------------------------------------------------------------------------
+    function pushSetting() {
+        var p = stack.push("qrc:/Setting.qml")
+        if (p) p.isConnected = ledManager.isConnectedToController ? ledManager.isConnectedToController() : true
+        return p
+    }
+    function systemMenuClicked(type) {
+        switch (type) {
+        case 0:
+            if (ledManager.screenSettingLock) showMsg(qsTr("ScreenSettingLocked"))
+            else pushSetting()
+            break
+        case 1: case 2: case 3: case 4: sendCommand(type - 1, ""); break
+        case 5: ledManager.showChangeWiFiNameView(); break
+        case 6: ledManager.showChangeWiFiPwdView(); break
+        case 8: ledManager.readCmdSetting(9); break
+        case 9: advancedTimer.start(); break
+        case 10: languagePopup.openWithCurrent(); break
+        case 11: ledManager.mainViewEdition = ledManager.mainViewEdition === 1 ? 2 : 1; break
+        case 12: stack.push("qrc:/About.qml"); break
+        case 14: showQuestion(qsTr("ConfirmExit"), 16); break
+        case 15: modelSelector.open(); break
+        }
+    }
+    function advancedMenuClicked(type) {
+        switch (type) {
+        case 6: sendCommand(15, ""); break
+        case 7: showQuestion(qsTr("InitController"), 2); break
+        case 16: showQuestion(qsTr("Initialize password"), 36); break
+        case 8: showQuestion(qsTr("Upgrade"), 3); break
+        case 11:
+            ledManager.screenSettingLock = false
+            setMenuUI()
+            showMsg(qsTr("UnlockSuccess"))
+            break
+        case 14: showQuestion(qsTr("特定固件升级"), 8); break
+        }
+    }
+    function addAreaClicked(row) {
+        var type = lmRectClass.get(row).type
+        var room = ledManager.screenHeight - 2 * ledManager.laceHeight(ledManager.programLacePara)
+        if (Win.needsHeight(row) && room < 16) {
+            showMsg(qsTr("screenTooShort"))
+            return
+        }
+        var st = Win.subTypeOf(row)
+        if (type === 11 && Win.masterSlaveClash(st, function (s) { return ledManager.hasSpecialRect(11, s) })) {
+            showMsg(qsTr("Master and slave cannot be used at the same time"))
+            return
+        }
+        ledManager.addRect(type, st)
+        rectClassPopup.close()
+    }
+    function templateClicked(index) {
+        var lace = 2 * ledManager.laceHeight(ledManager.programLacePara)
+        if ((index === 10 || index === 12)
+                && (ledManager.screenWidth - lace < 98 || ledManager.screenHeight - lace < 14)) {
+            showMsg(qsTr("showAreaTooSmallToShowDate"))
+            return
+        }
+        if (ledManager.rectCount > 0) {
+            showQuestionWithPara(qsTr("ReLayoutQuestion"), 1, String(index))
+            return
+        }
+        ledManager.reLayoutRect(index)
+        templatePopup.close()
+    }
+    function openAreaKinds() { rectClassPopup.open() }
+    function openTemplates() { templatePopup.open() }
+    function openDrawer() {
+        initProgramList()
+        programList.currentIndex = ledManager.programIndex
+        drawer.open()
+    }
+    function settingsClicked() {
+        if (ledManager.communicationMode > 0) {
+            for (var i = 0; i < lmClient.count; ++i)
+                if (lmClient.get(i).chk) { ledManager.setClientNum(lmClient.get(i).num); break }
+        }
+        ledManager.intoSettingView(true)
+        systemMenu.open()
+    }
+
+    function showBackView() {
+        if (stack.depth > 2) {
+            stack.pop()
+            return
+        }
+        if (stack.depth === 2) {
+            var page = stack.currentItem
+            if (page.viewType === 1) {
+                var n = page.curCommMode
+                var lan = n === 1 ? page.lanMode : 0
+                if (n === ledManager.communicationMode && lan === ledManager.lanMode) {
+                    ledManager.findNetworkController(false)
+                    stack.pop()
+                    ledManager.intoSettingView(false)
+                    return
+                }
+                if (ledManager.communicationMode === 2 && ledManager.canSendData) {
+                    showQuestionWithPara(qsTr("ChangeCommunicationMode"), 10, Win.commPara(n, lan))
+                    return
+                }
+                lmClient.clear()
+                ledManager.findNetworkController(false)
+                ledManager.communicationMode = n
+                ledManager.setLanMode(lan)
+                ledManager.cmd_stopTestScan()
+                setMenuUI()
+            }
+            var type = page.viewType
+            stack.pop()
+            if (type === 3) showControllerChooser(0)
+            ledManager.intoSettingView(false)
+            return
+        }
+        backCount += 1
+        if (backCount >= 2) {
+            backCount = 0
+            mainWindow.close()
+        }
+    }
+
+    // The Yes and No actions of the message dialog by question type.
+    function questionYes(type, para) {
+        switch (type) {
+        case 1: ledManager.reLayoutRect(Number(para)); templatePopup.close(); break
+        case 2: if (directLink()) ledManager.initialization(0); else showControllerChooser(12); break
+        case 3: ledManager.openFileDialog(4); break
+        case 5: ledManager.splitRect(false); break
+        case 6: case 16: ledManager.exitApplication(); break
+        case 7: if (ledManager.communicationMode === 0) ledManager.openSystemWifi(); break
+        case 8: ledManager.upgradeSpecial(); break
+        case 10: {
+            var p = String(para).split("|")
+            ledManager.stopTcpServer()
+            lmClient.clear()
+            ledManager.communicationMode = Number(p[0])
+            ledManager.setLanMode(Number(p[1] || 0))
+            setMenuUI()
+            if (stack.depth === 2) { stack.pop(); ledManager.intoSettingView(false) }
+            break
+        }
+        case 11: if (String(para).split("|").length === 11) ledManager.setScreenSimplePara(para); break
+        case 12: case 30: case 0xF4: case 0xF5: case 0xF6: case 0xF7: case 0xF8:
+            ledManager.openAndroidSettingPage(); break
+        case 13: ledManager.colorType = Number(para); break
+        case 14: ledManager.cmd_readProgram(); break
+        case 15: ledManager.showChangeWiFiPwdView(); break
+        case 17:
+            if (ledManager.communicationMode === 3) ledManager.cloud_DelDevice(para)
+            else ledManager.delNetworkController(para)
+            ledManager.refreshBtnCaption(0, lmClient.count)
+            break
+        case 18: ledManager.delScreen(Number(para)); break
+        case 19: ledManager.colorType = 0; break
+        case 21: {
+            var q = String(para).split("|")
+            if (q.length === 2) {
+                ledManager.currentScreenIndex = Number(q[0])
+                ledManager.setClientNum(q[1])
+                ledManager.cmd_readProgram(q[1])
+            }
+            break
+        }
+        case 22: ledManager.findNetworkController(true); break
+        case 23: if (ledManager.communicationMode === 0) ledManager.openSystemWifi(); break
+        case 25: ledManager.removeImportedImage(para); break
+        case 33: ledManager.clearClientIPSetting(para); break
+        case 34: ledManager.showChangeWiFiPwdView(); break
+        case 35: ledManager.cmd_changeWifiPwd("40719263", true); break
+        case 36: ledManager.initialization(1); break
+        case 37: ledManager.changeWiFiPwdByOpId(); break
+        }
+    }
+    function questionNo(type, para) {
+        if (type === 1) templatePopup.close()
+    }
+
+    // What commandResult and the other messages ask for, as Messages.js lists it.
+    function applyActions(list) {
+        for (var i = 0; i < list.length; ++i) {
+            var a = list[i]
+            if (a.kind === "closeProgress") { progressPopup.close(); busy.visible = false }
+            else if (a.kind === "message") showMsg(a.text, a.title)
+            else if (a.kind === "log") ledManager.writeLog(a.text)
+            else if (a.kind === "question") openQuestion(a)
+            else if (a.kind === "push") stack.push("qrc:/" + a.page)
+            else if (a.kind === "popup" && a.popup === "personalInfo") legalPopup.show(Legal.personalInfoTitle, Legal.personalInfo, true)
+            else if (a.kind === "popup" && a.popup === "sdkInfo") legalPopup.show(Legal.sdkTitle, Legal.sdk, true)
+            else if (a.kind === "popup" && a.popup === "programList") openDrawer()
+        }
+    }
+    function commandState() {
+        return { autoSend: ledManager.autoSend, readBackFromToolbar: bClickReadBack,
+                 communicationMode: ledManager.communicationMode, simpleScanPara: "",
+                 mustSelectAProgram: qsTranslate("LEDManager", "mustSelectAProgram"),
+                 initPopupActive: false, bluetoothFound: lmBluetooth.count > 0,
+                 btnFindCaption: ledManager.btnFindCaption }
+    }
+
+    // The colour picker's choice, written to the field it was opened for.
+    function writeColour(type, clr) {
+        if (type > 100) { ledManager.setSensorColor(type, clr); return }
+        var targets = ["infoColor", "infoDialColor", "infoHourColor", "infoMinuteColor", "infoSecondColor",
+                       "infoDateColor", "infoWeekColor", "infoTimeColor", "infoOutlineColor", "infoDial369Color",
+                       "infoDialOtherColor", "infoDialDateColor", "infoDialWeekColor", "infoDateStaticTextColor"]
+        ledManager[type >= 0 && type < targets.length ? targets[type] : "infoColor"] = clr
+    }
+
+    Timer { id: advancedTimer; interval: 100; onTriggered: advancedMenu.open() }
+
+    Connections {
+        target: ledManager
+        function onShowMsgCalled(content, type, para) {
+            if (type === 0) { showMsg(content); return }
+            if (type === 30) { progressPopup.close(); busy.visible = false }
+            if (type === 0xF4) { legalPopup.show(Legal.personalInfoTitle, Legal.personalInfo, true); return }
+            if (type === 0xF3) { legalPopup.show(Legal.sdkTitle, Legal.sdk, true); return }
+            if (para !== "") showQuestionWithPara(content, type, para)
+            else showQuestion(content, type)
+        }
+        function onCommandResult(type, msg) { applyActions(Messages.commandResultActions(type, msg, commandState())) }
+        function onMainViewEditionChanged() {
+            setRow(lmSystemMenu, 11, "cap", ledManager.mainViewEdition === 1 ? qsTr("changeToProEdition") : qsTr("changeToSimpleEdition"))
+        }
+        function onExtendedFunctionEnabledChanged() { applySupportedFunctions() }
+        function onAllScreenNameChanged() { initScreenList() }
+        function onCurrentScreenNameChanged() {
+            var i = ledManager.currentScreenIndex
+            if (i >= 0 && i < lmScreenList.count) lmScreenList.setProperty(i, "screenName", screenRowName(i))
+        }
+        function onScreenGroupModify(type, para) {
+            if (type === 0) lmScreenList.append({ screenName: ledManager.currentScreenName + para, ol: false, chk: false })
+            else if (Number(para) >= 0 && Number(para) < lmScreenList.count) lmScreenList.remove(Number(para))
+        }
+        function onProgramCountChanged() { initProgramList() }
+        function onInfoOutofArea() { showMsg(qsTr("infoOutofArea")) }
+        function onBackPressed() { showBackView() }
+        function onSavedFileGot(para) {
+            lmSavedFiles.clear()
+            var parts = String(para).split(ledManager.systemSeparator())
+            for (var i = 0; i < parts.length; ++i)
+                if (parts[i] !== "") lmSavedFiles.append({ val: parts[i] })
+            openPopup.open()
+        }
+        function onPermissionRequired(permission) {
+            showQuestion(qsTr("requiredPermission") + "\n" + String(permission).split(ledManager.systemSeparator()).join("\n")
+                         + "\n" + qsTr("setPermissionInSettings"), 12)
+        }
+        function onProgressChanged(val, cur, all, bClose) {
+            if (bClose) { progressPopup.close(); busy.visible = false; return }
+            progressPopup.text = val
+            progressPopup.cur = cur
+            progressPopup.all = all
+            if (!progressPopup.opened) progressPopup.open()
+        }
+        function onShowColorPickerCalled(type, clr) {
+            colorPickerType = type
+            colorPicker.clrType = type
+            colorPicker.curColor = clr
+            colorPicker.showBlackOnRandom = type === 8
+            colorPicker.open()
+        }
+        function onImageSelected(path, l, t, w, h) {
+            cropPopup.open()
+            cropper.imgPath = ""
+            cropper.cLeft = l; cropper.cTop = t; cropper.cWidth = w; cropper.cHeight = h
+            cropper.imgPath = path
+        }
+        function onOpenBackgroundEditorMsg(type, resType, bkPara) { bkEditor.openWith(type, resType, bkPara) }
+        function onOpenResourceImagesSelectorMsg(para) { picturePicker.openWith(para) }
+        function onShowAgreement(type) {
+            if (type === 0) welcomePopup.open()
+            else legalPopup.show(Legal.agreementTitle, Legal.agreement, false)
+        }
+        function onShowPrivacyView() { legalPopup.show(Legal.privacyTitle, Legal.privacy, false) }
+        function onCommunicationModeChanged() { setMenuUI() }
+        function onScreenSettingLockChanged() { setMenuUI() }
+    }
+
+    // The project is saved whenever the program goes to the background.
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            var active = Qt.application.state === Qt.ApplicationActive
+            if (!active && bLastState)
+                ledManager.saveProject()
+            bLastState = active
+        }
+    }
+
     Component.onCompleted: {
+        initMenus()
+        initScreenList()
         show()
         ledManager.refreshScreenName()
         ledManager.setShowProgramIndex(0)
@@ -24,23 +520,667 @@ ApplicationWindow {
         ledManager.emitClientList()
     }
 
-    // Leaving goes through the program so that the project is saved.
+    // Leaving is asked first; only Yes leaves, through the program, so that the project is saved.
     onClosing: {
         close.accepted = false
-        ledManager.exitApplication()
+        backCount = 0
+        showQuestion(qsTr("ConfirmQuit"), 6)
     }
 
-    // Right-to-left languages (Arabic, Uyghur) mirror every page.
     Item {
+        id: frame
         anchors.fill: parent
+        // Right-to-left languages (Arabic, Uyghur) mirror every page.
         LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
         LayoutMirroring.childrenInherit: true
 
-        Label {
+        Rectangle {
+            id: toolBar
+            objectName: "toolBar"
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 40
+            color: "#41b5ff"
+
+            Row {
+                anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+                spacing: 12
+                Text {
+                    objectName: "versionText"
+                    visible: stack.depth <= 1
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: ledManager.Version
+                    color: "white"
+                    font.pixelSize: Theme.fontSize
+                }
+                ToolBarButton {
+                    objectName: "btnPrograms"
+                    icon: "qrc:/icon/tb_list.png"
+                    onClicked: openDrawer()
+                }
+            }
+            Row {
+                anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                spacing: 12
+                ToolBarButton {
+                    objectName: "btnAddArea"
+                    visible: ledManager.mainViewEdition === 2 && stack.depth <= 1
+                    icon: "qrc:/icon/tb_addarea.png"
+                    onClicked: rectClassPopup.open()
+                }
+                ToolBarButton {
+                    objectName: "btnTemplates"
+                    visible: ledManager.mainViewEdition === 1 && stack.depth <= 1
+                    icon: "qrc:/icon/tb_template.png"
+                    onClicked: templatePopup.open()
+                }
+                ToolBarButton {
+                    objectName: "btnBack"
+                    visible: stack.depth > 1
+                    icon: "qrc:/icon/tb_back.png"
+                    onClicked: showBackView()
+                }
+                ToolBarButton {
+                    objectName: "btnSettings"
+                    icon: "qrc:/icon/tb_settings.png"
+                    onClicked: settingsClicked()
+                }
+            }
+        }
+
+        StackView {
+            id: stack
+            objectName: "stack"
+            anchors { left: parent.left; right: parent.right; top: toolBar.bottom; bottom: parent.bottom }
+            initialItem: "qrc:/ProEdition.qml"
+        }
+
+        // First-run guide over the editor page.
+        Rectangle {
+            id: guide
+            objectName: "guide"
+            visible: guideShown && stack.depth <= 1
+            anchors.fill: stack
+            color: "#b0000000"
+            Column {
+                anchors.centerIn: parent
+                width: parent.width * 0.6
+                spacing: 20
+                Text {
+                    objectName: "guideTitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: qsTr("WiFiGuide")
+                    color: "white"
+                    font.pixelSize: Theme.titleFontSize
+                }
+                Text {
+                    objectName: "guideText"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    text: [qsTr("guideStep1"), qsTr("guideStep2"), qsTr("guideStep3"), qsTr("guideStep4")][Math.min(guideIndex, 3)]
+                    color: "white"
+                    font.pixelSize: Theme.fontSize
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 20
+                    Button {
+                        objectName: "guideSkip"
+                        text: qsTr("Skip")
+                        onClicked: { guideShown = false; ledManager.showGuideView = false }
+                    }
+                    Button {
+                        objectName: "guideNext"
+                        text: guideIndex >= 3 ? qsTr("Finish") : qsTr("Next")
+                        onClicked: {
+                            if (guideIndex >= 3) {
+                                guideIndex = 0
+                                guideShown = false
+                                if (ledManager.mainViewEdition === 1) ledManager.showGuideView = false
+                            } else {
+                                guideIndex += 1
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Image {
+            id: busy
+            objectName: "busy"
+            visible: false
             anchors.centerIn: parent
-            text: qsTr("Sorvane")
-            color: "#e8eaed"
-            font.pixelSize: 32
+            width: 48; height: 48
+            source: "qrc:/icon/tb_busy.png"
+            RotationAnimation on rotation { running: busy.visible; from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
+        }
+    }
+
+    // --- menus --------------------------------------------------------------------------
+    KAVMenu {
+        id: systemMenu
+        objectName: "systemMenu"
+        model: lmSystemMenu
+        x: mainWindow.width - Theme.menuRowWidth - 2 * Theme.menuPadding - 4
+        y: 40
+        onMenuClicked: systemMenuClicked(nType)
+    }
+    KAVMenu {
+        id: advancedMenu
+        objectName: "advancedMenu"
+        model: lmSystemAdvancedMenu
+        x: mainWindow.width - Theme.menuRowWidth - 2 * Theme.menuPadding - 4
+        y: 40
+        onMenuClicked: advancedMenuClicked(nType)
+    }
+
+    // --- area kinds and layout templates --------------------------------------------------
+    Popup {
+        id: rectClassPopup
+        objectName: "rectClassPopup"
+        x: mainWindow.width - width - 8
+        y: 40
+        padding: Theme.menuPadding
+        background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: Theme.controlFrameRadius }
+        contentItem: Column {
+            Repeater {
+                model: lmRectClass
+                delegate: Rectangle {
+                    objectName: "rectClass" + index
+                    visible: model.show
+                    width: Theme.menuRowWidth
+                    // kept short so that the whole list fits under the tool bar
+                    height: !model.show ? 0 : (model.cap === "" ? 1 : 32)
+                    color: model.cap === "" ? Theme.menuSeparator : (kindArea.containsMouse ? Theme.menuHover : "transparent")
+                    Text {
+                        anchors { left: parent.left; leftMargin: Theme.innerMargin; verticalCenter: parent.verticalCenter }
+                        text: model.cap
+                        color: Theme.controlText
+                        font.pixelSize: Theme.inputFontSize
+                    }
+                    MouseArea {
+                        id: kindArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        enabled: model.cap !== ""
+                        onClicked: addAreaClicked(index)
+                    }
+                }
+            }
+        }
+    }
+    Popup {
+        id: templatePopup
+        objectName: "templatePopup"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        padding: Theme.dialogMargin
+        background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
+        contentItem: Grid {
+            columns: 4
+            spacing: 10
+            Repeater {
+                model: 14
+                delegate: Rectangle {
+                    objectName: "template" + index
+                    width: 160; height: 90
+                    color: Theme.field
+                    border.color: tplArea.containsMouse ? Theme.accent : Theme.controlFrame
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        fillMode: Image.PreserveAspectFit
+                        source: "qrc:/layout/" + index + ".png"
+                    }
+                    MouseArea { id: tplArea; anchors.fill: parent; hoverEnabled: true; onClicked: templateClicked(index) }
+                }
+            }
+        }
+    }
+
+    // --- drawer of screens and programs -------------------------------------------------------
+    Drawer {
+        id: drawer
+        objectName: "drawer"
+        width: Math.min(420, mainWindow.width * 0.45)
+        height: mainWindow.height
+        edge: mainWindow.contentItem.LayoutMirroring.enabled ? Qt.RightEdge : Qt.LeftEdge
+        background: Rectangle { color: Theme.panel }
+
+        Item {
+            anchors.fill: parent
+            Row {
+                id: screenRow
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
+                spacing: 6
+                ComboBox {
+                    id: screenCombo
+                    objectName: "screenCombo"
+                    width: parent.width - screenMenuButton.width - 6
+                    model: lmScreenList
+                    textRole: "screenName"
+                    currentIndex: ledManager.currentScreenIndex
+                    onActivated: ledManager.currentScreenIndex = index
+                }
+                Button {
+                    id: screenMenuButton
+                    objectName: "screenMenuButton"
+                    width: 40
+                    text: "…"
+                    onClicked: screenMenu.open()
+                }
+            }
+            KAVMenu {
+                id: screenMenu
+                objectName: "screenMenu"
+                y: screenRow.height + 8
+                x: drawer.width - width - 8
+                model: [
+                    { cap: qsTr("setScreenProperties"), type: 0, show: true, enb: true },
+                    { cap: qsTr("ModifyScreenName"), type: 1, show: true, enb: true },
+                    { cap: qsTr("Delete"), type: 2, show: true, enb: true }
+                ]
+                onMenuClicked: {
+                    if (nType === 0) { drawer.close(); pushSetting() }
+                    else if (nType === 1) renamePopup.openWith(ledManager.allScreenName[ledManager.currentScreenIndex])
+                    else showQuestionWithPara(qsTr("DeleteScreen"), 18, String(ledManager.currentScreenIndex))
+                }
+            }
+
+            Flickable {
+                id: programFlick
+                anchors { left: parent.left; right: parent.right; top: screenRow.bottom; bottom: foot.top; margins: 8 }
+                clip: true
+                contentHeight: programList.height
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+            Column {
+                id: programList
+                objectName: "programList"
+                width: programFlick.width
+                property int currentIndex: 0
+            Repeater {
+                model: lmProgramList
+                delegate: Rectangle {
+                    id: programRow
+                    objectName: "programRow" + index
+                    width: programList.width
+                    height: 44
+                    color: programList.currentIndex === index ? Theme.selection : "transparent"
+                    CheckBox {
+                        id: chkBox
+                        objectName: "programCheck" + index
+                        anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                        checked: model.chk
+                        onToggled: {
+                            ledManager.setProgramSelectedState(index, checked)
+                            lmProgramList.setProperty(index, "chk", checked)
+                        }
+                    }
+                    Text {
+                        objectName: "programText" + index
+                        anchors { left: chkBox.right; right: rowMenuButton.left; verticalCenter: parent.verticalCenter }
+                        text: qsTr("Program") + (index + 1) + ":" + model.content
+                        elide: Text.ElideRight
+                        color: Theme.text
+                        font.pixelSize: Theme.fontSize
+                    }
+                    MouseArea {
+                        anchors { left: chkBox.right; right: rowMenuButton.left; top: parent.top; bottom: parent.bottom }
+                        onClicked: {
+                            programList.currentIndex = index
+                            ledManager.setShowProgramIndex(index)
+                            if (ledManager.mainViewEdition === 2 && stack.currentItem && stack.currentItem.showProgramPage)
+                                stack.currentItem.showProgramPage()
+                        }
+                    }
+                    Button {
+                        id: rowMenuButton
+                        objectName: "programMenuButton" + index
+                        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                        width: 40
+                        text: "…"
+                        onClicked: { programMenu.row = index; programMenu.open() }
+                    }
+                }
+            }
+            }
+            }
+            KAVMenu {
+                id: programMenu
+                objectName: "programMenu"
+                property int row: 0
+                x: drawer.width - width - 8
+                y: 80
+                model: [
+                    { cap: qsTr("Copy"), type: 0, show: true, enb: true },
+                    { cap: qsTr("Paste"), type: 1, show: true, enb: ledManager.programCanPaste },
+                    { cap: qsTr("MoveUp"), type: 2, show: true, enb: true },
+                    { cap: qsTr("MenuDown"), type: 3, show: true, enb: true },
+                    { cap: qsTr("Delete"), type: 4, show: true, enb: true }
+                ]
+                onMenuClicked: {
+                    if (nType === 4) { ledManager.delProgram(row); return }
+                    ledManager.programEdit(nType, row)
+                    if (nType === 1 && row < lmProgramList.count)
+                        lmProgramList.setProperty(row, "content", ledManager.getProgramContent(row))
+                    else
+                        initProgramList()
+                }
+            }
+
+            Row {
+                id: foot
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
+                spacing: 6
+                readonly property real cell: (width - 3 * spacing) / 4
+                Button { objectName: "footAdd"; width: foot.cell; text: qsTr("addProgram"); onClicked: addMenu.open() }
+                Button { objectName: "footSave"; width: foot.cell; text: qsTr("saveProgram"); onClicked: savePopup.openFresh() }
+                Button { objectName: "footOpen"; width: foot.cell; text: qsTr("openProgram"); onClicked: ledManager.getSavedFile() }
+                Button {
+                    objectName: "footLast"
+                    width: foot.cell
+                    text: ledManager.mainViewEdition === 2 ? qsTr("setProgram") : qsTr("Back")
+                    onClicked: {
+                        drawer.close()
+                        if (ledManager.mainViewEdition === 2 && stack.currentItem && stack.currentItem.showProgramPage)
+                            stack.currentItem.showProgramPage()
+                    }
+                }
+            }
+            KAVMenu {
+                id: addMenu
+                objectName: "addMenu"
+                y: foot.y - height
+                x: 8
+                model: [
+                    { cap: qsTr("AddProgram"), type: 0, show: true, enb: true },
+                    { cap: directLink() ? qsTr("AddScreen") : qsTr("AddScreenGroup"), type: 1, show: true, enb: true }
+                ]
+                onMenuClicked: {
+                    if (nType === 0) ledManager.addProgram()
+                    else { ledManager.addScreen(); showMsg(qsTr("AddScreenSuccess")) }
+                }
+            }
+        }
+    }
+
+    // --- the message dialog ---------------------------------------------------------------
+    KAVMessageDialog {
+        id: msgDlg
+        objectName: "msgDlg"
+        parent: Overlay.overlay
+        parentWidth: mainWindow.width
+        onYes: questionYes(type, para)
+        onNo: questionNo(type, para)
+    }
+
+    // --- popups of the editing shell ------------------------------------------------------------
+    ShellPopup {
+        id: languagePopup
+        objectName: "languagePopup"
+        caption: qsTr("Language")
+        property int chosen: 0
+        function openWithCurrent() { chosen = ledManager.languageIndex; open() }
+        onAccepted: {
+            ledManager.languageIndex = chosen
+            close()
+            if (ledManager.mainViewEdition === 2 && stack.get(0) && stack.get(0).updateUI)
+                stack.get(0).updateUI()
+        }
+        body: Column {
+            spacing: 2
+            Repeater {
+                model: ledManager.languageShownNames()
+                delegate: RadioButton {
+                    objectName: "language" + index
+                    text: modelData
+                    checked: languagePopup.chosen === index
+                    onClicked: languagePopup.chosen = index
+                }
+            }
+        }
+    }
+
+    ShellPopup {
+        id: savePopup
+        objectName: "savePopup"
+        caption: qsTr("saveProgram")
+        property string problem: ""
+        function openFresh() { nameField.text = ""; problem = ""; open() }
+        onAccepted: {
+            var why = Win.projectNameProblem(nameField.text)
+            if (why === "emptyName") return
+            if (why !== "") { problem = qsTr("projectNameInvalid"); return }
+            ledManager.saveToFile(nameField.text)
+            close()
+        }
+        body: Column {
+            spacing: 8
+            TextField {
+                id: nameField
+                objectName: "saveName"
+                width: 360
+                placeholderText: qsTr("inputProjectName")
+                onTextChanged: savePopup.problem = ""
+            }
+            Text {
+                objectName: "saveProblem"
+                width: 360
+                visible: savePopup.problem !== ""
+                wrapMode: Text.Wrap
+                text: savePopup.problem
+                color: Theme.danger
+                font.pixelSize: Theme.smallFontSize
+            }
+        }
+    }
+
+    ShellPopup {
+        id: openPopup
+        objectName: "openPopup"
+        caption: qsTr("openProgram")
+        okText: qsTr("Open")
+        property int chosen: -1
+        onOpened: chosen = lmSavedFiles.count > 0 ? 0 : -1
+        onAccepted: {
+            if (chosen < 0 || chosen >= lmSavedFiles.count) return
+            ledManager.openProjectFile(lmSavedFiles.get(chosen).val)
+            close()
+        }
+        extraText: qsTr("Delete")
+        onExtra: {
+            if (chosen < 0 || chosen >= lmSavedFiles.count) return
+            ledManager.removeSavedProjectFile(lmSavedFiles.get(chosen).val)
+            lmSavedFiles.remove(chosen)
+            chosen = Math.min(chosen, lmSavedFiles.count - 1)
+        }
+        body: ListView {
+            width: 360
+            height: 240
+            clip: true
+            model: lmSavedFiles
+            delegate: Rectangle {
+                objectName: "savedFile" + index
+                width: 360
+                height: 36
+                color: openPopup.chosen === index ? Theme.selection : "transparent"
+                Text {
+                    anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+                    text: model.val
+                    color: Theme.controlText
+                    font.pixelSize: Theme.fontSize
+                }
+                MouseArea { anchors.fill: parent; onClicked: openPopup.chosen = index }
+            }
+        }
+    }
+
+    ShellPopup {
+        id: renamePopup
+        objectName: "renamePopup"
+        caption: qsTr("ModifyScreenName")
+        function openWith(name) { renameField.text = name; open() }
+        onAccepted: {
+            if (renameField.text.trim() === "") return
+            ledManager.currentScreenName = renameField.text.trim()
+            close()
+        }
+        body: TextField { id: renameField; objectName: "renameField"; width: 360 }
+    }
+
+    Popup {
+        id: progressPopup
+        objectName: "progressPopup"
+        property string text: ""
+        property int cur: 0
+        property int all: 0
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
+        contentItem: Column {
+            spacing: 8
+            Text { text: progressPopup.text; color: Theme.controlText; font.pixelSize: Theme.fontSize }
+            ProgressBar { width: 320; from: 0; to: Math.max(1, progressPopup.all); value: progressPopup.cur }
+        }
+    }
+
+    KAVColorPicker {
+        id: colorPicker
+        objectName: "colorPicker"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        onSelectedColorChanged: writeColour(colorPickerType, curColor)
+    }
+
+    Popup {
+        id: cropPopup
+        objectName: "cropPopup"
+        x: 0; y: 0
+        width: mainWindow.width
+        height: mainWindow.height
+        modal: true
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        contentItem: KAVImageIntercept {
+            id: cropper
+            objectName: "cropper"
+            onOk: { cropPopup.close(); ledManager.imageIntercepted(para) }
+        }
+    }
+
+    Background { id: bkEditor; objectName: "bkEditor"; parent: Overlay.overlay; anchors.centerIn: parent }
+    ResourceImagesSelector { id: picturePicker; objectName: "picturePicker"; parent: Overlay.overlay; anchors.centerIn: parent }
+    KAVModelSelector { id: modelSelector; objectName: "modelSelector" }
+
+    // The one form of the legal texts.
+    Popup {
+        id: legalPopup
+        objectName: "legalPopup"
+        property string caption: ""
+        property string text: ""
+        function show(title, text, closeOutside) {
+            caption = title
+            legalPopup.text = text
+            closePolicy = closeOutside ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
+            open()
+        }
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        width: mainWindow.width * 0.7
+        height: mainWindow.height * 0.7
+        background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
+        contentItem: Item {
+            Text {
+                id: legalTitle
+                objectName: "legalTitle"
+                anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
+                text: legalPopup.caption
+                color: Theme.controlText
+                font.pixelSize: 24
+            }
+            Flickable {
+                anchors { left: parent.left; right: parent.right; top: legalTitle.bottom; bottom: legalClose.top; margins: 8 }
+                contentHeight: legalText.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                Text {
+                    id: legalText
+                    objectName: "legalText"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: legalPopup.text
+                    color: Theme.controlText
+                    font.pixelSize: Theme.fontSize
+                }
+            }
+            Button {
+                id: legalClose
+                objectName: "legalClose"
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                text: qsTr("Close")
+                onClicked: legalPopup.close()
+            }
+        }
+    }
+
+    // Welcome and agreement on the first run.
+    Popup {
+        id: welcomePopup
+        objectName: "welcomePopup"
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        anchors.centerIn: Overlay.overlay
+        width: mainWindow.width * 0.7
+        height: mainWindow.height * 0.7
+        background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
+        contentItem: Item {
+            Text {
+                id: welcomeTitle
+                anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
+                text: qsTr("Welcome")
+                color: Theme.controlText
+                font.pixelSize: 24
+            }
+            Flickable {
+                anchors { left: parent.left; right: parent.right; top: welcomeTitle.bottom; bottom: welcomeButtons.top; margins: 8 }
+                contentHeight: welcomeText.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Text {
+                    id: welcomeText
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: Legal.agreement + "\n\n" + Legal.privacy
+                    color: Theme.controlText
+                    font.pixelSize: Theme.fontSize
+                }
+            }
+            Row {
+                id: welcomeButtons
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                spacing: 8
+                Button {
+                    objectName: "welcomeOutOfUse"
+                    width: (parent.width - 8) / 2
+                    text: qsTr("OutOfUse")
+                    onClicked: {
+                        welcomePopup.close()
+                        if (ledManager.communicationMode === 1) ledManager.stopTcpServer()
+                        ledManager.exitApplication()
+                    }
+                }
+                Button {
+                    objectName: "welcomeAgree"
+                    width: (parent.width - 8) / 2
+                    text: qsTr("Agree")
+                    onClicked: { ledManager.agreeStatement(); welcomePopup.close() }
+                }
+            }
         }
     }
 }

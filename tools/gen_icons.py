@@ -360,6 +360,58 @@ def draw_delete(c):
     c.line([(h + 2, 10.5), (h + 2, s - 7.5)])
 
 
+# The main window's tool bar sits on its blue band: its icons are drawn in white.
+def draw_tb_list(c):
+    """The program list: three rows with their bullets."""
+    s = c.size
+    for y in (7, s / 2, s - 7):
+        c.disc(6, y, 1.6, WHITE)
+        c.line([(10, y), (s - 4, y)], WHITE)
+
+
+def draw_tb_addarea(c):
+    """Add an area: a dashed frame with a plus."""
+    s = c.size
+    h = s / 2
+    c.line([(4, 4), (s - 4, 4), (s - 4, s - 4), (4, s - 4)], WHITE, closed=True)
+    c.line([(h, 8), (h, s - 8)], WHITE)
+    c.line([(8, h), (s - 8, h)], WHITE)
+
+
+def draw_tb_template(c):
+    """Layout templates: a frame divided into a wide cell and two small ones."""
+    s = c.size
+    c.line([(4, 4), (s - 4, 4), (s - 4, s - 4), (4, s - 4)], WHITE, closed=True)
+    c.line([(4, s / 2), (s - 4, s / 2)], WHITE)
+    c.line([(s / 2, s / 2), (s / 2, s - 4)], WHITE)
+
+
+def draw_tb_back(c):
+    """Back to the previous page: an arrow pointing left."""
+    s = c.size
+    h = s / 2
+    c.line([(s - 5, h), (6, h)], WHITE)
+    c.line([(12, h - 6), (6, h), (12, h + 6)], WHITE)
+
+
+def draw_tb_settings(c):
+    """The system menu: a cog."""
+    s = c.size
+    h = s / 2
+    c.circle(h, h, 3.2, WHITE)
+    c.circle(h, h, 7, WHITE)
+    for k in range(8):
+        a = k * math.pi / 4
+        c.line([(h + 7 * math.cos(a), h + 7 * math.sin(a)), (h + 10 * math.cos(a), h + 10 * math.sin(a))], WHITE)
+
+
+def draw_tb_busy(c):
+    """Work in progress: an open ring that the window turns."""
+    s = c.size
+    h = s / 2
+    c.line(c.arc_points(h, h, s / 2 - 4, 0, 270), ACCENT)
+
+
 # name -> (shown size in pixels, drawing function)
 ICONS = {
     "add.png": (24, draw_add),
@@ -385,6 +437,12 @@ ICONS = {
     "expand_up.png": (24, draw_expand_up),
     "expand_down.png": (24, draw_expand_down),
     "delete.png": (24, draw_delete),
+    "tb_list.png": (24, draw_tb_list),
+    "tb_addarea.png": (24, draw_tb_addarea),
+    "tb_template.png": (24, draw_tb_template),
+    "tb_back.png": (24, draw_tb_back),
+    "tb_settings.png": (24, draw_tb_settings),
+    "tb_busy.png": (24, draw_tb_busy),
 }
 
 

@@ -26,6 +26,8 @@ PACKAGES=(
   python3-ephem python3-lunardate
   # independent workbook writers for the import's fixtures (with libxlsxwriter-dev above)
   python3-openpyxl libreoffice-calc-nogui
+  # the About page's QR code (tools/gen_qr.sh) and a reader that checks it
+  qrencode zbar-tools
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "QmlHarness.h"
 
+#include <QFile>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -398,3 +399,23 @@ void clear()
     store().clear();
 }
 } // namespace qmlwarnings
+
+QString QmlHarness::readTextFile(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void QmlHarness::setSystemCountry(const QString &code)
+{
+    QLocale::Country country = QLocale::AnyCountry;
+    const auto all = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry);
+    for (const QLocale &l : all)
+        if (!code.isEmpty() && l.name().endsWith(QLatin1Char('_') + code)) {
+            country = l.country();
+            break;
+        }
+    m_manager->setSystemCountry(country);
+}

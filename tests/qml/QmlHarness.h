@@ -118,6 +118,11 @@ public:
     // Writes a value into the program's settings store.
     Q_INVOKABLE void setSetting(const QString &key, const QVariant &value);
 
+    // The text of a file (UTF-8), empty when it cannot be read.
+    Q_INVOKABLE QString readTextFile(const QString &path) const;
+    // The country the program takes for the system's ("CN", "DE" …; "" the real one).
+    Q_INVOKABLE void setSystemCountry(const QString &code);
+
     // How often exitApplication tried to end the process.
     Q_INVOKABLE int quitCount() const { return m_quitCount; }
 

@@ -1,0 +1,56 @@
+.pragma library
+// Decisions of the main window that need no object, kept apart so they can be tested.
+
+// Why a project name typed in the save popup is refused, or "" when it is a plain name:
+// the name becomes a file of the data folder, so nothing that reads as a path or an
+// extension is taken.
+function projectNameProblem(name) {
+    var n = String(name === undefined || name === null ? "" : name)
+    if (n.length === 0)
+        return "emptyName"
+    if (n.trim() !== n)
+        return "projectNameInvalid"
+    if (n.indexOf("/") >= 0 || n.indexOf("\\") >= 0 || n.indexOf(".") >= 0)
+        return "projectNameInvalid"
+    return ""
+}
+
+// Rows of the add-area popup that need room for one line of text: the dial, date, lunar,
+// timer and every sensor row.
+function needsHeight(row) { return row >= 3 && row <= 12 }
+
+// The sensor sub-type of an add-area row: rows from 7 on are the sensor kinds.
+function subTypeOf(row) { return row >= 7 ? row - 7 : -1 }
+
+// Whether a sensor of sub-type st clashes with the master or slave sensors already there
+// (hasSpecial(st) tells whether an area of that sub-type exists).
+function masterSlaveClash(st, hasSpecial) {
+    if (st === 5)
+        return hasSpecial(3) || hasSpecial(4)
+    if (st === 3 || st === 4)
+        return hasSpecial(5)
+    return false
+}
+
+// The communication mode and LAN mode the settings page leaves, as question 10's para.
+function commPara(mode, lan) { return String(mode) + "|" + String(mode === 1 ? lan : 0) }
+
+// The four pages of the maker: Chinese pages for the two Chinese languages.
+var pages = {
+    download: "https://sorvane.example/download",
+    downloadChinese: "https://sorvane.example/zh/download",
+    help: "https://sorvane.example/help",
+    helpChinese: "https://sorvane.example/zh/help"
+}
+function downloadPage(languageIndex) { return languageIndex >= 12 ? pages.downloadChinese : pages.download }
+function helpPage(languageIndex) { return languageIndex >= 12 ? pages.helpChinese : pages.help }
+
+// The operation the controller chooser is opened with for sendCommand's cmd.
+function chooserOperation(cmd) {
+    if (cmd === 4) return 14
+    if (cmd === 8) return 15
+    return cmd + 1
+}
+
+// min + random × (max − min), rounded.
+function randomBetween(max, min, random) { return Math.round(min + random * (max - min)) }

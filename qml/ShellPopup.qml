@@ -1,0 +1,46 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+
+// The form of the main window's small popups: a caption, a body and a row of buttons
+// (OK, an optional extra one, Cancel). OK only reports; the owner decides to close.
+Popup {
+    id: root
+    property string caption: ""
+    property string okText: qsTranslate("MainInterface", "OK")
+    property string extraText: ""
+    property alias body: holder.contentItem
+    signal accepted()
+    signal extra()
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    padding: Theme.dialogMargin
+    closePolicy: Popup.CloseOnEscape
+    background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
+
+    contentItem: Column {
+        spacing: 10
+        Text {
+            text: root.caption
+            color: Theme.controlText
+            font.pixelSize: Theme.titleFontSize
+        }
+        Control { id: holder; padding: 0 }
+        Row {
+            spacing: 8
+            Button { objectName: root.objectName + "Ok"; text: root.okText; onClicked: root.accepted() }
+            Button {
+                objectName: root.objectName + "Extra"
+                visible: root.extraText !== ""
+                text: root.extraText
+                onClicked: root.extra()
+            }
+            Button {
+                objectName: root.objectName + "Cancel"
+                text: qsTranslate("MainInterface", "Cancel")
+                onClicked: root.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/MainWindow.js" as Win
+
+// The About page pushed by the system menu: the personal-information row by country, the
+// links by language, the QR picture read by a reader that is not ours.
+TestCase {
+    name: "MainWindowAbout"
+    when: windowShown
+
+    property var win: null
+    function initTestCase() {
+        var c = Qt.createComponent("qrc:/MainInterface.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        win = c.createObject(null)
+        verify(win)
+        waitForRendering(win.contentItem)
+    }
+    function cleanupTestCase() { win.destroy() }
+    function openAbout() {
+        var menu = findChild(win.contentItem.parent, "systemMenu")
+        menu.open()
+        tryCompare(menu, "opened", true)
+        wait(50)
+        var row = findChild(menu.contentItem, "menuRow" + win.rowOfType(win.lmSystemMenu, 12))
+        mouseClick(row)
+        tryCompare(win.stack, "depth", 2)
+        tryCompare(win.stack, "busy", false)
+        var page = win.stack.currentItem
+        compare(page.viewType, 2)
+        compare(page.title, "About")
+        waitForRendering(page)
+        return page
+    }
+    function cleanup() {
+        while (win.stack.depth > 1) win.stack.pop(null, StackView.Immediate)
+        findChild(win.contentItem.parent, "legalPopup").close()
+    }
+    function clickOn(page, item) {
+        mouseClick(item)
+        wait(0)
+    }
+    function closeAbout() {
+        win.showBackView()
+        tryCompare(win.stack, "depth", 1)
+    }
+
+    function test_personal_row_by_country_data() {
+        return [{ tag: "China", code: "CN", shown: true }, { tag: "Germany", code: "DE", shown: false },
+                { tag: "United States", code: "US", shown: false }]
+    }
+    function test_personal_row_by_country(d) {
+        harness.setSystemCountry(d.code)
+        compare(ledManager.needLogin(), d.shown ? 1 : 0)
+        var page = openAbout()
+        compare(findChild(page, "personalRow").visible, d.shown)
+        verify(findChild(page, "termsLink").visible)
+        verify(findChild(page, "privacyLink").visible)
+        if (d.shown) {
+            clickOn(page, findChild(page, "personalLink"))
+            var legal = findChild(win.contentItem.parent, "legalPopup")
+            tryCompare(legal, "opened", true)
+            legal.close()
+        }
+        closeAbout()
+        harness.setSystemCountry("")
+    }
+
+    function test_links_by_language_data() {
+        var rows = []
+        for (var i = 0; i < 14; ++i) rows.push({ tag: "language " + i, index: i, chinese: i >= 12 })
+        return rows
+    }
+    function test_links_by_language(d) {
+        var prefix = d.chinese ? "https://sorvane.example/zh/" : "https://sorvane.example/"
+        compare(Win.downloadPage(d.index), prefix + "download")
+        compare(Win.helpPage(d.index), prefix + "help")
+    }
+
+    function test_qr_picture_and_links() {
+        var page = openAbout()
+        compare(findChild(page, "qrPicture").status, Image.Ready)
+        harness.clearOpenedLinks()
+        clickOn(page, findChild(page, "downloadLink"))
+        clickOn(page, findChild(page, "helpLink"))
+        var want = ledManager.languageIndex >= 12
+                ? ["https://sorvane.example/zh/download", "https://sorvane.example/zh/help"]
+                : ["https://sorvane.example/download", "https://sorvane.example/help"]
+        compare(harness.openedLinks(), want)
+        closeAbout()
+        compare(harness.runPeer("qr_read.py", ["resources/picture/ewm.png"]), "https://sorvane.example/download")
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+// harness: first-run
+
+// The first run: without an accepted agreement the welcome popup shows; "Out of use"
+// leaves through the program, "Agree" stores the answer and a second start shows nothing.
+TestCase {
+    name: "MainWindowFirstRun"
+    when: windowShown
+
+    function makeWindow() {
+        var c = Qt.createComponent("qrc:/MainInterface.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        var w = c.createObject(null)
+        verify(w)
+        waitForRendering(w.contentItem)
+        return w
+    }
+    function popupOf(w) { return findChild(w.contentItem.parent, "welcomePopup") }
+
+    function test_welcome_out_of_use_then_agree() {
+        var w = makeWindow()
+        var pop = popupOf(w)
+        tryCompare(pop, "opened", true)
+        var quits = harness.quitCount()
+        wait(50)
+        mouseClick(findChild(pop.contentItem, "welcomeOutOfUse"))
+        compare(harness.quitCount(), quits + 1)
+        w.destroy()
+        wait(0)
+
+        w = makeWindow()
+        pop = popupOf(w)
+        tryCompare(pop, "opened", true)
+        wait(50)
+        mouseClick(findChild(pop.contentItem, "welcomeAgree"))
+        tryCompare(pop, "opened", false)
+        compare(harness.quitCount(), quits + 1)
+        w.destroy()
+        wait(0)
+
+        w = makeWindow()
+        wait(100)
+        verify(!popupOf(w).opened)
+        w.destroy()
+    }
+}

@@ -1,0 +1,296 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/MainWindow.js" as Win
+
+// The drawer and the popups of the main window, driven by clicks against the real
+// LEDManager; the saved project is read back by the project-file peer.
+TestCase {
+    id: test
+    name: "MainWindowPopups"
+    when: windowShown
+
+    property var win: null
+    function tr(key) { return qsTranslate("MainInterface", key) }
+    function initTestCase() {
+        var c = Qt.createComponent("qrc:/MainInterface.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        win = c.createObject(null)
+        verify(win)
+        waitForRendering(win.contentItem)
+        ledManager.communicationMode = 0
+    }
+    function cleanupTestCase() { win.destroy() }
+    function overlay() { return win.contentItem.parent }
+    function child(name) {
+        var c = findChild(overlay(), name)
+        verify(c, name)
+        return c
+    }
+    function settle() { wait(60) }
+    function click(name) {
+        var c = child(name)
+        settle()
+        mouseClick(c)
+        wait(0)
+    }
+    // The buttons of the open drawer are pressed through their signals: synthetic mouse
+    // clicks reached them only now and then in these runs (the menus they open are clicked).
+    function pressRowButton(name) {
+        var c = child(name)
+        verify(c.visible && c.enabled, name)
+        if (c.checkable) { c.toggle(); c.toggled() } else c.clicked()
+        wait(0)
+    }
+    function clickRow(menu, row) {
+        tryCompare(menu, "opened", true, 5000, menu.objectName + " row " + row)
+        settle()
+        mouseClick(findChild(menu.contentItem, "menuRow" + row))
+        wait(0)
+    }
+    function savedPath(name) {
+        var folder = ledManager.localSavedPath()
+        return folder + (folder.charAt(folder.length - 1) === "/" ? "" : "/") + name
+    }
+    function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
+
+    // Areas per program tell the programs apart in the saved file.
+    function rectCounts(file) {
+        var out = harness.runPeer("project.py", [file])
+        verify(out !== "FAILED")
+        var cur = JSON.parse(out).screens.filter(function (s) { return s.current && s.group === ledManager.currentScreenIndex })
+        compare(cur.length, 1)
+        return cur[0].programs.map(function (p) { return p.rects.length })
+    }
+
+    function test_1_drawer_programs_in_click_order() {
+        ledManager.setShowProgramIndex(0)
+        ledManager.mainViewEdition = 2
+        ledManager.screenWidth = 256
+        ledManager.screenHeight = 64
+        while (ledManager.programCount > 1) ledManager.delProgram(ledManager.programCount - 1)
+        ledManager.setShowProgramIndex(0)
+        for (var s = 0; s < 8; ++s) ledManager.delRect(s)
+        ledManager.addRect(0)
+
+        click("btnPrograms")
+        var drawer = child("drawer")
+        tryCompare(drawer, "position", 1)
+        compare(win.lmProgramList.count, 1)
+        // AddProgram adds a row
+        pressRowButton("footAdd")
+        clickRow(child("addMenu"), 0)
+        compare(ledManager.programCount, 2)
+        tryCompare(win.lmProgramList, "count", 2)
+        compare(findChild(overlay(), "programText1").text, tr("Program") + "2:" + ledManager.getProgramContent(1))
+        // program 2 gets two areas
+        ledManager.setShowProgramIndex(1)
+        ledManager.addRect(0)
+        ledManager.addRect(1)
+        var areas2 = ledManager.rectCount
+        // Copy program 1 (one area), paste it over program 2: both hold one area
+        pressRowButton("programMenuButton0")
+        clickRow(child("programMenu"), 0)
+        verify(ledManager.programCanPaste)
+        // add a third program with three areas, then move it up: order 1, 3, 2
+        pressRowButton("footAdd")
+        clickRow(child("addMenu"), 0)
+        compare(ledManager.programCount, 3)
+        ledManager.setShowProgramIndex(2)
+        ledManager.addRect(0); ledManager.addRect(1); ledManager.addRect(0)
+        var areas3 = ledManager.rectCount
+        verify(areas3 >= 2)
+        pressRowButton("programMenuButton2")
+        clickRow(child("programMenu"), 2)
+        // MenuDown on the first: order 3, 1, 2
+        pressRowButton("programMenuButton0")
+        clickRow(child("programMenu"), 3)
+        // the check box sets the selected state
+        var before = ledManager.programSelectedState(1)
+        pressRowButton("programCheck1")
+        compare(ledManager.programSelectedState(1), !before)
+        ledManager.saveToFile("order")
+        compare(rectCounts(savedPath("order.prjg")), [areas3, 1, areas2])
+        // Paste over the last (two areas → one), Delete the first
+        pressRowButton("programMenuButton2")
+        clickRow(child("programMenu"), 1)
+        pressRowButton("programMenuButton0")
+        clickRow(child("programMenu"), 4)
+        compare(ledManager.programCount, 2)
+        ledManager.saveToFile("order")
+        compare(rectCounts(savedPath("order.prjg")), [1, 1])
+        drawer.close()
+        tryCompare(drawer, "position", 0)
+    }
+
+    function test_2_screens_combo_rename_and_delete() {
+        ledManager.addScreen()
+        var n = ledManager.allScreenName.length
+        verify(n >= 2)
+        compare(win.lmScreenList.count, n)
+        child("btnPrograms").clicked()
+        var drawer = child("drawer")
+        tryCompare(drawer, "position", 1)
+        var combo = child("screenCombo")
+        ledManager.currentScreenIndex = 0
+        compare(combo.currentIndex, 0)
+        combo.activated(n - 1)
+        compare(ledManager.currentScreenIndex, n - 1)
+        compare(combo.currentIndex, n - 1)
+        // rename
+        pressRowButton("screenMenuButton")
+        clickRow(child("screenMenu"), 1)
+        var rename = child("renamePopup")
+        tryCompare(rename, "opened", true)
+        var field = child("renameField")
+        field.text = "Hall"
+        click("renamePopupOk")
+        compare(ledManager.allScreenName[n - 1], "Hall")
+        verify(win.lmScreenList.get(n - 1).screenName.indexOf("Hall") === 0)
+        // delete: question 18 with the index; Yes removes the screen
+        pressRowButton("screenMenuButton")
+        clickRow(child("screenMenu"), 2)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.msgType, 18)
+        compare(win.msgDlg.para, String(n - 1))
+        mouseClick(findChild(win.msgDlg.contentItem, "dlgFirst"))
+        compare(ledManager.allScreenName.length, n - 1)
+        tryCompare(win.lmScreenList, "count", n - 1)
+        drawer.close()
+        tryCompare(drawer, "position", 0)
+    }
+
+    function test_3_save_refuses_paths_and_open_lists_the_project() {
+        var pop = child("savePopup")
+        win.lmSavedFiles.clear()
+        pop.openFresh()
+        tryCompare(pop, "opened", true)
+        var field = child("saveName")
+        var bad = ["a/b", "x.y", "..", "a\\b", " work", "work "]
+        for (var i = 0; i < bad.length; ++i) {
+            field.text = bad[i]
+            click("savePopupOk")
+            verify(pop.opened, bad[i])
+            compare(child("saveProblem").text, tr("projectNameInvalid"), bad[i])
+            verify(harness.readTextFile(savedPath(bad[i] + ".prjg")) === "", bad[i])
+        }
+        verify(harness.readTextFile(savedPath("x.y")) === "")
+        field.text = ""
+        click("savePopupOk")
+        verify(pop.opened)
+        field.text = "work"
+        click("savePopupOk")
+        tryCompare(pop, "opened", false)
+        verify(harness.readTextFile(savedPath("work.prjg")) !== "")
+
+        // the open popup lists it; Open reads it, Delete removes it
+        ledManager.getSavedFile()
+        var open = child("openPopup")
+        tryCompare(open, "opened", true)
+        var names = []
+        for (var k = 0; k < win.lmSavedFiles.count; ++k) names.push(win.lmSavedFiles.get(k).val)
+        var at = names.indexOf("work.prjg")
+        verify(at >= 0, JSON.stringify(names))
+        open.chosen = at
+        click("openPopupOk")
+        tryCompare(open, "opened", false)
+        ledManager.getSavedFile()
+        tryCompare(open, "opened", true)
+        open.chosen = at
+        click("openPopupExtra")
+        verify(harness.readTextFile(savedPath("work.prjg")) === "")
+        compare(win.lmSavedFiles.count, names.length - 1)
+        click("openPopupCancel")
+    }
+
+    function test_4_project_name_rule_data() {
+        return [
+            { tag: "plain", name: "work", why: "" },
+            { tag: "blank inside", name: "my work", why: "" },
+            { tag: "empty", name: "", why: "emptyName" },
+            { tag: "slash", name: "a/b", why: "projectNameInvalid" },
+            { tag: "backslash", name: "a\\b", why: "projectNameInvalid" },
+            { tag: "dot", name: "my.work", why: "projectNameInvalid" },
+            { tag: "parent", name: "../x", why: "projectNameInvalid" },
+            { tag: "leading blank", name: " a", why: "projectNameInvalid" },
+            { tag: "trailing blank", name: "a ", why: "projectNameInvalid" }
+        ]
+    }
+    function test_4_project_name_rule(d) { compare(Win.projectNameProblem(d.name), d.why) }
+
+    function test_6_colour_picker_targets() {
+        var picker = child("colorPicker")
+        ledManager.setShowProgramIndex(0)
+        for (var s = 0; s < 8; ++s) ledManager.delRect(s)
+        ledManager.screenWidth = 256
+        ledManager.screenHeight = 64
+        ledManager.addRect(3)
+        ledManager.showColorPicker(5, "red")
+        tryCompare(picker, "opened", true)
+        compare(picker.clrType, 5)
+        compare(picker.showBlackOnRandom, false)
+        picker.curColor = "#00ff00"
+        picker.selectedColorChanged()
+        compare(String(ledManager.infoDateColor).toLowerCase(), "#00ff00")
+        picker.close()
+        ledManager.showColorPicker(8, "red")
+        tryCompare(picker, "opened", true)
+        compare(picker.showBlackOnRandom, true)
+        picker.curColor = "#0000ff"
+        picker.selectedColorChanged()
+        picker.close()
+        ledManager.addRect(0)
+        ledManager.showColorPicker(8, "red")
+        tryCompare(picker, "opened", true)
+        picker.curColor = "#0000ff"
+        picker.selectedColorChanged()
+        compare(String(ledManager.infoOutlineColor).toLowerCase(), "#0000ff")
+        picker.close()
+    }
+
+    function test_7_crop_popup_ok_and_close() {
+        ledManager.setShowProgramIndex(0)
+        for (var s = 0; s < 8; ++s) ledManager.delRect(s)
+        ledManager.addRect(1)
+        var path = harness.makePicture("crop.png", 400, 200, "red")
+        var pop = child("cropPopup")
+        ledManager.imageSelected(path, 0, 0, 400, 200)
+        tryCompare(pop, "opened", true)
+        compare(pop.width, win.width)
+        click("cropClose")
+        tryCompare(pop, "opened", false)
+        ledManager.imageSelected(path, 0, 0, 400, 200)
+        tryCompare(pop, "opened", true)
+        click("cropOk")
+        tryCompare(pop, "opened", false)
+    }
+
+    function test_8_progress_closes_on_type_30() {
+        var pop = child("progressPopup")
+        ledManager.progressChanged("Generating", 1, 4, false)
+        tryCompare(pop, "opened", true)
+        ledManager.showMsg("Done", 30, "")
+        tryCompare(pop, "opened", false)
+        tryCompare(win.msgDlg, "opened", true)
+        win.msgDlg.close()
+    }
+
+    function test_9_legal_popups() {
+        var pop = child("legalPopup")
+        ledManager.showAgreementToView()
+        tryCompare(pop, "opened", true)
+        verify(child("legalText").text.indexOf("only to the controllers") >= 0)
+        keyClick(Qt.Key_Escape)
+        verify(pop.opened) // the agreement closes by its button alone
+        click("legalClose")
+        tryCompare(pop, "opened", false)
+        ledManager.showMsg("", 0xF4, "")
+        tryCompare(pop, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(pop, "opened", false)
+        ledManager.showMsg("", 0xF3, "")
+        tryCompare(pop, "opened", true)
+        click("legalClose")
+        tryCompare(pop, "opened", false)
+    }
+}

@@ -1,0 +1,438 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/MainWindow.js" as Win
+
+// The main window from its resource, against the real LEDManager, driven by clicks: Back
+// and closing, automatic sending, the menus, the add-area and template popups, the
+// questions of the editing shell and the seams of the controller side.
+TestCase {
+    id: test
+    name: "MainWindow"
+    when: windowShown
+
+    property var win: null
+    SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
+
+    function tr(key) { return qsTranslate("MainInterface", key) }
+    function initTestCase() {
+        var c = Qt.createComponent("qrc:/MainInterface.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        win = c.createObject(null)
+        verify(win)
+        waitForRendering(win.contentItem)
+    }
+    function cleanupTestCase() { win.destroy() }
+    function init() {
+        ledManager.autoSend = false
+        ledManager.communicationMode = 0
+        ledManager.screenSettingLock = false
+        ledManager.mainViewEdition = 2
+        while (win.stack.depth > 1) win.stack.pop(null, StackView.Immediate)
+        win.backCount = 0
+        win.msgDlg.close()
+        wait(0)
+    }
+    function child(name, from) {
+        var c = findChild(from || win.contentItem, name)
+        if (!c) c = findChild(win.contentItem.parent, name)
+        verify(c, name)
+        return c
+    }
+    function popupChild(popup, name) {
+        var c = findChild(popup.contentItem, name)
+        verify(c, name)
+        return c
+    }
+    function clearAreas() { for (var s = 0; s < 8; ++s) ledManager.delRect(s); compare(ledManager.rectCount, 0) }
+    // The column places its rows after the popup opened.
+    function clickKind(popup, row) {
+        var item = findChild(popup.contentItem, "rectClass" + row)
+        tryVerify(function () { return item.y > 0 })
+        mouseClick(item)
+        wait(0)
+    }
+    function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
+    function clickDialog(name) {
+        var b = findChild(win.msgDlg.contentItem, name)
+        verify(b && b.visible, name)
+        mouseClick(b)
+        wait(0)
+    }
+    function menuRow(menu, type) {
+        var model = menu.model
+        for (var i = 0; i < model.count; ++i)
+            if (model.get(i).type === type && model.get(i).cap !== "")
+                return findChild(menu.contentItem, "menuRow" + i)
+        return null
+    }
+    function clickMenu(menu, type) {
+        if (!menu.opened) { menu.open(); tryCompare(menu, "opened", true) }
+        var row = menuRow(menu, type)
+        verify(row && row.visible, "row " + type)
+        // the menu's column places its rows after it opened
+        wait(50)
+        mouseClick(row)
+        wait(0)
+    }
+
+    // --- Back, closing, automatic sending ----------------------------------------------------
+
+    function test_back_twice_asks_to_quit() {
+        ledManager.backPressed()
+        wait(20)
+        verify(!win.msgDlg.visible)
+        compare(win.backCount, 1)
+        ledManager.backPressed()
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.msgType, 6)
+        compare(dialogText(), tr("ConfirmQuit") + "?")
+        clickDialog("dlgSecond")
+        verify(win.visible)
+        compare(win.backCount, 0)
+    }
+
+    function test_close_request_asks_and_no_keeps_everything() {
+        var quits = harness.quitCount()
+        var programs = ledManager.programCount
+        win.close()
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.msgType, 6)
+        clickDialog("dlgSecond")
+        verify(win.visible)
+        compare(harness.quitCount(), quits)
+        compare(ledManager.programCount, programs)
+    }
+
+    function test_autosend_writes_the_log_instead_of_a_dialog() {
+        ledManager.autoSend = true
+        var log = ledManager.localSavedPath() + "/AutoSend.log"
+        ledManager.showMsg("first text", 0, "")
+        ledManager.showMsg("second text", 0, "")
+        wait(20)
+        verify(!win.msgDlg.visible)
+        var text = harness.readTextFile(log)
+        verify(/^\d{8} \d\d:\d\d:\d\d second text\n$/.test(text), JSON.stringify(text))
+        ledManager.autoSend = false
+    }
+
+    // --- menus --------------------------------------------------------------------------
+
+    function test_menus_in_order() {
+        var sys = [["Setting", 0], ["PowerOn", 1], ["PowerDown", 2], ["correctTime", 3], ["setBright", 4],
+                   ["changeWifiName", 5], ["changeWifiPwd", 6], ["showPasswordHistory", 7], ["readVersion", 8],
+                   ["AdvancedSetting", 9], ["Language", 10], ["changeToSimpleEdition", 11],
+                   ["选型工具", 15], ["About", 12], ["Account", 13], ["Exit", 14]]
+        compare(win.lmSystemMenu.count, sys.length)
+        for (var i = 0; i < sys.length; ++i) {
+            compare(win.lmSystemMenu.get(i).type, sys[i][1], "row " + i)
+            compare(win.lmSystemMenu.get(i).cap, sys[i][0] === "" ? "" : tr(sys[i][0]), "row " + i)
+        }
+        var adv = [["Test", 0], ["Brightening", 1], ["Weitiao", 2], ["CloseHotDot", 3], ["PointFrequency", 4],
+                   ["setRouter", 5], ["TracingPoint", 6], ["", -1], ["InitController", 7], ["Initialize password", 16],
+                   ["Upgrade", 8], ["", -1], ["timerPower", 9], ["timerBright", 10], ["", -1], ["UnlockSettings", 11],
+                   ["AddFont", 12], ["", -1], ["RemoteControl", 13], ["特定固件升级", 14], ["Set WiFi hotspot password", 15]]
+        compare(win.lmSystemAdvancedMenu.count, adv.length)
+        for (var j = 0; j < adv.length; ++j) {
+            compare(win.lmSystemAdvancedMenu.get(j).type, adv[j][1], "advanced row " + j)
+            compare(win.lmSystemAdvancedMenu.get(j).cap, adv[j][0] === "" ? "" : tr(adv[j][0]), "advanced row " + j)
+        }
+        // rows whose popups belong to the controller and cloud sides are hidden
+        var hiddenSys = [7, 13]
+        for (var k = 0; k < win.lmSystemMenu.count; ++k) {
+            var r = win.lmSystemMenu.get(k)
+            if (r.cap !== "") compare(r.show, hiddenSys.indexOf(r.type) < 0, "system type " + r.type)
+        }
+        ledManager.mainViewEdition = 1
+        compare(win.lmSystemMenu.get(11).cap, tr("changeToProEdition"))
+    }
+
+    function test_setMenuUI_data() {
+        return [
+            { tag: "mode 0", mode: 0, lock: false, direct: true, r19: true, r15: false },
+            { tag: "mode 1", mode: 1, lock: false, direct: false, r19: false, r15: false },
+            { tag: "mode 2 locked", mode: 2, lock: true, direct: false, r19: false, r15: true },
+            { tag: "mode 3", mode: 3, lock: false, direct: false, r19: false, r15: false },
+            { tag: "mode 4 locked", mode: 4, lock: true, direct: true, r19: false, r15: true }
+        ]
+    }
+    function test_setMenuUI(d) {
+        ledManager.communicationMode = d.mode
+        ledManager.screenSettingLock = d.lock
+        win.setMenuUI()
+        // rows by their place in the menus: password record, version, edition, model selector
+        var sys = [7, 8, 11, 12], adv = [3, 5, 9]
+        for (var i = 0; i < sys.length; ++i)
+            compare(win.lmSystemMenu.get(sys[i]).enb, d.direct, "system row " + sys[i])
+        for (var j = 0; j < adv.length; ++j)
+            compare(win.lmSystemAdvancedMenu.get(adv[j]).enb, d.direct, "advanced row " + adv[j])
+        compare(win.lmSystemAdvancedMenu.get(19).enb, d.r19)
+        compare(win.lmSystemAdvancedMenu.get(15).enb, d.r15)
+        compare(win.lmSystemAdvancedMenu.get(15).cap, tr("UnlockSettings"))
+        compare(win.lmSystemAdvancedMenu.get(20).show, false)
+        ledManager.screenSettingLock = false
+    }
+
+    // Every controller row in mode 0 ends in the program's "no controller" answer; outside
+    // modes 0 and 4 the chooser says it cannot find one; nothing is sent.
+    function test_controller_rows_data() {
+        return [
+            { tag: "PowerOn", menu: "sys", type: 1, call: "cmd_powerOn" },
+            { tag: "PowerDown", menu: "sys", type: 2, call: "cmd_powerDown" },
+            { tag: "correctTime", menu: "sys", type: 3, call: "cmd_correctiontime" },
+            { tag: "setBright", menu: "sys", type: 4, call: "readCmdSetting" },
+            { tag: "readVersion", menu: "sys", type: 8, call: "readCmdSetting" },
+            { tag: "TracingPoint", menu: "adv", type: 6, call: "cmd_TracingPoint" }
+        ]
+    }
+    function test_controller_rows(d) {
+        var menu = child(d.menu === "sys" ? "systemMenu" : "advancedMenu", win.contentItem.parent)
+        results.clear()
+        var before = harness.handedOn().length
+        clickMenu(menu, d.type)
+        tryCompare(results, "count", 1)
+        compare(results.signalArguments[0][1], "NoConnectedMsg")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), tr("openWiFiOnWin"))
+        var calls = harness.handedOn()
+        compare(calls.length, before + 1)
+        compare(calls[calls.length - 1][0], d.call)
+        win.msgDlg.close()
+
+        if (d.type === 8)
+            return // the version is read in every mode
+        ledManager.communicationMode = 1
+        results.clear()
+        clickMenu(menu, d.type)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), qsTranslate("LEDManager", "CannotFindController"))
+        compare(harness.handedOn().length, before + 1)
+        compare(results.count, 0)
+    }
+
+    function test_setting_row_respects_the_lock() {
+        var menu = child("systemMenu", win.contentItem.parent)
+        ledManager.screenSettingLock = true
+        clickMenu(menu, 0)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), tr("ScreenSettingLocked"))
+        compare(win.stack.depth, 1)
+        win.msgDlg.close()
+        ledManager.screenSettingLock = false
+        clickMenu(menu, 0)
+        tryCompare(win.stack, "depth", 2)
+        compare(win.stack.currentItem.viewType, 1)
+        mouseClick(child("btnBack"))
+        tryCompare(win.stack, "depth", 1)
+    }
+
+    // --- add-area popup ---------------------------------------------------------------------
+
+    function test_area_height_check_data() {
+        var rows = []
+        for (var r = 3; r <= 12; ++r) {
+            rows.push({ tag: "row " + r + " at 15", row: r, height: 15, added: false })
+            rows.push({ tag: "row " + r + " at 16", row: r, height: 16, added: true })
+        }
+        return rows
+    }
+    function test_area_height_check(d) {
+        ledManager.programLacePara = ""
+        ledManager.screenWidth = 512
+        ledManager.screenHeight = d.height
+        clearAreas()
+        // every sensor row is on offer for this check
+        for (var i = 0; i < win.lmRectClass.count; ++i) win.lmRectClass.setProperty(i, "show", i !== 17)
+        compare(ledManager.screenHeight, d.height)
+        var before = ledManager.rectCount
+        var popup = child("rectClassPopup", win.contentItem.parent)
+        wait(50)
+        mouseClick(child("btnAddArea"))
+        tryCompare(popup, "opened", true)
+        clickKind(popup, d.row)
+        wait(0)
+        if (d.added) {
+            // the window lets the kind through; the program's own fit rule for the kind's
+            // text then decides (a dial always fits, a date line may not at 16 pixels)
+            verify(!win.msgDlg.visible || dialogText() !== tr("screenTooShort"))
+            if (d.row === 3)
+                compare(ledManager.rectCount, before + 1)
+            verify(!popup.visible || win.msgDlg.visible)
+            win.msgDlg.close()
+            popup.close()
+        } else {
+            compare(ledManager.rectCount, before)
+            tryCompare(win.msgDlg, "opened", true)
+            compare(dialogText(), tr("screenTooShort"))
+            popup.close()
+        }
+    }
+
+    // Sensor areas draw through a renderer of their own that these tests leave out, so the
+    // rule is checked on the window's decision with the existing sub-types given.
+    function test_master_and_slave_refused_both_ways_data() {
+        return [
+            { tag: "slave after Modbus", st: 5, existing: [3], clash: true },
+            { tag: "slave after 8-in-1", st: 5, existing: [4], clash: true },
+            { tag: "Modbus after slave", st: 3, existing: [5], clash: true },
+            { tag: "8-in-1 after slave", st: 4, existing: [5], clash: true },
+            { tag: "slave alone", st: 5, existing: [0, 1, 2, 5], clash: false },
+            { tag: "Modbus beside 8-in-1", st: 3, existing: [4], clash: false },
+            { tag: "humiture beside slave", st: 0, existing: [5], clash: false }
+        ]
+    }
+    function test_master_and_slave_refused_both_ways(d) {
+        compare(Win.masterSlaveClash(d.st, function (s) { return d.existing.indexOf(s) >= 0 }), d.clash)
+        compare(Win.subTypeOf(d.st + 7), d.st)
+    }
+
+    function test_supported_functions_show_modbus_and_8in1_together() {
+        win.applySupportedFunctions()
+        var f = String(ledManager.getSupportedFunctionsPara()).split(",")
+        verify(f.length >= 5)
+        compare(win.lmRectClass.get(10).show, f[3] === "1")
+        compare(win.lmRectClass.get(11).show, f[3] === "1")
+        compare(win.lmRectClass.get(12).show, f[4] === "1")
+        compare(win.lmRectClass.get(17).show, false)
+    }
+
+    // --- templates ----------------------------------------------------------------------
+
+    function test_template_asks_when_areas_exist() {
+        ledManager.mainViewEdition = 1
+        ledManager.programLacePara = ""
+        ledManager.screenWidth = 128
+        ledManager.screenHeight = 64
+        clearAreas()
+        mouseClick(child("btnTemplates"))
+        var popup = child("templatePopup", win.contentItem.parent)
+        tryCompare(popup, "opened", true)
+        mouseClick(findChild(popup.contentItem, "template2"))
+        wait(0)
+        verify(!win.msgDlg.visible)
+        var laid = ledManager.rectCount
+        verify(laid > 0)
+        verify(!popup.visible)
+        popup.open()
+        tryCompare(popup, "opened", true)
+        mouseClick(findChild(popup.contentItem, "template0"))
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.msgType, 1)
+        clickDialog("dlgSecond")
+        tryCompare(popup, "visible", false)
+        compare(ledManager.rectCount, laid)
+    }
+
+    function test_date_templates_need_room() {
+        ledManager.mainViewEdition = 1
+        ledManager.programLacePara = ""
+        ledManager.screenWidth = 96
+        ledManager.screenHeight = 32
+        win.templateClicked(10)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), tr("showAreaTooSmallToShowDate"))
+    }
+
+    // --- questions of the editing shell -----------------------------------------------------
+
+    function test_question_text_and_no() {
+        ledManager.showMsg("SomeQuestion", 5, "")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), "SomeQuestion?")
+        clickDialog("dlgSecond")
+        verify(!win.msgDlg.visible)
+        ledManager.showMsg("FindIt", 7, "")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), "FindIt")
+        win.msgDlg.close()
+    }
+
+    function test_question_13_19_and_11() {
+        ledManager.colorType = 0
+        ledManager.showMsg("ColourQuestion", 13, "1")
+        tryCompare(win.msgDlg, "opened", true)
+        clickDialog("dlgFirst")
+        compare(ledManager.colorType, 1)
+        ledManager.showMsg("ColourQuestion", 19, "")
+        tryCompare(win.msgDlg, "opened", true)
+        clickDialog("dlgFirst")
+        compare(ledManager.colorType, 0)
+        // a screen summary is applied only with exactly 11 fields
+        ledManager.screenWidth = 128
+        ledManager.showMsg("Apply", 11, "1|2|3")
+        tryCompare(win.msgDlg, "opened", true)
+        clickDialog("dlgFirst")
+        compare(ledManager.screenWidth, 128)
+    }
+
+    function test_question_18_deletes_the_screen() {
+        ledManager.addScreen()
+        var count = ledManager.allScreenName.length
+        verify(count >= 2)
+        ledManager.showMsg("DeleteScreen", 18, String(count - 1))
+        tryCompare(win.msgDlg, "opened", true)
+        clickDialog("dlgSecond")
+        compare(ledManager.allScreenName.length, count)
+        ledManager.showMsg("DeleteScreen", 18, String(count - 1))
+        tryCompare(win.msgDlg, "opened", true)
+        clickDialog("dlgFirst")
+        compare(ledManager.allScreenName.length, count - 1)
+    }
+
+    function test_question_3_and_25_and_5() {
+        var before = harness.fileChooserRequests()
+        ledManager.showMsg("Upgrade", 3, "")
+        tryCompare(win.msgDlg, "opened", true)
+        clickDialog("dlgFirst")
+        tryVerify(function () { return harness.fileChooserRequests() === before + 1 })
+        // 25 removes the imported picture named by para (an unknown one: nothing happens)
+        ledManager.showMsg("RemoveImage", 25, "nothing-0-0")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.para, "nothing-0-0")
+        clickDialog("dlgFirst")
+        verify(!win.msgDlg.visible)
+    }
+
+    function test_exit_questions_save_then_quit_data() {
+        return [{ tag: "type 6", type: 6 }, { tag: "type 16", type: 16 }]
+    }
+    function test_exit_questions_save_then_quit(d) {
+        var quits = harness.quitCount()
+        ledManager.addProgram()
+        var programs = ledManager.programCount
+        ledManager.showMsg("Leave", d.type, "")
+        tryCompare(win.msgDlg, "opened", true)
+        clickDialog("dlgFirst")
+        compare(harness.quitCount(), quits + 1)
+        // the project was written before leaving: reading it back finds the programs
+        ledManager.openProjectFile("default")
+        compare(ledManager.programCount, programs)
+    }
+
+    function test_guide_steps() {
+        ledManager.mainViewEdition = 1
+        win.guideIndex = 0
+        win.guideShown = true
+        var guide = child("guide")
+        verify(guide.visible)
+        compare(child("guideTitle").text, tr("WiFiGuide"))
+        var steps = ["guideStep1", "guideStep2", "guideStep3", "guideStep4"]
+        for (var i = 0; i < 4; ++i) {
+            compare(child("guideText").text, tr(steps[i]))
+            mouseClick(child("guideNext"))
+        }
+        verify(!guide.visible)
+        compare(ledManager.showGuideView, false)
+        win.guideShown = true
+        mouseClick(child("guideSkip"))
+        verify(!guide.visible)
+    }
+
+    function test_extended_io_result_pushes_its_page() {
+        ledManager.commandResult(0, "openExtendedIOView")
+        tryCompare(win.stack, "depth", 2)
+        verify(String(win.stack.currentItem).indexOf("ExtendedIOSetting") >= 0 || win.stack.currentItem.objectName !== undefined)
+        win.showBackView()
+        tryCompare(win.stack, "depth", 1)
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick 2.15
+
+// The main window from its resource: the system menu.
+Item {
+    id: scenario
+    property QtObject win: screens.open("qrc:/MainInterface.qml")
+    Timer { id: step; interval: 700; running: true; onTriggered: { scenario.win.settingsClicked(); shot.start() } }
+    Timer { id: shot; interval: 700; onTriggered: screens.shoot(scenario.win) }
+}
