@@ -22,6 +22,7 @@ ApplicationWindow {
         ledManager.setRectRect(0, 0, 96, 32)
         page.createObject(win.contentItem)
         ledManager.setShowProgramIndex(ledManager.programIndex)
+        ledManager.setShowRectIndex(ledManager.rectCount - 1)
         shot.start()
     }
     Component { id: page; ProEdition { anchors.fill: parent } }
