@@ -775,6 +775,8 @@ public:
     void refreshProgram();
     Q_INVOKABLE void setShowRectIndex(int index, bool refresh = true);
     Q_INVOKABLE void setShowInfoIndex(int index);
+    // The texts of the current area's items, in their order (empty without an area).
+    Q_INVOKABLE QStringList rectInfoContents() const;
     KAVProgram *currentProgram() const { return m_curProgram; }
     KAVRect *currentRect() const { return m_curRect; }
     KAVInfo *currentInfo() const { return m_curInfo; }

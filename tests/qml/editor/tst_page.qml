@@ -256,6 +256,13 @@ Item {
             compare(ledManager.rectBKPara, "color-1-0")
             var row = findChild(p, "textureRow")
             verify(row.visible)
+            // the area panel scrolls: the type panel above may push the row out of sight
+            var flick = row.parent
+            while (flick && flick.flicking === undefined)
+                flick = flick.parent
+            flick.contentY = Math.max(0, Math.min(row.mapToItem(flick.contentItem, 0, 0).y,
+                                                  flick.contentHeight - flick.height))
+            waitForRendering(row)
             var sw = findChild(p, "xczSwitch")
             mouseClick(sw)
             compare(ledManager.rectXCZPara, "1")

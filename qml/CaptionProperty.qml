@@ -1,0 +1,382 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "qrc:/PanelLists.js" as Lists
+
+// The caption and animation panel. Controls show the current item and write only on the
+// operator's actions; the list of texts is the one state the panel keeps.
+Column {
+    id: root
+    width: parent ? parent.width : 600
+    spacing: Theme.smallSpacing
+
+    readonly property bool edition2: ledManager.mainViewEdition === 2
+    readonly property bool animation: ledManager.rectType === 7
+    readonly property bool caption: ledManager.rectType === 0
+    readonly property bool listShown: edition2 && caption
+    readonly property bool singleField: !edition2 || animation
+    property int selectedRow: -1
+    property bool editingNew: false
+
+    ListModel { id: rows }
+
+    function fill(list) {
+        rows.clear()
+        for (var i = 0; i < list.length; ++i)
+            rows.append({ content: list[i] })
+        selectRow(rows.count > 0 ? 0 : -1)
+        if (singleField)
+            single.text = rows.count > 0 ? rows.get(0).content : ""
+    }
+    function selectRow(row) {
+        selectedRow = row
+        if (row >= 0)
+            ledManager.setShowInfoIndex(row)
+    }
+    function moveRow(row, to) {
+        if (row < 0 || to < 0 || row >= rows.count || to >= rows.count)
+            return
+        ledManager.exchangeInfo(row, to)
+        rows.move(row, to, 1)
+        selectRow(to)
+    }
+    function deleteRow(row) {
+        if (row < 0 || row >= rows.count)
+            return
+        ledManager.deleteCaption(row)
+        rows.remove(row)
+        selectRow(rows.count > 0 ? 0 : -1)
+    }
+    // Edit with no row chosen adds a text; otherwise it changes the chosen row.
+    function openEditor(newText) {
+        editingNew = newText || selectedRow < 0
+        editArea.text = editingNew ? "" : rows.get(selectedRow).content
+        textPopup.open()
+    }
+    function save(text) {
+        if (text === "")
+            return false
+        if (editingNew) {
+            selectedRow = -1        // the new item's text is not the chosen row's
+            ledManager.addCaption(text)
+            rows.append({ content: ledManager.infoContent })
+            selectRow(rows.count - 1)
+        } else {
+            ledManager.infoContent = text
+            rows.setProperty(selectedRow, "content", ledManager.infoContent)
+        }
+        return true
+    }
+
+    Component.onCompleted: fill(ledManager.rectInfoContents())
+    Connections {
+        target: ledManager
+        function onRefreshInfoList(content, type) {
+            if (type === 0 || type === 7)
+                root.fill(content === "" ? [] : content.split(ledManager.systemSeparator()))
+        }
+        function onInfoContentChanged() {
+            if (root.selectedRow >= 0 && root.selectedRow < rows.count)
+                rows.setProperty(root.selectedRow, "content", ledManager.infoContent)
+        }
+    }
+
+    // --- the texts -----------------------------------------------------------------------
+    Row {
+        visible: root.listShown
+        spacing: Theme.spacing
+        Rectangle {
+            width: root.width - buttons.width - Theme.spacing
+            height: 4 * Theme.smallControlHeight + 6
+            border.width: 1
+            border.color: Theme.controlFrame
+            color: Theme.controlBackground
+            ListView {
+                id: textList
+                objectName: "textList"
+                anchors.fill: parent
+                anchors.margins: 3
+                clip: true
+                model: rows
+                delegate: Rectangle {
+                    objectName: "textRow" + index
+                    width: textList.width
+                    height: Theme.smallControlHeight
+                    color: index === root.selectedRow ? Theme.controlPressed : "transparent"
+                    Text {
+                        anchors.fill: parent
+                        anchors.leftMargin: Theme.innerMargin
+                        verticalAlignment: Text.AlignVCenter
+                        text: model.content
+                        elide: Text.ElideRight
+                        font.pixelSize: Theme.inputFontSize
+                        color: Theme.controlText
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: root.selectRow(index) }
+                }
+            }
+        }
+        Column {
+            id: buttons
+            spacing: 2
+            ButtonItem { objectName: "addText"; height: Theme.smallControlHeight; text: qsTr("Add"); onUserClicked: root.openEditor(true) }
+            ButtonItem { objectName: "editText"; height: Theme.smallControlHeight; text: qsTr("Edit"); onUserClicked: root.openEditor(false) }
+            ButtonItem { objectName: "deleteText"; height: Theme.smallControlHeight; text: qsTr("Delete"); enabled: root.selectedRow >= 0; onUserClicked: root.deleteRow(root.selectedRow) }
+            Row {
+                spacing: 2
+                ButtonItem { objectName: "upText"; width: Theme.buttonWidth / 2 - 1; height: Theme.smallControlHeight; text: "▲"; onUserClicked: root.moveRow(root.selectedRow, root.selectedRow - 1) }
+                ButtonItem { objectName: "downText"; width: Theme.buttonWidth / 2 - 1; height: Theme.smallControlHeight; text: "▼"; onUserClicked: root.moveRow(root.selectedRow, root.selectedRow + 1) }
+            }
+        }
+    }
+
+    KAVTextInput {
+        id: single
+        objectName: "singleText"
+        visible: root.singleField
+        width: root.width
+        onEndEdit: if (text !== "") ledManager.infoContent = text
+    }
+
+    Popup {
+        id: textPopup
+        objectName: "textPopup"
+        modal: true
+        width: Math.min(root.width, 520)
+        padding: Theme.spacing
+        contentItem: Column {
+            spacing: Theme.smallSpacing
+            TextArea {
+                id: editArea
+                objectName: "editArea"
+                width: textPopup.availableWidth
+                height: 100
+                wrapMode: TextEdit.Wrap
+                selectByMouse: true
+                font.pixelSize: Theme.inputFontSize
+                background: Rectangle { border.width: 1; border.color: Theme.controlFrame }
+            }
+            Row {
+                spacing: Theme.smallSpacing
+                ButtonItem { objectName: "copyText"; text: qsTr("Copy"); onUserClicked: editArea.copy() }
+                ButtonItem { objectName: "cutText"; text: qsTr("Cut"); onUserClicked: editArea.cut() }
+                ButtonItem { objectName: "pasteText"; text: qsTr("Paste"); onUserClicked: editArea.paste() }
+                ButtonItem {
+                    objectName: "saveText"
+                    text: qsTr("Save")
+                    onUserClicked: if (root.save(editArea.text)) textPopup.close()
+                }
+            }
+        }
+    }
+
+    // --- font ----------------------------------------------------------------------------
+    Flow {
+        width: root.width
+        spacing: Theme.spacing
+        KAVFontCombox {
+            objectName: "font"
+            width: 200
+            currentIndex: ledManager.infoFontIndex
+            onSelected: ledManager.infoFontIndex = index
+        }
+        PropertyItem {
+            objectName: "fontSize"
+            width: 200
+            text: qsTr("FontSize")
+            model: Lists.captionFontSizes()
+            currentIndex: ledManager.infoFontSize
+            onSelected: ledManager.infoFontSize = selectedIndex
+        }
+        Rectangle {
+            objectName: "textColour"
+            width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
+            border.width: 1; border.color: Theme.controlFrame
+            color: ledManager.infoColor
+            MouseArea { anchors.fill: parent; onClicked: ledManager.showColorPicker(0, ledManager.infoColor) }
+        }
+        ButtonItem { objectName: "bold"; width: 40; text: "B"; color: ledManager.infoFontBold ? Theme.controlPressed : Theme.controlBackground; onUserClicked: ledManager.infoFontBold = !ledManager.infoFontBold }
+        ButtonItem { objectName: "italic"; width: 40; text: "I"; color: ledManager.infoFontItalic ? Theme.controlPressed : Theme.controlBackground; onUserClicked: ledManager.infoFontItalic = !ledManager.infoFontItalic }
+        ButtonItem { objectName: "underline"; width: 40; text: "U"; color: ledManager.infoFontUnderLine ? Theme.controlPressed : Theme.controlBackground; onUserClicked: ledManager.infoFontUnderLine = !ledManager.infoFontUnderLine }
+    }
+
+    // --- placing (captions) --------------------------------------------------------------
+    Flow {
+        visible: root.caption
+        width: root.width
+        spacing: Theme.spacing
+        Repeater {
+            model: [qsTr("AlignLeft"), qsTr("AlignHCenter"), qsTr("AlignRight")]
+            ButtonItem {
+                objectName: "xAlign" + index
+                text: modelData
+                color: ledManager.infoXAlign === index ? Theme.controlPressed : Theme.controlBackground
+                onUserClicked: ledManager.infoXAlign = index
+            }
+        }
+        Repeater {
+            model: [qsTr("AlignTop"), qsTr("AlignVCenter"), qsTr("AlignBottom")]
+            ButtonItem {
+                objectName: "yAlign" + index
+                text: modelData
+                color: ledManager.infoYAlign === index ? Theme.controlPressed : Theme.controlBackground
+                onUserClicked: ledManager.infoYAlign = index
+            }
+        }
+        Row {
+            spacing: 2
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Offset"); font.pixelSize: Theme.inputFontSize; color: Theme.controlText }
+            ButtonItem { objectName: "offsetUp"; width: 32; text: "▲"; onUserClicked: ledManager.infoAddY = ledManager.infoAddY + 1 }
+            Text { objectName: "offset"; width: 36; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignHCenter; text: String(-ledManager.infoAddY); font.pixelSize: Theme.inputFontSize; color: Theme.controlText }
+            ButtonItem { objectName: "offsetDown"; width: 32; text: "▼"; onUserClicked: ledManager.infoAddY = ledManager.infoAddY - 1 }
+        }
+        Row {
+            visible: root.edition2
+            spacing: 2
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("HeightAdjustment"); font.pixelSize: Theme.inputFontSize; color: Theme.controlText }
+            ButtonItem { objectName: "heightUp"; width: 32; text: "+"; onUserClicked: ledManager.heightAdjustment = ledManager.heightAdjustment + 1 }
+            Text { width: 36; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignHCenter; text: String(ledManager.heightAdjustment); font.pixelSize: Theme.inputFontSize; color: Theme.controlText }
+            ButtonItem { objectName: "heightDown"; width: 32; text: "-"; onUserClicked: ledManager.heightAdjustment = ledManager.heightAdjustment - 1 }
+        }
+    }
+
+    Flow {
+        width: root.width
+        spacing: Theme.spacing
+        KAVSwitch {
+            objectName: "reverse"
+            visible: root.edition2
+            text: qsTr("TextReverse")
+            checked: ledManager.infoTextReverse
+            onToggled: ledManager.infoTextReverse = checked
+        }
+        KAVSwitch {
+            objectName: "mirror"
+            visible: root.edition2
+            text: qsTr("Mirror")
+            checked: ledManager.infoMirror
+            onToggled: ledManager.infoMirror = checked
+        }
+        Row {
+            visible: root.caption
+            spacing: Theme.smallSpacing
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("OutlineColor"); font.pixelSize: Theme.inputFontSize; color: Theme.controlText }
+            Rectangle {
+                objectName: "outlineColour"
+                width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
+                border.width: 1; border.color: Theme.controlFrame
+                color: ledManager.infoOutlineColor === "random" || ledManager.infoOutlineColor === ""
+                       ? Theme.controlBackground : ledManager.infoOutlineColor
+                Text { anchors.centerIn: parent; visible: ledManager.infoOutlineColor === "random"; text: "?"; font.pixelSize: Theme.inputFontSize }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        if (ledManager.colorCount === 0)
+                            outlinePopup.open()
+                        else
+                            ledManager.showColorPicker(8, ledManager.infoOutlineColor)
+                    }
+                }
+                Popup {
+                    id: outlinePopup
+                    objectName: "outlinePopup"
+                    y: parent.height
+                    padding: Theme.smallSpacing
+                    contentItem: Row {
+                        spacing: Theme.smallSpacing
+                        Rectangle {
+                            objectName: "outlineRed"
+                            width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize; color: "#ff0000"
+                            MouseArea { anchors.fill: parent; onClicked: { ledManager.infoOutlineColor = "#ff0000"; outlinePopup.close() } }
+                        }
+                        Rectangle {
+                            objectName: "outlineRandom"
+                            width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
+                            border.width: 1; border.color: Theme.controlFrame
+                            Text { anchors.centerIn: parent; text: "?"; font.pixelSize: Theme.inputFontSize }
+                            MouseArea { anchors.fill: parent; onClicked: { ledManager.infoOutlineColor = "random"; outlinePopup.close() } }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // --- showing -------------------------------------------------------------------------
+    Flow {
+        width: root.width
+        spacing: Theme.spacing
+        PropertyItem {
+            objectName: "effect"
+            visible: root.caption
+            width: 300
+            text: qsTr("ShowStyle")
+            model: Lists.effects()
+            currentIndex: ledManager.infoShowStyle
+            onSelected: ledManager.infoShowStyle = selectedIndex
+        }
+        KAVSwitch {
+            objectName: "headCloseToTail"
+            visible: root.caption && (ledManager.infoShowStyle === 19 || ledManager.infoShowStyle === 20)
+            text: qsTr("headCloseToTail")
+            checked: ledManager.infoTextHeadCloseToTail
+            onToggled: ledManager.infoTextHeadCloseToTail = checked
+        }
+        PropertyItem {
+            objectName: "speed"
+            width: 220
+            text: qsTr("Speed")
+            model: Lists.captionSpeeds()
+            currentIndex: ledManager.infoShowSpeed
+            onSelected: ledManager.infoShowSpeed = selectedIndex
+        }
+        PropertyItem {
+            objectName: "pause"
+            width: 220
+            text: qsTr("Pause")
+            model: Lists.pauses()
+            currentIndex: ledManager.infoStop
+            onSelected: ledManager.infoStop = selectedIndex
+        }
+        PropertyItem {
+            objectName: "charSpacing"
+            width: 220
+            text: qsTr("CharSpacing")
+            model: Lists.charSpacings()
+            currentIndex: ledManager.infoCharSP + 20
+            onSelected: ledManager.infoCharSP = selectedIndex - 20
+        }
+        PropertyItem {
+            objectName: "rowSpacing"
+            width: 220
+            text: qsTr("RowSpacing")
+            model: Lists.rowSpacings()
+            currentIndex: ledManager.infoRowSP + 10
+            onSelected: ledManager.infoRowSP = selectedIndex - 10
+        }
+    }
+
+    // --- animation styles ----------------------------------------------------------------
+    Grid {
+        objectName: "animationGrid"
+        visible: root.animation
+        columns: Math.max(1, Math.floor(root.width / 84))
+        spacing: Theme.smallSpacing
+        Repeater {
+            model: 20
+            Rectangle {
+                objectName: "animation" + index
+                width: 80; height: 40
+                border.width: ledManager.infoShowStyle === index ? 3 : 1
+                border.color: ledManager.infoShowStyle === index ? Theme.switchOn : Theme.controlFrame
+                Image {
+                    anchors.fill: parent
+                    anchors.margins: 3
+                    source: "qrc:/animation/" + index + ".gif"
+                    fillMode: Image.PreserveAspectFit
+                }
+                MouseArea { anchors.fill: parent; onClicked: ledManager.infoShowStyle = index }
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "qrc:/PanelLists.js" as Lists
+
+// The lunar calendar panel: font, size (stored as the size itself) and colour.
+Flow {
+    id: root
+    width: parent ? parent.width : 600
+    spacing: Theme.spacing
+
+    KAVFontCombox {
+        objectName: "font"
+        width: 200
+        currentIndex: ledManager.infoFontIndex
+        onSelected: ledManager.infoFontIndex = index
+    }
+    PropertyItem {
+        objectName: "fontSize"
+        width: 200
+        text: qsTr("FontSize")
+        model: Lists.clockFontSizes(299)
+        currentIndex: Lists.clockSizeIndex(ledManager.infoFontSize)
+        onSelected: ledManager.infoFontSize = selectedIndex + 8
+    }
+    Rectangle {
+        objectName: "textColour"
+        width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
+        border.width: 1; border.color: Theme.controlFrame
+        color: ledManager.infoColor
+        MouseArea { anchors.fill: parent; onClicked: ledManager.showColorPicker(0, ledManager.infoColor) }
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "qrc:/PanelLists.js" as Lists
+
+// The sheet panel: the way into the table editor (shown disabled until that editor is
+// part of the program), then effect, speed and pause.
+Column {
+    id: root
+    width: parent ? parent.width : 600
+    spacing: Theme.smallSpacing
+
+    ButtonItem {
+        objectName: "editSheet"
+        width: 200
+        text: qsTr("EditSheet")
+        enabled: false
+    }
+    Flow {
+        width: root.width
+        spacing: Theme.spacing
+        PropertyItem {
+            objectName: "effect"
+            width: 300
+            text: qsTr("ShowStyle")
+            model: Lists.effects()
+            currentIndex: ledManager.infoShowStyle
+            onSelected: ledManager.infoShowStyle = selectedIndex
+        }
+        PropertyItem {
+            objectName: "speed"
+            width: 220
+            text: qsTr("Speed")
+            model: Lists.richSpeeds()
+            currentIndex: ledManager.infoShowSpeed
+            onSelected: ledManager.infoShowSpeed = selectedIndex
+        }
+        PropertyItem {
+            objectName: "pause"
+            width: 220
+            text: qsTr("Pause")
+            model: Lists.pauses()
+            currentIndex: ledManager.infoStop
+            onSelected: ledManager.infoStop = selectedIndex
+        }
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "qrc:/PanelLists.js" as Lists
+
+// The rich-text panel: the way into the text editor page, then effect, speed and pause.
+Column {
+    id: root
+    width: parent ? parent.width : 600
+    spacing: Theme.smallSpacing
+
+    EditRichTextButton { objectName: "editRichTextButton"; width: 200 }
+    Flow {
+        width: root.width
+        spacing: Theme.spacing
+        PropertyItem {
+            objectName: "effect"
+            width: 300
+            text: qsTr("ShowStyle")
+            model: Lists.effects()
+            currentIndex: ledManager.infoShowStyle
+            onSelected: ledManager.infoShowStyle = selectedIndex
+        }
+        PropertyItem {
+            objectName: "speed"
+            width: 220
+            text: qsTr("Speed")
+            model: Lists.richSpeeds()
+            currentIndex: ledManager.infoShowSpeed
+            onSelected: ledManager.infoShowSpeed = selectedIndex
+        }
+        PropertyItem {
+            objectName: "pause"
+            width: 220
+            text: qsTr("Pause")
+            model: Lists.pauses()
+            currentIndex: ledManager.infoStop
+            onSelected: ledManager.infoStop = selectedIndex
+        }
+    }
+}

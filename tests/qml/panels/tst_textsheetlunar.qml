@@ -1,0 +1,129 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/"
+
+// The rich-text, sheet and lunar calendar panels inside the editor page.
+Item {
+    id: scene
+    width: 1000
+    height: 900
+
+    Component {
+        id: pageComp
+        ProEdition { anchors.fill: parent }
+    }
+    SignalSpy { id: pickers; target: ledManager; signalName: "showColorPickerCalled" }
+
+    TestCase {
+        id: testCase
+        name: "TextSheetLunarPanels"
+        when: windowShown
+        visible: true
+        property var pageItem: null
+
+        function panel(areaType) {
+            ledManager.mainViewEdition = 2
+            ledManager.colorType = 1
+            ledManager.screenWidth = 128
+            ledManager.screenHeight = 32
+            while (ledManager.programCount > 1)
+                ledManager.delProgram(ledManager.programCount - 1)
+            ledManager.clearRect()
+            verify(ledManager.addRect(areaType))
+            ledManager.setRectRect(0, 0, 64, 32)
+            if (pageItem)
+                pageItem.destroy()
+            var page = createTemporaryObject(pageComp, scene)
+            pageItem = page
+            ledManager.setShowProgramIndex(ledManager.programIndex)
+            ledManager.setShowRectIndex(ledManager.rectCount - 1)
+            var loader = findChild(page, "typePanel")
+            tryVerify(function() { return loader.item !== null })
+            compare(ledManager.rectType, areaType)
+            waitForRendering(loader.item)
+            pickers.clear()
+            return loader.item
+        }
+        // scrolls every view around item until item is in sight, then clicks it
+        function reveal(item) {
+            var f = item.parent
+            while (f && (f.contentY === undefined || f.contentItem === undefined || f.flicking === undefined))
+                f = f.parent
+            if (!f)
+                return
+            var y = item.mapToItem(f.contentItem, 0, 0).y
+            if (y < f.contentY || y + item.height > f.contentY + f.height)
+                f.contentY = Math.max(0, Math.min(y - 10, f.contentHeight - f.height))
+            reveal(f)
+        }
+        function tap(item) {
+            verify(item)
+            reveal(item)
+            waitForRendering(item)
+            mouseClick(item)
+        }
+        function pick(box, index) {
+            tap(box)
+            tryCompare(box.popup, "opened", true)
+            var entry = null
+            tryVerify(function() {
+                box.popup.contentItem.positionViewAtIndex(index, ListView.Center)
+                entry = box.popup.contentItem.itemAtIndex(index)
+                return entry !== null
+            }, 2000, "entry " + index)
+            wait(Qt.styleHints.mouseDoubleClickInterval + 20)
+            mouseClick(entry)
+            tryCompare(box.popup, "visible", false)
+        }
+        function box(p, name) { return findChild(findChild(p, name), "propertyBox") }
+
+        function test_effectSpeedPause_data() {
+            return [ { tag: "rich text", type: 6 }, { tag: "sheet", type: 9 } ]
+        }
+        function test_effectSpeedPause(d) {
+            var p = panel(d.type)
+            compare(box(p, "speed").count, 32)
+            compare(box(p, "effect").count, 25)
+            pick(box(p, "effect"), 3)
+            compare(ledManager.infoShowStyle, 3)
+            pick(box(p, "speed"), 31)
+            compare(ledManager.infoShowSpeed, 31)
+            pick(box(p, "pause"), 7)
+            compare(ledManager.infoStop, 7)
+        }
+
+        function test_sheetButtonWaitsForTheTableEditor() {
+            var p = panel(9)
+            verify(!findChild(p, "editSheet").enabled)
+        }
+
+        function test_richTextEditorSize_data() {
+            return [ { tag: "still", effect: 1, tall: false }, { tag: "scroll up", effect: 17, tall: true },
+                     { tag: "scroll down", effect: 18, tall: true } ]
+        }
+        function test_richTextEditorSize(d) {
+            var p = panel(6)
+            ledManager.infoShowStyle = d.effect
+            var b = findChild(p, "editRichText")
+            verify(b.enabled)
+            tap(b)
+            var holder = findChild(p, "editRichTextButton")
+            tryCompare(holder.popup, "opened", true)
+            compare(holder.editor.rectWidth, ledManager.rectWidth - ledManager.laceHeight(ledManager.rectLacePara))
+            compare(holder.editor.rectHeight, d.tall ? 65534 : ledManager.rectHeight)
+            holder.popup.close()
+            tryCompare(holder.popup, "visible", false)
+        }
+
+        function test_lunarFontSizeIsTheSize() {
+            var p = panel(8)
+            pick(box(p, "fontSize"), 16)
+            compare(ledManager.infoFontSize, 24)
+            compare(box(p, "fontSize").currentIndex, 16)
+            tap(findChild(p, "textColour"))
+            compare(pickers.count, 1)
+            compare(pickers.signalArguments[0][0], 0)
+        }
+    }
+}
