@@ -1411,4 +1411,20 @@ private:
     // The key the controller's last accepted password is saved under (its hotspot name).
     QString directControllerName() const;
     KAVDirectLink m_direct;
+    // --- Commands to controllers ----------------------------------------------------------
+public slots:
+    void cmd_setBright(uchar val);
+    void cmd_setFrequency(uchar val);
+    void cmd_Brightening(int type);
+    void cmd_setCloseWiFi(int para);
+    void cmd_test_AllBright();
+    void cmd_test_Left();
+    void cmd_test_Right();
+    void cmd_test_exit();
+    bool checkPermission(int type) { Q_UNUSED(type) return true; }
+
+private:
+    // The two delivery routes of a command: with a reply and messages (A), write only (B).
+    void sendCommandWithReply(QByteArray frame);
+    void sendCommandWriteOnly(QByteArray frame);
 };

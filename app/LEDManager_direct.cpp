@@ -222,6 +222,9 @@ int LEDManager::sendDirectCommand(QByteArray &frame, bool waitReply, bool report
         if (reportFailure)
             reportCommandResult(code, 0);
     }
-    socket.abort();
+    // A graceful close: a reset could make the controller drop a frame it has not read yet.
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(t.writeMs);
     return code;
 }
