@@ -21,6 +21,7 @@
 #include "model/KAVPasswordHistory.h"
 #include "model/ScreenGroup.h"
 #include "comm/KAVCommand.h"
+#include "comm/KAVDirectLink.h"
 #include "comm/KAVCrypto.h"
 #include "comm/TCPServer.h"
 #include "comm/KAVControllerList.h"
@@ -1373,4 +1374,59 @@ signals:
     void autoSendChanged();
     void accountChanged();
     void permissionRequired(QString permission);
+
+public:
+    // --- The direct link to a controller and its passwords ------------------------------
+    Q_PROPERTY(bool isIgnoreSimplePassword READ isIgnoreSimplePassword WRITE setIsIgnoreSimplePassword
+                   NOTIFY isIgnoreSimplePasswordChanged)
+    Q_PROPERTY(QStringList allPwdUsageRecord READ allPwdUsageRecord NOTIFY allPwdUsageRecordChanged)
+public:
+    // Connects to the direct-mode controller and logs in; results as KAVDirectLink::Result.
+    int connectDirect(QTcpSocket *socket, QString password, int timeoutMs, bool withPassword);
+    void buildPasswordCandidates(QString password);
+    void recordPasswordUsage(QString password);
+    Q_INVOKABLE void setPassword(QString pwd);
+    Q_INVOKABLE int checkPwd(QString pwd);
+    Q_INVOKABLE int cmd_readVersion(bool bShowMsg = false);
+    Q_INVOKABLE QString generateRandomPassword() const;
+    Q_INVOKABLE QString ranomPwd() const;
+    Q_INVOKABLE bool isOnControllerHotspot() const;
+    bool isIgnoreSimplePassword() const { return m_ignoreSimplePassword; }
+    // The usage history for the history dialog: each entry "time\npassword".
+    QStringList allPwdUsageRecord() const;
+    int requestReply(QTcpSocket *socket, QByteArray &frame, int timeoutMs, int expected);
+    void reportCommandResult(int code, uchar cmd);
+    int sendDirectCommand(QByteArray &frame, bool waitReply, bool reportSuccess, bool reportFailure);
+    KAVDirectLink &directLink() { return m_direct; }
+    QString passwordFolder() const { return m_pwdFolder; }
+    const KAVCommand &command() const { return m_command; }
+
+public slots:
+    bool ignoreSimplePassword(QString code);
+    void setIsIgnoreSimplePassword(bool v);
+
+signals:
+    void isIgnoreSimplePasswordChanged();
+    void allPwdUsageRecordChanged();
+
+private:
+    // The key the controller's last accepted password is saved under (its hotspot name).
+    QString directControllerName() const;
+    KAVDirectLink m_direct;
+    // --- Commands to controllers ----------------------------------------------------------
+public slots:
+    void cmd_setBright(uchar val);
+    void cmd_setFrequency(uchar val);
+    void cmd_Brightening(int type);
+    void cmd_setCloseWiFi(int para);
+    void cmd_test_AllBright();
+    void cmd_test_Left();
+    void cmd_test_Right();
+    void cmd_test_exit();
+    bool checkPermission(int type) { Q_UNUSED(type) return true; }
+
+private:
+    // The two delivery routes of a command: with a reply and messages (A), write only (B).
+    void sendCommandWithReply(QByteArray frame);
+    void sendCommandWriteOnly(QByteArray frame);
 };
