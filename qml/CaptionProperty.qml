@@ -369,11 +369,14 @@ Column {
                 width: 80; height: 40
                 border.width: ledManager.infoShowStyle === index ? 3 : 1
                 border.color: ledManager.infoShowStyle === index ? Theme.switchOn : Theme.controlFrame
-                Image {
+                // Each style plays its own frames, as the controller will show them.
+                AnimatedImage {
                     anchors.fill: parent
                     anchors.margins: 3
                     source: "qrc:/animation/" + index + ".gif"
                     fillMode: Image.PreserveAspectFit
+                    smooth: false
+                    playing: root.animation && root.visible
                 }
                 MouseArea { anchors.fill: parent; onClicked: ledManager.infoShowStyle = index }
             }
