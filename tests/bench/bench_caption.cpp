@@ -20,30 +20,16 @@
 #include "model/KAVInfo.h"
 #include "model/KAVRandom.h"
 #include "render/LEDImageDrawer.h"
+#include "support/BenchMemory.h"
 #include "support/RenderFixtures.h"
 #include "support/RenderSupport.h"
+
+using benchmemory::resetPeak;
+using benchmemory::statusKb;
 
 namespace {
 
 const QString kNoBackground = QStringLiteral("0-0-0-K)H(V-0");
-
-long statusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 QString family()
 {

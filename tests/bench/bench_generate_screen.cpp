@@ -17,30 +17,16 @@
 
 #include "generate/GenerateData.h"
 #include "model/KAVClock.h"
+#include "support/BenchMemory.h"
 #include "support/RenderFixtures.h"
 #include "support/TestSupport.h"
 
 using namespace renderfixtures;
 
+using benchmemory::resetPeak;
+using benchmemory::statusKb;
+
 namespace {
-
-long statusKiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(strlen(key))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-// Starts a new high-water mark at the present resident size.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 double memcpyMs(size_t n)
 {
@@ -90,7 +76,7 @@ void runCase(const char *label, int programs, int scale, int pages, double *perB
     std::unique_ptr<KAVScreen> s(build(programs, scale, pages));
     GenerateData g;
     resetPeak();
-    const long before = statusKiB("VmRSS:");
+    const long before = statusKb("VmRSS:");
     QElapsedTimer t;
     t.start();
     g.generate(s.get(), QByteArray(), false, false);
@@ -99,7 +85,7 @@ void runCase(const char *label, int programs, int scale, int pages, double *perB
     const double drawer = times.drawing / 1e6;
     const double own = total - drawer;
     const qint64 u = times.uncompressed;
-    const long growth = statusKiB("VmHWM:") - before; // before the copy's own buffers
+    const long growth = statusKb("VmHWM:") - before; // before the copy's own buffers
     const double copy = memcpyMs(size_t(std::max<qint64>(u, 1)));
     *perByte = u > 0 ? own * 1e6 / double(u) : 0;
     if (qEnvironmentVariableIsSet("BENCH_PHASES"))

@@ -17,42 +17,15 @@
 
 #include "model/KAVScreenHandles.h"
 #include "render/LEDImageDrawer.h"
+#include "support/BenchMemory.h"
 #include "support/RenderFixtures.h"
 #include "support/RenderSupport.h"
 #include "support/TestSupport.h"
 
+using benchmemory::resetPeak;
+using benchmemory::statusKb;
+
 namespace {
-
-// Peak resident memory in kB since the last reset.
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-long currentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Starts a new peak at the current resident size.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 struct Figures
 {
@@ -64,7 +37,7 @@ Figures measure(int repeats, const std::function<void()> &run)
 {
     run(); // warm: files read once into caches
     resetPeak();
-    const long base = currentKb();
+    const long base = statusKb("VmRSS:");
     std::vector<double> times;
     for (int r = 0; r < repeats; ++r) {
         QElapsedTimer t;
@@ -73,7 +46,7 @@ Figures measure(int repeats, const std::function<void()> &run)
         times.push_back(t.nsecsElapsed() / 1e3);
     }
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], peakKb() - base};
+    return {times[times.size() / 2], statusKb("VmHWM:") - base};
 }
 
 } // namespace

@@ -11,27 +11,13 @@
 #include <functional>
 
 #include "editors/KAVTableModel.h"
+#include "support/BenchMemory.h"
 #include "support/RenderSupport.h"
 
+using benchmemory::resetPeak;
+using benchmemory::statusKb;
+
 namespace {
-
-long statusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // Best of `runs` timings in milliseconds, each of `loops` calls.
 double bestMs(int runs, int loops, const std::function<void()> &f)

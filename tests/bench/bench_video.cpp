@@ -16,30 +16,12 @@
 #include <cstdio>
 
 #include "render/KAVVideoToImageList.h"
+#include "support/BenchMemory.h"
+
+using benchmemory::resetPeak;
+using benchmemory::statusKb;
 
 namespace {
-
-// A line of /proc/self/status in KiB.
-qint64 statusKiB(const char *key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray name = QByteArray(key) + ':';
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts a new peak: the high-water mark becomes the current resident size.
-void resetPeak()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
 
 bool run(const QString &program, const QStringList &args)
 {
@@ -97,14 +79,14 @@ int main(int argc, char **argv)
             reader.openVideo(video);
             QList<QImage> out;
             QString error;
-            const qint64 before = statusKiB("VmRSS");
+            const qint64 before = statusKb("VmRSS:");
             resetPeak();
             QElapsedTimer t;
             t.start();
             reader.decodeImages(0, reader.frameCount(), out, error, QStringLiteral("0-0-0-0"), 0,
                                 0, 0, 0.7, area.width(), area.height(), -1, 8);
             best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-            growth = std::max(growth, statusKiB("VmHWM") - before);
+            growth = std::max(growth, statusKb("VmHWM:") - before);
             kept = out.size();
             if (!error.isEmpty())
                 fprintf(stderr, "error: %s\n", qPrintable(error));
