@@ -15,7 +15,11 @@
 #include "model/KAVScreen.h"
 #include "support/SignalRecorder.h"
 #include "support/ManagerFixture.h"
+#include "support/ResourceFixtures.h"
 #include "support/TestSupport.h"
+
+using resourcefixtures::gifAddress;
+using resourcefixtures::numbers;
 
 namespace {
 
@@ -46,21 +50,6 @@ QVariant callByName(QObject *target, const QByteArray &name, const QVariantList 
         return result;
     }
     return QVariant();
-}
-
-QString gifAddress(int i)
-{
-    const QString name = i < 25 ? QString("b%1.gif").arg(i + 1, 2, 10, QChar('0'))
-                                : QString("c%1.gif").arg(i - 24, 2, 10, QChar('0'));
-    return "background/gif/" + name;
-}
-
-QStringList numbers(int from, int to)
-{
-    QStringList out;
-    for (int i = from; i <= to; ++i)
-        out << QString::number(i);
-    return out;
 }
 
 QByteArray sha(const QString &path)

@@ -7,28 +7,15 @@
 #include "model/KAVResourceBridge.h"
 #include "model/KAVScreen.h"
 #include "model/KAVSettings.h"
+#include "support/ResourceFixtures.h"
 #include "support/TestSupport.h"
+
+using resourcefixtures::gifAddress;
+using resourcefixtures::numbers;
 
 namespace {
 
 const QString kSep = QStringLiteral("-K)H(V-");
-
-// Address of a built-in "gif" item among the first 46 (b01 … b25, c01 … c21), written
-// from the catalogue's list of names.
-QString gifAddress(int i)
-{
-    const QString name = i < 25 ? QString("b%1.gif").arg(i + 1, 2, 10, QChar('0'))
-                                : QString("c%1.gif").arg(i - 24, 2, 10, QChar('0'));
-    return "background/gif/" + name;
-}
-
-QStringList numbers(int from, int to)
-{
-    QStringList out;
-    for (int i = from; i <= to; ++i)
-        out << QString::number(i);
-    return out;
-}
 
 QStringList contents(const KAVRect *area)
 {
