@@ -160,6 +160,7 @@ private slots:
     void runningNumbers();
     void requestChain();
     void variableLimits();
+    void everyKind();
 };
 
 void TestFunctionRecords::screenRecords_data()
@@ -622,6 +623,38 @@ void TestFunctionRecords::variableLimits()
     QCOMPARE(blocks.size(), 32);
     QVERIFY(cut);
     QCOMPARE(blocks.last().groups.last().kind, FunctionRecords::kLastStopwatch);
+}
+
+void TestFunctionRecords::everyKind()
+{
+    std::unique_ptr<KAVScreen> s(screen(128, 96, 2, 7));
+    s->extIOMap.insert(QStringLiteral("0"), QStringLiteral("1-2_3"));
+    s->extIOText = QStringLiteral("2-0");
+    KAVProgram *p = program(s.get());
+    for (int kind = 0; kind < 6; ++kind)
+        add(area(p, 11, QRect(0, 16 * kind, 128, 16)), sensor(kind));
+    const QVector<CountRec> blocks = blocksOf(s.get());
+    QCOMPARE(blocks.size(), 8);
+    int next = FunctionRecords::kFirstPosition;
+    for (int i = 2; i < blocks.size(); ++i) {
+        QCOMPARE(blocks.at(i).b, i - 2);
+        QCOMPARE(blocks.at(i).c, next);
+        next += blocks.at(i).d;
+    }
+    QCOMPARE(FunctionRecords::invalidEntries(blocks), 0);
+    bool ok = false;
+    const QString tree = peerTree(generateOnce(s.get()), &ok);
+    QVERIFY(ok);
+    // The eight-in-one's default class (slave 20) and the master (slave 1): two requests.
+    QVERIFY(tree.contains(QStringLiteral("long 133 3 (4)1000_(2)257")));
+    QVERIFY(tree.contains(QStringLiteral("_(2)256\n")) || tree.contains(QStringLiteral("(2)256")));
+    QVERIFY(!tree.contains(QStringLiteral(" bad")));
+    const QByteArray dump = qgetenv("SORVANE_RECORD_DUMP");
+    if (!dump.isEmpty()) {
+        QFile out(QString::fromLocal8Bit(dump));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(tree.toUtf8());
+    }
 }
 
 QTEST_MAIN(TestFunctionRecords)
