@@ -645,9 +645,11 @@ void TestFunctionRecords::everyKind()
     bool ok = false;
     const QString tree = peerTree(generateOnce(s.get()), &ok);
     QVERIFY(ok);
-    // The eight-in-one's default class (slave 20) and the master (slave 1): two requests.
-    QVERIFY(tree.contains(QStringLiteral("long 133 3 (4)1000_(2)257")));
-    QVERIFY(tree.contains(QStringLiteral("_(2)256\n")) || tree.contains(QStringLiteral("(2)256")));
+    // The master (slave 1) and the eight-in-one's shown default class (slave 20): two
+    // requests, 256 then 257, which chains back; the bus set-up names 256 once more.
+    QCOMPARE(tree.count(QStringLiteral("long 133 3 (4)1000_(2)257")), 1);
+    QCOMPARE(tree.count(QStringLiteral("long 133 3 (4)1000_(2)256")), 2);
+    QCOMPARE(tree.count(QStringLiteral("request slave=")), 3);
     QVERIFY(!tree.contains(QStringLiteral(" bad")));
     const QByteArray dump = qgetenv("SORVANE_RECORD_DUMP");
     if (!dump.isEmpty()) {
