@@ -15,6 +15,7 @@
 #include "generate/RecordTemplate.h"
 #include "generate/RowCompression.h"
 
+class KAVInfo;
 class KAVScreen;
 
 // Builds a screen's play data. Every run works on its own copy of the screen, taken in the
@@ -68,6 +69,13 @@ public:
         int a = 0, b = 0, c = 0, d = 0;
         QVector<RecordGroup> groups;
     };
+    // Schedule-group text ("kind+number-conditions.actions*…;…"): appends the groups it
+    // accepts; pieces without "+" or "-", without one ".", or with short actions are refused.
+    static bool parseParaGroups(const QString &text, CountRec &block);
+    static bool parseParaGroup(const QString &text, RecordGroup &group);
+    static bool parseParaRange(const QString &text, PairRec &record);
+    // The alarm-level records of a sensor item, appended to records.
+    static void sensorWarningRecords(KAVInfo *info, QVector<PairRec> &records);
     // The tree as the container lays it out, its first byte at offset start of the image.
     static QByteArray recordTree(const QVector<CountRec> &blocks, int start);
 

@@ -7,6 +7,7 @@
 
 #include "generate/BitPlanes.h"
 #include "generate/FrameArrangement.h"
+#include "generate/FunctionRecords.h"
 #include "model/KAVClock.h"
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
@@ -139,6 +140,10 @@ QByteArray GenerateRun::build()
     m_height = m_screen->height();
     m_rotation = m_screen->rotate();
     m_gen->setPlaneFormat(m_screen->colorCount(), m_screen->grayLevel());
+    // The screen's function records, then the sensor areas' (the area data read their blocks).
+    FunctionRecords functions(m_drawer.get());
+    functions.build(m_screen, m_functionBlocks);
+    cut = cut || functions.cut;
 
     header();
     QList<KAVProgram *> selected;

@@ -717,28 +717,144 @@ class Reader:
         if p != self.after_totals or be(d, p, 4) != 1:
             raise Malformed(p, "record tree does not follow the totals")
         count = be(d, p + 4, 2)
-        lines = []
         ids = [be(d, p + 8 + 2 * i, 2) for i in range(count)]
+        # First pass: where every record, field and long record starts; a long record
+        # ends where the next object of the depth-first layout begins.
+        records = []
+        starts = []
         for i in range(count):
             r = self.target(be(d, p + 8 + 2 * count + 4 * i, 4), p, "record")
             if be(d, r, 2) != ids[i]:
                 raise Malformed(r, "record id differs from the head")
-            fields = be(d, r + 2, 2)
-            lines.append("record %d fields %d" % (ids[i], fields))
-            for f in range(fields):
+            nf = be(d, r + 2, 2)
+            if d[r + 4:r + 12] != bytes(8):
+                raise Malformed(r + 4, "record's eight zero bytes differ")
+            fields = []
+            starts.append(r)
+            for f in range(nf):
                 num = be(d, r + 12 + 2 * f, 2)
-                q = self.target(be(d, r + 12 + 2 * fields + 4 * f, 4), r, "field")
-                shorts = be(d, q, 2)
-                lines.append("  field %d shorts %d" % (num, shorts))
-                for s_ in range(shorts):
-                    e = q + 2 + 16 * s_
-                    lines.append("    short %d %s" % (be(d, e, 2), d[e + 2:e + 16].hex()))
-                lq = q + 2 + 16 * shorts
-                longs = be(d, lq, 2)
-                for l_ in range(longs):
-                    t = self.target(be(d, lq + 2 + 4 * l_, 4), lq, "long record")
-                    lines.append("    long %d %d at %d" % (be(d, t, 2), be(d, t + 2, 2), t))
+                q = self.target(be(d, r + 12 + 2 * nf + 4 * f, 4), r, "field")
+                starts.append(q)
+                ns = be(d, q, 2)
+                shorts = [(be(d, q + 2 + 16 * k, 2), d[q + 4 + 16 * k:q + 18 + 16 * k])
+                          for k in range(ns)]
+                lq = q + 2 + 16 * ns
+                longs = [self.target(be(d, lq + 2 + 4 * k, 4), lq, "long record")
+                         for k in range(be(d, lq, 2))]
+                starts.extend(longs)
+                fields.append((num, shorts, longs))
+            records.append((ids[i], fields))
+        tree_end = self.summary["N"] - 1
+        starts = sorted(set(starts))
+        lines = []
+        for rid, fields in records:
+            lines.append("record %d fields %d" % (rid, len(fields)))
+            for num, shorts, longs in fields:
+                lines.append("  field %d shorts %d longs %d" % (num, len(shorts), len(longs)))
+                bodies = []
+                for t in longs:
+                    later = [x for x in starts if x > t]
+                    e = later[0] if later else tree_end
+                    if e < t + 4 or e > tree_end:
+                        raise Malformed(t, "long record runs past the tree")
+                    bodies.append((be(d, t, 2), be(d, t + 2, 2), d[t + 4:e]))
+                alarm = bool(bodies) and bodies[0][0] == 129
+                for sid, body in shorts:
+                    lines.append("    short %d %s" % (sid, short_text(sid, body, alarm)))
+                for a, b, body in bodies:
+                    lines.extend(long_text(a, b, body))
         self.summary["tree"] = "\n".join(lines)
+
+
+# --- parameter record tree: typed reading of short and long records -----------------
+
+MAX32 = 2147483647
+
+
+def signed(data, pos, width):
+    v = be(data, pos, width)
+    return v - (1 << (8 * width)) if v >= 1 << (8 * width - 1) else v
+
+
+def short_text(sid, body, alarm):
+    """A short record's 14 bytes as the fields its id gives them."""
+    if body == bytes(14):
+        return "none"
+    if sid == 2:
+        text, used = "(4)%d_(4)%d" % (signed(body, 0, 4), signed(body, 4, 4)), 8
+    elif 3 <= sid <= 8 and alarm:
+        text, used = "(2)%d_(2)%d_(2)%d" % (be(body, 0, 2), be(body, 2, 2), be(body, 4, 2)), 6
+    elif 6 <= sid <= 8:
+        text, used = "(2)%d_(2)%d_(4)%d" % (be(body, 0, 2), be(body, 2, 2), signed(body, 4, 4)), 8
+    else:
+        return "x:" + body.rstrip(b"\0").hex()
+    rest = body[used:]
+    return text if rest == bytes(len(rest)) else text + " rest x:" + rest.hex()
+
+
+def position_text(rec):
+    kind, a, b, g = rec[0], signed(rec, 4, 4), signed(rec, 8, 4), be(rec, 14, 2)
+    if rec[1:4] != bytes(3) or rec[12:14] != bytes(2):
+        return "position x:" + rec.hex()
+    if kind == 1 and a == 1 and b == 10:
+        return "sign g=%d" % g
+    if kind == 0 and a == 1 and b == MAX32:
+        return "level g=%d" % g
+    if kind == 0 and b == 10:
+        return "digit %d g=%d" % (a, g)
+    if kind == 0:
+        return "unit ms=%d range=%d g=%d" % (a, b, g)
+    if kind == 2 and b == 10:
+        return "power %d g=%d" % (a, g)
+    return "position %d %d %d g=%d" % (kind, a, b, g)
+
+
+def long_text(a, b, body):
+    """A long record: its two integers and its body as typed fields (display heads with
+    their positions, leading-zero lists, Modbus read requests with a checked CRC)."""
+    head = "    long %d %d " % (a, b)
+    n = len(body)
+    if a == 130 and b == 1 and n >= 35:
+        s, f, c = be(body, 0, 2), be(body, 2, 2), body[4]
+        m, dv, o, p = signed(body, 14, 4), signed(body, 18, 4), signed(body, 26, 4), body[34]
+        fixed = (be(body, 5, 4), body[9], be(body, 10, 4), be(body, 22, 4), be(body, 30, 4))
+        line = head + "display s=%d f=%d c=%d m=%d d=%d o=%d p=%d" % (s, f, c, m, dv, o, p)
+        if fixed != (0, 1, 0, MAX32, 0):
+            line += " fixed x:" + body[:35].hex()
+        out = [line]
+        rest = body[35:]
+        while len(rest) >= 16:
+            out.append("      " + position_text(rest[:16]))
+            rest = rest[16:]
+        if rest:
+            out.append("      rest x:" + rest.hex())
+        return out
+    if a == 130 and b == 2 and n >= 6 and (n - 6) % 6 == 0 and body[1:6] == bytes(5):
+        gs = []
+        for k in range(6, n, 6):
+            if be(body, k + 2, 2) != 0 or be(body, k + 4, 2) != 10:
+                return [head + "x:" + body.hex()]
+            gs.append("g=%d" % be(body, k, 2))
+        return [head + "dark %d %s" % (body[0], " ".join(gs))]
+    if n == 10 and be(body, 0, 2) == 8:
+        req = list(body[2:8])
+        crc = "%d_%d" % (body[8], body[9])
+        ok = "ok" if modbus_crc(req) == crc else "bad"
+        return [head + "request slave=%d fn=%d start=%d count=%d crc=%s %s"
+                % (req[0], req[1], be(body, 4, 2), be(body, 6, 2), crc, ok)]
+    if n == 0:
+        return [head + "empty"]
+    if n == 1:
+        return [head + "%d" % body[0]]
+    if n == 2:
+        return [head + "(2)%d" % be(body, 0, 2)]
+    if n == 4:
+        return [head + "(4)%d" % signed(body, 0, 4)]
+    if n == 6:
+        return [head + "(4)%d_(2)%d" % (signed(body, 0, 4), be(body, 4, 2))]
+    if n == 7:
+        return [head + "%d_%d_%d_(4)%d" % (body[0], body[1], body[2], signed(body, 3, 4))]
+    return [head + "x:" + body.hex()]
 
 
 def write_frames(reader, folder, sheet):
