@@ -227,6 +227,7 @@ private slots:
     void dateRunsUpwardsOnQuarterTurn();
     void dial();
     void dialSecondHandBoxIsWidenedAndClamped();
+    void dialPiecesPastTheCountAreCut();
     void timerTarget();
     void timerCodes_data();
     void timerCodes();
@@ -235,6 +236,7 @@ private slots:
     void firstVariableByRawSlot();
     void rotationInvariance_data();
     void rotationInvariance();
+    void screenOfEveryKindReadsBack();
 };
 
 void TestClockAreas::dateCodes_data()
@@ -254,6 +256,9 @@ void TestClockAreas::dateCodes_data()
                               << QList<int>{10, 11, 0, 15, 16, 0, 17, 18} << QList<int>{10, 1, 1};
     QTest::newRow("HH:mm") << "" << "HH:mm" << -1 << kRed << QList<int>{10, 11, 0, 15, 16}
                            << QList<int>{10, 1};
+    // A week style the layout does not show gets no slot, and the time keeps its codes.
+    QTest::newRow("week not laid out") << "" << "HH:mm" << 2 << kRed
+                                       << QList<int>{10, 11, 0, 15, 16} << QList<int>{10, 1};
     QTest::newRow("yy年 and 时分秒") << QStringLiteral("yy年MM月dd日") << QStringLiteral("HH时mm分ss秒")
                                    << -1 << kRed
                                    << QList<int>{3, 4, 0, 5, 6, 0, 7, 8, 0, 10, 11, 0, 15, 16, 0, 17, 18, 0}
@@ -384,6 +389,26 @@ void TestClockAreas::dialSecondHandBoxIsWidenedAndClamped()
     QCOMPARE(box.at(0).toInt(), 6);
 }
 
+void TestClockAreas::dialPiecesPastTheCountAreCut()
+{
+    auto item = clockItem(KAVInfo::Dial);
+    LEDImageDrawer drawer(true, nullptr);
+    for (int i = 0; i < 300; ++i) {
+        LEDTextPiece piece(QStringLiteral("-"), kRed, QRect(i % 40, 50, 4, 8), 0);
+        piece.font = QFont(hei());
+        drawer.sensorPieces.append(piece);
+    }
+    ClockAreaWriter writer(&drawer, 2, 7);
+    Rendered r;
+    writer.renderDialArea(kBase, item.get(), QStringLiteral("0-0-0"), 60, 60, 0, r.data, 0);
+    r.turnedSize = QSize(60, 60);
+    QVERIFY(writer.cut);
+    QCOMPARE(r.data.left(4), hex("000000FF"));
+    const QJsonObject read = readOne(r, KAVInfo::Dial);
+    QVERIFY2(!read.contains(QStringLiteral("error")), qPrintable(read.value(QStringLiteral("error")).toString()));
+    QCOMPARE(slotsOf(read).size(), 255);
+}
+
 void TestClockAreas::timerTarget()
 {
     auto item = timerItem(QStringLiteral("1111"), false);
@@ -507,7 +532,7 @@ void TestClockAreas::rotationInvariance_data()
     QTest::newRow("dial not square") << int(KAVInfo::Dial) << QSize(100, 60)
                                      << QJsonObject{{QStringLiteral("hands"), QJsonArray{0, 15, 30}}} << 0;
     QTest::newRow("dial other positions") << int(KAVInfo::Dial) << QSize(80, 80)
-                                          << QJsonObject{{QStringLiteral("hands"), QJsonArray{7, 22, 41}}} << 40;
+                                          << QJsonObject{{QStringLiteral("hands"), QJsonArray{7, 22, 41}}} << 4;
 }
 
 // Composed from the data of a screen turned 0°, 90°, 180° and 270° and turned back, the
@@ -552,6 +577,13 @@ void TestClockAreas::rotationInvariance()
         cases.append(caseOf(render(item.get(), area, turns, 0, QStringLiteral("0-0-0"), 1), type,
                             turns, values));
     const QString sheet = qEnvironmentVariable("SORVANE_CLOCK_SHEET");
+    if (!sheet.isEmpty()) {
+        LEDImageDrawer preview(false, nullptr);
+        QImage drawn;
+        preview.drawArea(QRect(QPoint(0, 0), area), item.get(), QStringLiteral("0-0-0-K)H(V-0"),
+                         QStringLiteral("0-0-0"), QString(), 1000, 1000, &drawn);
+        drawn.save(sheet + QStringLiteral("/%1-preview.png").arg(QTest::currentDataTag()));
+    }
     const QJsonArray read = readByPeer(
         cases, sheet.isEmpty() ? QString() : sheet + QStringLiteral("/%1.png").arg(QTest::currentDataTag()));
     QCOMPARE(read.size(), 4);
@@ -575,5 +607,62 @@ void TestClockAreas::rotationInvariance()
     }
 }
 
+// A screen holding captions and every clock kind generates, and the reader walks every clock area's data.
+void TestClockAreas::screenOfEveryKindReadsBack()
+{
+    using namespace renderfixtures;
+    std::unique_ptr<KAVScreen> screen(renderfixtures::screen(256, 128, 2, 7));
+    // Captions and the clock kinds: the other kinds' data are built elsewhere.
+    const QList<int> types{KAVInfo::Caption, KAVInfo::Dial, KAVInfo::Date, KAVInfo::Timer,
+                           KAVInfo::Lunar, KAVInfo::Sensor};
+    KAVProgram *p = nullptr;
+    for (int i = 0; i < types.size(); ++i) {
+        if (i % 8 == 0)
+            p = program(screen.get());
+        const int type = types.at(i);
+        KAVRect *r = area(p, type, QRect((i % 4) * 64, (i / 4 % 2) * 64, 64, 64));
+        KAVInfo *info = add(r, item(type));
+        info->setFontFamily(hei());
+    }
+    GenerateData generator;
+    generator.generate(screen.get(), QByteArray(), false, false);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("image.bin"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(generator.data);
+    f.close();
+    bool ok = false;
+    const QByteArray out = testsupport::runPeer(QStringLiteral("playdata.py"),
+                                                {QStringLiteral("read"), path}, QByteArray(), &ok);
+    QVERIFY(ok);
+    const QJsonObject summary = QJsonDocument::fromJson(out).object();
+    int clocks = 0;
+    QStringList lines;
+    for (const QJsonValue &prog : summary.value(QStringLiteral("programs")).toArray()) {
+        for (const QJsonValue &a : prog.toObject().value(QStringLiteral("areas")).toArray()) {
+            const QJsonObject area = a.toObject();
+            const int kind = area.value(QStringLiteral("kind")).toInt();
+            for (const QJsonValue &it : area.value(QStringLiteral("items")).toArray()) {
+                const QJsonObject clock = it.toObject().value(QStringLiteral("clock")).toObject();
+                if (kind == 2 || kind == 3 || kind == 5 || kind == 6) {
+                    QVERIFY2(!clock.isEmpty(), qPrintable(QStringLiteral("area kind %1").arg(kind)));
+                    ++clocks;
+                }
+                lines << QStringLiteral("kind %1: %2").arg(kind).arg(
+                    QString::fromUtf8(QJsonDocument(clock).toJson(QJsonDocument::Compact)));
+            }
+        }
+    }
+    QCOMPARE(clocks, 5);
+    const QString keep = qEnvironmentVariable("SORVANE_CLOCK_SHEET");
+    if (!keep.isEmpty()) {
+        QFile summaryFile(keep + QStringLiteral("/screen-summary.txt"));
+        if (summaryFile.open(QIODevice::WriteOnly))
+            summaryFile.write(lines.join(QLatin1Char('\n')).toUtf8());
+    }
+}
+
 QTEST_MAIN(TestClockAreas)
 #include "tst_clockareas.moc"
+
