@@ -451,12 +451,14 @@ void TestClockAreas::timerCodes()
     QVERIFY2(!read.contains(QStringLiteral("error")), qPrintable(read.value(QStringLiteral("error")).toString()));
     QList<int> digits;
     int zeros = 0;
-    for (const int c : codesOf(read))
-        c == 0 ? ++zeros : (digits << c, 0);
+    for (const int c : codesOf(read)) {
+        if (c == 0)
+            ++zeros;
+        else
+            digits << c;
+    }
     QCOMPARE(digits, digitCodes);
     // The title and each caption character are code 0; one digit set in all.
-    const int captionChars = QString(item->timerUnitCaption()).remove(QLatin1Char('-')).size();
-    Q_UNUSED(captionChars)
     QVERIFY(zeros >= (title.isEmpty() ? 0 : 1));
     QCOMPARE(setSizes(read).count(10), 1);
     QCOMPARE(int(r.data.at(12)) * 256 + uchar(r.data.at(13)), codesOf(read).size());
