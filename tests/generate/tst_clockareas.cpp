@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "generate/ClockAreaWriter.h"
@@ -233,6 +234,7 @@ private slots:
     void timerCodes();
     void lunar();
     void sensorSetsAndVariables();
+    void sensorSelfDefinedTexts();
     void firstVariableByRawSlot();
     void rotationInvariance_data();
     void rotationInvariance();
@@ -501,6 +503,42 @@ void TestClockAreas::sensorSetsAndVariables()
         QVERIFY(sawSign);
         QCOMPARE(setSizes(read).count(11), oneColour ? 1 : 2);
     }
+}
+
+// A self-defined text piece gets one glyph per text and turns like every other slot.
+void TestClockAreas::sensorSelfDefinedTexts()
+{
+    auto item = clockItem(KAVInfo::Sensor);
+    item->setSensorType(KAVSensorPara::ModbusSlave);
+    const KAVResource *res = KAVResource::instance();
+    const QString d = res->sensorSelfDefinedStringSeparator();
+    QStringList e = item->sensorClassList();
+    while (e.size() < 11)
+        e << QString();
+    e[9] = QStringLiteral("2");
+    e[10] = QStringList{QStringList{"1", "0", "1", "10", "Low"}.join(d),
+                        QStringList{"0", "10", "1", "99", "Higher"}.join(d)}
+                .join(res->sensorSelfDefinedSeparator());
+    item->setSensorPara(e.join(res->sensorParaSeparator()));
+    item->setXAlign(2);
+    const Rendered first = render(item.get(), QSize(200, 40), 0, 0, QStringLiteral("0-0-0"), 300);
+    const QJsonObject upright = readOne(first, KAVInfo::Sensor);
+    QVERIFY2(!upright.contains(QStringLiteral("error")), qPrintable(upright.value(QStringLiteral("error")).toString()));
+    QVERIFY(setSizes(upright).contains(2));
+    // The self-defined texts are the last piece and take the last variable.
+    const QList<int> codes = codesOf(upright);
+    QCOMPARE(codes.last(), *std::max_element(codes.begin(), codes.end()));
+    QCOMPARE(glyphsOf(upright, setSizes(upright).lastIndexOf(2)).size(), 2);
+    // Showing "Higher", the picture is the same on every turn.
+    const QJsonObject values{{QStringLiteral("vars"), QJsonObject{{QString::number(codes.last()), 1}}}};
+    QJsonArray cases;
+    for (int turns = 0; turns < 4; ++turns)
+        cases.append(caseOf(render(item.get(), QSize(200, 40), turns, 0, QStringLiteral("0-0-0"), 300),
+                            KAVInfo::Sensor, turns, values));
+    const QJsonArray read = readByPeer(cases);
+    QCOMPARE(read.size(), 4);
+    for (int turns = 1; turns < 4; ++turns)
+        QCOMPARE(differingPixels(pictureOf(read.at(turns).toObject()), pictureOf(read.at(0).toObject())), 0);
 }
 
 void TestClockAreas::firstVariableByRawSlot()
