@@ -538,6 +538,7 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
                           m_screen->colorCount(), m_screen->grayLevel(), data);
     if (frameCount == 0)
         data.clear();
+    clockData(rect, info, mode, programIndex, data);
     times.encoding += elapsedSince(timer);
 
     put(effect, 1);

@@ -26,6 +26,15 @@ Usage: playdata.py COMMAND, input on stdin, output (JSON) on stdout.
             the whole play data (or the sent form, without its first 3 bytes): walks every
             record, checks links, tables, rows, totals and sums; prints a JSON summary;
             refuses malformed data with "offset N: ..." on stderr and exit status 2.
+  clock     {"cases": [{"hex": area data, "base": play-data offset of its first byte,
+            "C": channels, "G": grey bits, "kind": item type (2 dial, 3 date, 5 timer,
+            8 lunar, 11 sensor), "width": w, "height": h (the turned area), "turns": q,
+            "values": {...}}], "sheet": optional PNG path} -> [{"summary": ..., "picture":
+            rows of "rrggbb" pixels turned back upright}] or [{"error": "..."}]. Checks every
+            link, count and bitmap size of the clock-area layout and composes the picture the
+            controller shows for the live values ("datetime": "yyyy-MM-dd HH:mm:ss", "lunar":
+            [month, day], "vars": {"number": glyph index}, "timer": {"d", "h", "m", "s"},
+            "hands": [hour, minute, second] on the 60-step scale).
   empty     {"document": screen document, "phone": t, "time": "yyyy-MM-dd HH:mm:ss",
             "ms": n} -> the whole play data of that screen when no program is selected.
 """
@@ -567,10 +576,10 @@ class Reader:
                 seen.append(link)
         for i, link in enumerate(seen):
             t = self.target(link, p + 13, "item record")
-            rec["items"].append(self.item(t, "%s-i-%d" % (name, i)))
+            rec["items"].append(self.item(t, "%s-i-%d" % (name, i), d[p]))
         return rec
 
-    def item(self, p, name):
+    def item(self, p, name, kind=0):
         d = self.d
         rec = {"effect": d[p], "speed": d[p + 1], "stop": d[p + 2], "frames": be(d, p + 3, 2),
                "width": be(d, p + 5, 2), "height": be(d, p + 7, 2), "blockFlag": d[p + 9]}
@@ -582,6 +591,15 @@ class Reader:
             if link != p + 13:
                 raise Malformed(p + 10, "inline data link %d, not %d" % (link, p + 13))
             rec["inline"] = True
+            if kind in (2, 3, 5, 6):
+                try:
+                    c = clock_parse(d[p + 14:], p + 14, self.C, self.G, exact=False)
+                except Malformed as e:
+                    raise Malformed(p + 14 + e.offset, "clock data: %s" % e)
+                rec["clock"] = {"block": c["block"], "slots": len(c["slots"]),
+                                "codes": [s_["code"] for s_ in c["slots"]],
+                                "sets": [len(g) for _, g in sorted(c["sets"].items())],
+                                "length": c["end"]}
         else:
             raise Malformed(p + 9, "block flag %d" % rec["blockFlag"])
         return rec
@@ -857,6 +875,161 @@ def long_text(a, b, body):
     return [head + "x:" + body.hex()]
 
 
+# --- clock areas (date, dial, timer, lunar calendar, sensor) ------------------------
+
+def clock_parse(d, base, C, G, exact=True):
+    """Walks clock-area data: the opening block, slot records, glyph entries, sets and
+    records. Every link must point exactly where the layout puts its target."""
+    def pos_of(link, where):
+        p = link - base + 1
+        if p < 0 or p >= len(d):
+            raise Malformed(where, "link %d outside the area data" % link)
+        return p
+    block = be(d, 0, 2)
+    if block not in (0, 9, 10):
+        raise Malformed(0, "opening block of length %d" % block)
+    p = 2 + block
+    n = be(d, p, 2)
+    p += 2
+    slots = []
+    for i in range(n):
+        r = p + 12 * i
+        slots.append({"x": be(d, r, 2), "y": be(d, r + 2, 2), "w": be(d, r + 4, 2),
+                      "h": be(d, r + 6, 2), "entry": pos_of(be(d, r + 8, 4), r + 8)})
+    p += 12 * n
+    sets = {}
+    for i, slot in enumerate(slots):
+        if slot["entry"] != p:
+            raise Malformed(p, "entry of slot %d at %d, the layout puts it at %d"
+                            % (i, slot["entry"], p))
+        flag, code = be(d, p, 2), be(d, p + 2, 2)
+        if flag not in (0, 2):
+            raise Malformed(p, "entry flag %d" % flag)
+        link = be(d, p + 4, 4)
+        slot["flag"], slot["code"] = flag, code
+        p += 8
+        target = pos_of(link, p - 4)
+        if target == p:
+            count = be(d, p, 2)
+            links = [pos_of(be(d, p + 2 + 4 * k, 4), p + 2 + 4 * k) for k in range(count)]
+            p += 2 + 4 * count
+            glyphs = []
+            for k in range(count):
+                if links[k] != p:
+                    raise Malformed(p, "glyph %d links %d, its record is at %d" % (k, links[k], p))
+                w, h, a, b = be(d, p, 2), be(d, p + 2, 2), be(d, p + 4, 2), be(d, p + 6, 2)
+                size = C * G * h * ((w + 7) // 8)
+                bits = d[p + 8:p + 8 + size]
+                if len(bits) != size:
+                    raise Malformed(p, "glyph bitmap runs past the end")
+                glyphs.append({"w": w, "h": h, "a": a, "b": b, "bits": bits})
+                p += 8 + size
+            sets[target] = glyphs
+        elif target not in sets:
+            raise Malformed(p - 4, "slot %d links to %d, no set starts there" % (i, target))
+        slot["set"] = target
+    if exact and p != len(d):
+        raise Malformed(p, "%d bytes after the last glyph set" % (len(d) - p))
+    return {"end": p, "block": d[2:2 + block].hex(), "slots": slots, "sets": sets}
+
+
+def glyph_pixels(g, C, G):
+    w, h, rb = g["w"], g["h"], (g["w"] + 7) // 8
+    px = [[[0, 0, 0] for _ in range(w)] for _ in range(h)]
+    for r in range(h):
+        for x in range(w):
+            for ch in range(C):
+                v = 0
+                for bit in range(G):
+                    v |= plane_bit(g["bits"], rb, (ch * G + bit) * h + r, x) << (7 - bit)
+                px[r][x][ch] = v
+    return px
+
+
+def clock_index(kind, slot, values):
+    code = slot["code"]
+    if slot["flag"] == 2:
+        return values.get("hands", [0, 0, 0])[code - 19]
+    if code == 0:
+        return 0
+    if kind in (2, 3) and code <= 18:
+        import datetime
+        t = datetime.datetime.strptime(values.get("datetime", "2000-01-01 00:00:00"),
+                                       "%Y-%m-%d %H:%M:%S")
+        table = {1: t.year // 1000, 2: t.year // 100 % 10, 3: t.year // 10 % 10, 4: t.year % 10,
+                 5: t.month // 10, 6: t.month % 10, 7: t.day // 10, 8: t.day % 10,
+                 9: t.weekday(), 10: t.hour // 10, 11: t.hour % 10, 15: t.minute // 10,
+                 16: t.minute % 10, 17: t.second // 10, 18: t.second % 10}
+        return table.get(code, 0)
+    if kind == 8:
+        month, day = values.get("lunar", [1, 1])
+        return month - 1 if code == 68 else day - 1
+    if kind == 5:
+        t = values.get("timer", {"d": 0, "h": 0, "m": 0, "s": 0})
+        for lo, hi, key in ((26, 27, "s"), (28, 29, "m"), (30, 31, "h"), (32, 40, "d"),
+                            (41, 49, "h"), (50, 58, "m"), (59, 67, "s")):
+            if lo <= code <= hi:
+                return t[key] // 10 ** (code - lo) % 10
+        return 0
+    return int(values.get("vars", {}).get(str(code), 0))
+
+
+def clock_compose(parsed, C, G, kind, width, height, values):
+    """The controller's picture: each slot's chosen glyph at its place (a hand glyph at its
+    stored left and top); black glyph pixels leave what lies below."""
+    canvas = [[[0, 0, 0] for _ in range(width)] for _ in range(height)]
+    for slot in parsed["slots"]:
+        glyphs = parsed["sets"][slot["set"]]
+        index = clock_index(kind, slot, values)
+        if not 0 <= index < len(glyphs):
+            raise Malformed(slot["entry"], "glyph %d of a set of %d" % (index, len(glyphs)))
+        g = glyphs[index]
+        x0, y0 = (g["a"], g["b"]) if slot["flag"] == 2 else (slot["x"], slot["y"])
+        for y, row in enumerate(glyph_pixels(g, C, G)):
+            for x, p in enumerate(row):
+                if any(p) and 0 <= y0 + y < height and 0 <= x0 + x < width:
+                    canvas[y0 + y][x0 + x] = p
+    return canvas
+
+
+def clock_case(c):
+    d = bytes.fromhex(c["hex"])
+    try:
+        parsed = clock_parse(d, c["base"], c["C"], c["G"])
+        pic = clock_compose(parsed, c["C"], c["G"], c["kind"], c["width"], c["height"],
+                            c.get("values", {}))
+    except Malformed as e:
+        return {"error": str(e)}
+    for _ in range(c.get("turns", 0) % 4):
+        pic = turn_ccw(turn_ccw(turn_ccw(pic)))     # a quarter clockwise
+    slots = [{k: s[k] for k in ("x", "y", "w", "h", "flag", "code")} for s in parsed["slots"]]
+    order = sorted(parsed["sets"])
+    for s, ps in zip(slots, parsed["slots"]):
+        s["set"] = order.index(ps["set"])
+    summary = {"block": parsed["block"], "slots": slots,
+               "sets": [[[g["w"], g["h"], g["a"], g["b"]] for g in parsed["sets"][k]] for k in order]}
+    return {"summary": summary, "picture": ["".join("%02x%02x%02x" % tuple(p) for p in row)
+                                            for row in pic]}
+
+
+def clock_sheet(results, path, columns=4):
+    tiles = [[bytes.fromhex(row) for row in r["picture"]] for r in results if "picture" in r]
+    if not tiles:
+        return
+    gap = 6
+    cw = max(len(t[0]) // 3 if t else 0 for t in tiles) + gap
+    chh = max(len(t) for t in tiles) + gap
+    rows_n = (len(tiles) + columns - 1) // columns
+    width, height = cw * columns + gap, chh * rows_n + gap
+    canvas = [bytearray([40, 40, 40] * width) for _ in range(height)]
+    for i, t in enumerate(tiles):
+        x0, y0 = gap + (i % columns) * cw, gap + (i // columns) * chh
+        for y, row in enumerate(t):
+            canvas[y0 + y][3 * x0:3 * x0 + len(row)] = row
+    with open(path, "wb") as f:
+        f.write(png_bytes(width, height, [bytes(r) for r in canvas]))
+
+
 def write_frames(reader, folder, sheet):
     import os
     os.makedirs(folder, exist_ok=True) if folder else None
@@ -1001,6 +1174,10 @@ def main():
         elif cmd == "arrange":
             result = [arrange(c["pixels"], c["effect"], c["frameHeight"], c["mode"])
                       for c in doc["cases"]]
+        elif cmd == "clock":
+            result = [clock_case(c) for c in doc["cases"]]
+            if doc.get("sheet"):
+                clock_sheet(result, doc["sheet"], doc.get("columns", 4))
         elif cmd == "timezone":
             result = [timezone_block(c["index"], c["hours"], c["minutes"], c["local"])
                       for c in doc["cases"]]
