@@ -339,8 +339,6 @@ public:
     const QList<ScreenGroup *> &screenGroups() const { return m_screenGroups; }
     KAVScreen *currentScreen() const { return m_curScreen; }
     TCPServer &tcpServer() { return m_tcpServer; }
-    // Parameter texts handed to the controller so far (kept until the protocol sends them).
-    const QStringList &sentScanParas() const { return m_sentScanParas; }
     QString downloadServiceKey() const { return m_downloadKey; }
     QString substitutionAlphabet() const { return m_substitutionAlphabet; }
     // The password a controller has when none was set (a setting; its default is the
@@ -1216,7 +1214,6 @@ private:
     std::unique_ptr<KAVFontList> m_fonts;
     bool m_unknownArea = false; // a document held an area type this version lacks
     bool m_showClientByGroup = false;
-    QStringList m_sentScanParas;
 
     // --- finding controllers: discovery, the controller list, status reports, the TCP
     //     server and the command routes (LEDManager_discovery.cpp, LEDManager_routes.cpp) ---

@@ -408,7 +408,6 @@ void LEDManager::cmd_setHeratBeat(QString v)
 
 void LEDManager::cmd_setScanPara(QString para)
 {
-    m_sentScanParas << para;
     QByteArray f;
     m_command.setScanPara(f, para);
     switch (m_communicationMode) {

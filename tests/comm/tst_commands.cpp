@@ -436,6 +436,48 @@ private slots:
         m_m->sendProgramerCommand(items);
         QCOMPARE(messagesOf(results), QStringList{"error_PasswordWrong"});
     }
+
+    // Every screen-parameter change that the controller must follow reaches it as one 97 08
+    // frame with the screen's parameter text; a refused value or the same value sends nothing.
+    void parameterChangesReachTheController_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("width") << "screenWidth" << 256 << true;
+        QTest::newRow("height") << "screenHeight" << 48 << true;
+        QTest::newRow("OE") << "screenOE" << -1 << true;
+        QTest::newRow("data polarity") << "screenDataPolarity" << -1 << true;
+        QTest::newRow("card") << "screenCard" << 3 << true;
+        QTest::newRow("work mode") << "screenWork" << 1 << true;
+        QTest::newRow("width 16 bits") << "screenWidth" << 65535 << true;
+        QTest::newRow("width negative") << "screenWidth" << -64 << false;
+        QTest::newRow("width beyond 16 bits") << "screenWidth" << 70000 << false;
+        QTest::newRow("height 0") << "screenHeight" << 0 << false;
+    }
+    void parameterChangesReachTheController()
+    {
+        QFETCH(QString, property);
+        QFETCH(int, value);
+        QFETCH(bool, sent);
+        freshSession(0);
+        const QByteArray name = property.toLatin1();
+        if (value == -1) // a flag: the other value
+            value = 1 - m_m->property(name.constData()).toInt();
+        auto scanFrames = [this] { return entries("direct", "name", "scan parameters"); };
+        m_m->setProperty(name.constData(), value);
+        if (sent) {
+            QTRY_COMPARE(scanFrames().size(), 1);
+            QStringList values;
+            for (const QString &v : m_m->currentScreen()->paraString(true).split(','))
+                values << QString::number(v.trimmed().toInt() & 0xFF);
+            QCOMPARE(scanFrames().first().value("values").toString(), values.join(','));
+            QCOMPARE(scanFrames().first().value("verdict").toString(), QString("ok"));
+            m_m->setProperty(name.constData(), m_m->property(name.constData()));
+        }
+        QTest::qWait(150);
+        QCOMPARE(scanFrames().size(), sent ? 1 : 0);
+    }
 };
 
 SORVANE_NETWORK_TEST_MAIN(TestCommands)

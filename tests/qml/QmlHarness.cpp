@@ -192,11 +192,6 @@ QVariantList QmlHarness::handedOn() const
     return calls;
 }
 
-QStringList QmlHarness::sentScanParas() const
-{
-    return m_manager->sentScanParas();
-}
-
 void QmlHarness::setSetting(const QString &key, const QVariant &value)
 {
     QSettings().setValue(key, value);

@@ -115,8 +115,6 @@ public:
 
     // Calls the program handed to members of sides not built yet, each [name, arguments…].
     Q_INVOKABLE QVariantList handedOn() const;
-    // Parameter texts the program gave the controller side so far.
-    Q_INVOKABLE QStringList sentScanParas() const;
     // Writes a value into the program's settings store.
     Q_INVOKABLE void setSetting(const QString &key, const QVariant &value);
 
