@@ -478,6 +478,65 @@ private slots:
         QTest::qWait(150);
         QCOMPARE(scanFrames().size(), sent ? 1 : 0);
     }
+
+    // Server mode: the clock frame reaches a card logged in as a client; the schedule waits
+    // as the follow-up for that card's acknowledgement.
+    void timerPowerThroughTheServer()
+    {
+        testsupport::FakeCard client;
+        QString error;
+        const QJsonObject scenario = QJsonDocument::fromJson(R"({"cards": [
+            {"address": "10.47.0.5", "number": "5566AA", "name": "Gate", "server": "10.47.0.2:36998",
+             "heartbeatSeconds": 0.3}]})").object();
+        QVERIFY2(client.start(scenario, "k1", {"10.47.0.2/24"}, &error), qPrintable(error));
+        QSignalSpy rows(m_m.get(), &LEDManager::clientStateChanged);
+        m_m->setCommunicationMode(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty(), 10000);
+        m_m->setClientNum("5566AA");
+        m_m->cmd_timerPower(kPowerSchedule);
+        QCOMPARE(m_m->postSendAction().code, 1);
+        QCOMPARE(m_m->postSendAction().waiting, QStringList{"5566AA"});
+        QCOMPARE(m_m->postSendAction().schedule, QString(kPowerSchedule));
+        auto clockFrames = [&client] {
+            int n = 0;
+            for (const auto v : client.received("client"))
+                n += v.toObject().value("dir").toString() == "in" && v.toObject().value("command").toString() == "07";
+            return n;
+        };
+        QTRY_COMPARE(clockFrames(), 1);
+        m_m->stopTcpServer();
+        m_m->postSendAction() = LEDManager::PostSendAction();
+        client.stop();
+    }
+
+    // One direct session, logged for the record: login, brightness, timer power, Wi-Fi
+    // password, a test-scan step.
+    void oneDirectSession()
+    {
+        freshSession(0);
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        m_m->cmd_setBright(0xF0);
+        m_m->cmd_timerPower(kPowerSchedule);
+        QCOMPARE(m_m->cmd_changeWifiPwd("ab", true), 0);
+        m_m->directLink().password = "secret99";
+        m_m->setTestScanIndex(0);
+        m_m->sendTestScanCmd();
+        QTRY_COMPARE(entries("direct", "command", "wifi password").size(), 1);
+        QCOMPARE(results.size(), 3);
+        QStringList lines;
+        for (const auto v : m_fake.received("direct")) {
+            const QJsonObject e = v.toObject();
+            if (e.value("dir").toString() != "in")
+                continue;
+            QString line = e.value("command").toString();
+            for (const char *key : {"name", "password", "result", "text", "clock", "testBytes", "verdict"})
+                if (e.contains(key))
+                    line += QStringLiteral(" %1=%2").arg(key, e.value(key).toVariant().toString());
+            lines << line;
+        }
+        qInfo("direct session at the card:\n%s", qPrintable(lines.join('\n')));
+        QVERIFY(!lines.filter("verdict=not logged in").size());
+    }
 };
 
 SORVANE_NETWORK_TEST_MAIN(TestCommands)
