@@ -282,6 +282,7 @@ private slots:
         QTest::newRow("first step, 88") << 1 << "88" << "initSuccessOn8";
         QTest::newRow("first step, other") << 1 << "10" << "initMustIn1Min";
         QTest::newRow("popup button") << 0 << "88" << "SendSuccess";
+        QTest::newRow("first step, no answer") << 1 << "" << "send_failed"; // reported once all the same
     }
     void initCard()
     {
@@ -289,7 +290,10 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, message);
         freshSession(0);
-        QVERIFY(m_fake.set(0, {{"initAnswer", answer}}));
+        if (answer.isEmpty())
+            QVERIFY(m_fake.setFault(0, QJsonObject{{"transport", "direct"}, {"kind", "drop"}}));
+        else
+            QVERIFY(m_fake.set(0, {{"initAnswer", answer}}));
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_test_InitCard(type);
         QCOMPARE(messagesOf(results), QStringList{message});
