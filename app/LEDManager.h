@@ -339,8 +339,6 @@ public:
     const QList<ScreenGroup *> &screenGroups() const { return m_screenGroups; }
     KAVScreen *currentScreen() const { return m_curScreen; }
     TCPServer &tcpServer() { return m_tcpServer; }
-    // Parameter texts handed to the controller so far (kept until the protocol sends them).
-    const QStringList &sentScanParas() const { return m_sentScanParas; }
     QString downloadServiceKey() const { return m_downloadKey; }
     QString substitutionAlphabet() const { return m_substitutionAlphabet; }
     // The password a controller has when none was set (a setting; its default is the
@@ -371,10 +369,8 @@ public slots:
     // --- communication (controller protocol) -----------------------------------------
     void setLanMode(int mode);
     void sendUdpSearchCommand();
-    void sendTestScanCmd();
     void fnAutoSend();
     void generateComplete(bool bResult);
-    void cmd_setScanPara(QString para);
 
     // --- projects ---------------------------------------------------------------------
     void saveProject();
@@ -1218,7 +1214,6 @@ private:
     std::unique_ptr<KAVFontList> m_fonts;
     bool m_unknownArea = false; // a document held an area type this version lacks
     bool m_showClientByGroup = false;
-    QStringList m_sentScanParas;
 
     // --- finding controllers: discovery, the controller list, status reports, the TCP
     //     server and the command routes (LEDManager_discovery.cpp, LEDManager_routes.cpp) ---
@@ -1351,21 +1346,12 @@ public slots:
     int needLogin();
     // Seams of the controller and cloud sides the main window reaches: each records the
     // call; those that would talk to a controller answer as when none answers.
-    void cmd_stopTestScan();
-    void cmd_powerOn();
-    void cmd_powerDown();
-    void cmd_correctiontime();
     void readCmdSetting(int type);
-    void cmd_timerPower(QString val);
-    void cmd_timerBright(QString val);
-    void cmd_TracingPoint(int type);
     void showChangeWiFiNameView();
     void showChangeWiFiPwdView();
     void upgradeSpecial();
     void cmd_readProgram();
     void cmd_readProgram(QString num);
-    void clearClientIPSetting(QString num);
-    int cmd_changeWifiPwd(QString pwd, bool bNeedReturn = true);
     void initialization(int type);
     void changeWiFiPwdByOpId();
     void cloud_DelDevice(QString devId);
@@ -1424,9 +1410,64 @@ public slots:
     void cmd_test_Right();
     void cmd_test_exit();
     bool checkPermission(int type) { Q_UNUSED(type) return true; }
+    void cmd_TracingPoint(int type);
+    void cmd_correctiontime();
+    void cmd_powerOn(bool bImmediately = false);
+    void cmd_powerDown(bool bImmediately = false);
+    void cmd_timerBright(QString para);
+    void cmd_timerPower(QString para);
+    void cmd_changeWifiName(QString name);
+    int cmd_changeWifiPwd(QString pwd, bool bNeedReturn = true);
+    void cmd_test_SetWeiTiao(int val);
+    void cmd_test_WeiTiao(int type);
+    void cmd_test_InitCard(int type);
+    void cmd_setHeratBeat(QString v);
+    void cmd_setScanPara(QString para);
+    void cmd_readConfig(QString num, int cmd = 0, int len = 0);
+    void sendProgramerCommand(QString para);
+    // --- test scan mode ---
+    void showTestView();
+    void cmd_startTestScan();
+    void cmd_stopTestScan();
+    void moveTestScanIndex(bool next);
+    void sendTestScanCmd();
+    // --- client address settings and aliases ---
+    void getClientIPSetting(QString num, QString ip);
+    void setClientIP(int commMode, int type, QString ip, QString mask, QString gateWay, QString dns,
+                     QString serverIP, int serverPort, QString route = QString(), QString routePwd = QString());
+    void setClientIP(QString ip, QString mask, QString gateWay, QString dns);
+    void clearClientIPSetting(QString mac);
+    void setClientAlias(QString str);
+
+public:
+    Q_PROPERTY(bool needToSendDataAfterOperator READ needToSendDataAfterOperator WRITE
+                   setNeedToSendDataAfterOperator NOTIFY needToSendDataAfterOperatorChanged)
+    bool needToSendDataAfterOperator() const { return m_needToSendDataAfterOperator; }
+    void setNeedToSendDataAfterOperator(bool v);
+    // Appends "label:value" per controller-information item of a reply (items from byte 7).
+    void parseControllerInfo(const QByteArray &reply, QStringList &list) const;
+    int testScanIndex() const { return m_testScanIndex; }
+    QTimer *testScanTimer() const { return m_testScanTimer; }
+    void setTestScanIndex(int index) { m_testScanIndex = index; }
+
+signals:
+    void needToSendDataAfterOperatorChanged();
+    void canShowTestView();
+    void getClientIPSettingFailed(QString mac, QString ip);
 
 private:
     // The two delivery routes of a command: with a reply and messages (A), write only (B).
     void sendCommandWithReply(QByteArray frame);
     void sendCommandWriteOnly(QByteArray frame);
+    // Connects in direct mode, writes frame and waits until it is written; a result code.
+    int writeDirect(const QByteArray &frame);
+    // LAN replies some commands wait for, by controller number.
+    enum LanReplyKind { FineAdjustRead = 1, ConfigRead = 2, TestScanStep = 3 };
+    void awaitLanReply(const QString &num, int kind);
+    void onLanReply(QString num, QByteArray payload);
+    void onLanStatus(QString num, QString status);
+    bool m_needToSendDataAfterOperator = false;
+    int m_testScanIndex = 0;
+    QString m_readConfigNum;
+    QHash<QString, int> m_lanReplyKinds;
 };

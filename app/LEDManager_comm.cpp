@@ -4,12 +4,5 @@
 
 #include <QTimer>
 
-void LEDManager::sendTestScanCmd() {}
 void LEDManager::fnAutoSend() {}
 void LEDManager::generateComplete(bool) {}
-
-void LEDManager::cmd_setScanPara(QString para)
-{
-    m_sentScanParas << para;
-    emit currentScreenNameChanged();
-}

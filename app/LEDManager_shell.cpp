@@ -88,40 +88,9 @@ void answerNoController(LEDManager *manager)
 }
 } // namespace
 
-void LEDManager::cmd_stopTestScan() { m_handedOn << QVariantList{QStringLiteral("cmd_stopTestScan")}; }
-void LEDManager::cmd_powerOn()
-{
-    m_handedOn << QVariantList{QStringLiteral("cmd_powerOn")};
-    answerNoController(this);
-}
-void LEDManager::cmd_powerDown()
-{
-    m_handedOn << QVariantList{QStringLiteral("cmd_powerDown")};
-    answerNoController(this);
-}
-void LEDManager::cmd_correctiontime()
-{
-    m_handedOn << QVariantList{QStringLiteral("cmd_correctiontime")};
-    answerNoController(this);
-}
 void LEDManager::readCmdSetting(int type)
 {
     m_handedOn << QVariantList{QStringLiteral("readCmdSetting"), type};
-    answerNoController(this);
-}
-void LEDManager::cmd_timerPower(QString val)
-{
-    m_handedOn << QVariantList{QStringLiteral("cmd_timerPower"), val};
-    answerNoController(this);
-}
-void LEDManager::cmd_timerBright(QString val)
-{
-    m_handedOn << QVariantList{QStringLiteral("cmd_timerBright"), val};
-    answerNoController(this);
-}
-void LEDManager::cmd_TracingPoint(int type)
-{
-    m_handedOn << QVariantList{QStringLiteral("cmd_TracingPoint"), type};
     answerNoController(this);
 }
 void LEDManager::showChangeWiFiNameView() { m_handedOn << QVariantList{QStringLiteral("showChangeWiFiNameView")}; }
@@ -140,16 +109,6 @@ void LEDManager::cmd_readProgram(QString num)
 {
     m_handedOn << QVariantList{QStringLiteral("cmd_readProgram"), num};
     answerNoController(this);
-}
-void LEDManager::clearClientIPSetting(QString num)
-{
-    m_handedOn << QVariantList{QStringLiteral("clearClientIPSetting"), num};
-}
-int LEDManager::cmd_changeWifiPwd(QString pwd, bool bNeedReturn)
-{
-    m_handedOn << QVariantList{QStringLiteral("cmd_changeWifiPwd"), pwd, bNeedReturn};
-    answerNoController(this);
-    return 0;
 }
 void LEDManager::initialization(int type)
 {

@@ -291,32 +291,6 @@ private slots:
         QCOMPARE(m->currentScreenName(), QString("screenName0"));
     }
 
-    void parameterChangesReachTheController_data()
-    {
-        QTest::addColumn<QString>("property");
-        QTest::addColumn<QVariant>("value");
-        QTest::newRow("width") << "screenWidth" << QVariant(256);
-        QTest::newRow("height") << "screenHeight" << QVariant(48);
-        QTest::newRow("OE") << "screenOE" << QVariant(-1);
-        QTest::newRow("data polarity") << "screenDataPolarity" << QVariant(-1);
-        QTest::newRow("card") << "screenCard" << QVariant(3);
-        QTest::newRow("work mode") << "screenWork" << QVariant(1);
-    }
-    void parameterChangesReachTheController()
-    {
-        QFETCH(QString, property);
-        QFETCH(QVariant, value);
-        const int before = m->sentScanParas().size();
-        if (value.toInt() == -1) // a flag: the other value
-            value = 1 - m->property(property.toLatin1().constData()).toInt();
-        QVERIFY(m->setProperty(property.toLatin1().constData(), value));
-        QCOMPARE(m->sentScanParas().size(), before + 1);
-        QCOMPARE(m->sentScanParas().last(), screen()->paraString(true));
-        // the same value again sends nothing
-        m->setProperty(property.toLatin1().constData(), m->property(property.toLatin1().constData()));
-        QCOMPARE(m->sentScanParas().size(), before + 1);
-    }
-
     void singleColourScanTurnsTextsRed()
     {
         m->setColorType(0);

@@ -140,12 +140,10 @@ private slots:
         QFETCH(bool, taken);
         const QByteArray name = property.toLatin1();
         const int before = m->property(name.constData()).toInt();
-        const int sent = m->sentScanParas().size();
         QSignalSpy changed(m.get(), QByteArray("2" + name + "Changed()").constData());
         m->setProperty(name.constData(), value);
         QCOMPARE(m->property(name.constData()).toInt(), taken ? value : before);
         QVERIFY(changed.count() >= 1); // a refused value is announced again, so QML shows the kept one
-        QCOMPARE(m->sentScanParas().size(), sent + (taken ? 1 : 0));
     }
 
     void controllerReplyTheScreenCannotTakeChangesNothing_data()

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFontDatabase>
+#include <QJsonDocument>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QQmlContext>
@@ -189,11 +190,6 @@ QVariantList QmlHarness::handedOn() const
     for (const QVariantList &call : m_manager->handedOn())
         calls.append(QVariant(call));
     return calls;
-}
-
-QStringList QmlHarness::sentScanParas() const
-{
-    return m_manager->sentScanParas();
 }
 
 void QmlHarness::setSetting(const QString &key, const QVariant &value)
@@ -418,4 +414,32 @@ void QmlHarness::setSystemCountry(const QString &code)
             break;
         }
     m_manager->setSystemCountry(country);
+}
+
+bool QmlHarness::startFakeCard(const QString &scenarioJson, const QString &tag, const QStringList &ourAddresses)
+{
+    m_fakeCard = std::make_shared<testsupport::FakeCard>();
+    QString error;
+    const bool ok = m_fakeCard->start(QJsonDocument::fromJson(scenarioJson.toUtf8()).object(), tag, ourAddresses, &error);
+    if (!ok)
+        qWarning("fake card: %s", qPrintable(error));
+    return ok;
+}
+
+QVariantList QmlHarness::fakeCardReceived(const QString &transport)
+{
+    return m_fakeCard ? m_fakeCard->received(transport).toVariantList() : QVariantList();
+}
+
+void QmlHarness::clearFakeCard()
+{
+    if (m_fakeCard)
+        m_fakeCard->ask({{"op", "clear"}});
+}
+
+void QmlHarness::stopFakeCard()
+{
+    if (m_fakeCard)
+        m_fakeCard->stop();
+    m_fakeCard.reset();
 }

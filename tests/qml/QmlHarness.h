@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include "support/FakeCard.h"
+
 class LEDImageProvider;
 class LEDManager;
 class QQmlEngine;
@@ -113,8 +115,6 @@ public:
 
     // Calls the program handed to members of sides not built yet, each [name, arguments…].
     Q_INVOKABLE QVariantList handedOn() const;
-    // Parameter texts the program gave the controller side so far.
-    Q_INVOKABLE QStringList sentScanParas() const;
     // Writes a value into the program's settings store.
     Q_INVOKABLE void setSetting(const QString &key, const QVariant &value);
 
@@ -125,6 +125,13 @@ public:
 
     // How often exitApplication tried to end the process.
     Q_INVOKABLE int quitCount() const { return m_quitCount; }
+
+    // A fake controller card (tests/support/FakeCard) for the rest of the test file, or until
+    // stopped; its log entries that came in on a transport ("direct", "lan", "udp").
+    Q_INVOKABLE bool startFakeCard(const QString &scenarioJson, const QString &tag, const QStringList &ourAddresses);
+    Q_INVOKABLE QVariantList fakeCardReceived(const QString &transport);
+    Q_INVOKABLE void clearFakeCard();
+    Q_INVOKABLE void stopFakeCard();
 
     // The picture the program's provider serves for id, asked directly (not through QML).
     Q_INVOKABLE QObject *providerImage(const QString &id);
@@ -143,6 +150,7 @@ private:
     QTranslator m_translator;
     QStringList m_links;
     int m_quitCount = 0;
+    std::shared_ptr<testsupport::FakeCard> m_fakeCard;
     int m_chooserRequests = 0;
 };
 

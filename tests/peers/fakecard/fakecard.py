@@ -82,6 +82,8 @@ DEFAULT_CARD = {
     "serverAddress": "",         # server address reported in status reports ("" for none)
     "progressFrames": 0,         # progress frames sent before accepting a transfer
     "holdsProgram": False,       # answers 0E 01 with 88 even with empty memory
+    "fineAdjust": "01020010",    # answer to the fine-adjustment read 87 01 (four bytes)
+    "initAnswer": "88",          # direct mode: answer to the initialisation 98 A5
 }
 
 
@@ -259,6 +261,8 @@ class Card:
         for k in range(0, len(items) - 1, 2):
             code, length = items[k], items[k + 1]
             value = store.get(code, bytes(length))[:length].ljust(length, b"\x00")
+            if code == 0x05 and 0x05 not in store:  # the alias: the card's name
+                value = self.f["name"].encode("utf-8")[:length].ljust(length, b"\x00")
             body += bytes([code, length]) + value
         return head + body + b"\x04"
 
@@ -589,6 +593,24 @@ class FakeCards:
                 return reply, dict(dec, name="memory read", address=addr, length=length,
                                    verdict="ok" if len(data) == length else "read past the memory")
             return bytes.fromhex(card.f["screenPara"]) or b"\x00", dict(dec, name="read params", verdict="ok")
+        if cmd == 0x87 and len(payload) > 8:
+            dec["name"] = {0x01: "fine adjust read", 0x02: "fine adjust set", 0x03: "fine adjust step"}.get(payload[7], "87")
+            if payload[7] == 0x01:
+                return bytes.fromhex(card.f["fineAdjust"]), dict(dec, verdict="ok")
+            if payload[7] == 0x02 and len(payload) == 11:
+                dec["value"] = struct.unpack(">H", payload[8:10])[0]
+        if cmd == 0x97 and len(payload) > 9 and payload[7] == 0x08:
+            # Scan parameters: value bytes, then the low byte of the sum from the third value on.
+            values = list(payload[8:-2])
+            ok = payload[-2] == sum(values[2:]) & 0xFF
+            return b"\x88", dict(dec, name="scan parameters", values=",".join(map(str, values)),
+                                 verdict="ok" if ok else "bad check byte")
+        if cmd == 0x97 and len(payload) > 8:
+            dec["name"] = {0x05: "test scan", 0x01: "test left", 0x04: "test right", 0x0C: "test all"}.get(payload[7], "97")
+            if payload[7] == 0x05:
+                dec["testBytes"] = hexs(payload[8:-1])
+        if cmd == 0x0D and len(payload) == 17:
+            dec["name"] = "timer power"
         if cmd == 0x07 and len(payload) == 15:
             s, m, h, D, M, W, Y = payload[7:14]
             dec["clock"] = "20%02d-%02d-%02d %02d:%02d:%02d weekday %d" % (Y, M, D, h, m, s, W)
@@ -684,6 +706,8 @@ class FakeCards:
             fn = buf[5]
             if fn == 0x41:
                 need = 15
+            elif fn == 0x33:
+                need = self.tlv_length(buf)
             else:
                 i = buf.find(b"\x04", 6)
                 need = i + 1 if i >= 0 else None
@@ -693,6 +717,13 @@ class FakeCards:
                      0x0D: 17, 0x0C: 20, 0x0A: 9, 0x0B: 9, 0x86: 9, 0x0F: 9, 0x1A: 9, 0x1B: 9}
             if cmd in fixed:
                 need = fixed[cmd]
+            elif cmd in (0x07, 0x98):
+                need = {0x07: 15, 0x98: 9}[cmd]
+            elif cmd == 0x87:
+                need = {0x01: 9, 0x02: 11, 0x03: 10}.get(buf[7], 9) if len(buf) > 7 else None
+            elif cmd == 0x97 and len(buf) > 7 and buf[7] in (0x05, 0x08):
+                # Value bytes may hold 04: the frame is what arrived in one piece.
+                need = len(buf) if buf.endswith(b"\x04") else None
             elif cmd in (0x81, 0x80, 0x77):
                 need = 8 + buf[7] + 1 if len(buf) > 7 else None
             elif cmd == 0x89:
@@ -707,6 +738,21 @@ class FakeCards:
         frame = bytes(buf[:need])
         del buf[:need]
         return frame
+
+    @staticmethod
+    def tlv_length(buf):
+        """Length of a network-module write: items (tag, length, value) from offset 6 up to 04,
+        or None while it is incomplete."""
+        pos = 6
+        while pos < len(buf):
+            if buf[pos] == 0x04:
+                return pos + 1
+            if buf[pos] == 0x00 and pos + 1 < len(buf) and buf[pos + 1] == 0x04:
+                return pos + 2
+            if pos + 1 >= len(buf):
+                return None
+            pos += 2 + buf[pos + 1]
+        return None
 
     def direct_conn(self, conn, peer, card):
         p = "%s:%d" % peer
@@ -772,6 +818,8 @@ class FakeCards:
         if frame[4] == 0x02:
             if frame[5] == 0x41:
                 return self.upgrade_header(card, frame)
+            if frame[5] == 0x33:
+                return accepted_reply(0x33), self.lan_write(card, frame[6:])
             return accepted_reply(frame[5]), {"command": "module %02X" % frame[5], "verdict": "ok"}
         cmd = frame[6]
         if not frame.endswith(b"\x04") and cmd not in (0x78, 0x70):
@@ -820,6 +868,10 @@ class FakeCards:
         if cmd == 0x83:
             return bytes([card.f["model"] & 0xFF] + list(card.f["version"][:2])), {"command": "read version", "verdict": "ok"}
         reply, dec = self.controller_command(card, frame)
+        if cmd == 0x98:
+            return bytes.fromhex(card.f["initAnswer"]), dict(dec, name="init card")
+        if cmd == 0x87 and reply == b"\x88":
+            return reply, dec  # fine-adjustment steps: a bare acknowledgement
         if cmd in (0x78, 0x70) and reply == b"\xE1" and int(card.f.get("pullSize", 0)) > 0:
             total = card.expected_data + (4 if cmd == 0x70 else 0)
             card.pull = {"total": total, "got": bytearray()}

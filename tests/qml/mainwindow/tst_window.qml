@@ -177,12 +177,12 @@ TestCase {
     // modes 0 and 4 the chooser says it cannot find one; nothing is sent.
     function test_controller_rows_data() {
         return [
-            { tag: "PowerOn", menu: "sys", type: 1, call: "cmd_powerOn" },
-            { tag: "PowerDown", menu: "sys", type: 2, call: "cmd_powerDown" },
-            { tag: "correctTime", menu: "sys", type: 3, call: "cmd_correctiontime" },
+            { tag: "PowerOn", menu: "sys", type: 1, call: "" },
+            { tag: "PowerDown", menu: "sys", type: 2, call: "" },
+            { tag: "correctTime", menu: "sys", type: 3, call: "" },
             { tag: "setBright", menu: "sys", type: 4, call: "readCmdSetting" },
             { tag: "readVersion", menu: "sys", type: 8, call: "readCmdSetting" },
-            { tag: "TracingPoint", menu: "adv", type: 6, call: "cmd_TracingPoint" }
+            { tag: "TracingPoint", menu: "adv", type: 6, call: "" }
         ]
     }
     function test_controller_rows(d) {
@@ -195,8 +195,10 @@ TestCase {
         tryCompare(win.msgDlg, "opened", true)
         compare(dialogText(), tr("openWiFiOnWin"))
         var calls = harness.handedOn()
-        compare(calls.length, before + 1)
-        compare(calls[calls.length - 1][0], d.call)
+        var handed = d.call === "" ? 0 : 1 // rows whose members talk to controllers record nothing
+        compare(calls.length, before + handed)
+        if (handed)
+            compare(calls[calls.length - 1][0], d.call)
         win.msgDlg.close()
 
         if (d.type === 8)
@@ -206,8 +208,41 @@ TestCase {
         clickMenu(menu, d.type)
         tryCompare(win.msgDlg, "opened", true)
         compare(dialogText(), qsTranslate("LEDManager", "CannotFindController"))
-        compare(harness.handedOn().length, before + 1)
+        compare(harness.handedOn().length, before + handed)
         compare(results.count, 0)
+    }
+
+    // On a controller's hotspot the same rows reach it: the card receives their frames and
+    // the row reports one success.
+    function test_controller_rows_reach_the_card_data() {
+        return [
+            { tag: "PowerOn", menu: "sys", type: 1, command: "0D", hex: "AA55AA5500000DFFFFFFFFFFFFFFFFFF04" },
+            { tag: "PowerDown", menu: "sys", type: 2, command: "0D", hex: "AA55AA5500000D00000000FFFFFFFF0004" },
+            { tag: "correctTime", menu: "sys", type: 3, command: "07", hex: "" },
+            { tag: "TracingPoint", menu: "adv", type: 6, command: "97", hex: "AA55AA550000970904" }
+        ]
+    }
+    function test_controller_rows_reach_the_card(d) {
+        verify(harness.startFakeCard('{"cards": [{"address": "192.168.47.1", "netmask": "255.255.255.0",'
+                                     + ' "password": "40719263"}]}', "w0", ["192.168.47.2/24"]))
+        var menu = child(d.menu === "sys" ? "systemMenu" : "advancedMenu", win.contentItem.parent)
+        results.clear()
+        var before = harness.handedOn().length
+        clickMenu(menu, d.type)
+        tryCompare(results, "count", 1)
+        compare(results.signalArguments[0][1], qsTranslate("LEDManager", "SendSuccess"))
+        tryCompare(win.msgDlg, "opened", true)
+        win.msgDlg.close()
+        var frames = harness.fakeCardReceived("direct").filter(function (e) {
+            return e.dir === "in" && e.command === d.command })
+        harness.stopFakeCard()
+        compare(frames.length, 1)
+        compare(frames[0].verdict, "ok")
+        if (d.hex !== "")
+            compare(frames[0].hex, d.hex)
+        else
+            verify(frames[0].clock !== undefined)
+        compare(harness.handedOn().length, before)
     }
 
     function test_setting_row_respects_the_lock() {

@@ -270,8 +270,19 @@ Item {
             ledManager.screenWidth = 128
             ledManager.screenHeight = 64
             open()
-            var sent = harness.sentScanParas().length
-            var sentSince = function () { var n = harness.sentScanParas().length - sent; sent += n; return n }
+            // a controller on its hotspot counts the scan-parameter frames it receives
+            verify(harness.startFakeCard('{"cards": [{"address": "192.168.47.1", "netmask": "255.255.255.0",'
+                                         + ' "password": "40719263"}]}', "s0", ["192.168.47.2/24"]))
+            ledManager.communicationMode = 0
+            var frames = function () {
+                return harness.fakeCardReceived("direct").filter(function (e) {
+                    return e.dir === "in" && e.name === "scan parameters" && e.verdict === "ok" }).length
+            }
+            var sent = frames()
+            var sentSince = function () {
+                tryVerify(function () { return frames() > sent })
+                var n = frames() - sent; sent += n; return n
+            }
 
             choose("cardCombo", 3)
             compare(ledManager.screenCard, 3)
@@ -306,6 +317,7 @@ Item {
             // the width row reaches the controller as well
             choose("widthCombo", child("widthCombo").currentIndex === 3 ? 4 : 3)
             verify(sentSince() > 0)
+            harness.stopFakeCard()
         }
 
         function test_colourOrderAndCpFollowTheColourCount() {

@@ -1,0 +1,151 @@
+// A controller's network settings: reading and writing them, the address reset by MAC
+// address, and the alias.
+#include "LEDManager.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include "comm/KAVNetworkSettings.h"
+#include "comm/KAVTimings.h"
+
+void LEDManager::getClientIPSetting(QString num, QString ip)
+{
+    const NetworkControllerInfo *entry = m_controllerList->find(num);
+    if (!entry) {
+        showMsg(tr("Please search again and try again"), 0);
+        return;
+    }
+    const QString mac = entry->mac;
+    const KAVTimings t = KAVTimings::current();
+    QTcpSocket s;
+    s.connectToHost(entry->ip, KAVDiscovery::kControllerTcpPort);
+    if (!s.waitForConnected(t.connectMs)) {
+        s.abort();
+        emit getClientIPSettingFailed(mac, ip);
+        return;
+    }
+    QByteArray frame = KAVNetworkSettings::readRequest();
+    KAVPublicTools::packRpac(frame, QString(), num, 0, 4);
+    s.write(frame);
+    QByteArray reply;
+    if (s.waitForBytesWritten(t.writeMs)) {
+        // One rpac frame, read no further than its announced length (a bounded read).
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < t.replyMs) {
+            int l1, l2, kind, l3, offset;
+            quint32 length;
+            if (KAVPublicTools::parseRpacHeader(reply, l1, l2, kind, l3, offset, length)
+                && (length > KAVPublicTools::kRpacMaxData || qint64(reply.size()) >= qint64(offset) + length))
+                break;
+            if (quint32(reply.size()) > KAVPublicTools::kRpacMaxData
+                || (s.bytesAvailable() == 0 && !s.waitForReadyRead(int(qMax<qint64>(1, t.replyMs - timer.elapsed())))))
+                break;
+            reply += s.readAll();
+        }
+    }
+    s.close();
+    int l1, l2, kind, l3, offset;
+    quint32 length;
+    if (!KAVPublicTools::checkRpac(reply)
+        || !KAVPublicTools::parseRpacHeader(reply, l1, l2, kind, l3, offset, length)
+        || qint64(reply.size()) < qint64(offset) + length)
+        return;
+    const QStringList items = KAVNetworkSettings::decode(reply.mid(offset, int(length)));
+    if (items.size() != 3)
+        return;
+    const QStringList f = items.join(QLatin1Char('|')).split(QLatin1Char('|'));
+    if (f.size() < 8)
+        return;
+    const QString name = f.at(7).isEmpty() ? num : f.at(7);
+    emit clientIPSettingGot(num, name, f.at(0).toInt(), f.at(3), f.at(1), f.at(2), f.at(4), f.at(5), f.at(6),
+                            QString());
+}
+
+void LEDManager::setClientIP(int commMode, int type, QString ip, QString mask, QString gateWay, QString dns,
+                             QString serverIP, int serverPort, QString route, QString routePwd)
+{
+    QByteArray frame;
+    if (!KAVNetworkSettings::writeFrame(frame, type, ip, mask, gateWay, dns, serverIP, serverPort, commMode == 0,
+                                        route, routePwd)) {
+        // A router name or password the item cannot hold would be cut into one nobody set.
+        emit commandResult(0, QStringLiteral("ParaError"));
+        return;
+    }
+    if (commMode == 0) {
+        const KAVTimings t = KAVTimings::current();
+        QTcpSocket socket;
+        const int code = connectDirect(&socket, m_direct.password, t.connectMs, true);
+        if (code != 0) {
+            reportCommandResult(code, 0);
+        } else if (requestReply(&socket, frame, t.replyMs, -1) > 0) {
+            emit commandResult(0, tr("SendSuccess"));
+        } else {
+            reportCommandResult(KAVDirectLink::Failed, 0);
+        }
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(t.writeMs);
+        return;
+    }
+    sendFrameToTargets(frame, 0, true, commMode);
+    if (commMode == 3)
+        sendFrameToTargets(QByteArray::fromHex("aa55aa550240000004"), 0, true, -1);
+}
+
+void LEDManager::setClientIP(QString ip, QString mask, QString gateWay, QString dns)
+{
+    QByteArray frame;
+    m_command.setClientIP(frame, ip, mask, gateWay, dns);
+    sendFrameToTargets(frame, 0, true, -1);
+}
+
+void LEDManager::clearClientIPSetting(QString mac)
+{
+    const QList<LocalInterfaceInfo> locals = KAVDiscovery::usableLocalAddresses();
+    QByteArray datagram = KAVNetworkSettings::resetPayload(mac);
+    if (datagram.isEmpty()) {
+        showMsg(tr("The current controller cannot be connected. Please power off the controller and power on "
+                   "again, search again and try again"),
+                0);
+        return;
+    }
+    KAVPublicTools::packRpac(datagram, QString(), QString(), 0, 4);
+    for (const LocalInterfaceInfo &local : locals) {
+        QUdpSocket socket;
+        if (!socket.bind(local.address))
+            continue;
+        socket.writeDatagram(datagram, QHostAddress(QHostAddress::Broadcast), KAVDiscovery::kControllerUdpPort);
+        socket.writeDatagram(datagram, local.broadcast, KAVDiscovery::kControllerUdpPort);
+        socket.waitForBytesWritten(100);
+    }
+}
+
+void LEDManager::setClientAlias(QString str)
+{
+    if (m_communicationMode < 3) {
+        QByteArray frame;
+        m_command.setAlias(frame, str);
+        sendFrameToTargets(frame, 0, true, -1);
+        if (m_controllerList->isAdded(m_clientNum)) {
+            if (NetworkControllerInfo *entry = m_controllerList->find(m_clientNum))
+                entry->name = str;
+            // Kept at three fields (old field 0, alias, parameter text), the only shape the list
+            // rebuild takes.
+            const QStringList f = m_tools.stringValue(m_clientNum).split(QLatin1Char('|'));
+            m_tools.setStringValue(m_clientNum, QStringList{f.value(0), str, f.size() > 2 ? f.at(2) : QString()}
+                                                    .join(QLatin1Char('|')));
+        }
+        return;
+    }
+    const QByteArray alias = str.toUtf8();
+    if (alias.size() > 255) {
+        emit commandResult(0, QStringLiteral("ParaError"));
+        return;
+    }
+    QByteArray payload = QByteArray::fromHex("0013");
+    KAVPublicTools::appendBigEndian(payload, int(m_clientNum.toUInt()), 4);
+    payload.append(char(alias.size())).append(alias);
+    sendToCloud(payload, m_clientNum, 0, 0);
+}

@@ -1,0 +1,106 @@
+// The test scan mode: the controller shows a test picture with one candidate scan value
+// after another until the operator sees a correct picture.
+#include "LEDManager.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "comm/KAVTimings.h"
+
+void LEDManager::showTestView()
+{
+    if (m_communicationMode == 0) {
+        const int code = checkPwd(m_direct.password);
+        if (code != 0) {
+            reportCommandResult(code, 0);
+            return;
+        }
+    } else if (m_communicationMode == 4) {
+        return;
+    }
+    emit canShowTestView();
+}
+
+void LEDManager::cmd_startTestScan()
+{
+    if (m_communicationMode == 0 && !isOnControllerHotspot()) {
+        emit commandResult(0, QStringLiteral("NoConnectedMsg"));
+        return;
+    }
+    emit scanStateChanged(true);
+    m_testScanIndex = m_curScreen ? m_curScreen->scanIndex() : 0;
+    m_testScanTimer->start(4000);
+    sendTestScanCmd();
+}
+
+void LEDManager::cmd_stopTestScan()
+{
+    if (m_testScanTimer && m_testScanTimer->isActive())
+        m_testScanTimer->stop();
+    emit scanStateChanged(false);
+}
+
+void LEDManager::moveTestScanIndex(bool next)
+{
+    if (!next)
+        m_testScanIndex = qMax(0, m_testScanIndex - 2);
+    sendTestScanCmd();
+}
+
+void LEDManager::sendTestScanCmd()
+{
+    m_postSendAction = PostSendAction();
+    if (!m_curScreen)
+        return;
+    const QStringList candidates = m_curScreen->scanNumbers();
+    if (candidates.isEmpty())
+        return;
+    ++m_testScanIndex;
+    if (m_testScanIndex > candidates.size())
+        m_testScanIndex = 1;
+    const int value = candidates.at(m_testScanIndex - 1).toInt();
+    QByteArray bytes, f;
+    m_curScreen->scanTestBytes(0, 65535, 65535, value, 2, m_curScreen->colorWay(), m_curScreen->hxyPara(),
+                               m_curScreen->settingLock(), bytes);
+    m_command.testScan(f, bytes);
+    switch (m_communicationMode) {
+    case 0: {
+        const KAVTimings t = KAVTimings::current();
+        QTcpSocket socket;
+        int code = connectDirect(&socket, m_direct.password, t.connectMs, true);
+        if (code == 0 && requestReply(&socket, f, t.replyMs, -1) <= 0)
+            code = KAVDirectLink::Failed;
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(t.writeMs);
+        if (code != 0) {
+            reportCommandResult(code, 0);
+            m_testScanTimer->stop();
+            emit scanStateChanged(false);
+            return;
+        }
+        break;
+    }
+    case 1: {
+        m_clientNum = m_clientNum.section(QLatin1Char(','), 0, 0);
+        // The step's outcome arrives with the reply; a controller not in the list gets nothing.
+        if (const NetworkControllerInfo *c = m_controllerList->find(m_clientNum)) {
+            awaitLanReply(m_clientNum, TestScanStep);
+            sendCommandToHost(c->ip, f, m_clientNum, 1, true);
+            return;
+        }
+        break;
+    }
+    case 2:
+    case 3:
+        m_clientNum = m_clientNum.section(QLatin1Char(','), 0, 0);
+        if (m_communicationMode == 2)
+            m_tcpServer.sendData(f, m_clientNum, 1, nullptr);
+        else
+            sendToCloud(f, m_clientNum, 1, 0);
+        break;
+    default:
+        return;
+    }
+    emit correctScan(m_testScanIndex - 1);
+}
