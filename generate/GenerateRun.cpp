@@ -85,7 +85,10 @@ GenerateRun::GenerateRun(GenerateData *generator, KAVScreen *clone,
 {
 }
 
-GenerateRun::~GenerateRun() = default;
+GenerateRun::~GenerateRun()
+{
+    m_gen->setContentDrawer(nullptr);
+}
 
 void GenerateRun::put(int value, int width) { KAVPublicTools::appendBigEndian(m_out, value, width); }
 
@@ -139,6 +142,7 @@ QByteArray GenerateRun::build()
     m_height = m_screen->height();
     m_rotation = m_screen->rotate();
     m_gen->setPlaneFormat(m_screen->colorCount(), m_screen->grayLevel());
+    m_gen->setContentDrawer(m_drawer.get());
 
     header();
     QList<KAVProgram *> selected;
@@ -504,7 +508,10 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     }
     if (!frames.isNull() && frames.format() != QImage::Format_ARGB32)
         frames = frames.convertToFormat(QImage::Format_ARGB32);
-    const bool strip = style >= 17 && style <= 20;
+    // GIF pictures, videos and animations: one block frame per frame of the item.
+    const int areaType = rect->type();
+    const bool multi = ((areaType == 0 || areaType == 1) && gif) || areaType == 4 || areaType == 7;
+    const bool strip = style >= 17 && style <= 20 && !multi;
     // Pages past the frame count (cut above) are not arranged or encoded.
     if (!strip && ch > 0 && frames.height() > frameCount * ch)
         frames = frames.copy(0, 0, frames.width(), frameCount * ch);
@@ -525,12 +532,17 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     const bool block = FrameArrangement::supportsEffect(effect, type);
 
     QByteArray data;
-    const bool singleFrame = !gif
-        && (type == KAVInfo::Caption || type == KAVInfo::Picture || type == KAVInfo::RichText
-            || type == KAVInfo::Sheet);
-    if (singleFrame && frameCount > 0)
-        renderSingleFrame(rect->paraString(), frames, style, odd ? cw : ch,
-                          m_screen->colorCount(), m_screen->grayLevel(), data);
+    if (drawn && (multi || frameCount > 0)) {
+        // Inline data follow the 14 bytes of the item record.
+        m_gen->renderAreaContent(int(m_out.size()) + 14, info, rect->paraString(), data, mode,
+                                 frames);
+        if (m_gen->contentFrameCount() >= 0) {
+            frameCount = m_gen->contentFrameCount();
+            cut = cut || m_gen->contentCut();
+        }
+    }
+    frames = QImage();
+    m_drawer->frameImages.clear();
     if (frameCount == 0)
         data.clear();
     times.encoding += elapsedSince(timer);
