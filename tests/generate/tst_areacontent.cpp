@@ -7,6 +7,7 @@
 #include "model/KAVClock.h"
 #include "model/KAVRandom.h"
 #include "model/KAVResource.h"
+#include "model/KAVScreenJson.h"
 #include "render/LEDImageDrawer.h"
 #include "support/RenderFixtures.h"
 #include "support/TestSupport.h"
@@ -165,7 +166,7 @@ class TestAreaContent : public QObject
     QString m_video6;  // 6 frames: the reader keeps every second one
     QString m_gif4;    // 4 frames of the test pattern, 64 x 32
     QString m_rgbGif;  // 3 frames: pure red, green, blue
-    QString m_gifRef, m_rgbRef, m_emptyRef;
+    QString m_gifRef, m_rgbRef, m_emptyRef, m_stillRef;
 
     QString import(const QString &path)
     {
@@ -225,6 +226,34 @@ class TestAreaContent : public QObject
                            Qt::BackgroundRole);
         i->setShowStyle(1);
         return i;
+    }
+
+    // A screen with a still picture (shown with effects 1 and 5), a GIF, the video, an
+    // animation, a two-page rich text and a sheet, in area slots 0 to 5.
+    KAVScreen *everyKind(int colourType, int grey, int rotation)
+    {
+        KAVScreen *s = screen(96, 64, colourType, grey);
+        s->setRotate(rotation);
+        KAVProgram *p = program(s);
+        KAVRect *pic = area(p, 1, QRect(0, 0, 32, 16), kNone, "0", kNone);
+        const QString png = m_dir.filePath(QStringLiteral("still.png"));
+        if (m_stillRef.isEmpty()) {
+            QImage img(24, 12, QImage::Format_ARGB32);
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 24; ++x)
+                    img.setPixel(x, y, qRgb(x * 10, y * 20, 255 - x * 10));
+            img.save(png);
+            m_stillRef = import(png);
+        }
+        KAVInfo *stillItem = add(pic, picture(m_stillRef));
+        stillItem->setShowStyle(1);
+        add(pic, picture(m_stillRef))->setShowStyle(5);
+        add(area(p, 1, QRect(32, 0, 32, 16), kNone, "0", kNone), gifItem(m_gifRef));
+        add(area(p, 4, QRect(64, 0, 32, 16), kNone, "0", kNone), videoItem(m_video));
+        add(area(p, 7, QRect(0, 16, 32, 16), kNone, "0", kNone), animationItem());
+        add(area(p, 6, QRect(32, 16, 32, 16), kNone, "0", kNone), richTextItem());
+        add(area(p, 9, QRect(0, 32, 48, 24), kNone, "0", kNone), sheetItem());
+        return s;
     }
 
     // What a block of a multi-frame item should hold: the drawer's frames on the item's
@@ -323,6 +352,7 @@ private slots:
     void screensReadBack();
     void smspGifHalves();
     void missingMedia();
+    void sampleThroughTool();
 };
 
 // Area texts of 3 or 6 fields give nothing; type "10" and unknown types give no data.
@@ -470,33 +500,10 @@ void TestAreaContent::screensReadBack()
     QFETCH(int, colourType);
     QFETCH(int, grey);
     QFETCH(int, rotation);
-    std::unique_ptr<KAVScreen> s(screen(96, 64, colourType, grey));
-    s->setRotate(rotation);
-    KAVProgram *p = program(s.get());
-    KAVRect *pic = area(p, 1, QRect(0, 0, 32, 16), kNone, "0", kNone);
-    const QString png = m_dir.filePath(QStringLiteral("still%1.png").arg(colourType));
-    {
-        QImage img(24, 12, QImage::Format_ARGB32);
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 24; ++x)
-                img.setPixel(x, y, qRgb(x * 10, y * 20, 255 - x * 10));
-        QVERIFY(img.save(png));
-    }
-    KAVInfo *stillItem = add(pic, picture(import(png)));
-    stillItem->setShowStyle(1);
-    KAVInfo *inlineItem = add(pic, picture(stillItem->content()));
-    inlineItem->setShowStyle(5);
-    KAVRect *gifArea = area(p, 1, QRect(32, 0, 32, 16), kNone, "0", kNone);
-    add(gifArea, gifItem(m_gifRef));
-    KAVRect *videoArea = area(p, 4, QRect(64, 0, 32, 16), kNone, "0", kNone);
-    add(videoArea, videoItem(m_video));
-    KAVRect *animArea = area(p, 7, QRect(0, 16, 32, 16), kNone, "0", kNone);
-    add(animArea, animationItem());
-    KAVRect *richArea = area(p, 6, QRect(32, 16, 32, 16), kNone, "0", kNone);
-    add(richArea, richTextItem());
-    KAVRect *sheetArea = area(p, 9, QRect(0, 32, 48, 24), kNone, "0", kNone);
-    add(sheetArea, sheetItem());
-
+    std::unique_ptr<KAVScreen> s(everyKind(colourType, grey, rotation));
+    KAVProgram *p = s->programs.first();
+    KAVRect *pic = p->rect(0), *gifArea = p->rect(1), *videoArea = p->rect(2),
+            *animArea = p->rect(3), *richArea = p->rect(4), *sheetArea = p->rect(5);
     const QJsonObject read = readByPeer(generateOnce(s.get()), {QStringLiteral("--planes")});
     QVERIFY(!read.isEmpty());
     const QJsonArray areas = read.value("programs").toArray().at(0).toObject().value("areas").toArray();
@@ -623,6 +630,46 @@ void TestAreaContent::missingMedia()
     const QString diff = compareFrames(read.value("frames").toObject().value("p-0-r-2-i-0").toArray(),
                                        expectedStill(s.get(), c, text, 0), 3, 8);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// The screen of every kind as a document through gen_playdata and the reader, turned and
+// upright. SORVANE_SAMPLE_SHEETS=<folder> writes the contact sheets there (a strip per item
+// of several frames).
+void TestAreaContent::sampleThroughTool()
+{
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../gen_playdata");
+    if (!QFile::exists(tool))
+        QSKIP("gen_playdata is not built");
+    for (int r : {0, 1}) {
+        std::unique_ptr<KAVScreen> s(everyKind(2, 7, r));
+        const QString doc = m_dir.filePath(QStringLiteral("every_r%1.json").arg(r));
+        const QString bin = m_dir.filePath(QStringLiteral("every_r%1.bin").arg(r));
+        QFile f(doc);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(KAVScreenJson::screenToJson(s.get())).toJson());
+        f.close();
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(tool, {doc, bin, QStringLiteral("--time"), QStringLiteral("2025-03-04T05:06:07.890")});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QFile in(bin);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QString folder = qEnvironmentVariable("SORVANE_SAMPLE_SHEETS");
+        const QStringList extra = folder.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("--sheet"), QStringLiteral("%1/every_r%2.png").arg(folder).arg(r)};
+        const QJsonObject read = readByPeer(in.readAll(), extra);
+        QVERIFY(!read.isEmpty());
+        QMap<QString, int> frames;
+        for (const QJsonValue &b : read.value("blocks").toArray())
+            frames.insert(b.toObject().value("name").toString(), b.toObject().value("frames").toInt());
+        QCOMPARE(frames.value("p-0-r-1-i-0"), 4); // GIF
+        QCOMPARE(frames.value("p-0-r-2-i-0"), 2); // video, every second frame
+        QVERIFY(frames.value("p-0-r-3-i-0") > 1); // animation
+        QCOMPARE(frames.value("p-0-r-4-i-0"), 2); // rich text pages
+        QVERIFY(frames.value("p-0-r-5-i-0") >= 1); // sheet
+    }
 }
 
 SORVANE_TEST_MAIN(TestAreaContent)
