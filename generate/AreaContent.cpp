@@ -3,6 +3,7 @@
 // their own renderers.
 #include "generate/GenerateData.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include "generate/FrameArrangement.h"
@@ -80,6 +81,7 @@ int GenerateData::renderAreaContent(int dataOffset, KAVInfo *item, const QString
     out.clear();
     m_contentFrames = -1;
     m_contentCut = false;
+    m_contentDrawNs = 0;
     const QStringList fields = areaPara.split(kSep, Qt::KeepEmptyParts);
     if (fields.size() != 4 && fields.size() != 5)
         return 0;
@@ -94,9 +96,12 @@ int GenerateData::renderAreaContent(int dataOffset, KAVInfo *item, const QString
     if (kind == QLatin1String("0") || kind == QLatin1String("1")) {
         if (item->isGif()) {
             QVector<QImage> gif;
+            QElapsedTimer drawing;
+            drawing.start();
             if (m_contentDrawer)
                 m_contentDrawer->renderGifFrames(item->paraString(false) + kPartSep + areaPara,
                                                  &gif);
+            m_contentDrawNs = drawing.nsecsElapsed();
             QList<QImage> list = QList<QImage>::fromVector(gif);
             gif.clear();
             m_contentFrames = encodeFrames(list, out, quarterTurns, item->toGray(), true);

@@ -96,6 +96,7 @@ public:
         qint64 message = 0;
         qint64 total = 0;
         qint64 uncompressed = 0; // plane bytes of all blocks
+        qint64 largestItem = 0;  // ARGB bytes of the frames of the largest item
     };
     PhaseTimes lastTimes() const;
 
@@ -177,4 +178,5 @@ private:
     LEDImageDrawer *m_contentDrawer = nullptr;
     int m_contentFrames = -1;
     bool m_contentCut = false;
+    qint64 m_contentDrawNs = 0; // time the drawer spent on GIF frames in the last item
 };

@@ -532,10 +532,15 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     const bool block = FrameArrangement::supportsEffect(effect, type);
 
     QByteArray data;
+    times.encoding += elapsedSince(timer);
     if (drawn && (multi || frameCount > 0)) {
         // Inline data follow the 14 bytes of the item record.
         m_gen->renderAreaContent(int(m_out.size()) + 14, info, rect->paraString(), data, mode,
                                  frames);
+        // reading the GIF's frames is the drawer's work
+        const qint64 spent = elapsedSince(timer);
+        times.drawing += m_gen->m_contentDrawNs;
+        times.encoding += spent - m_gen->m_contentDrawNs;
         if (m_gen->contentFrameCount() >= 0) {
             frameCount = m_gen->contentFrameCount();
             cut = cut || m_gen->contentCut();
@@ -543,6 +548,7 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     }
     frames = QImage();
     m_drawer->frameImages.clear();
+    times.largestItem = qMax(times.largestItem, qint64(frameCount) * cw * ch * 4);
     if (frameCount == 0)
         data.clear();
     times.encoding += elapsedSince(timer);
