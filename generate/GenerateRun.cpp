@@ -226,8 +226,11 @@ void GenerateRun::program(KAVProgram *p, int programIndex)
     const bool fullColour = m_screen->isFullColor();
     const bool lace = hasLace(p->lacePara);
     const bool hasBackground = fullColour && p->bkPara != kNone;
+    QElapsedTimer loading; // reading and scaling backgrounds is the drawer's work
+    loading.start();
     if (hasBackground)
         m_background->setBackground(p->bkPara, m_width, m_height);
+    times.drawing += loading.nsecsElapsed();
     int flags = p->playMode & 0xFF;
     if (lace)
         flags |= 4;
@@ -392,11 +395,14 @@ void GenerateRun::area(KAVProgram *p, KAVRect *rect, int programIndex, int areaI
     const bool lace = hasLace(rect->lacePara);
     const int laceH = lace ? GenerateData::laceHeight(rect->lacePara) : 0;
     LEDBackground &bk = *m_background;
+    QElapsedTimer loading; // reading and scaling backgrounds is the drawer's work
+    loading.start();
     if (fullColour)
         bk.setBackground(rect->bkPara + kSep + rect->xczPara, g.width() - 2 * laceH,
                          g.height() - 2 * laceH);
     else
         bk.setBackground(kNone + kSep + QStringLiteral("0"), g.width(), g.height());
+    times.drawing += loading.nsecsElapsed();
     const bool image = fullColour && bk.hasImage();
     const bool texture = fullColour && bk.hasTexture();
 

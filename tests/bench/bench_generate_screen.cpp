@@ -228,6 +228,8 @@ int main(int argc, char **argv)
                 "total/cpy", "VmHWM+KiB", "ns/B", "bound KiB", "own<=40x mem<=bound");
     double pb = 0;
     runCase("whole screen 8x8", 8, 1, 3, &pb, 20);
+    if (qEnvironmentVariableIsSet("BENCH_HEADLINE_ONLY"))
+        return 0;
     std::vector<double> sweep;
     for (int programs : {1, 2, 4, 8}) {
         for (int scale : {1, 2, 4}) {
