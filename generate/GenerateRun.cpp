@@ -550,6 +550,8 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
         if (m_gen->contentFrameCount() >= 0) {
             frameCount = m_gen->contentFrameCount();
             cut = cut || m_gen->contentCut();
+        } else if (multi) {
+            frameCount = 0; // no frames were encoded: the record claims none
         }
     }
     frames = QImage();
