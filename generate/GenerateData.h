@@ -17,6 +17,7 @@
 
 class KAVInfo;
 class KAVScreen;
+class LEDImageDrawer;
 
 // Builds a screen's play data. Every run works on its own copy of the screen, taken in the
 // caller's thread, so the operator may go on editing (or delete the screen) meanwhile; runs
@@ -102,6 +103,7 @@ public:
         qint64 message = 0;
         qint64 total = 0;
         qint64 uncompressed = 0; // plane bytes of all blocks
+        qint64 largestItem = 0;  // ARGB bytes of the frames of the largest item
     };
     PhaseTimes lastTimes() const;
 
@@ -141,6 +143,16 @@ public:
     // Time-zone block (generate/TimeZoneBlock).
     static void appendTimeZoneOffset(int index, QByteArray &out);
 
+    // Area content (generate/AreaContent): the bytes of one drawn item of one area. The
+    // drawer is the one that drew the item (send mode); frame is its arranged frame image.
+    void setContentDrawer(LEDImageDrawer *drawer) { m_contentDrawer = drawer; }
+    int renderAreaContent(int dataOffset, KAVInfo *item, const QString &areaPara,
+                          QByteArray &out, int quarterTurns, const QImage &frame);
+    // Frames the last GIF, video or animation branch encoded; -1 after any other branch.
+    int contentFrameCount() const { return m_contentFrames; }
+    // Set when that branch had more frames than a record can count.
+    bool contentCut() const { return m_contentCut; }
+
 public slots:
     void gen(KAVScreen *screen, QByteArray additionalData);
 
@@ -165,4 +177,14 @@ private:
     int m_grayLevel = 0;
     ReuseMap m_reuseMap;
     int m_reuseCount = 0;
+    // The clock kinds of the area content dispatch (dial, date, timer, lunar, sensor).
+    void renderClockArea(int areaType, int dataOffset, KAVInfo *item, const QString &background,
+                         int width, int height, int border, QByteArray &out, int quarterTurns);
+    int encodeFrames(QList<QImage> &frames, QByteArray &out, int quarterTurns, bool grey,
+                     bool centred);
+    LEDImageDrawer *m_contentDrawer = nullptr;
+    int m_contentFrames = -1;
+    bool m_contentCut = false;
+    qint64 m_contentDrawNs = 0; // time the drawer spent on GIF frames in the last item
+    int m_clockFirstVariable = 0; // the sensor area's first variable, set by the run
 };

@@ -6,6 +6,7 @@
 #include <QImageReader>
 
 #include "generate/BitPlanes.h"
+#include "generate/ClockAreaWriter.h"
 #include "generate/FrameArrangement.h"
 #include "generate/FunctionRecords.h"
 #include "model/KAVClock.h"
@@ -86,7 +87,10 @@ GenerateRun::GenerateRun(GenerateData *generator, KAVScreen *clone,
 {
 }
 
-GenerateRun::~GenerateRun() = default;
+GenerateRun::~GenerateRun()
+{
+    m_gen->setContentDrawer(nullptr);
+}
 
 void GenerateRun::put(int value, int width) { KAVPublicTools::appendBigEndian(m_out, value, width); }
 
@@ -144,6 +148,7 @@ QByteArray GenerateRun::build()
     FunctionRecords functions(m_drawer.get());
     functions.build(m_screen, m_functionBlocks);
     cut = cut || functions.cut;
+    m_gen->setContentDrawer(m_drawer.get());
 
     header();
     QList<KAVProgram *> selected;
@@ -227,8 +232,11 @@ void GenerateRun::program(KAVProgram *p, int programIndex)
     const bool fullColour = m_screen->isFullColor();
     const bool lace = hasLace(p->lacePara);
     const bool hasBackground = fullColour && p->bkPara != kNone;
+    QElapsedTimer loading; // reading and scaling backgrounds is the drawer's work
+    loading.start();
     if (hasBackground)
         m_background->setBackground(p->bkPara, m_width, m_height);
+    times.drawing += loading.nsecsElapsed();
     int flags = p->playMode & 0xFF;
     if (lace)
         flags |= 4;
@@ -393,11 +401,14 @@ void GenerateRun::area(KAVProgram *p, KAVRect *rect, int programIndex, int areaI
     const bool lace = hasLace(rect->lacePara);
     const int laceH = lace ? GenerateData::laceHeight(rect->lacePara) : 0;
     LEDBackground &bk = *m_background;
+    QElapsedTimer loading; // reading and scaling backgrounds is the drawer's work
+    loading.start();
     if (fullColour)
         bk.setBackground(rect->bkPara + kSep + rect->xczPara, g.width() - 2 * laceH,
                          g.height() - 2 * laceH);
     else
         bk.setBackground(kNone + kSep + QStringLiteral("0"), g.width(), g.height());
+    times.drawing += loading.nsecsElapsed();
     const bool image = fullColour && bk.hasImage();
     const bool texture = fullColour && bk.hasTexture();
 
@@ -509,7 +520,10 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     }
     if (!frames.isNull() && frames.format() != QImage::Format_ARGB32)
         frames = frames.convertToFormat(QImage::Format_ARGB32);
-    const bool strip = style >= 17 && style <= 20;
+    // GIF pictures, videos and animations: one block frame per frame of the item.
+    const int areaType = rect->type();
+    const bool multi = ((areaType == 0 || areaType == 1) && gif) || areaType == 4 || areaType == 7;
+    const bool strip = style >= 17 && style <= 20 && !multi;
     // Pages past the frame count (cut above) are not arranged or encoded.
     if (!strip && ch > 0 && frames.height() > frameCount * ch)
         frames = frames.copy(0, 0, frames.width(), frameCount * ch);
@@ -530,15 +544,33 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     const bool block = FrameArrangement::supportsEffect(effect, type);
 
     QByteArray data;
-    const bool singleFrame = !gif
-        && (type == KAVInfo::Caption || type == KAVInfo::Picture || type == KAVInfo::RichText
-            || type == KAVInfo::Sheet);
-    if (singleFrame && frameCount > 0)
-        renderSingleFrame(rect->paraString(), frames, style, odd ? cw : ch,
-                          m_screen->colorCount(), m_screen->grayLevel(), data);
-    if (frameCount == 0)
+    times.encoding += elapsedSince(timer);
+    // Clock areas carry their slots and glyphs whatever the drawer's frame count.
+    const bool clock = ClockAreaWriter::isClockType(type);
+    if (clock)
+        m_gen->m_clockFirstVariable = clockFirstVariable(rect, programIndex);
+    if ((drawn && (multi || frameCount > 0)) || clock) {
+        // Inline data follow the 14 bytes of the item record.
+        m_gen->renderAreaContent(int(m_out.size()) + 14, info, rect->paraString(), data, mode,
+                                 frames);
+        // reading the GIF's frames is the drawer's work
+        const qint64 spent = elapsedSince(timer);
+        times.drawing += m_gen->m_contentDrawNs;
+        times.encoding += spent - m_gen->m_contentDrawNs;
+        if (m_gen->contentFrameCount() >= 0) {
+            frameCount = m_gen->contentFrameCount();
+            cut = cut || m_gen->contentCut();
+        } else if (multi) {
+            frameCount = 0; // no frames were encoded: the record claims none
+        }
+    }
+    frames = QImage();
+    m_drawer->frameImages.clear();
+    times.largestItem = qMax(times.largestItem, qint64(frameCount) * cw * ch * 4);
+    if (clock)
+        cut = cut || m_gen->contentCut();
+    else if (frameCount == 0)
         data.clear();
-    clockData(rect, info, mode, programIndex, data);
     times.encoding += elapsedSince(timer);
 
     put(effect, 1);

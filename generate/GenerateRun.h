@@ -46,7 +46,8 @@ private:
     void item(KAVRect *rect, KAVInfo *info, int mode, int programIndex, int areaIndex,
               int itemIndex, int linkPos, int instances);
     // The clock data of a dial, date, timer, lunar or sensor item into data (other items: none).
-    void clockData(KAVRect *rect, KAVInfo *info, int mode, int programIndex, QByteArray &data);
+    // The first variable number of a sensor area: its function block's first position.
+    int clockFirstVariable(KAVRect *rect, int programIndex) const;
     void laceRecord(const QString &lacePara);
     // Appends the background record and registers its block; texture: the texture frames.
     void backgroundRecord(LEDBackground &background, bool texture, int rotation, int stillFlag,

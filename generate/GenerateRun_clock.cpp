@@ -7,11 +7,8 @@
 #include "model/KAVScreen.h"
 #include "render/LEDImageDrawer.h"
 
-void GenerateRun::clockData(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
-                            QByteArray &data)
+int GenerateRun::clockFirstVariable(KAVRect *rect, int programIndex) const
 {
-    if (!rect || !info || !ClockAreaWriter::isClockType(info->type()))
-        return;
     // The sensor data find their function block by program and raw slot, empty slots counted.
     int slot = -1;
     int selected = 0;
@@ -25,13 +22,5 @@ void GenerateRun::clockData(KAVRect *rect, KAVInfo *info, int mode, int programI
                 slot = s;
         break;
     }
-    ClockAreaWriter writer(m_drawer.get(), m_screen->colorCount(), m_screen->grayLevel());
-    writer.firstVariable = ClockAreaWriter::firstVariableOf(m_functionBlocks, programIndex, slot);
-    const bool lace = rect->lacePara.section(QLatin1Char('-'), 0, 0) == QLatin1String("lace");
-    const int border = lace ? GenerateData::laceHeight(rect->lacePara) : 0;
-    // The item record (14 bytes) comes first, then these bytes.
-    writer.render(int(m_out.size()) + 14, info, rect->geometry.width(), rect->geometry.height(),
-                  border, rect->bkPara, mode, data);
-    if (writer.cut)
-        cut = true;
+    return ClockAreaWriter::firstVariableOf(m_functionBlocks, programIndex, slot);
 }

@@ -1,13 +1,22 @@
 // Times whole generations: a 512 x 256 full-colour screen (grey level 7) of 8 selected programs
-// x 8 caption areas of several pages with mixed effects and picture backgrounds, and a sweep
-// over programs (1, 2, 4, 8), area size (x1, x2, x4) and pages (x1, x2, x4). Each case is
-// compared with a memcpy of U bytes (U = the plane bytes of all blocks) between buffers larger
-// than the last-level cache. Not a test. Run:
-//   build/tests/bench_generate_screen -platform offscreen
+// x 8 areas, captions of several pages with mixed effects and photo-like pictures of the
+// area's size, with picture backgrounds, a GIF area and a short video area in the first
+// program; a sweep over programs (1, 2, 4, 8), area size (x1, x2, x4) and pages (x1, x2, x4),
+// and over frames (GIF and video of 10, 20 and 40 frames); and a 750-frame 256 x 128 video.
+// Each case is compared with a memcpy of U bytes (U = the plane bytes of all blocks) between
+// buffers larger than the last-level cache, and its peak memory growth with U + output +
+// 2 x the largest item's ARGB frames + 64 MiB. The media are made with the ffmpeg tool and
+// put in the resource catalogue, so it runs in a sandbox. Not a test. Run:
+//   tools/test-sandbox.sh build/tests/bench_generate_screen -platform offscreen
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +26,7 @@
 
 #include "generate/GenerateData.h"
 #include "model/KAVClock.h"
+#include "model/KAVResource.h"
 #include "support/BenchMemory.h"
 #include "support/RenderFixtures.h"
 #include "support/TestSupport.h"
@@ -46,9 +56,94 @@ double memcpyMs(size_t n)
     return best;
 }
 
+QTemporaryDir *mediaDir()
+{
+    static QTemporaryDir dir;
+    return &dir;
+}
+
+bool ffmpeg(const QStringList &args, const QString &out)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            QStringList{"-nostdin", "-loglevel", "error", "-y"} + args + QStringList{out});
+    return p.waitForFinished(600000) && p.exitCode() == 0;
+}
+
+// A file put into the catalogue's "gif" category: its picture reference.
+QString import(const QString &path)
+{
+    KAVResource *res = KAVResource::instance();
+    QDir().mkpath(res->downloadFolder());
+    const QString name = QFileInfo(path).fileName();
+    QFile::remove(res->downloadFolder() + name);
+    QFile::copy(path, res->downloadFolder() + name);
+    const int index = res->appendResource(res->backgroundTypeIndex(QStringLiteral("gif")), name, 2);
+    return QStringLiteral("gif-%1-0").arg(index);
+}
+
+// A photo-like picture of that size (smooth colour ramps with noise), one of four per size.
+QString photo(const QSize &size, int variant)
+{
+    static QMap<QString, QString> made;
+    const QString key = QStringLiteral("photo_%1x%2_%3.png").arg(size.width()).arg(size.height()).arg(variant);
+    if (made.contains(key))
+        return made.value(key);
+    QRandomGenerator rng(quint32(variant * 7919 + size.width()));
+    QImage img(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int n = int(rng.bounded(24));
+            img.setPixel(x, y, qRgb((x * 255 / size.width() + n + 40 * variant) & 0xFF,
+                                    (y * 255 / size.height() + n) & 0xFF,
+                                    ((x + y) / 2 + n) & 0xFF));
+        }
+    const QString path = mediaDir()->filePath(key);
+    img.save(path);
+    made.insert(key, import(path));
+    return made.value(key);
+}
+
+// A GIF of frames frames, 128 x 64.
+QString gif(int frames)
+{
+    static QMap<int, QString> made;
+    if (!made.contains(frames)) {
+        const QString path = mediaDir()->filePath(QStringLiteral("clip%1.gif").arg(frames));
+        ffmpeg({"-f", "lavfi", "-i", "testsrc=size=128x64:rate=10", "-frames:v",
+                QString::number(frames)}, path);
+        made.insert(frames, import(path));
+    }
+    return made.value(frames);
+}
+
+// A video that gives frames frames (the reader keeps every second frame of the file).
+QString video(int frames, const QSize &size)
+{
+    const QString path = mediaDir()->filePath(
+        QStringLiteral("clip%1_%2x%3.avi").arg(frames).arg(size.width()).arg(size.height()));
+    if (!QFile::exists(path))
+        ffmpeg({"-f", "lavfi", "-i",
+                QStringLiteral("testsrc=size=%1x%2:rate=30").arg(size.width()).arg(size.height()),
+                "-frames:v", QString::number(2 * frames), "-c:v", "mpeg4", "-q:v", "3"},
+               path);
+    return path;
+}
+
+KAVInfo *videoItem(const QString &path)
+{
+    KAVInfo *v = item(KAVInfo::Video);
+    v->setContent(path);
+    v->setCaptureStart(0);
+    v->setCaptureLength(100000);
+    return v;
+}
+
 // programs x 8 areas on a 512 x 256 screen; areas of (64 x 32) x scale, captions of
-// pages x (a few lines), effects mixed; picture backgrounds on programs and areas.
-KAVScreen *build(int programs, int scale, int pages)
+// pages x (a few lines) and photo-like pictures, effects mixed; picture backgrounds on
+// programs and areas. mediaFrames > 0: the first program's last two areas are a GIF and a
+// video of that many frames.
+KAVScreen *build(int programs, int scale, int pages, int mediaFrames = 0)
 {
     KAVScreen *s = screen(512, 256, 2, 7);
     const int effects[8] = {1, 5, 14, 17, 19, 3, 1, 20};
@@ -58,6 +153,21 @@ KAVScreen *build(int programs, int scale, int pages)
             const int w = std::min(512, 64 * scale), h = std::min(256, 32 * scale);
             const QRect g(((a % 4) * 128) % std::max(1, 512 - w + 1),
                           ((a / 4) * 128) % std::max(1, 256 - h + 1), w, h);
+            if (p == 0 && mediaFrames > 0 && a >= 6) {
+                KAVRect *m = area(prog, a == 6 ? 1 : 4, g, QStringLiteral("0-0-0"),
+                                  QStringLiteral("0"), QStringLiteral("0-0-0"));
+                if (a == 6)
+                    add(m, picture(gif(mediaFrames)));
+                else
+                    add(m, videoItem(video(mediaFrames, QSize(128, 64))));
+                continue;
+            }
+            if (a % 4 == 2) {
+                KAVRect *m = area(prog, 1, g, QStringLiteral("0-0-0"), QStringLiteral("0"),
+                                  QStringLiteral("0-0-0"));
+                add(m, picture(photo(g.size(), (p + a) % 4)))->setShowStyle(effects[a]);
+                continue;
+            }
             KAVRect *r = area(prog, 0, g, a % 2 ? QStringLiteral("color-1-0") : QStringLiteral("0-0-0"),
                               QStringLiteral("0"), QStringLiteral("0-0-0"));
             QString text;
@@ -71,9 +181,10 @@ KAVScreen *build(int programs, int scale, int pages)
     return s;
 }
 
-void runCase(const char *label, int programs, int scale, int pages, double *perByte)
+void runCase(const char *label, int programs, int scale, int pages, double *perByte,
+             int mediaFrames = 0, KAVScreen *given = nullptr)
 {
-    std::unique_ptr<KAVScreen> s(build(programs, scale, pages));
+    std::unique_ptr<KAVScreen> s(given ? given : build(programs, scale, pages, mediaFrames));
     GenerateData g;
     resetPeak();
     const long before = statusKb("VmRSS:");
@@ -92,10 +203,12 @@ void runCase(const char *label, int programs, int scale, int pages, double *perB
         std::printf("    arrange %.1f, encode %.1f, row pass %.1f, json %.1f, message %.1f ms\n",
                     times.arranging / 1e6, times.encoding / 1e6, times.rowPass / 1e6,
                     times.json / 1e6, times.message / 1e6);
-    std::printf("%-22s %8.1f %8.1f %8.1f %10lld %9d %6.1fx %7d %8.1fx %8.1fx %8ld %7.2f\n", label,
-                total, drawer, own, static_cast<long long>(u), int(g.data.size()),
+    const long bound = long((u + g.data.size() + 2 * times.largestItem) / 1024) + 64 * 1024;
+    std::printf("%-22s %8.1f %8.1f %8.1f %10lld %9d %6.1fx %7d %8.1fx %8.1fx %8ld %7.2f %9ld %s %s\n",
+                label, total, drawer, own, static_cast<long long>(u), int(g.data.size()),
                 g.data.isEmpty() ? 0.0 : double(u) / double(g.data.size()), g.reuseCount(),
-                own / copy, total / copy, growth, *perByte);
+                own / copy, total / copy, growth, *perByte, bound,
+                own / copy <= 40 ? "met" : "MISSED", growth <= bound ? "met" : "MISSED");
 }
 
 } // namespace
@@ -105,11 +218,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     testsupport::initTestApplication();
     KAVClock::setFixed(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7)));
-    std::printf("%-22s %8s %8s %8s %10s %9s %7s %7s %9s %9s %8s %7s\n", "case", "total ms",
+    if (qEnvironmentVariableIsEmpty("SORVANE_TEST_SANDBOX")) {
+        std::fprintf(stderr, "bench_generate_screen writes to the resource catalogue: run it "
+                             "through tools/test-sandbox.sh\n");
+        return 2;
+    }
+    std::printf("%-22s %8s %8s %8s %10s %9s %7s %7s %9s %9s %8s %7s %9s %s\n", "case", "total ms",
                 "drawer", "own ms", "U bytes", "output", "ratio", "reuse", "own/cpy",
-                "total/cpy", "VmHWM+KiB", "ns/B");
+                "total/cpy", "VmHWM+KiB", "ns/B", "bound KiB", "own<=40x mem<=bound");
     double pb = 0;
-    runCase("whole screen 8x8", 8, 1, 3, &pb);
+    runCase("whole screen 8x8", 8, 1, 3, &pb, 20);
+    if (qEnvironmentVariableIsSet("BENCH_HEADLINE_ONLY"))
+        return 0;
     std::vector<double> sweep;
     for (int programs : {1, 2, 4, 8}) {
         for (int scale : {1, 2, 4}) {
@@ -119,6 +239,18 @@ int main(int argc, char **argv)
                 sweep.push_back(pb);
             }
         }
+    }
+    for (int frames : {10, 20, 40}) {
+        const QString label = QStringLiteral("p1 media frames %1").arg(frames);
+        runCase(qPrintable(label), 1, 1, 1, &pb, frames);
+        sweep.push_back(pb);
+    }
+    {
+        KAVScreen *s = screen(512, 256, 2, 7);
+        add(area(program(s), 4, QRect(0, 0, 256, 128), QStringLiteral("0-0-0"),
+                 QStringLiteral("0"), QStringLiteral("0-0-0")),
+            videoItem(video(750, QSize(256, 128))));
+        runCase("video 750 x 256x128", 1, 1, 1, &pb, 0, s);
     }
     std::sort(sweep.begin(), sweep.end());
     const double median = sweep[sweep.size() / 2];

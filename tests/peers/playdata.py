@@ -1034,7 +1034,9 @@ def write_frames(reader, folder, sheet):
     import os
     os.makedirs(folder, exist_ok=True) if folder else None
     tiles = []
+    strips = []  # (first tile, tile count) of each block with more than one frame
     for name in sorted(reader.blocks):
+        first = len(tiles)
         for i, px in enumerate(reader.frames(name)):
             if not px or not px[0]:
                 continue
@@ -1043,12 +1045,17 @@ def write_frames(reader, folder, sheet):
                 with open(os.path.join(folder, "%s_%d.png" % (name, i)), "wb") as f:
                     f.write(png_bytes(len(px[0]), len(px), rows))
             tiles.append(px)
+        if len(tiles) - first > 1:
+            strips.append((first, len(tiles) - first))
     if sheet and tiles:
         gap = 4
         width = min(1600, max(len(t[0]) for t in tiles) * 4 + gap * 5)
+        # every multi-frame block is a strip of its own, all its frames in order
+        starts = {a for a, _ in strips}
+        ends = {a + n for a, n in strips}
         lines, line, x, hgt = [], [], 0, 0
-        for t in tiles:
-            if line and x + len(t[0]) + gap > width:
+        for k, t in enumerate(tiles):
+            if line and (x + len(t[0]) + gap > width or k in starts or k in ends):
                 lines.append((line, hgt))
                 line, x, hgt = [], 0, 0
             line.append(t)
