@@ -92,6 +92,7 @@ private slots:
 
     void opensOnTheSheetItem()
     {
+        m->setColorType(1); // a full-colour screen: the long colour list
         KAVInfo *sheet = useItem(KAVInfo::Sheet);
         KAVTableModel *model = sheet->tableModel();
         QVERIFY(model);
@@ -123,9 +124,8 @@ private slots:
                 QCOMPARE(d->internalFontNames().indexOf("tlei") >= 0, box->currentIndex() >= 0);
 
                 QStringList colours = m->showColors();
-                QVERIFY(!colours.isEmpty());
-                if (colours.size() > 10)
-                    colours.removeLast();
+                QVERIFY(colours.size() > 10);
+                colours.removeLast();
                 QCOMPARE(d->colorList().mid(0, colours.size()), colours);
                 QVERIFY(d->colorList().contains("black") || d->colorList().contains("#000000"));
                 QCOMPARE(d->colorChooser()->colorButtons().size(),
@@ -219,6 +219,7 @@ private slots:
         const QString folder = qEnvironmentVariable("SORVANE_TABLE_SHOTS");
         if (folder.isEmpty())
             QSKIP("SORVANE_TABLE_SHOTS names no folder");
+        m->setColorType(1);
         KAVTableModel *t = useItem(KAVInfo::Sheet)->tableModel();
         m->currentRect()->geometry = QRect(0, 0, 256, 128);
         t->setRectWidth(256);
