@@ -8,6 +8,7 @@
 #include <QList>
 #include <QLocale>
 #include <QObject>
+#include <QPointer>
 #include <QPair>
 #include <QSize>
 #include <QString>
@@ -38,6 +39,7 @@ class KAVAreaLayout;
 class KAVFontList;
 class KAVProjectStore;
 class KAVScreenJson;
+class KAVTableDialog;
 class KAVInfo;
 class KAVMediaImport;
 class KAVProgram;
@@ -696,6 +698,11 @@ public:
     Q_INVOKABLE int laceHeight(QString strLace) const;
     // The current sheet's table drawn for its area into a preview file; its path, or "".
     Q_INVOKABLE QString printSheet(QString text);
+    // The table editor on the current sheet item's table, run modally until it closes.
+    Q_INVOKABLE void openTableEditor();
+    // A worksheet chosen in QML, for the open table editor.
+    Q_INVOKABLE void readSheet(QString name);
+    KAVTableDialog *tableDialog() const;
     Q_INVOKABLE QString areaName(int idx = -1) const;
     static QString nameOfArea(const KAVRect *area);
     // True when a controller's reply frame accepts the command with that code.
@@ -1097,6 +1104,7 @@ private:
     // Made on first use (shared_ptr: this header needs no complete type to delete it).
     mutable std::shared_ptr<KAVMediaImport> m_import;
     int m_fileDialogType = -1;
+    QPointer<KAVTableDialog> m_tableDialog; // the open table editor; it deletes itself on closing
     QByteArray m_transferImage;
     QList<QVariantList> m_handedOn;
     QLocale::Country m_systemCountry = QLocale::AnyCountry; // AnyCountry: ask the system

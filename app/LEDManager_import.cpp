@@ -8,6 +8,7 @@
 
 #include "app/KAVFileChooser.h"
 #include "app/KAVMediaImport.h"
+#include "editors/KAVTableDialog.h"
 #include "model/KAVClock.h"
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
@@ -85,7 +86,9 @@ void LEDManager::handleGetImageFile(QString path)
         takeFirmware(file, true);
         break;
     case KAVMediaImport::Workbook:
-        // Only the open table editor takes a workbook; until it exists nothing does.
+        // Only the open table editor takes a workbook.
+        if (m_tableDialog && !file.isEmpty())
+            m_tableDialog->loadExcel(file);
         break;
     case KAVMediaImport::ExportFolder:
         break;

@@ -14,7 +14,7 @@ Column {
         objectName: "editSheet"
         width: 200
         text: qsTr("EditSheet")
-        enabled: false
+        onUserClicked: ledManager.openTableEditor()
     }
     Flow {
         width: root.width

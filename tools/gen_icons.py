@@ -412,6 +412,242 @@ def draw_tb_busy(c):
     c.line(c.arc_points(h, h, s / 2 - 4, 0, 270), ACCENT)
 
 
+# The table editor's tool bars (28 pixels, on the dialog's light tool bar).
+def _frame(c, m=4):
+    s = c.size
+    c.line([(m, m), (s - m, m), (s - m, s - m), (m, s - m)], closed=True)
+
+
+def draw_tbl_new(c):
+    """A new sheet: a page with a folded corner and a plus."""
+    s = c.size
+    c.line([(6, 3.5), (s - 10, 3.5), (s - 6, 7.5), (s - 6, s - 3.5), (6, s - 3.5)], closed=True)
+    c.line([(s - 10, 3.5), (s - 10, 7.5), (s - 6, 7.5)])
+    h = s / 2
+    c.line([(h, h - 4.5), (h, h + 5.5)], ACCENT)
+    c.line([(h - 5, h + 0.5), (h + 5, h + 0.5)], ACCENT)
+
+
+def draw_tbl_folder(c):
+    """Import a workbook: an open folder."""
+    s = c.size
+    c.line([(3.5, 7), (10, 7), (12.5, 9.5), (s - 5, 9.5), (s - 5, 12)])
+    c.line([(3.5, 7), (3.5, s - 5), (s - 6.5, s - 5), (s - 2.5, 12), (7.5, 12), (3.5, s - 5)])
+
+
+def draw_tbl_bold(c):
+    """Bold: a heavy B."""
+    w = STROKE * 1.6
+    c.line([(9, 5), (9, 23)], width=w)
+    c.line([(9, 5), (15, 5)] + c.arc_points(15, 9.25, 4.25, 270, 450, 24) + [(9, 13.5)], width=w)
+    c.line([(9, 13.5), (16, 13.5)] + c.arc_points(16, 18.25, 4.75, 270, 450, 24) + [(9, 23)], width=w)
+
+
+def draw_tbl_italic(c):
+    """Italic: a slanted I with its serifs."""
+    c.line([(12, 5), (21, 5)])
+    c.line([(7, 23), (16, 23)])
+    c.line([(16.5, 5), (11.5, 23)])
+
+
+def draw_tbl_underline(c):
+    """Underline: a U above a line."""
+    c.line([(8, 4.5), (8, 14)] + c.arc_points(14, 14, 6, 180, 0, 24)[::-1][::-1] + [(20, 4.5)])
+    c.line([(6, 23.5), (22, 23.5)], ACCENT)
+
+
+def draw_tbl_clear(c):
+    """Clear the texts: an eraser on a line."""
+    s = c.size
+    c.line([(5, 16), (15, 6), (23, 14), (13, 24), (9, 24)], closed=False)
+    c.line([(9, 24), (5, 20), (5, 16)])
+    c.line([(10, 11), (18, 19)])
+    c.line([(16, 24), (s - 3.5, 24)], ACCENT)
+
+
+def _lines_h(c, align):
+    lengths = [18, 12, 18, 12]
+    for i, n in enumerate(lengths):
+        y = 6 + i * 5.3
+        if align == "left":
+            x0 = 5
+        elif align == "right":
+            x0 = c.size - 5 - n
+        else:
+            x0 = (c.size - n) / 2
+        c.line([(x0, y), (x0 + n, y)])
+
+
+def draw_tbl_align_left(c):
+    _lines_h(c, "left")
+
+
+def draw_tbl_align_center(c):
+    _lines_h(c, "center")
+
+
+def draw_tbl_align_right(c):
+    _lines_h(c, "right")
+
+
+def _lines_v(c, align):
+    """Two bars against a line: where the text sits in the cell's height."""
+    s = c.size
+    if align == "top":
+        c.line([(4, 4), (s - 4, 4)], ACCENT)
+        c.line([(10, 8), (10, 20)])
+        c.line([(18, 8), (18, 15)])
+    elif align == "bottom":
+        c.line([(4, s - 4), (s - 4, s - 4)], ACCENT)
+        c.line([(10, s - 8), (10, s - 20)])
+        c.line([(18, s - 8), (18, s - 15)])
+    else:
+        c.line([(4, s / 2), (s - 4, s / 2)], ACCENT)
+        c.line([(10, s / 2 - 7), (10, s / 2 + 7)])
+        c.line([(18, s / 2 - 4), (18, s / 2 + 4)])
+
+
+def draw_tbl_align_top(c):
+    _lines_v(c, "top")
+
+
+def draw_tbl_align_vc(c):
+    _lines_v(c, "vc")
+
+
+def draw_tbl_align_bottom(c):
+    _lines_v(c, "bottom")
+
+
+def _size_step(c, vertical, grow):
+    """Two edges of a column (row) with arrows pushing them apart or together."""
+    s = c.size
+    h = s / 2
+    edges = [[(4, 5), (4, s - 5)], [(s - 4, 5), (s - 4, s - 5)]]
+    if grow:
+        arrows = [[(h - 2, h), (8, h)], [(12, h - 4), (8, h), (12, h + 4)],
+                  [(h + 2, h), (s - 8, h)], [(s - 12, h - 4), (s - 8, h), (s - 12, h + 4)]]
+    else:
+        arrows = [[(8, h), (h - 2.5, h)], [(h - 6.5, h - 4), (h - 2.5, h), (h - 6.5, h + 4)],
+                  [(s - 8, h), (h + 2.5, h)], [(h + 6.5, h - 4), (h + 2.5, h), (h + 6.5, h + 4)]]
+    turn = (lambda x, y: (y, x)) if vertical else (lambda x, y: (x, y))
+    for p in edges:
+        c.line([turn(x, y) for x, y in p])
+    for p in arrows:
+        c.line([turn(x, y) for x, y in p], ACCENT)
+
+
+def draw_tbl_col_inc(c):
+    _size_step(c, False, True)
+
+
+def draw_tbl_col_dec(c):
+    _size_step(c, False, False)
+
+
+def draw_tbl_row_inc(c):
+    _size_step(c, True, True)
+
+
+def draw_tbl_row_dec(c):
+    _size_step(c, True, False)
+
+
+def draw_tbl_merge(c):
+    """Merge cells: a frame whose middle line gives way to two arrows meeting."""
+    s = c.size
+    h = s / 2
+    _frame(c)
+    c.line([(h, 4), (h, 9)])
+    c.line([(h, s - 9), (h, s - 4)])
+    c.line([(7, h), (h - 2, h)], ACCENT)
+    c.line([(h - 5.5, h - 3.5), (h - 2, h), (h - 5.5, h + 3.5)], ACCENT)
+    c.line([(s - 7, h), (h + 2, h)], ACCENT)
+    c.line([(h + 5.5, h - 3.5), (h + 2, h), (h + 5.5, h + 3.5)], ACCENT)
+
+
+def draw_tbl_unmerge(c):
+    """Cancel a merge: a frame split by its middle line, arrows moving apart."""
+    s = c.size
+    h = s / 2
+    _frame(c)
+    c.line([(h, 4), (h, s - 4)])
+    c.line([(h - 3, h), (8, h)], ACCENT)
+    c.line([(11.5, h - 3.5), (8, h), (11.5, h + 3.5)], ACCENT)
+    c.line([(h + 3, h), (s - 8, h)], ACCENT)
+    c.line([(s - 11.5, h - 3.5), (s - 8, h), (s - 11.5, h + 3.5)], ACCENT)
+
+
+def _table_line(c, vertical, mark):
+    """A table of two lines beside a new or removed one, marked with a plus or a cross."""
+    s = c.size
+    turn = (lambda x, y: (y, x)) if vertical else (lambda x, y: (x, y))
+    frame = [(3.5, 4), (15, 4), (15, s - 4), (3.5, s - 4)]
+    c.line([turn(x, y) for x, y in frame], closed=True)
+    c.line([turn(x, y) for x, y in [(3.5, s / 2), (15, s / 2)]])
+    cx, cy = 22, s / 2
+    if mark == "plus":
+        c.line([turn(x, y) for x, y in [(cx, cy - 3.8), (cx, cy + 3.8)]], ACCENT)
+        c.line([turn(x, y) for x, y in [(cx - 3.8, cy), (cx + 3.8, cy)]], ACCENT)
+    else:
+        red = (229, 72, 77)
+        c.line([turn(x, y) for x, y in [(cx - 3.5, cy - 3.5), (cx + 3.5, cy + 3.5)]], red)
+        c.line([turn(x, y) for x, y in [(cx - 3.5, cy + 3.5), (cx + 3.5, cy - 3.5)]], red)
+
+
+def draw_tbl_insert_col(c):
+    _table_line(c, False, "plus")
+
+
+def draw_tbl_insert_row(c):
+    _table_line(c, True, "plus")
+
+
+def draw_tbl_delete_col(c):
+    _table_line(c, False, "cross")
+
+
+def draw_tbl_delete_row(c):
+    _table_line(c, True, "cross")
+
+
+def draw_tbl_auto_height(c):
+    """Fit the rows to their texts: text lines beside a two-headed vertical arrow."""
+    s = c.size
+    for i, n in enumerate([12, 9, 12]):
+        y = 8 + i * 6
+        c.line([(4, y), (4 + n, y)])
+    x = s - 6
+    c.line([(x, 5), (x, s - 5)], ACCENT)
+    c.line([(x - 3.5, 8.5), (x, 5), (x + 3.5, 8.5)], ACCENT)
+    c.line([(x - 3.5, s - 8.5), (x, s - 5), (x + 3.5, s - 8.5)], ACCENT)
+
+
+def _bar_arrow(c, direction):
+    """The scroll bar's step buttons: a small chevron."""
+    h = c.size / 2
+    pts = [(h - 4, h + 2), (h, h - 2), (h + 4, h + 2)]
+    turn = {"up": lambda x, y: (x, y), "down": lambda x, y: (x, c.size - y),
+            "left": lambda x, y: (y, x), "right": lambda x, y: (c.size - y, x)}[direction]
+    c.line([turn(x, y) for x, y in pts])
+
+
+def draw_arrow_v_sub(c):
+    _bar_arrow(c, "up")
+
+
+def draw_arrow_v_add(c):
+    _bar_arrow(c, "down")
+
+
+def draw_arrow_h_sub(c):
+    _bar_arrow(c, "left")
+
+
+def draw_arrow_h_add(c):
+    _bar_arrow(c, "right")
+
+
 # name -> (shown size in pixels, drawing function)
 ICONS = {
     "add.png": (24, draw_add),
@@ -443,6 +679,33 @@ ICONS = {
     "tb_back.png": (24, draw_tb_back),
     "tb_settings.png": (24, draw_tb_settings),
     "tb_busy.png": (24, draw_tb_busy),
+    "new.png": (28, draw_tbl_new),
+    "folder.png": (28, draw_tbl_folder),
+    "tb_Bold.png": (28, draw_tbl_bold),
+    "tb_Italic.png": (28, draw_tbl_italic),
+    "tb_Underline.png": (28, draw_tbl_underline),
+    "clear.png": (28, draw_tbl_clear),
+    "tb_Align-left.png": (28, draw_tbl_align_left),
+    "tb_Align-center.png": (28, draw_tbl_align_center),
+    "tb_Align-right.png": (28, draw_tbl_align_right),
+    "tb_Align-top.png": (28, draw_tbl_align_top),
+    "tb_Align-vc.png": (28, draw_tbl_align_vc),
+    "tb_Align-bottom.png": (28, draw_tbl_align_bottom),
+    "colWidthIncrease.png": (28, draw_tbl_col_inc),
+    "rowHeightIncrease.png": (28, draw_tbl_row_inc),
+    "colWidthDecrease.png": (28, draw_tbl_col_dec),
+    "rowHeightDecrease.png": (28, draw_tbl_row_dec),
+    "merge_table.png": (28, draw_tbl_merge),
+    "unmerge.png": (28, draw_tbl_unmerge),
+    "insert_col.png": (28, draw_tbl_insert_col),
+    "insert_row.png": (28, draw_tbl_insert_row),
+    "delete_column.png": (28, draw_tbl_delete_col),
+    "delete_row.png": (28, draw_tbl_delete_row),
+    "autoHeight.png": (28, draw_tbl_auto_height),
+    "arrow-v-sub.png": (16, draw_arrow_v_sub),
+    "arrow-v-add.png": (16, draw_arrow_v_add),
+    "arrow-h-sub.png": (16, draw_arrow_h_sub),
+    "arrow-h-add.png": (16, draw_arrow_h_add),
 }
 
 

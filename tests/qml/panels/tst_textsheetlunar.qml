@@ -93,9 +93,9 @@ Item {
             compare(ledManager.infoStop, 7)
         }
 
-        function test_sheetButtonWaitsForTheTableEditor() {
+        function test_sheetButtonOpensTheTableEditor() {
             var p = panel(9)
-            verify(!findChild(p, "editSheet").enabled)
+            verify(findChild(p, "editSheet").enabled)
         }
 
         function test_richTextEditorSize_data() {
