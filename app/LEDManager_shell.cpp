@@ -104,11 +104,6 @@ void LEDManager::cmd_correctiontime()
     m_handedOn << QVariantList{QStringLiteral("cmd_correctiontime")};
     answerNoController(this);
 }
-void LEDManager::readCmdSetting(int type)
-{
-    m_handedOn << QVariantList{QStringLiteral("readCmdSetting"), type};
-    answerNoController(this);
-}
 void LEDManager::cmd_timerPower(QString val)
 {
     m_handedOn << QVariantList{QStringLiteral("cmd_timerPower"), val};
@@ -124,21 +119,9 @@ void LEDManager::cmd_TracingPoint(int type)
     m_handedOn << QVariantList{QStringLiteral("cmd_TracingPoint"), type};
     answerNoController(this);
 }
-void LEDManager::showChangeWiFiNameView() { m_handedOn << QVariantList{QStringLiteral("showChangeWiFiNameView")}; }
-void LEDManager::showChangeWiFiPwdView() { m_handedOn << QVariantList{QStringLiteral("showChangeWiFiPwdView")}; }
 void LEDManager::upgradeSpecial()
 {
     m_handedOn << QVariantList{QStringLiteral("upgradeSpecial")};
-    answerNoController(this);
-}
-void LEDManager::cmd_readProgram()
-{
-    m_handedOn << QVariantList{QStringLiteral("cmd_readProgram")};
-    answerNoController(this);
-}
-void LEDManager::cmd_readProgram(QString num)
-{
-    m_handedOn << QVariantList{QStringLiteral("cmd_readProgram"), num};
     answerNoController(this);
 }
 void LEDManager::clearClientIPSetting(QString num)
@@ -150,16 +133,6 @@ int LEDManager::cmd_changeWifiPwd(QString pwd, bool bNeedReturn)
     m_handedOn << QVariantList{QStringLiteral("cmd_changeWifiPwd"), pwd, bNeedReturn};
     answerNoController(this);
     return 0;
-}
-void LEDManager::initialization(int type)
-{
-    m_handedOn << QVariantList{QStringLiteral("initialization"), type};
-    answerNoController(this);
-}
-void LEDManager::changeWiFiPwdByOpId()
-{
-    m_handedOn << QVariantList{QStringLiteral("changeWiFiPwdByOpId")};
-    answerNoController(this);
 }
 void LEDManager::cloud_DelDevice(QString devId)
 {

@@ -82,6 +82,7 @@ DEFAULT_CARD = {
     "serverAddress": "",         # server address reported in status reports ("" for none)
     "progressFrames": 0,         # progress frames sent before accepting a transfer
     "holdsProgram": False,       # answers 0E 01 with 88 even with empty memory
+    "initAnswer": "88",          # direct mode: the raw answer to the initialisation (1B), hex
 }
 
 
@@ -819,6 +820,9 @@ class FakeCards:
                                          "text": text, "verdict": "ok"}
         if cmd == 0x83:
             return bytes([card.f["model"] & 0xFF] + list(card.f["version"][:2])), {"command": "read version", "verdict": "ok"}
+        if cmd == 0x1B:
+            return bytes.fromhex(card.f["initAnswer"]), {"command": "initialisation", "type": frame[7],
+                                                         "verdict": "ok" if len(frame) == 9 else "bad length"}
         reply, dec = self.controller_command(card, frame)
         if cmd in (0x78, 0x70) and reply == b"\xE1" and int(card.f.get("pullSize", 0)) > 0:
             total = card.expected_data + (4 if cmd == 0x70 else 0)
