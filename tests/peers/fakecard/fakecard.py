@@ -83,6 +83,8 @@ DEFAULT_CARD = {
     "progressFrames": 0,         # progress frames sent before accepting a transfer
     "holdsProgram": False,       # answers 0E 01 with 88 even with empty memory
     "initAnswer": "88",          # direct mode: the raw answer to the initialisation (1B), hex
+    "lanQueryEnd": "04",         # the end of LAN query replies, hex
+    "closeReadAnswer": "",       # replaces the answer to 0E 02 when set, hex
 }
 
 
@@ -261,6 +263,8 @@ class Card:
             code, length = items[k], items[k + 1]
             value = store.get(code, bytes(length))[:length].ljust(length, b"\x00")
             body += bytes([code, length]) + value
+        if self.f.get("lanQueryEnd", "04") != "04":
+            return head + body + bytes.fromhex(self.f["lanQueryEnd"])
         return head + body + b"\x04"
 
 
@@ -647,6 +651,8 @@ class FakeCards:
     def header_answer(self, card, which):
         """Answer to 0E 01 / 0E 02: the reply tail, 0E, the sub-command, 88 when the card
         holds a program (0E 01) or always (0E 02), 00."""
+        if which == 0x02 and card.f.get("closeReadAnswer"):
+            return bytes.fromhex(card.f["closeReadAnswer"])
         holds = bool(card.memory) or card.f.get("holdsProgram", False)
         ok = which != 0x01 or holds
         return b"\xA5\x00\xA5\x00\x0E" + bytes([which, 0x88 if ok else 0x00, 0x00])
@@ -773,6 +779,10 @@ class FakeCards:
         if frame[4] == 0x02:
             if frame[5] == 0x41:
                 return self.upgrade_header(card, frame)
+            if frame[5] == 0x32 and frame.endswith(b"\x04"):
+                # the network module answers its queries on the direct link too
+                return card.lan_query_reply(frame[6:-1]), {"command": "lan query", "items": hexs(frame[6:-1]),
+                                                           "verdict": "ok"}
             return accepted_reply(frame[5]), {"command": "module %02X" % frame[5], "verdict": "ok"}
         cmd = frame[6]
         if not frame.endswith(b"\x04") and cmd not in (0x78, 0x70):
