@@ -13,6 +13,7 @@ TestCase {
 
     property var win: null
     SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
+    SignalSpy { id: settings; target: ledManager; signalName: "getCmdSetting" }
 
     function tr(key) { return qsTranslate("MainInterface", key) }
     function initTestCase() {
@@ -180,8 +181,7 @@ TestCase {
             { tag: "PowerOn", menu: "sys", type: 1, call: "cmd_powerOn" },
             { tag: "PowerDown", menu: "sys", type: 2, call: "cmd_powerDown" },
             { tag: "correctTime", menu: "sys", type: 3, call: "cmd_correctiontime" },
-            { tag: "setBright", menu: "sys", type: 4, call: "readCmdSetting" },
-            { tag: "readVersion", menu: "sys", type: 8, call: "readCmdSetting" },
+            { tag: "setBright", menu: "sys", type: 4, call: "" },
             { tag: "TracingPoint", menu: "adv", type: 6, call: "cmd_TracingPoint" }
         ]
     }
@@ -194,19 +194,31 @@ TestCase {
         compare(results.signalArguments[0][1], "NoConnectedMsg")
         tryCompare(win.msgDlg, "opened", true)
         compare(dialogText(), tr("openWiFiOnWin"))
+        // the brightness read is the program's own: no controller answers, nothing is handed on
         var calls = harness.handedOn()
-        compare(calls.length, before + 1)
-        compare(calls[calls.length - 1][0], d.call)
+        compare(calls.length, before + (d.call === "" ? 0 : 1))
+        if (d.call !== "")
+            compare(calls[calls.length - 1][0], d.call)
         win.msgDlg.close()
-
-        if (d.type === 8)
-            return // the version is read in every mode
         ledManager.communicationMode = 1
         results.clear()
         clickMenu(menu, d.type)
         tryCompare(win.msgDlg, "opened", true)
         compare(dialogText(), qsTranslate("LEDManager", "CannotFindController"))
-        compare(harness.handedOn().length, before + 1)
+        compare(harness.handedOn().length, before + (d.call === "" ? 0 : 1))
+        compare(results.count, 0)
+    }
+
+    // The version row reads the version itself: with no controller it answers the button's
+    // caption ("Find") and no message.
+    function test_version_row() {
+        var menu = child("systemMenu", win.contentItem.parent)
+        results.clear()
+        settings.clear()
+        clickMenu(menu, 8)
+        tryCompare(settings, "count", 1)
+        compare(settings.signalArguments[0][0], 9)
+        compare(settings.signalArguments[0][1], qsTranslate("LEDManager", "Find"))
         compare(results.count, 0)
     }
 
