@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -161,6 +162,21 @@ private slots:
         QCOMPARE(directCommands(), (QStringList{"83", "0E", "82", "0E"}));
     }
 
+    // A controller holding the screen's own parameters answers the text QML compares with.
+    void readBackTextMatchesTheScreen()
+    {
+        const QByteArray own = m_m->currentScreen()->paraBytes();
+        m_fake.set(0, {{"settings", hexOf(own)}});
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        m_m->cmd_readSetting();
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.at(0).at(0).toInt(), 0x82);
+        const QString text = results.at(0).at(1).toString();
+        QCOMPARE(text.split('|').size(), 11);
+        QCOMPARE(m_m->screenReadbackPara(), text);
+        QVERIFY(m_m->simpleScanPara() != text);
+    }
+
     void readSettingStopsOnTheSettingsPage()
     {
         m_m->intoSettingView(true);
@@ -180,7 +196,12 @@ private slots:
     {
         m_m->directLink().controllerAddress = "192.168.47.2";
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        // the pauses between attempts are plain waits: no event runs in the middle
+        bool ranInside = false;
+        QTimer::singleShot(0, m_m.get(), [&ranInside] { ranInside = true; });
         m_m->cmd_readSetting();
+        QCOMPARE(ranInside, false);
+        QTRY_VERIFY(ranInside);
         QCOMPARE(messages(results), QStringList{"0:NoConnectedMsg"});
         QCOMPARE(m_fake.received("direct").size(), 0);
     }

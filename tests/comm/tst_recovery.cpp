@@ -120,8 +120,8 @@ private slots:
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         QVERIFY(m_m->resetControllerNetworkPassword("C0FFEE12", pwd));
         QCOMPARE(messages(results), QStringList{"0:Password reset succeeded"});
+        QTRY_COMPARE_WITH_TIMEOUT(entries("lan", "lan write").size(), 1, 3000);
         const QJsonArray writes = entries("lan", "lan write");
-        QCOMPARE(writes.size(), 1);
         QCOMPARE(writes.at(0).toObject().value("verdict").toString(), QString("ok"));
         QCOMPARE(writes.at(0).toObject().value("items").toString(), "0540" + field + "04");
         QCOMPARE(entries("lan", "AC").size(), 1); // the initialised check came first
@@ -172,8 +172,8 @@ private slots:
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->initialization(type);
         QCOMPARE(messages(results), QStringList{expected});
+        QTRY_COMPARE_WITH_TIMEOUT(entries("direct", "initialisation").size(), 1, 3000);
         const QJsonArray sent = entries("direct", "initialisation");
-        QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.at(0).toObject().value("type").toInt(), type);
     }
 
@@ -201,8 +201,8 @@ private slots:
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->setWiFiAccessPwd("hotspot-9");
         QCOMPARE(messages(results), QStringList{"0:Successfully set WiFi hotspot password"});
+        QTRY_COMPARE_WITH_TIMEOUT(entries("direct", "hotspot password").size(), 1, 3000);
         const QJsonArray set = entries("direct", "hotspot password");
-        QCOMPARE(set.size(), 1);
         QCOMPARE(set.at(0).toObject().value("text").toString(), QString("hotspot-9"));
         QCOMPARE(set.at(0).toObject().value("verdict").toString(), QString("ok"));
         // a wrong password sends nothing and says nothing
@@ -221,8 +221,8 @@ private slots:
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->changeWiFiPwdByOpId();
         QCOMPARE(messages(results), QStringList{"77:acct5678"});
+        QTRY_COMPARE_WITH_TIMEOUT(entries("direct", "wifi password").size(), 1, 3000);
         const QJsonArray set = entries("direct", "wifi password");
-        QCOMPARE(set.size(), 1);
         QCOMPARE(set.at(0).toObject().value("text").toString(), QString("acct5678"));
         QVERIFY(m_m->allPwdUsageRecord().first().endsWith("\nacct5678"));
         // Bluetooth only notes it
