@@ -222,6 +222,18 @@ TestCase {
         compare(results.count, 0)
     }
 
+    // The read-back text of a controller holding this screen is the screen's own 11 parts.
+    function test_readback_matches_the_screen() {
+        var own = ledManager.screenReadbackPara
+        compare(own.split("|").length, 11)
+        win.bClickReadBack = true
+        ledManager.commandResult(0x82, own)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), tr("readbackSuccess"))
+        win.msgDlg.close()
+        win.bClickReadBack = false
+    }
+
     function test_setting_row_respects_the_lock() {
         var menu = child("systemMenu", win.contentItem.parent)
         ledManager.screenSettingLock = true
