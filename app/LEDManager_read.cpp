@@ -60,9 +60,12 @@ void LEDManager::parseSettingReply(QByteArray reply, int type)
 {
     if (reply.isEmpty())
         return;
-    // Types 4 and 8 belong to the network-settings codec; until it is here they answer
-    // with an empty text, as a type without a case does.
-    const QString text = KAVSettingsReply::text(reply, type, m_communicationMode == 0);
+    QString text;
+    QStringList fields;
+    if (type == 4 || type == 8)
+        text = KAVSettingsReply::networkFields(reply, &fields) ? fields.join(QLatin1Char('|')) : QString();
+    else
+        text = KAVSettingsReply::text(reply, type, m_communicationMode == 0);
     emit getCmdSetting(type, text);
 }
 

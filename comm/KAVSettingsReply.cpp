@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "model/KAVPublicTools.h"
+
 namespace {
 
 int at(const QByteArray &b, int i)
@@ -125,4 +127,68 @@ QString KAVSettingsReply::parameterText(const QByteArray &b)
                             QString::number(at(b, 13)),
                             QString::number(at(b, 32))};
     return parts.join(QLatin1Char('|'));
+}
+
+bool KAVSettingsReply::networkFields(const QByteArray &r, QStringList *fields)
+{
+    fields->clear();
+    const QByteArray head = QByteArray::fromHex("aa55aa55");
+    if (!r.startsWith(head) || r.size() < 7
+        || !((at(r, 4) == 0x02 && at(r, 5) == 0x32) || (at(r, 4) == 0xF0 && at(r, 5) == 0x02 && at(r, 6) == 0x32)))
+        return false;
+    auto dotted = [&r](int p) {
+        return QStringLiteral("%1.%2.%3.%4").arg(at(r, p)).arg(at(r, p + 1)).arg(at(r, p + 2)).arg(at(r, p + 3));
+    };
+    auto textUpTo = [&r](int from, int end, bool ffEnds) {
+        int e = from;
+        while (e < end && e < r.size() && at(r, e) != 0x00 && !(ffEnds && at(r, e) == 0xFF))
+            ++e;
+        return QString::fromUtf8(r.mid(from, e - from));
+    };
+    int p = 7;
+    while (p < r.size() - 2) {
+        const int tag = at(r, p), n = at(r, p + 1), v = p + 2;
+        if (v + n > r.size())
+            break;
+        QString text;
+        switch (tag) {
+        case 0x01:
+            text = (at(r, v) != 0xFF ? QStringLiteral("1|") : QStringLiteral("0|")) + dotted(v + 1) + QLatin1Char('|')
+                   + dotted(v + 5) + QLatin1Char('|') + dotted(v + 9) + QLatin1Char('|') + dotted(v + 13);
+            text.replace(QStringLiteral("255.255.255.255"), QString());
+            break;
+        case 0x02: {
+            const QString address = dotted(v);
+            const int port = (at(r, v + 4) << 8) | at(r, v + 5);
+            text = (address == QLatin1String("255.255.255.255") ? QString() : address) + QLatin1Char('|')
+                   + (port == 65535 ? QString() : QString::number(port));
+            break;
+        }
+        case 0x03: text = QString::number(at(r, v)); break;
+        case 0x05: text = textUpTo(v, v + n, true); break;
+        case 0x06: {
+            const int count = qMin(at(r, v), qMin(4, n - 1));
+            text = count > 0 ? QString::number(KAVPublicTools::readBigEndian(r.constData() + v + 1, count)) : QStringLiteral("0");
+            break;
+        }
+        case 0x07:
+        case 0xA3: text = textUpTo(v, r.size(), false); break;
+        case 0x70:
+        case 0x71: {
+            const int count = at(r, v);
+            if (count <= n && v + 1 + count <= r.size())
+                text = QString::fromUtf8(KAVPublicTools::gb2312ToUtf8(r.constData() + v + 1, count));
+            break;
+        }
+        case 0x9D: text = at(r, v) == 6 ? QStringLiteral("1") : QStringLiteral("0"); break;
+        case 0x9E:
+            *fields << QString::number(at(r, v));
+            text = dotted(v + 9);
+            break;
+        default: break;
+        }
+        *fields << text;
+        p += n + 2;
+    }
+    return true;
 }

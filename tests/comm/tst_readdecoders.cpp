@@ -221,6 +221,32 @@ private slots:
         QVERIFY(!KAVBlockRead::answerAccepted(QByteArray(22, '\xA5')));
     }
 
+    // The network-settings items in either reply framing.
+    void networkFields_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("text");
+        const QByteArray items = QByteArray::fromHex("0111" "FF" "FFFFFFFF" "C0A80001" "C0A80064" "08080808"
+                                                     "0206" "FFFFFFFF" "FFFF"
+                                                     "0540" "48616C6C00") + QByteArray(59, '\xFF')
+                                 + QByteArray::fromHex("0604" "03" "010203" "9D01" "05" "04");
+        QTest::newRow("F0 form") << QByteArray::fromHex("AA55AA55F00232") + items
+                                 << "0||192.168.0.1|192.168.0.100|8.8.8.8|||Hall|66051|0";
+        QTest::newRow("02 32 form") << QByteArray::fromHex("AA55AA55023200") + items
+                                    << "0||192.168.0.1|192.168.0.100|8.8.8.8|||Hall|66051|0";
+        QTest::newRow("router name longer than its field")
+            << QByteArray::fromHex("AA55AA55F00232" "7003" "09414243" "04") << "";
+        QTest::newRow("not a query reply") << QByteArray::fromHex("AA55AA55F00233" "030105" "04") << "-";
+    }
+    void networkFields()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, text);
+        QStringList fields;
+        const bool ok = KAVSettingsReply::networkFields(reply, &fields);
+        QCOMPARE(ok ? fields.join('|') : QString("-"), text);
+    }
+
     void phoneMessages_data()
     {
         QTest::addColumn<QStringList>("messages");

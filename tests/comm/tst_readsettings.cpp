@@ -106,7 +106,14 @@ private slots:
                            {"encrypted", true}, {"holdsProgram", true},
                            {"settings", hexOf(storedBlock())}, {"screenPara", hexOf(settingsBlock())},
                            {"lanQueryEnd", "0004"},
-                           {"networkItems", QJsonObject{{"03", "1E"}, {"9F", "251235"}}}};
+                           {"networkItems", QJsonObject{{"03", "1E"}, {"9F", "251235"},
+                                                        {"01", "00FFFFFF000A2F00FE0A2F0001FFFFFFFF"},
+                                                        {"02", "0A2F00029086"},
+                                                        {"70", "05526F757465"},
+                                                        {"71", "087061737331323334"},
+                                                        {"A3", "383631323334"},
+                                                        {"9E", "030000000000000000" "0A2F0005"},
+                                                        {"9D", "06"}}}};
         QJsonObject lan = direct;
         lan["address"] = "10.47.0.1";
         lan["number"] = "A1B2C3D4";
@@ -213,14 +220,15 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("sent");
+        const QString network = "1|255.255.255.0|10.47.0.254|10.47.0.1||10.47.0.2|36998";
         const QStringList texts{"11", "1,07:00,22:30|0,14:00,18:00", "1010|06:30,12:00,20:00,21:00|5,2,1,7", "1",
-                                "", "30", "", "3"};
+                                network, "30", "", "3", network + "|Route|pass1234|861234|3|10.47.0.5|1"};
         for (int mode : {0, 1}) {
-            for (int type = 0; type <= 7; ++type) {
+            for (int type = 0; type <= 8; ++type) {
                 QString text = texts.at(type);
                 if (type == 6)
                     text = mode == 0 ? "30" : "45";
-                const bool query = type == 4 || type == 5;
+                const bool query = type == 4 || type == 5 || type == 8;
                 QTest::newRow(qPrintable(QString("mode %1 type %2").arg(mode).arg(type)))
                     << mode << type << text << (query ? "q" : "AC");
             }
