@@ -4,17 +4,11 @@
 #include <QThread>
 
 #include "LEDManager.h"
+#include "comm/KAVBlockRead.h"
 #include "comm/KAVSettingsReply.h"
 #include "comm/KAVTimings.h"
 
 namespace {
-
-// The 8-byte answer to the open-read (01) and close-read (02) frames.
-bool readModeAnswer(const QByteArray &a, int which)
-{
-    return a.size() == 8 && quint8(a.at(0)) == 0xA5 && quint8(a.at(4)) == 0x0E
-           && quint8(a.at(5)) == which && quint8(a.at(6)) == 0x88;
-}
 
 // The LAN query of a read type, or empty for the parameter-read types.
 QByteArray lanQueryItems(int type)
@@ -105,7 +99,7 @@ void LEDManager::cmd_readSetting()
     enum { Success, Silent, SendFailed } outcome = SendFailed;
     QString text;
     m_command.readProgramHeader(f);
-    if (requestReply(&socket, f, t.replyMs, -1) > 0 && readModeAnswer(f, 0x01)) {
+    if (requestReply(&socket, f, t.replyMs, -1) > 0 && KAVBlockRead::readModeAnswer(f, 0x01)) {
         m_command.readSetting(f);
         if (requestReply(&socket, f, t.replyMs, -2) > 0) {
             text = KAVSettingsReply::storedScreenText(f);
@@ -113,7 +107,7 @@ void LEDManager::cmd_readSetting()
         }
     }
     m_command.readProgramSetting(f);
-    if (requestReply(&socket, f, t.replyMs, -1) > 0 && !readModeAnswer(f, 0x02))
+    if (requestReply(&socket, f, t.replyMs, -1) > 0 && !KAVBlockRead::readModeAnswer(f, 0x02))
         outcome = SendFailed;
     if (!text.isEmpty() && outcome == Success)
         emit commandResult(0x82, text);

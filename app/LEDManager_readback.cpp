@@ -8,6 +8,7 @@
 
 #include "LEDManager.h"
 #include "comm/KAVBlockRead.h"
+#include "comm/KAVRpacRead.h"
 #include "comm/KAVTimings.h"
 
 namespace {
@@ -15,31 +16,6 @@ namespace {
 const QString kSummaryMark = QStringLiteral("DuvUvizeDiz");
 const QString kPartMark = QStringLiteral("-K)HPHMSG(V-");
 const QString kMessageMark = QStringLiteral("DuvUvizeDiz:");
-
-bool readModeAnswerOk(const QByteArray &a, int which)
-{
-    return a.size() == 8 && quint8(a.at(0)) == 0xA5 && quint8(a.at(4)) == 0x0E
-           && quint8(a.at(5)) == which && quint8(a.at(6)) == 0x88;
-}
-
-// One whole rpac frame from the socket, or what came before waitMs ran out.
-QByteArray readRpac(QTcpSocket *s, int waitMs)
-{
-    QByteArray buf;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < waitMs) {
-        int l1, l2, kind, l3, offset;
-        quint32 length;
-        if (KAVPublicTools::parseRpacHeader(buf, l1, l2, kind, l3, offset, length) && buf.size() >= offset
-            && (length > KAVPublicTools::kRpacMaxData || qint64(buf.size()) >= qint64(offset) + length))
-            break;
-        if (s->bytesAvailable() == 0 && !s->waitForReadyRead(int(qMax<qint64>(1, waitMs - t.elapsed()))))
-            break;
-        buf += s->readAll();
-    }
-    return buf;
-}
 
 quint32 be32At(const QByteArray &b, int i)
 {
@@ -60,10 +36,8 @@ int LEDManager::blockExchange(QTcpSocket *socket, QByteArray &frame, const QStri
     while (socket->bytesToWrite() > 0)
         if (!socket->waitForBytesWritten(KAVTimings::current().writeMs))
             return -1;
-    QByteArray answer = readRpac(socket, waitMs);
-    if (!KAVPublicTools::checkRpac(answer) || !KAVPublicTools::unpackRpac(answer))
+    if (!KAVRpacRead::payload(KAVRpacRead::wholeFrame(socket, waitMs), &frame))
         return -1;
-    frame = answer;
     return frame.size();
 }
 
@@ -75,7 +49,7 @@ bool LEDManager::readModeFrame(QTcpSocket *socket, const QString &name, bool ope
     else
         m_command.readProgramSetting(f);
     blockExchange(socket, f, name, 8, KAVTimings::current().replyMs);
-    return readModeAnswerOk(f, open ? 0x01 : 0x02);
+    return KAVBlockRead::readModeAnswer(f, open ? 0x01 : 0x02);
 }
 
 int LEDManager::readBlock(QTcpSocket *socket, QByteArray &out, int start, QString name, int seconds,

@@ -2,34 +2,16 @@
 // password, the account password on the hotspot, the saved password history, the
 // initialisation command and the secondary-validation switch of LAN password operations.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
 
 #include "LEDManager.h"
+#include "comm/KAVRpacRead.h"
 #include "comm/KAVTimings.h"
 
 namespace {
 
 const QString kUsageFile = QStringLiteral("AllUsagePwd");
-
-QByteArray readRpacAnswer(QTcpSocket &s, int waitMs)
-{
-    QByteArray buf;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < waitMs) {
-        int l1, l2, kind, l3, offset;
-        quint32 length;
-        if (KAVPublicTools::parseRpacHeader(buf, l1, l2, kind, l3, offset, length) && buf.size() >= offset
-            && (length > KAVPublicTools::kRpacMaxData || qint64(buf.size()) >= qint64(offset) + length))
-            break;
-        if (s.bytesAvailable() == 0 && !s.waitForReadyRead(int(qMax<qint64>(1, waitMs - t.elapsed()))))
-            break;
-        buf += s.readAll();
-    }
-    return buf;
-}
 
 bool writeAll(QTcpSocket &s, const QByteArray &frame, int writeMs)
 {
@@ -67,8 +49,8 @@ bool LEDManager::checkResetAllowed(QTcpSocket *socket, QString num)
     m_command.readParams(frame);
     if (!KAVPublicTools::packRpac(frame, QString(), num, 1, 4) || !writeAll(*socket, frame, t.writeMs))
         return false;
-    QByteArray answer = readRpacAnswer(*socket, t.replyMs);
-    if (!KAVPublicTools::checkRpac(answer) || !KAVPublicTools::unpackRpac(answer) || answer.size() < 0x87)
+    QByteArray answer;
+    if (!KAVRpacRead::payload(KAVRpacRead::wholeFrame(socket, t.replyMs), &answer) || answer.size() < 0x87)
         return false;
     for (int i = 0x83; i <= 0x86; ++i)
         if (quint8(answer.at(i)) != 0xFF)
@@ -102,8 +84,8 @@ bool LEDManager::resetControllerNetworkPassword(QString num, QString pwd)
     frame.append('\x04');
     bool ok = KAVPublicTools::packRpac(frame, num, QString(), 0, 4) && writeAll(s, frame, t.writeMs);
     if (ok) {
-        QByteArray answer = readRpacAnswer(s, t.replyMs);
-        ok = KAVPublicTools::checkRpac(answer) && KAVPublicTools::unpackRpac(answer) && !answer.isEmpty()
+        QByteArray answer;
+        ok = KAVRpacRead::payload(KAVRpacRead::wholeFrame(&s, t.replyMs), &answer) && !answer.isEmpty()
              && quint8(answer.at(answer.size() - 1)) == 0x88;
     }
     s.abort();

@@ -42,6 +42,12 @@ bool KAVBlockRead::answerAccepted(const QByteArray &a)
            && at(n - 2) == 0x88;
 }
 
+bool KAVBlockRead::readModeAnswer(const QByteArray &a, int which)
+{
+    return a.size() == 8 && quint8(a.at(0)) == 0xA5 && quint8(a.at(4)) == 0x0E && quint8(a.at(5)) == which
+           && quint8(a.at(6)) == 0x88;
+}
+
 QByteArray KAVBlockRead::answerData(const QByteArray &answer)
 {
     return answer.mid(11, answer.size() - kAnswerOverhead);

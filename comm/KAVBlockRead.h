@@ -26,6 +26,8 @@ public:
     static QByteArray request(quint32 address, quint32 length);
     // A memory-read answer for command 01: A5 00 5A … A5 00 A5 00 AC 01 88 x.
     static bool answerAccepted(const QByteArray &answer);
+    // The 8-byte answer A5 .. .. .. 0E which 88 .. to the open-read (01) or close-read (02) frame.
+    static bool readModeAnswer(const QByteArray &answer, int which);
     // The data of an accepted answer (bytes 11 .. length − 13).
     static QByteArray answerData(const QByteArray &answer);
 

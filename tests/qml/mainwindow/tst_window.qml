@@ -187,6 +187,7 @@ TestCase {
     }
     function test_controller_rows(d) {
         var menu = child(d.menu === "sys" ? "systemMenu" : "advancedMenu", win.contentItem.parent)
+        tryCompare(win.msgDlg, "visible", false) // a dialog still closing takes the click
         results.clear()
         var before = harness.handedOn().length
         clickMenu(menu, d.type)
