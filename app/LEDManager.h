@@ -1478,4 +1478,61 @@ private:
     int m_testScanIndex = 0;
     QString m_readConfigNum;
     QHash<QString, int> m_lanReplyKinds;
+
+    // --- Reading from controllers: settings, read-back, password recovery and hotspot
+    //     password, initialisation (LEDManager_read.cpp, LEDManager_readback.cpp,
+    //     LEDManager_recovery.cpp) ---------------------------------------------------------
+    Q_PROPERTY(QString wifiName READ wifiName NOTIFY wifiNameChanged)
+    Q_PROPERTY(QString screenReadbackPara READ screenReadbackPara NOTIFY screenWidthChanged)
+    Q_PROPERTY(bool networkNeedSecondaryValidation READ networkNeedSecondaryValidation
+                   WRITE setNetworkNeedSecondaryValidation NOTIFY networkNeedSecondaryValidationChanged)
+    Q_PROPERTY(QString networkSecondaryValidationPwd READ networkSecondaryValidationPwd
+                   WRITE setNetworkSecondaryValidationPwd NOTIFY networkSecondaryValidationPwdChanged)
+public:
+    // Decodes a reply for a read type and emits getCmdSetting (nothing for an empty reply).
+    void parseSettingReply(QByteArray reply, int type);
+    QString wifiName(bool withVersion = false) const;
+    // The current screen's parameters in the 11-part layout of the stored-parameter read,
+    // which QML compares the read-back text with.
+    QString screenReadbackPara() const;
+    int pendingReadType() const { return m_pendingReadType; }
+    // Reads a block of controller memory (start 0: the summary block); 0 = success.
+    int readBlock(QTcpSocket *socket, QByteArray &out, int start, QString name, int seconds,
+                  bool withReadMode);
+    void readPhoneMessages(QTcpSocket *socket, QByteArray &out, QString name);
+    // Rebuilds the screen from a summary text and puts it in its slot of the current
+    // group; false (screen untouched) when the text does not hold a valid screen.
+    bool applyReadBack(const QByteArray &summary);
+    // The phone messages the next play data carries, from a phone-message text.
+    static QByteArray phoneMessagesOf(const QByteArray &text);
+    // Whether the controller at ip has been initialised (its parameter bytes 0x83..0x86 FF).
+    bool checkResetAllowed(QTcpSocket *socket, QString num);
+    bool networkNeedSecondaryValidation() const;
+    void setNetworkNeedSecondaryValidation(bool on);
+    QString networkSecondaryValidationPwd() const;
+    void setNetworkSecondaryValidationPwd(QString pwd);
+    Q_INVOKABLE void showCardPwdHis(QString name);
+
+public slots:
+    void cmd_readSetting();
+    QString cardVersion() const;
+    bool resetControllerNetworkPassword(QString num);
+    bool resetControllerNetworkPassword(QString num, QString pwd);
+    void setWiFiAccessPwd(QString pwd);
+
+signals:
+    void getCmdSetting(int type, QString para);
+    void wifiNameChanged();
+    void canChangeWiFiName();
+    void canChangeWiFiPwd(QString currentPwd);
+    void savedCardWiFiNameChanged(QString allName);
+    void savedCardWiFiPwdHisChanged(QString pwdHis);
+    void networkNeedSecondaryValidationChanged();
+    void networkSecondaryValidationPwdChanged();
+
+private:
+    // One exchange of a block read: direct raw frames, or rpac frames with name first.
+    int blockExchange(QTcpSocket *socket, QByteArray &frame, const QString &name, int expected, int waitMs);
+    bool readModeFrame(QTcpSocket *socket, const QString &name, bool open);
+    int m_pendingReadType = -1;
 };

@@ -17,6 +17,7 @@ struct ServiceGate
 const ServiceGate kServiceGates[] = {
     {"ServiceCodeAdvanced", "374,739"},
     {"ServiceCodeServer", "374"},
+    {"ServiceAccessCode", "462"},
 };
 } // namespace
 

@@ -88,36 +88,9 @@ void answerNoController(LEDManager *manager)
 }
 } // namespace
 
-void LEDManager::readCmdSetting(int type)
-{
-    m_handedOn << QVariantList{QStringLiteral("readCmdSetting"), type};
-    answerNoController(this);
-}
-void LEDManager::showChangeWiFiNameView() { m_handedOn << QVariantList{QStringLiteral("showChangeWiFiNameView")}; }
-void LEDManager::showChangeWiFiPwdView() { m_handedOn << QVariantList{QStringLiteral("showChangeWiFiPwdView")}; }
 void LEDManager::upgradeSpecial()
 {
     m_handedOn << QVariantList{QStringLiteral("upgradeSpecial")};
-    answerNoController(this);
-}
-void LEDManager::cmd_readProgram()
-{
-    m_handedOn << QVariantList{QStringLiteral("cmd_readProgram")};
-    answerNoController(this);
-}
-void LEDManager::cmd_readProgram(QString num)
-{
-    m_handedOn << QVariantList{QStringLiteral("cmd_readProgram"), num};
-    answerNoController(this);
-}
-void LEDManager::initialization(int type)
-{
-    m_handedOn << QVariantList{QStringLiteral("initialization"), type};
-    answerNoController(this);
-}
-void LEDManager::changeWiFiPwdByOpId()
-{
-    m_handedOn << QVariantList{QStringLiteral("changeWiFiPwdByOpId")};
     answerNoController(this);
 }
 void LEDManager::cloud_DelDevice(QString devId)

@@ -11,6 +11,9 @@ struct KAVTimings
     int onlineCheckMs = 3000;   // announcement and off-line check
     int searchTickMs = 1000;    // one search cycle
     int serverIdleCheckMs = 3000; // the TCP server's idle rule
+    int retryPauseMs = 500;     // between direct connection attempts, and after a block read
+    int blockLimitMs = 15000;   // a whole block read from controller memory
+    int pieceWaitMs = 10000;    // one piece of that block
 
     static KAVTimings current();
     static void set(const KAVTimings &t);

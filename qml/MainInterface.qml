@@ -413,7 +413,7 @@ ApplicationWindow {
     }
     function commandState() {
         return { autoSend: ledManager.autoSend, readBackFromToolbar: bClickReadBack,
-                 communicationMode: ledManager.communicationMode, simpleScanPara: "",
+                 communicationMode: ledManager.communicationMode, simpleScanPara: ledManager.screenReadbackPara,
                  mustSelectAProgram: qsTranslate("LEDManager", "mustSelectAProgram"),
                  initPopupActive: false, bluetoothFound: lmBluetooth.count > 0,
                  btnFindCaption: ledManager.btnFindCaption }

@@ -83,7 +83,9 @@ DEFAULT_CARD = {
     "progressFrames": 0,         # progress frames sent before accepting a transfer
     "holdsProgram": False,       # answers 0E 01 with 88 even with empty memory
     "fineAdjust": "01020010",    # answer to the fine-adjustment read 87 01 (four bytes)
-    "initAnswer": "88",          # direct mode: answer to the initialisation 98 A5
+    "initAnswer": "88",          # direct mode: the raw answer to the initialisations 98 A5 and 1B, hex
+    "lanQueryEnd": "04",         # the end of LAN query replies, hex
+    "closeReadAnswer": "",       # replaces the answer to 0E 02 when set, hex
 }
 
 
@@ -264,6 +266,8 @@ class Card:
             if code == 0x05 and 0x05 not in store:  # the alias: the card's name
                 value = self.f["name"].encode("utf-8")[:length].ljust(length, b"\x00")
             body += bytes([code, length]) + value
+        if self.f.get("lanQueryEnd", "04") != "04":
+            return head + body + bytes.fromhex(self.f["lanQueryEnd"])
         return head + body + b"\x04"
 
 
@@ -668,6 +672,8 @@ class FakeCards:
     def header_answer(self, card, which):
         """Answer to 0E 01 / 0E 02: the reply tail, 0E, the sub-command, 88 when the card
         holds a program (0E 01) or always (0E 02), 00."""
+        if which == 0x02 and card.f.get("closeReadAnswer"):
+            return bytes.fromhex(card.f["closeReadAnswer"])
         holds = bool(card.memory) or card.f.get("holdsProgram", False)
         ok = which != 0x01 or holds
         return b"\xA5\x00\xA5\x00\x0E" + bytes([which, 0x88 if ok else 0x00, 0x00])
@@ -820,6 +826,10 @@ class FakeCards:
                 return self.upgrade_header(card, frame)
             if frame[5] == 0x33:
                 return accepted_reply(0x33), self.lan_write(card, frame[6:])
+            if frame[5] == 0x32 and frame.endswith(b"\x04"):
+                # the network module answers its queries on the direct link too
+                return card.lan_query_reply(frame[6:-1]), {"command": "lan query", "items": hexs(frame[6:-1]),
+                                                           "verdict": "ok"}
             return accepted_reply(frame[5]), {"command": "module %02X" % frame[5], "verdict": "ok"}
         cmd = frame[6]
         if not frame.endswith(b"\x04") and cmd not in (0x78, 0x70):
@@ -867,6 +877,9 @@ class FakeCards:
                                          "text": text, "verdict": "ok"}
         if cmd == 0x83:
             return bytes([card.f["model"] & 0xFF] + list(card.f["version"][:2])), {"command": "read version", "verdict": "ok"}
+        if cmd == 0x1B:
+            return bytes.fromhex(card.f["initAnswer"]), {"command": "initialisation", "type": frame[7],
+                                                         "verdict": "ok" if len(frame) == 9 else "bad length"}
         reply, dec = self.controller_command(card, frame)
         if cmd == 0x98:
             return bytes.fromhex(card.f["initAnswer"]), dict(dec, name="init card")

@@ -13,6 +13,7 @@ TestCase {
 
     property var win: null
     SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
+    SignalSpy { id: settings; target: ledManager; signalName: "getCmdSetting" }
 
     function tr(key) { return qsTranslate("MainInterface", key) }
     function initTestCase() {
@@ -180,13 +181,13 @@ TestCase {
             { tag: "PowerOn", menu: "sys", type: 1, call: "" },
             { tag: "PowerDown", menu: "sys", type: 2, call: "" },
             { tag: "correctTime", menu: "sys", type: 3, call: "" },
-            { tag: "setBright", menu: "sys", type: 4, call: "readCmdSetting" },
-            { tag: "readVersion", menu: "sys", type: 8, call: "readCmdSetting" },
+            { tag: "setBright", menu: "sys", type: 4, call: "" },
             { tag: "TracingPoint", menu: "adv", type: 6, call: "" }
         ]
     }
     function test_controller_rows(d) {
         var menu = child(d.menu === "sys" ? "systemMenu" : "advancedMenu", win.contentItem.parent)
+        tryCompare(win.msgDlg, "visible", false) // a dialog still closing takes the click
         results.clear()
         var before = harness.handedOn().length
         clickMenu(menu, d.type)
@@ -194,15 +195,13 @@ TestCase {
         compare(results.signalArguments[0][1], "NoConnectedMsg")
         tryCompare(win.msgDlg, "opened", true)
         compare(dialogText(), tr("openWiFiOnWin"))
+        // the brightness read is the program's own: no controller answers, nothing is handed on
         var calls = harness.handedOn()
         var handed = d.call === "" ? 0 : 1 // rows whose members talk to controllers record nothing
         compare(calls.length, before + handed)
         if (handed)
             compare(calls[calls.length - 1][0], d.call)
         win.msgDlg.close()
-
-        if (d.type === 8)
-            return // the version is read in every mode
         ledManager.communicationMode = 1
         results.clear()
         clickMenu(menu, d.type)
@@ -243,6 +242,31 @@ TestCase {
         else
             verify(frames[0].clock !== undefined)
         compare(harness.handedOn().length, before)
+    }
+
+    // The version row reads the version itself: with no controller it answers the button's
+    // caption ("Find") and no message.
+    function test_version_row() {
+        var menu = child("systemMenu", win.contentItem.parent)
+        results.clear()
+        settings.clear()
+        clickMenu(menu, 8)
+        tryCompare(settings, "count", 1)
+        compare(settings.signalArguments[0][0], 9)
+        compare(settings.signalArguments[0][1], qsTranslate("LEDManager", "Find"))
+        compare(results.count, 0)
+    }
+
+    // The read-back text of a controller holding this screen is the screen's own 11 parts.
+    function test_readback_matches_the_screen() {
+        var own = ledManager.screenReadbackPara
+        compare(own.split("|").length, 11)
+        win.bClickReadBack = true
+        ledManager.commandResult(0x82, own)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), tr("readbackSuccess"))
+        win.msgDlg.close()
+        win.bClickReadBack = false
     }
 
     function test_setting_row_respects_the_lock() {

@@ -1,0 +1,261 @@
+// Program read-back: the summary block the last play data left in controller memory is
+// read in pieces, checked and rebuilt as the current screen; the same reader fetches the
+// phone messages a transfer carries forward.
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QTcpSocket>
+#include <QThread>
+
+#include "LEDManager.h"
+#include "comm/KAVBlockRead.h"
+#include "comm/KAVRpacRead.h"
+#include "comm/KAVTimings.h"
+
+namespace {
+
+const QString kSummaryMark = QStringLiteral("DuvUvizeDiz");
+const QString kPartMark = QStringLiteral("-K)HPHMSG(V-");
+const QString kMessageMark = QStringLiteral("DuvUvizeDiz:");
+
+quint32 be32At(const QByteArray &b, int i)
+{
+    return i + 4 <= b.size() ? KAVPublicTools::readBigEndian(b.constData() + i, 4) : 0;
+}
+
+} // namespace
+
+int LEDManager::blockExchange(QTcpSocket *socket, QByteArray &frame, const QString &name, int expected, int waitMs)
+{
+    if (m_communicationMode != 1)
+        return requestReply(socket, frame, waitMs, expected);
+    QByteArray packed = frame;
+    frame.clear();
+    if (!KAVPublicTools::packRpac(packed, name, QString(), 1, 4))
+        return -1;
+    socket->write(packed);
+    while (socket->bytesToWrite() > 0)
+        if (!socket->waitForBytesWritten(KAVTimings::current().writeMs))
+            return -1;
+    if (!KAVRpacRead::payload(KAVRpacRead::wholeFrame(socket, waitMs), &frame))
+        return -1;
+    return frame.size();
+}
+
+bool LEDManager::readModeFrame(QTcpSocket *socket, const QString &name, bool open)
+{
+    QByteArray f;
+    if (open)
+        m_command.readProgramHeader(f);
+    else
+        m_command.readProgramSetting(f);
+    blockExchange(socket, f, name, 8, KAVTimings::current().replyMs);
+    return KAVBlockRead::readModeAnswer(f, open ? 0x01 : 0x02);
+}
+
+int LEDManager::readBlock(QTcpSocket *socket, QByteArray &out, int start, QString name, int seconds,
+                          bool withReadMode)
+{
+    const KAVTimings t = KAVTimings::current();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limitMs = qMin<qint64>(qint64(seconds) * 1000, t.blockLimitMs);
+    int result = 2;
+    if (start < 0)
+        return result;
+    if (!withReadMode || readModeFrame(socket, name, true)) {
+        KAVBlockRead reader{quint32(start)};
+        const int head = KAVBlockRead::kAnswerOverhead;
+        QByteArray f = reader.locateRequest();
+        blockExchange(socket, f, name, 4 + head, t.replyMs);
+        if (start == 0) {
+            f = reader.headRequest(f);
+            if (!f.isEmpty())
+                blockExchange(socket, f, name, 6 + head, t.replyMs);
+        }
+        if (reader.begin(f)) {
+            const int largest = KAVBlockRead::largestPiece(m_communicationMode != 1, name);
+            bool ok = true;
+            while (ok && !reader.complete() && clock.elapsed() <= limitMs) {
+                const int length = reader.nextLength(largest);
+                f = reader.nextRequest(largest);
+                blockExchange(socket, f, name, length + head, t.pieceWaitMs);
+                ok = reader.take(f);
+            }
+            if (reader.complete()) {
+                out = reader.block();
+                result = 0;
+                QThread::msleep(ulong(t.retryPauseMs));
+            }
+        }
+    }
+    if (withReadMode)
+        readModeFrame(socket, name, false);
+    return result;
+}
+
+QByteArray LEDManager::phoneMessagesOf(const QByteArray &block)
+{
+    const QString text = QString::fromUtf8(block);
+    const QStringList parts = text.split(kPartMark, Qt::KeepEmptyParts);
+    QStringList pieces = (parts.size() == 3 ? parts.first() : text).split(kMessageMark, Qt::KeepEmptyParts);
+    pieces.removeAll(QString());
+    while (pieces.size() > 9)
+        pieces.removeFirst();
+    for (int i = pieces.size() - 1; i >= 0; --i)
+        if (pieces.at(i).size() >= 1000)
+            pieces.removeAt(i);
+    return (kMessageMark + pieces.join(kMessageMark)).toUtf8();
+}
+
+void LEDManager::readPhoneMessages(QTcpSocket *socket, QByteArray &out, QString name)
+{
+    QByteArray f;
+    m_command.readMemory13(f);
+    blockExchange(socket, f, name, 4 + KAVBlockRead::kAnswerOverhead, KAVTimings::current().replyMs);
+    if (!KAVBlockRead::answerAccepted(f) || KAVBlockRead::answerData(f).size() < 4)
+        return;
+    const quint32 address = be32At(f, 11);
+    if (address == 0 || address > KAVBlockRead::kMaxTotal)
+        return;
+    QByteArray block;
+    if (readBlock(socket, block, int(address), QString(), 15, m_communicationMode == 1) != 0)
+        return;
+    if (!block.startsWith(kSummaryMark.toUtf8()))
+        return;
+    out = phoneMessagesOf(block);
+}
+
+bool LEDManager::applyReadBack(const QByteArray &summary)
+{
+    const QString text = QString::fromUtf8(summary);
+    if (!text.startsWith(kSummaryMark))
+        return false;
+    const QStringList parts = text.split(kPartMark, Qt::KeepEmptyParts);
+    if (parts.size() != 3)
+        return false;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(parts.at(2).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    bool unknownArea = false;
+    KAVScreen *screen = readScreenJson(doc.object(), &unknownArea);
+    if (!screen)
+        return false;
+    if (!screen->isConfigValid() || m_screenGroups.isEmpty()) {
+        delete screen;
+        return false;
+    }
+    const QJsonObject s = doc.object().value(QStringLiteral("Screen")).toObject();
+    if (!s.contains(QStringLiteral("mainViewEdition")) || screen->mainViewEdition == -1)
+        screen->mainViewEdition = parts.at(1) == QLatin1String("S") ? 1 : 2;
+    ScreenGroup::ensureProgram(screen, m_languageIndex);
+    if (m_curGroupIndex < 0 || m_curGroupIndex >= m_screenGroups.size())
+        m_curGroupIndex = 0;
+    ScreenGroup *group = m_screenGroups.at(m_curGroupIndex);
+    KAVScreen *old = group->setScreen(screen);
+    if (old) {
+        if (m_curScreen == old) {
+            m_curScreen = nullptr;
+            m_curProgram = nullptr;
+            m_curRect = nullptr;
+            m_curInfo = nullptr;
+        }
+        old->clearPrograms();
+        delete old;
+    }
+    refreshScreen();
+    emit mainViewEditionChanged();
+    emit colorTypeChanged();
+    if (unknownArea)
+        emit commandResult(0, tr("needLatestVersion"));
+    return true;
+}
+
+void LEDManager::cmd_readProgram()
+{
+    cmd_readProgram(m_direct.controllerAddress);
+}
+
+void LEDManager::cmd_readProgram(QString ip)
+{
+    m_postSendAction = PostSendAction();
+    const KAVTimings t = KAVTimings::current();
+    const bool direct = m_communicationMode == 0;
+    QHostAddress target;
+    quint16 port = KAVDirectLink::port;
+    switch (m_communicationMode) {
+    case 0:
+        if (!isOnControllerHotspot()) {
+            emit commandResult(0, QStringLiteral("NoConnectedMsg"));
+            return;
+        }
+        target = QHostAddress(ip);
+        break;
+    case 1: {
+        if (ip == m_direct.controllerAddress)
+            ip = m_clientNum;
+        const NetworkControllerInfo *entry = m_controllerList->find(ip);
+        if (!entry) {
+            emit commandResult(0, tr("CannotFindController"));
+            return;
+        }
+        target = entry->ip;
+        port = KAVDiscovery::kControllerTcpPort;
+        break;
+    }
+    case 2: {
+        // The answers come back through the server's client data.
+        QByteArray f;
+        m_command.readMemory33(f);
+        sendFrameToTargets(f, 1, true, -1);
+        return;
+    }
+    case 3: {
+        QByteArray f("\x00\x0E", 2);
+        KAVPublicTools::writeBigEndian(f, 2, int(m_clientNum.toUInt()), 4);
+        sendToCloud(f, m_clientNum, 0, 0);
+        return;
+    }
+    default:
+        return;
+    }
+
+    QTcpSocket socket;
+    if (direct)
+        socket.bind(m_direct.localAddress());
+    socket.connectToHost(target, port);
+    if (!socket.waitForConnected(t.connectMs)) {
+        socket.abort();
+        if (direct)
+            emit commandResult(0, QStringLiteral("NoConnectedMsg"));
+        else
+            emit sendByNetStateChanged(ip, QStringLiteral("ConnectFailed"), -1);
+        return;
+    }
+    if (direct && !(readModeFrame(&socket, ip, true) && readModeFrame(&socket, ip, false))) {
+        socket.abort();
+        const int r = connectDirect(&socket, m_direct.password, t.connectMs, true);
+        if (r != KAVDirectLink::Connected) {
+            socket.abort();
+            reportCommandResult(r, 0);
+            return;
+        }
+    }
+    QByteArray data;
+    const int r = readBlock(&socket, data, 0, ip, 15, true);
+    socket.disconnectFromHost();
+    socket.abort();
+    if (r != 0) {
+        if (direct)
+            emit commandResult(0xAC, tr("CannotReadBackProgram"));
+        else
+            emit sendByNetStateChanged(ip, tr("CannotReadBackProgram"), -1);
+        emit commandResult(0, tr("CannotReadBackProgram"));
+        return;
+    }
+    if (!applyReadBack(data)) {
+        emit commandResult(0, tr("CannotReadBackProgram"));
+        return;
+    }
+    emit commandResult(0xAC, tr("SuccessReadProgram"));
+}

@@ -1,0 +1,320 @@
+#include "app/LEDManager.h"
+#include "comm/KAVTimings.h"
+#include "support/FakeCard.h"
+#include "support/ManagerFixture.h"
+#include "support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> v)
+{
+    QByteArray out;
+    for (int x : v)
+        out.append(char(x));
+    return out;
+}
+
+// The settings block the cards answer the parameter read with.
+QByteArray settingsBlock()
+{
+    QByteArray b(0x90, '\0');
+    b.replace(0x11, 12, bytes({6, 30, 255 - 5, 0xFF, 0, 0, 20, 0, 255 - 1, 0xFF, 0, 0}));
+    b[0x23] = char(255 - 3);
+    b.replace(0x2B, 9, bytes({7, 0, 22, 30, 0xFF, 0, 0, 0, 0x08}));
+    b[0x34] = char(255 - 11);
+    b[0x42] = 30;
+    b[0x43] = 1;
+    b[0x49] = 45;
+    return b;
+}
+
+// The stored screen parameters: count, scan 16, 320 × 32, card 0x25, full colour.
+QByteArray storedBlock(int size = 46)
+{
+    QByteArray b(size, '\0');
+    KAVPublicTools::writeBigEndian(b, 0, size - 3, 2);
+    b.replace(3, 6, bytes({0x00, 0x10, 0x01, 0x40, 0x00, 0x20}));
+    b[12] = 1;
+    b[29] = 0;
+    b[30] = 0x25;
+    b[32] = 2;
+    b.replace(40, 3, bytes({0, 1, 2}));
+    int sum = 0;
+    for (int i = 2; i < size - 1; ++i)
+        sum += quint8(b.at(i));
+    b[size - 1] = char(sum);
+    return b;
+}
+
+QString hexOf(const QByteArray &b)
+{
+    return QString::fromLatin1(b.toHex().toUpper());
+}
+
+} // namespace
+
+// Reading settings from a controller: the stored screen parameters over the direct link,
+// and every read type by mode against fake cards (direct on the hotspot, one on the LAN).
+class TestReadSettings : public QObject
+{
+    Q_OBJECT
+    testsupport::FakeCard m_fake;
+    QQmlEngine m_engine;
+    std::unique_ptr<LEDManager> m_m;
+
+    QStringList directCommands()
+    {
+        QStringList out;
+        for (const auto v : m_fake.received("direct")) {
+            const QJsonObject e = v.toObject();
+            const QString c = e.value("command").toString();
+            if (e.value("dir").toString() == "in" && c != "probe" && c != "plain login" && c != "enciphered login")
+                out << (c == "lan query" ? QString("q") : e.value("hex").toString().mid(12, 2));
+        }
+        return out;
+    }
+    static QStringList messages(const QSignalSpy &spy)
+    {
+        QStringList out;
+        for (const auto &args : spy)
+            out << QString::number(args.at(0).toInt(), 16) + ":" + args.at(1).toString();
+        return out;
+    }
+
+    // The LAN card as the controller list holds it (a mode switch empties the list).
+    void listLanCard()
+    {
+        NetworkControllerInfo *entry = m_m->controllerList().ensure("A1B2C3D4");
+        entry->ip = QHostAddress("10.47.0.1");
+        entry->olState = 1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KAVTimings t;
+        t.connectMs = t.writeMs = t.replyMs = 800;
+        t.retryPauseMs = 20;
+        KAVTimings::set(t);
+        QJsonObject direct{{"address", "192.168.47.1"}, {"number", "D4E5F6"}, {"password", "secret99"},
+                           {"encrypted", true}, {"holdsProgram", true},
+                           {"settings", hexOf(storedBlock())}, {"screenPara", hexOf(settingsBlock())},
+                           {"lanQueryEnd", "0004"},
+                           {"networkItems", QJsonObject{{"03", "1E"}, {"9F", "251235"},
+                                                        {"01", "00FFFFFF000A2F00FE0A2F0001FFFFFFFF"},
+                                                        {"02", "0A2F00029086"},
+                                                        {"70", "05526F757465"},
+                                                        {"71", "087061737331323334"},
+                                                        {"A3", "383631323334"},
+                                                        {"9E", "030000000000000000" "0A2F0005"},
+                                                        {"9D", "06"}}}};
+        QJsonObject lan = direct;
+        lan["address"] = "10.47.0.1";
+        lan["number"] = "A1B2C3D4";
+        QString error;
+        QVERIFY2(m_fake.start({{"cards", QJsonArray{direct, lan}}}, "rs", {"192.168.47.2/24", "10.47.0.2/24"},
+                              &error),
+                 qPrintable(error));
+        m_m = testsupport::freshManager(&m_engine);
+    }
+    void init()
+    {
+        m_fake.ask({{"op", "clear"}});
+        m_fake.set(0, {{"settings", hexOf(storedBlock())}, {"closeReadAnswer", ""}});
+        m_m->setCommunicationMode(0);
+        m_m->directLink().password = "secret99";
+        m_m->directLink().controllerAddress = "192.168.47.1";
+        m_m->intoSettingView(false);
+    }
+    void cleanupTestCase()
+    {
+        m_m.reset();
+        m_fake.stop();
+        KAVTimings::reset();
+    }
+
+    // The stored parameters as the 11-part text, and what stops the message.
+    void readSetting_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("closeAnswer");
+        QTest::addColumn<QStringList>("expected");
+        const QString text = "37|16|0|320|32|0,1,2|0|0|1|0|2";
+        QTest::newRow("whole block") << hexOf(storedBlock()) << "" << QStringList{"82:" + text};
+        QByteArray wrongCount = storedBlock();
+        wrongCount[1] = char(wrongCount.at(1) - 1);
+        QTest::newRow("wrong count") << hexOf(wrongCount) << "" << QStringList{};
+        QTest::newRow("short block") << hexOf(storedBlock(20)) << "" << QStringList{};
+        QByteArray wrongSum = storedBlock();
+        wrongSum[45] = char(wrongSum.at(45) ^ 1);
+        QTest::newRow("wrong sum") << hexOf(wrongSum) << "" << QStringList{};
+        QTest::newRow("wrong close-read answer") << hexOf(storedBlock()) << "A500A5000E021000"
+                                                 << QStringList{"0:send_failed"};
+    }
+    void readSetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, closeAnswer);
+        QFETCH(QStringList, expected);
+        m_fake.set(0, {{"settings", stored}, {"closeReadAnswer", closeAnswer}});
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        m_m->cmd_readSetting();
+        QCOMPARE(messages(results), expected);
+        QCOMPARE(directCommands(), (QStringList{"83", "0E", "82", "0E"}));
+    }
+
+    // A controller holding the screen's own parameters answers the text QML compares with.
+    void readBackTextMatchesTheScreen()
+    {
+        const QByteArray own = m_m->currentScreen()->paraBytes();
+        m_fake.set(0, {{"settings", hexOf(own)}});
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        m_m->cmd_readSetting();
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.at(0).at(0).toInt(), 0x82);
+        const QString text = results.at(0).at(1).toString();
+        QCOMPARE(text.split('|').size(), 11);
+        QCOMPARE(m_m->screenReadbackPara(), text);
+        QVERIFY(m_m->simpleScanPara() != text);
+    }
+
+    void readSettingStopsOnTheSettingsPage()
+    {
+        m_m->intoSettingView(true);
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        QSignalSpy caption(m_m.get(), &LEDManager::btnFindCaptionChanged);
+        m_m->cmd_readSetting();
+        QCOMPARE(messages(results), QStringList{});
+        QVERIFY(caption.count() >= 1);
+        QCOMPARE(directCommands(), QStringList{"83"});
+        QVERIFY2(m_m->cardVersion().endsWith("(v2.05)"), qPrintable(m_m->cardVersion()));
+        QCOMPARE(m_m->wifiName(false), QString("Find"));
+        QCOMPARE(m_m->wifiName(true), m_m->cardVersion());
+    }
+
+    // Nothing listens at the controller's address: six attempts, then one message.
+    void readSettingGivesUpAfterSixAttempts()
+    {
+        m_m->directLink().controllerAddress = "192.168.47.2";
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        // the pauses between attempts are plain waits: no event runs in the middle
+        bool ranInside = false;
+        QTimer::singleShot(0, m_m.get(), [&ranInside] { ranInside = true; });
+        m_m->cmd_readSetting();
+        QCOMPARE(ranInside, false);
+        QTRY_VERIFY(ranInside);
+        QCOMPARE(messages(results), QStringList{"0:NoConnectedMsg"});
+        QCOMPARE(m_fake.received("direct").size(), 0);
+    }
+
+    // Every read type in the direct and LAN modes, and Bluetooth only noting the type.
+    void readCmdSetting_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sent");
+        const QString network = "1|255.255.255.0|10.47.0.254|10.47.0.1||10.47.0.2|36998";
+        const QStringList texts{"11", "1,07:00,22:30|0,14:00,18:00", "1010|06:30,12:00,20:00,21:00|5,2,1,7", "1",
+                                network, "30", "", "3", network + "|Route|pass1234|861234|3|10.47.0.5|1"};
+        for (int mode : {0, 1}) {
+            for (int type = 0; type <= 8; ++type) {
+                QString text = texts.at(type);
+                if (type == 6)
+                    text = mode == 0 ? "30" : "45";
+                const bool query = type == 4 || type == 5 || type == 8;
+                QTest::newRow(qPrintable(QString("mode %1 type %2").arg(mode).arg(type)))
+                    << mode << type << text << (query ? "q" : "AC");
+            }
+        }
+        QTest::newRow("mode 0 type 9") << 0 << 9 << "version" << "83,q";
+    }
+    void readCmdSetting()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(QString, sent);
+        m_m->setCommunicationMode(mode);
+        listLanCard();
+        m_m->setClientNum("A1B2C3D4");
+        QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
+        m_m->readCmdSetting(type);
+        QTRY_COMPARE_WITH_TIMEOUT(got.count(), 1, 3000);
+        QCOMPARE(got.at(0).at(0).toInt(), type);
+        if (type == 9) {
+            const QString expected = QString(m_m->wifiName(true) + " product_ver:v2.35").replace(' ', '\n');
+            QCOMPARE(got.at(0).at(1).toString(), expected);
+            QCOMPARE(directCommands().join(','), sent);
+            return;
+        }
+        QCOMPARE(got.at(0).at(1).toString(), text);
+        if (mode == 0) {
+            QCOMPARE(directCommands(), QStringList{sent});
+        } else {
+            const QJsonArray in = m_fake.received("lan");
+            QCOMPARE(in.size() >= 1, true);
+            const QString command = in.at(0).toObject().value("command").toString();
+            QCOMPARE(command, QString(sent == "q" ? "lan query" : "AC"));
+        }
+    }
+
+    void readCmdSettingAsynchronousModes()
+    {
+        m_m->setCommunicationMode(4);
+        m_m->postSendAction().code = 3;
+        QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
+        for (int type : {0, 9, 7}) {
+            m_m->readCmdSetting(type);
+            QCOMPARE(m_m->pendingReadType(), type);
+        }
+        QCOMPARE(m_m->postSendAction().code, 0);
+        QTest::qWait(100);
+        QCOMPARE(got.count(), 0);
+        QCOMPARE(m_fake.log().size(), 0);
+        // type 9 outside the direct and Bluetooth modes does nothing
+        m_m->setCommunicationMode(1);
+        m_m->readCmdSetting(9);
+        QCOMPARE(got.count(), 0);
+    }
+
+    void lanControllerMissing()
+    {
+        m_m->setCommunicationMode(1);
+        m_m->setClientNum("NOSUCH");
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
+        m_m->readCmdSetting(0);
+        QCOMPARE(messages(results), QStringList{"0:CannotFindController"});
+        QCOMPARE(got.count(), 0);
+    }
+
+    void wifiDialogsCheckTheConnection()
+    {
+        QSignalSpy name(m_m.get(), &LEDManager::canChangeWiFiName);
+        QSignalSpy pwd(m_m.get(), &LEDManager::canChangeWiFiPwd);
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        m_m->showChangeWiFiNameView();
+        m_m->showChangeWiFiPwdView();
+        QCOMPARE(name.count(), 1);
+        QCOMPARE(pwd.count(), 1);
+        QCOMPARE(pwd.at(0).at(0).toString(), QString("secret99"));
+        m_m->directLink().password = "wrongpw1";
+        QSettings().remove("Find");
+        m_m->showChangeWiFiPwdView();
+        QCOMPARE(pwd.count(), 1);
+        QCOMPARE(messages(results), QStringList{"0:error_PasswordWrong"});
+        m_m->setCommunicationMode(1);
+        m_m->showChangeWiFiNameView();
+        QCOMPARE(name.count(), 1);
+    }
+};
+
+SORVANE_NETWORK_TEST_MAIN(TestReadSettings)
+#include "tst_readsettings.moc"
