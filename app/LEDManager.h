@@ -22,6 +22,7 @@
 #include "model/ScreenGroup.h"
 #include "comm/KAVCommand.h"
 #include "comm/KAVDirectLink.h"
+#include "comm/KAVTransferTask.h"
 #include "comm/KAVCrypto.h"
 #include "comm/TCPServer.h"
 #include "comm/KAVControllerList.h"
@@ -1429,4 +1430,29 @@ private:
     // The two delivery routes of a command: with a reply and messages (A), write only (B).
     void sendCommandWithReply(QByteArray frame);
     void sendCommandWriteOnly(QByteArray frame);
+
+    // --- Transfers and firmware upgrade (LEDManager_transfer.cpp) ----------------------
+public:
+    // One screen's data in the send queue, with the controllers it goes to.
+    struct SendJob
+    {
+        QStringList targets;
+        QByteArray data;
+        qint32 sum = 0;
+    };
+    // The send queue: jobs by screen-group index text, in key order.
+    QMap<QString, std::shared_ptr<SendJob>> &sendQueue() { return m_sendQueue; }
+    void setTransferImage(const QByteArray &bytes) { m_transferImage = bytes; }
+    void transferToHost(QHostAddress ip, QString key, QString num, int type);
+    QByteArray readFirmwareFile(QString name) const;
+    QString firmwareFolder() const { return m_firmwareFolder; }
+
+public slots:
+    void cmd_upgrade(QString path);
+
+private:
+    KAVTransferReporter *transferReporter();
+    QByteArray jobDataFor(const QString &num, bool *found) const;
+    QMap<QString, std::shared_ptr<SendJob>> m_sendQueue;
+    std::shared_ptr<KAVTransferReporter> m_transferReport;
 };

@@ -126,11 +126,6 @@ void LEDManager::cmd_TracingPoint(int type)
 }
 void LEDManager::showChangeWiFiNameView() { m_handedOn << QVariantList{QStringLiteral("showChangeWiFiNameView")}; }
 void LEDManager::showChangeWiFiPwdView() { m_handedOn << QVariantList{QStringLiteral("showChangeWiFiPwdView")}; }
-void LEDManager::upgradeSpecial()
-{
-    m_handedOn << QVariantList{QStringLiteral("upgradeSpecial")};
-    answerNoController(this);
-}
 void LEDManager::cmd_readProgram()
 {
     m_handedOn << QVariantList{QStringLiteral("cmd_readProgram")};

@@ -11,6 +11,12 @@ struct KAVTimings
     int onlineCheckMs = 3000;   // announcement and off-line check
     int searchTickMs = 1000;    // one search cycle
     int serverIdleCheckMs = 3000; // the TCP server's idle rule
+    int transferReplyMs = 120000; // a LAN transfer's next reply
+    int headerReplyMs = 40000;    // a direct transfer's first reply
+    int pieceWriteMs = 10000;     // one pushed piece written
+    int pullPieceWriteMs = 5000;  // one pulled piece written
+    int finalReplyMs = 30000;     // a direct transfer's final reply, or its next request
+    int reconnectAfterMs = 30000; // a direct transfer connects again after this long
 
     static KAVTimings current();
     static void set(const KAVTimings &t);
