@@ -28,9 +28,15 @@ KAVTransferReporter *LEDManager::transferReporter()
     m_transferReport = std::shared_ptr<KAVTransferReporter>(new KAVTransferReporter,
                                                             [](KAVTransferReporter *r) { r->deleteLater(); });
     KAVTransferReporter *r = m_transferReport.get();
-    connect(r, &KAVTransferReporter::status, this,
-            [this](QString num, QString text) { emit sendByNetStateChanged(num, text, -1); });
-    connect(r, &KAVTransferReporter::result, this, &LEDManager::commandResult);
+    // progress queued before a report is shown before it
+    connect(r, &KAVTransferReporter::status, this, [this, r](QString num, QString text) {
+        r->flushProgress();
+        emit sendByNetStateChanged(num, text, -1);
+    });
+    connect(r, &KAVTransferReporter::result, this, [this, r](uchar cmd, QString text) {
+        r->flushProgress();
+        emit commandResult(cmd, text);
+    });
     connect(r, &KAVTransferReporter::progress, this, &LEDManager::progressChanged);
     connect(r, &KAVTransferReporter::seen, this, [this](QString num, qint64 secs) {
         // the controller may have left the list meanwhile

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "comm/KAVTimings.h"
 #include "model/KAVPublicTools.h"
@@ -34,6 +35,7 @@ bool writeAll(QTcpSocket &s, const char *data, qint64 size, int waitMs)
 {
     if (size > 0 && s.write(data, size) != size)
         return false;
+    s.flush(); // straight to the system while it has room: no wait at all for most pieces
     while (s.bytesToWrite() > 0) {
         if (!s.waitForBytesWritten(waitMs))
             return false;
@@ -47,6 +49,37 @@ bool writeAll(QTcpSocket &s, const QByteArray &data, int waitMs)
 }
 
 } // namespace
+
+void KAVTransferReporter::postProgress(const QString &val, int cur, int all)
+{
+    bool wake;
+    {
+        QMutexLocker l(&m_lock);
+        wake = !m_scheduled;
+        m_scheduled = true;
+        m_pending.append({val, cur, all});
+    }
+    if (wake)
+        QMetaObject::invokeMethod(this, "scheduleFlush", Qt::QueuedConnection);
+}
+
+void KAVTransferReporter::scheduleFlush()
+{
+    // a screen refresh's worth of pieces at a time
+    QTimer::singleShot(15, this, &KAVTransferReporter::flushProgress);
+}
+
+void KAVTransferReporter::flushProgress()
+{
+    QVector<Pending> batch;
+    {
+        QMutexLocker l(&m_lock);
+        batch.swap(m_pending);
+        m_scheduled = false;
+    }
+    for (const Pending &p : qAsConst(batch))
+        emit progress(p.val, p.cur, p.all, false);
+}
 
 namespace KAVTransferTask {
 
@@ -66,7 +99,16 @@ QString progressText(qint64 bytes, qint64 size)
     double p = size > 0 ? double(bytes) / double(size) * 0.8 - 0.01 : 0.0;
     if (p < 0)
         p = 0;
-    return QString::number((p + 0.2) * 100, 'f', 2) + QLatin1Char('%');
+    // hundredths of a percent as digits: one report per piece, so no general formatter
+    const qint64 h = qRound64((p + 0.2) * 10000);
+    QString text;
+    text.reserve(8);
+    text += QString::number(h / 100);
+    text += QLatin1Char('.');
+    text += QLatin1Char(char('0' + h % 100 / 10));
+    text += QLatin1Char(char('0' + h % 10));
+    text += QLatin1Char('%');
+    return text;
 }
 
 int takeFrame(QByteArray &buf, QByteArray *payload, int cap)
@@ -260,6 +302,8 @@ void direct(KAVDirectTransfer job, const std::shared_ptr<KAVTransferReporter> &r
         }
         return;
     }
+    // requests and pieces are small: none of them waits for the previous one's ACK
+    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QElapsedTimer clock;
     clock.start();
     const QString password = job.link.acceptedPassword.isEmpty() ? job.link.password : job.link.acceptedPassword;
@@ -267,6 +311,7 @@ void direct(KAVDirectTransfer job, const std::shared_ptr<KAVTransferReporter> &r
     if (clock.elapsed() > t.reconnectAfterMs) {
         s.abort();
         job.link.connect(&s, t.connectMs, true, command, job.defaultPassword);
+        s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
     const QByteArray &image = job.image;
     const qint64 size = image.size();
@@ -276,7 +321,7 @@ void direct(KAVDirectTransfer job, const std::shared_ptr<KAVTransferReporter> &r
     else
         command.dataCheck(header, image);
 
-    emit report->progress(QStringLiteral("20.00%"), 0, int(size), false);
+    report->postProgress(QStringLiteral("20.00%"), 0, int(size));
     QByteArray reply;
     if (!writeAll(s, header, t.writeMs) || !readReply(s, t.headerReplyMs, &reply)) {
         end(QStringLiteral("send_failed"));
@@ -294,7 +339,7 @@ void direct(KAVDirectTransfer job, const std::shared_ptr<KAVTransferReporter> &r
                 return;
             }
             offset += piece;
-            emit report->progress(progressText(offset, size), int(offset), int(size), false);
+            report->postProgress(progressText(offset, size), int(offset), int(size));
         }
         if (!s.waitForReadyRead(t.finalReplyMs) && s.bytesAvailable() == 0) {
             end(QStringLiteral("send data failed 2"));
@@ -327,7 +372,7 @@ void direct(KAVDirectTransfer job, const std::shared_ptr<KAVTransferReporter> &r
                         emit report->result(0, QStringLiteral("send_failed"));
                         break;
                     }
-                    emit report->progress(progressText(at, size), int(at), int(size), false);
+                    report->postProgress(progressText(at, size), int(at), int(size));
                 }
             }
             if (!readReply(s, t.finalReplyMs, &reply)) {

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QMutex>
 #include <QObject>
+#include <QVector>
 #include <QString>
 
 #include <memory>
@@ -17,6 +19,29 @@ class QTcpSocket;
 class KAVTransferReporter : public QObject
 {
     Q_OBJECT
+public:
+    // One progress report per piece, from the pool thread. They are queued here and
+    // emitted in order as progress() by the GUI thread, which is woken once per batch
+    // instead of once per piece.
+    void postProgress(const QString &val, int cur, int all);
+    // Emits what is queued now (GUI thread): before a task's other reports, so that they
+    // keep their order.
+    void flushProgress();
+
+private slots:
+    void scheduleFlush();
+
+private:
+    bool m_scheduled = false;
+    struct Pending
+    {
+        QString val;
+        int cur;
+        int all;
+    };
+    QMutex m_lock;
+    QVector<Pending> m_pending;
+
 signals:
     void status(QString num, QString text);
     void result(uchar cmd, QString text);

@@ -49,6 +49,8 @@ int dialTo(const char *ip, int port)
         ::close(fd);
         return -1;
     }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return fd;
 }
 
@@ -407,7 +409,10 @@ int main(int argc, char **argv)
          }},
         {"TCP server", 2, 0, boundServer,
          [&](const QByteArray &, const QString &path) {
-             return timeProgram(mp, [&] { mp->upgradeController(path, 1); }, "BCLI", success);
+             return timeProgram(mp, [&] {
+                 mp->setClientNum("BCLI");
+                 mp->upgradeController(path, 1);
+             }, "BCLI", success);
          }},
     };
 
@@ -418,6 +423,9 @@ int main(int argc, char **argv)
         if (m->communicationMode() != mode.communication)
             m->setCommunicationMode(mode.communication);
         if (mode.communication == 2) {
+            // the card's connection to the reference server may have idled out: a fresh one
+            ::close(g_refClient);
+            g_refClient = ::accept(g_refListener, nullptr, nullptr);
             QElapsedTimer w;
             w.start();
             while (!m->tcpServer().loggedIn().contains("BCLI") && w.elapsed() < 10000)
