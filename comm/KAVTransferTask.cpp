@@ -9,6 +9,12 @@
 #include "comm/KAVTimings.h"
 #include "model/KAVPublicTools.h"
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#endif
+
 namespace {
 
 QString tx(const char *key)
@@ -30,9 +36,41 @@ QString capacityText(qint64 size)
            + QString::number(size);
 }
 
+#ifdef Q_OS_UNIX
+// One piece straight to the system, waiting at most waitMs for room: a transfer writes
+// thousands of small pieces, and the socket's own buffering costs more than the send.
+bool sendPiece(QTcpSocket &s, const char *data, qint64 size, int waitMs)
+{
+    const int fd = int(s.socketDescriptor());
+    QElapsedTimer t;
+    t.start();
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            data += n;
+            size -= n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        const qint64 left = waitMs - t.elapsed();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, int(left)) < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+#endif
+
 // Writes everything and waits until the socket has handed it to the system.
 bool writeAll(QTcpSocket &s, const char *data, qint64 size, int waitMs)
 {
+#ifdef Q_OS_UNIX
+    if (s.bytesToWrite() == 0 && s.socketDescriptor() != -1)
+        return sendPiece(s, data, size, waitMs);
+#endif
     if (size > 0 && s.write(data, size) != size)
         return false;
     s.flush(); // straight to the system while it has room: no wait at all for most pieces
@@ -270,6 +308,31 @@ namespace {
 // Waits for a reply and reads at most 256 bytes of it.
 bool readReply(QTcpSocket &s, int waitMs, QByteArray *reply)
 {
+#ifdef Q_OS_UNIX
+    // as the pieces: straight from the system while the socket holds nothing read ahead
+    if (s.bytesAvailable() == 0 && s.socketDescriptor() != -1) {
+        const int fd = int(s.socketDescriptor());
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            const int left = int(qMax<qint64>(0, waitMs - t.elapsed()));
+            const int r = ::poll(&p, 1, left);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return false;
+            break;
+        }
+        reply->resize(256);
+        ssize_t n;
+        do
+            n = ::recv(fd, reply->data(), 256, 0);
+        while (n < 0 && errno == EINTR);
+        reply->resize(n > 0 ? int(n) : 0);
+        return n > 0;
+    }
+#endif
     if (s.bytesAvailable() == 0 && !s.waitForReadyRead(waitMs))
         return false;
     *reply = s.read(256);
@@ -341,11 +404,10 @@ void direct(KAVDirectTransfer job, const std::shared_ptr<KAVTransferReporter> &r
             offset += piece;
             report->postProgress(progressText(offset, size), int(offset), int(size));
         }
-        if (!s.waitForReadyRead(t.finalReplyMs) && s.bytesAvailable() == 0) {
+        if (!readReply(s, t.finalReplyMs, &reply)) {
             end(QStringLiteral("send data failed 2"));
             return;
         }
-        reply = s.read(256);
         const bool ok = reply.size() == 1 && quint8(reply.at(0)) == 0x88;
         if (!ok) {
             end(job.kind == 1 ? tx("UpgradeFailed") : tx("SendFailed"));
