@@ -23,6 +23,7 @@
 #include "model/ScreenGroup.h"
 #include "comm/KAVCommand.h"
 #include "comm/KAVDirectLink.h"
+#include "comm/KAVTransferTask.h"
 #include "comm/KAVCrypto.h"
 #include "comm/TCPServer.h"
 #include "comm/KAVControllerList.h"
@@ -1535,4 +1536,29 @@ private:
     int blockExchange(QTcpSocket *socket, QByteArray &frame, const QString &name, int expected, int waitMs);
     bool readModeFrame(QTcpSocket *socket, const QString &name, bool open);
     int m_pendingReadType = -1;
+
+    // --- Transfers and firmware upgrade (LEDManager_transfer.cpp) ----------------------
+public:
+    // One screen's data in the send queue, with the controllers it goes to.
+    struct SendJob
+    {
+        QStringList targets;
+        QByteArray data;
+        qint32 sum = 0;
+    };
+    // The send queue: jobs by screen-group index text, in key order.
+    QMap<QString, std::shared_ptr<SendJob>> &sendQueue() { return m_sendQueue; }
+    void setTransferImage(const QByteArray &bytes) { m_transferImage = bytes; }
+    void transferToHost(QHostAddress ip, QString key, QString num, int type);
+    QByteArray readFirmwareFile(QString name) const;
+    QString firmwareFolder() const { return m_firmwareFolder; }
+
+public slots:
+    void cmd_upgrade(QString path);
+
+private:
+    KAVTransferReporter *transferReporter();
+    QByteArray jobDataFor(const QString &num, bool *found) const;
+    QMap<QString, std::shared_ptr<SendJob>> m_sendQueue;
+    std::shared_ptr<KAVTransferReporter> m_transferReport;
 };

@@ -192,17 +192,7 @@ void LEDManager::takeFirmware(const QString &file, bool controllerList)
     }
     if (m_communicationMode != 0 && m_communicationMode != 4)
         return;
-    QByteArray bytes;
-    QFile firmware(file);
-    if (!file.isEmpty() && firmware.open(QIODevice::ReadOnly))
-        bytes = firmware.readAll();
-    if (bytes.isEmpty()) {
-        emit commandResult(0, tr("readUpgradeFileError"));
-        return;
-    }
-    m_transferImage = bytes;
-    if (m_communicationMode == 0)
-        transferDirect(0, 1);
+    cmd_upgrade(file);
 }
 
 void LEDManager::handleProgress(double percent, int cur, int all)
@@ -277,11 +267,6 @@ void LEDManager::setClientNum(QString num)
     m_clientNum = num;
 }
 
-void LEDManager::upgradeController(QString path, int type)
-{
-    m_handedOn << QVariantList{QStringLiteral("upgradeController"), path, type};
-}
-
 void LEDManager::saveDataToFile(QString folder)
 {
     m_handedOn << QVariantList{QStringLiteral("saveDataToFile"), folder};
@@ -290,9 +275,4 @@ void LEDManager::saveDataToFile(QString folder)
 void LEDManager::cloud_Upload(QString devId, QString path, int type)
 {
     m_handedOn << QVariantList{QStringLiteral("cloud_Upload"), devId, path, type};
-}
-
-void LEDManager::transferDirect(int delaySeconds, int kind)
-{
-    m_handedOn << QVariantList{QStringLiteral("transferDirect"), delaySeconds, kind};
 }

@@ -212,11 +212,6 @@ void LEDManager::setServerIP(QString ip, int port)
     sendFrameToTargets(frame, 1, false, -1);
 }
 
-void LEDManager::onClientData(QString, QByteArray)
-{
-    // The controllers' replies in TCP-server mode are read by the transfer side.
-}
-
 // --- the cloud side (recorded until the cloud link exists) -------------------------------------
 
 void LEDManager::sendToCloud(QByteArray frame, QString num, char type, int flag)

@@ -88,11 +88,6 @@ void answerNoController(LEDManager *manager)
 }
 } // namespace
 
-void LEDManager::upgradeSpecial()
-{
-    m_handedOn << QVariantList{QStringLiteral("upgradeSpecial")};
-    answerNoController(this);
-}
 void LEDManager::cloud_DelDevice(QString devId)
 {
     m_handedOn << QVariantList{QStringLiteral("cloud_DelDevice"), devId};

@@ -14,6 +14,12 @@ struct KAVTimings
     int retryPauseMs = 500;     // between direct connection attempts, and after a block read
     int blockLimitMs = 15000;   // a whole block read from controller memory
     int pieceWaitMs = 10000;    // one piece of that block
+    int transferReplyMs = 120000; // a LAN transfer's next reply
+    int headerReplyMs = 40000;    // a direct transfer's first reply
+    int pieceWriteMs = 10000;     // one pushed piece written
+    int pullPieceWriteMs = 5000;  // one pulled piece written
+    int finalReplyMs = 30000;     // a direct transfer's final reply, or its next request
+    int reconnectAfterMs = 30000; // a direct transfer connects again after this long
 
     static KAVTimings current();
     static void set(const KAVTimings &t);

@@ -443,17 +443,16 @@ private slots:
         QTest::addColumn<QVariantList>("handed"); // one call, or none
         QTest::addColumn<bool>("chooseControllers");
         const QString fw = "fw.bin";
-        QTest::newRow("direct") << 0 << 4 << fw << "" << true << QVariantList{"transferDirect", 0, 1} << false;
+        // no controller hotspot here: the upgrade stops at once (the transfer has its own tests)
+        QTest::newRow("direct") << 0 << 4 << fw << "=NoConnectedMsg" << true << QVariantList() << false;
         QTest::newRow("direct, zero bytes") << 0 << 4 << "empty.bin" << "readUpgradeFileError" << false << QVariantList() << false;
         QTest::newRow("direct, missing") << 0 << 4 << "missing.bin" << "readUpgradeFileError" << false << QVariantList() << false;
         QTest::newRow("bluetooth") << 4 << 4 << fw << "" << true << QVariantList() << false;
         QTest::newRow("local network") << 1 << 4 << fw << "" << false << QVariantList() << true;
         QTest::newRow("server") << 2 << 4 << fw << "" << false << QVariantList() << true;
         QTest::newRow("cloud") << 3 << 4 << fw << "" << false << QVariantList() << true;
-        QTest::newRow("controller list") << 1 << 8 << fw << "" << false
-                                         << QVariantList{"upgradeController", "@", 2} << false;
-        QTest::newRow("controller list, direct") << 0 << 8 << fw << "" << false
-                                                 << QVariantList{"upgradeController", "@", 2} << false;
+        QTest::newRow("controller list") << 1 << 8 << fw << "" << true << QVariantList() << false;
+        QTest::newRow("controller list, direct") << 0 << 8 << fw << "" << true << QVariantList() << false;
         QTest::newRow("controller list, cloud") << 3 << 8 << fw << "" << false
                                                 << QVariantList{"cloud_Upload", "A1,B2", "@", 2} << false;
     }
@@ -481,7 +480,8 @@ private slots:
         QCOMPARE(rec.count("commandResult"), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
             QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args,
-                     (QVariantList{0, tr16(message.toLatin1().constData())}));
+                     (QVariantList{0, message.startsWith('=') ? message.mid(1)
+                                                               : tr16(message.toLatin1().constData())}));
         QCOMPARE(rec.count("cloudOperate"), chooseControllers ? 1 : 0);
         if (chooseControllers)
             QCOMPARE(rec.entries().at(rec.indexOf("cloudOperate")).args, (QVariantList{9, path}));

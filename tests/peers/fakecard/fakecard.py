@@ -86,6 +86,8 @@ DEFAULT_CARD = {
     "initAnswer": "88",          # direct mode: the raw answer to the initialisations 98 A5 and 1B, hex
     "lanQueryEnd": "04",         # the end of LAN query replies, hex
     "closeReadAnswer": "",       # replaces the answer to 0E 02 when set, hex
+    "upgradeAnswer": "E1",       # answer to an upgrade header: "E1" or "E800"
+    "pullPastEnd": False,        # direct pull: one request past the end before the first
 }
 
 
@@ -337,6 +339,8 @@ class FakeCards:
         what the scripted fault makes of it. False: the connection ends."""
         kind = fault.get("kind") if fault else None
         wrap = transport in ("lan", "client")
+        if fault and fault.get("prefix"):  # stray bytes in front of the reply
+            conn.sendall(bytes.fromhex(fault["prefix"]))
         if kind == "drop":
             card.note(transport, "fault", peer, b"", fault="drop")
             return False
@@ -510,6 +514,11 @@ class FakeCards:
             payload = bytes.fromhex(d["data"])
             reply, decoded = self.lan_payload(card, payload, d["flag"])
             card.note(transport, "in", p, frame, request=n, flag=d["flag"], **decoded)
+            if fault and fault.get("kind") == "askAgain" and decoded.get("command") in ("data", "firmware"):
+                # the card asks for the whole data once more, and takes it then
+                card.expected_data = decoded.get("expected")
+                card.upgrading = decoded.get("command") == "firmware"
+                reply, fault = b"\xE1", None
             if reply is None:
                 continue
             if decoded.get("command") in ("data", "firmware") and reply == b"\x88":
@@ -625,7 +634,8 @@ class FakeCards:
         card.expected_data = length
         card.upgrading = True
         card.firmware_field = payload[-4:]
-        return b"\xE1", {"command": "upgrade header", "length": length, "verdict": "ok"}
+        answer = bytes.fromhex(card.f.get("upgradeAnswer", "E1"))
+        return answer, {"command": "upgrade header", "length": length, "verdict": "ok"}
 
     def data_frame(self, card, data):
         """Play data (or a firmware image) announced by a data check or upgrade header."""
@@ -776,6 +786,14 @@ class FakeCards:
                     and dec.get("command") not in ("probe", "plain login", "enciphered login")):
                 dec["verdict"] = "not logged in"
             card.note("direct", "in", p, frame, request=n, **dec)
+            if card.f.get("pullPastEnd") and reply is not None and reply[:6] == PREAMBLE + b"\x81\x78":
+                # one request past the end first: the sender answers it with nothing
+                card.f["pullPastEnd"] = False
+                total = card.pull["total"] if card.pull else 0
+                bogus = PREAMBLE + b"\x81\x78" + struct.pack(">II", total, 16) + b"\x04"
+                conn.sendall(bogus)
+                card.note("direct", "out", p, bogus, reply="request past the end")
+                time.sleep(0.3)
             if reply is None:
                 continue
             if not self.send_reply(conn, card, "direct", p, reply, fault):

@@ -1,0 +1,300 @@
+// Transfers to controllers: the LAN transfer task, the direct-mode upgrade, the firmware
+// files and the replies of controllers connected to the program's server.
+#include <QDateTime>
+#include <QFile>
+#include <QTcpSocket>
+#include <QThreadPool>
+#include <QUrl>
+
+#include "LEDManager.h"
+#include "comm/KAVTimings.h"
+#include "comm/KAVTransferTask.h"
+#include "model/KAVProgram.h"
+
+namespace {
+
+// (major, high digit, low digit) of two version bytes, comparable as a whole.
+int versionRank(quint8 b0, quint8 b1)
+{
+    return (int(b0) - 16) * 256 + (b1 >> 4) * 16 + (b1 & 0x0F);
+}
+
+} // namespace
+
+KAVTransferReporter *LEDManager::transferReporter()
+{
+    if (m_transferReport)
+        return m_transferReport.get();
+    m_transferReport = std::shared_ptr<KAVTransferReporter>(new KAVTransferReporter,
+                                                            [](KAVTransferReporter *r) { r->deleteLater(); });
+    KAVTransferReporter *r = m_transferReport.get();
+    // progress queued before a report is shown before it
+    connect(r, &KAVTransferReporter::status, this, [this, r](QString num, QString text) {
+        r->flushProgress();
+        emit sendByNetStateChanged(num, text, -1);
+    });
+    connect(r, &KAVTransferReporter::result, this, [this, r](uchar cmd, QString text) {
+        r->flushProgress();
+        emit commandResult(cmd, text);
+    });
+    connect(r, &KAVTransferReporter::progress, this, &LEDManager::progressChanged);
+    connect(r, &KAVTransferReporter::seen, this, [this](QString num, qint64 secs) {
+        // the controller may have left the list meanwhile
+        if (NetworkControllerInfo *c = m_controllerList->find(num))
+            c->lastSeen = secs;
+    });
+    connect(r, &KAVTransferReporter::directLearned, this, [this](QString accepted, int encryptState) {
+        m_direct.encryptState = encryptState;
+        if (encryptState >= 0)
+            m_command.setEncrypt(encryptState);
+        if (!accepted.isEmpty())
+            recordPasswordUsage(accepted);
+    });
+    return r;
+}
+
+void LEDManager::transferToHost(QHostAddress ip, QString key, QString num, int type)
+{
+    const bool upgrade = key == QLatin1String("key_upgrade");
+    const std::shared_ptr<SendJob> job = m_sendQueue.value(key);
+    if (!upgrade && !job) {
+        emit sendByNetStateChanged(num, tr("ConnectFailed"), -1);
+        return;
+    }
+    KAVHostTransfer t;
+    t.address = ip;
+    t.number = num;
+    t.upgradeType = upgrade ? type : 0;
+    if (upgrade) {
+        t.data = m_transferImage;
+    } else {
+        t.data = job->data;
+        t.sum = quint32(job->sum);
+        // the clock is set first when a program of the job's own screen plays by it
+        const int group = key.toInt();
+        if (group >= 0 && group < m_screenGroups.size())
+            if (const KAVScreen *screen = m_screenGroups.at(group)->currentScreen())
+                for (const KAVProgram *p : screen->programs)
+                    if (p && p->playMode == 1)
+                        t.clockFirst = true;
+    }
+    transferReporter();
+    const std::shared_ptr<KAVTransferReporter> report = m_transferReport;
+    QThreadPool::globalInstance()->start([t, report] { KAVTransferTask::toHost(t, report); });
+}
+
+void LEDManager::transferDirect(int delaySeconds, int kind)
+{
+    if (kind != 1) {
+        // play data goes with the send's own checks
+        m_handedOn << QVariantList{QStringLiteral("transferDirect"), delaySeconds, kind};
+        return;
+    }
+    if (!isOnControllerHotspot()) {
+        emit commandResult(0, QStringLiteral("NoConnectedMsg"));
+        return;
+    }
+    buildPasswordCandidates(QString());
+    KAVDirectTransfer t;
+    t.link = m_direct;
+    t.encrypt = m_command.encrypt();
+    t.defaultPassword = defaultControllerPassword();
+    t.image = m_transferImage;
+    t.kind = kind;
+    t.ignoreSimplePassword = m_ignoreSimplePassword;
+    transferReporter();
+    const std::shared_ptr<KAVTransferReporter> report = m_transferReport;
+    QThreadPool::globalInstance()->start([t, report] { KAVTransferTask::direct(t, report); });
+}
+
+QByteArray LEDManager::readFirmwareFile(QString name) const
+{
+    QFile library(m_firmwareFolder + name);
+    if (library.exists())
+        return library.open(QIODevice::ReadOnly) ? library.readAll() : QByteArray();
+    QFile builtIn(QStringLiteral(":/configure/") + name);
+    return builtIn.open(QIODevice::ReadOnly) ? builtIn.readAll() : QByteArray();
+}
+
+void LEDManager::cmd_upgrade(QString path)
+{
+    QFile file(path);
+    const QByteArray bytes = (!path.isEmpty() && file.open(QIODevice::ReadOnly)) ? file.readAll() : QByteArray();
+    if (bytes.isEmpty()) {
+        emit commandResult(0, tr("readUpgradeFileError"));
+        return;
+    }
+    m_transferImage = bytes;
+    if (m_communicationMode == 0) {
+        transferDirect(0, 1);
+    } else if (m_communicationMode == 4) {
+        QByteArray frame;
+        m_command.upgrade(frame, bytes, 1);
+    }
+}
+
+void LEDManager::upgradeController(QString path, int type)
+{
+    // A file address keeps its leading "/" (only Windows paths begin with a drive).
+    if (path.startsWith(QLatin1String("file:")))
+        path = QUrl(path).toLocalFile();
+    QFile file(path);
+    const QByteArray bytes = (!path.isEmpty() && file.open(QIODevice::ReadOnly)) ? file.readAll() : QByteArray();
+    if (bytes.isEmpty()) {
+        emit commandResult(0, tr("readUpgradeFileError"));
+        return;
+    }
+    m_sendQueue.clear();
+    m_transferImage = bytes;
+    switch (m_communicationMode) {
+    case 1: {
+        const QStringList numbers = m_clientNum.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &num : numbers)
+            if (const NetworkControllerInfo *c = m_controllerList->find(num))
+                transferToHost(c->ip, QStringLiteral("key_upgrade"), num, type);
+        break;
+    }
+    case 2: {
+        QByteArray frame;
+        m_command.upgrade(frame, m_transferImage, type);
+        // the controller asks for the image, which follows without its length field
+        m_transferImage.remove(0, 4);
+        sendFrameToTargets(frame, type == 2 ? 0 : 1, true, -1);
+        break;
+    }
+    case 3:
+        cloud_Upload(m_clientNum, path, type);
+        break;
+    default:
+        break;
+    }
+}
+
+void LEDManager::upgradeSpecial()
+{
+    const KAVTimings t = KAVTimings::current();
+    QTcpSocket socket;
+    const int result = connectDirect(&socket, QString(), t.connectMs, true);
+    if (result != 0) {
+        reportCommandResult(result, 0);
+        return;
+    }
+    QByteArray r;
+    m_command.readVersion(r);
+    const int n = requestReply(&socket, r, t.replyMs, -1);
+    socket.abort();
+    if (n != 3 || r.size() != 3) {
+        // without the controller's model and version no image is checked, so none is sent
+        emit commandResult(0, QStringLiteral("NoConnectedMsg"));
+        return;
+    }
+    const quint8 model = quint8(r.at(0));
+    const QString name = QStringLiteral("%1").arg(model, 2, 16, QLatin1Char('0')).toUpper() + QStringLiteral(".bin");
+    const QByteArray file = readFirmwareFile(name);
+    if (file.isEmpty()) {
+        emit commandResult(0, tr("firmwareNotFound"));
+        return;
+    }
+    const int size = file.size();
+    if (size < 8 || quint8(file.at(size - 4)) != model) {
+        emit commandResult(0, tr("upgradeFileNotMatch"));
+        return;
+    }
+    const quint8 c0 = quint8(r.at(1)), c1 = quint8(r.at(2));
+    const quint8 f0 = quint8(file.at(size - 3)), f1 = quint8(file.at(size - 2));
+    if (versionRank(c0, c1) < versionRank(f0, f1)) {
+        m_transferImage = file;
+        transferDirect(0, 1);
+        return;
+    }
+    emit commandResult(0, tr("upgradeFileIsEqualCurrent") + QLatin1Char('\n') + tr("curVersion") + QLatin1Char(':')
+                              + (m_curScreen ? m_curScreen->cardName(model) : QString::number(model))
+                              + QLatin1Char('(') + versionText(c0, c1) + QLatin1Char(')'));
+}
+
+// The data a controller of the TCP server asks for: its own job's, or the transfer image
+// when nothing is queued.
+QByteArray LEDManager::jobDataFor(const QString &num, bool *found) const
+{
+    *found = true;
+    if (m_sendQueue.isEmpty())
+        return m_transferImage;
+    for (auto it = m_sendQueue.cbegin(); it != m_sendQueue.cend(); ++it)
+        if (it.value() && it.value()->targets.contains(num))
+            return it.value()->data;
+    *found = false;
+    return QByteArray();
+}
+
+void LEDManager::onClientData(QString num, QByteArray data)
+{
+    const int n = data.size();
+    const quint8 b0 = n > 0 ? quint8(data.at(0)) : 0;
+    auto status = [this, &num](const QString &text) { emit sendByNetStateChanged(num, text, -1); };
+    if (n == 1) {
+        if (b0 == 0x88) {
+            PostSendAction &a = m_postSendAction;
+            if (!a.waiting.contains(num)) {
+                status(tr("SendSuccess"));
+                return;
+            }
+            a.waiting.removeAll(num);
+            QByteArray frame;
+            if (a.code == 1) {
+                m_command.timerPower(frame, a.schedule);
+            } else if (a.code == 2) {
+                bool found = false;
+                const QByteArray own = jobDataFor(num, &found);
+                if (found)
+                    m_command.dataCheck(frame, own);
+            }
+            m_tcpServer.sendData(frame, num, 1, nullptr);
+            if (a.waiting.isEmpty()) {
+                a.code = 0;
+                a.schedule.clear();
+            }
+        } else if (b0 == 0xE1) {
+            bool found = false;
+            QByteArray own = jobDataFor(num, &found);
+            if (found)
+                m_tcpServer.sendData(own, num, 1, nullptr);
+        } else if (b0 == 0xF0) {
+            status(tr("dataError"));
+        }
+        return;
+    }
+    if (n == 2) {
+        if (b0 != 0xE8)
+            return;
+        const quint8 b1 = quint8(data.at(1));
+        if (b1 == 0x00) {
+            QByteArray image = m_transferImage;
+            m_tcpServer.sendData(image, num, 0, nullptr);
+        } else {
+            emit commandResult(0, b1 == 0x10 ? tr("OutOfMaxBuffSize") : QStringLiteral("errorResult"));
+        }
+        return;
+    }
+    if (n == 3) {
+        status(tr("SendSuccess"));
+        emit commandResult(0, (m_curScreen ? m_curScreen->cardName(b0) : QString::number(b0)) + QLatin1Char(' ')
+                                  + versionText(quint8(data.at(1)), quint8(data.at(2))));
+        return;
+    }
+    if (n > 8 && data.startsWith(QByteArray::fromHex("AA55AA55"))) {
+        const QString progress = KAVTransferTask::progressStatus(data);
+        if (!progress.isEmpty())
+            status(progress);
+        return;
+    }
+    if (n > 8 && m_postSendAction.code == 3 && checkReplyFrame(data, 2)) {
+        if (n >= 135 && data.mid(131, 4) == QByteArray(4, char(0xFF))) {
+            QByteArray frame;
+            m_command.lanQuery(frame);
+            frame.append(QByteArray::fromHex("054004"));
+            m_tcpServer.sendData(frame, num, 1, nullptr);
+        } else {
+            emit commandResult(0, tr("Please initialize the controller manually before performing this operation"));
+        }
+    }
+}

@@ -1,0 +1,461 @@
+#include "comm/KAVTransferTask.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "comm/KAVTimings.h"
+#include "model/KAVPublicTools.h"
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#endif
+
+namespace {
+
+QString tx(const char *key)
+{
+    return QCoreApplication::translate("LEDManager", key);
+}
+
+quint32 bigEndian(const QByteArray &b, int at)
+{
+    quint32 v = 0;
+    for (int k = 0; k < 4; ++k)
+        v = (v << 8) | quint8(b.at(at + k));
+    return v;
+}
+
+QString capacityText(qint64 size)
+{
+    return tx("MaximumCapacityExceeded") + QLatin1Char(',') + tx("currentSize") + QLatin1Char(':')
+           + QString::number(size);
+}
+
+#ifdef Q_OS_UNIX
+// One piece straight to the system, waiting at most waitMs for room: a transfer writes
+// thousands of small pieces, and the socket's own buffering costs more than the send.
+bool sendPiece(QTcpSocket &s, const char *data, qint64 size, int waitMs)
+{
+    const int fd = int(s.socketDescriptor());
+    QElapsedTimer t;
+    t.start();
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            data += n;
+            size -= n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        const qint64 left = waitMs - t.elapsed();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, int(left)) < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+#endif
+
+// Writes everything and waits until the socket has handed it to the system.
+bool writeAll(QTcpSocket &s, const char *data, qint64 size, int waitMs)
+{
+#ifdef Q_OS_UNIX
+    if (s.bytesToWrite() == 0 && s.socketDescriptor() != -1)
+        return sendPiece(s, data, size, waitMs);
+#endif
+    if (size > 0 && s.write(data, size) != size)
+        return false;
+    s.flush(); // straight to the system while it has room: no wait at all for most pieces
+    while (s.bytesToWrite() > 0) {
+        if (!s.waitForBytesWritten(waitMs))
+            return false;
+    }
+    return true;
+}
+
+bool writeAll(QTcpSocket &s, const QByteArray &data, int waitMs)
+{
+    return writeAll(s, data.constData(), data.size(), waitMs);
+}
+
+} // namespace
+
+void KAVTransferReporter::postProgress(const QString &val, int cur, int all)
+{
+    bool wake;
+    {
+        QMutexLocker l(&m_lock);
+        wake = !m_scheduled;
+        m_scheduled = true;
+        m_pending.append({val, cur, all});
+    }
+    if (wake)
+        QMetaObject::invokeMethod(this, "scheduleFlush", Qt::QueuedConnection);
+}
+
+void KAVTransferReporter::scheduleFlush()
+{
+    // a screen refresh's worth of pieces at a time
+    QTimer::singleShot(15, this, &KAVTransferReporter::flushProgress);
+}
+
+void KAVTransferReporter::flushProgress()
+{
+    QVector<Pending> batch;
+    {
+        QMutexLocker l(&m_lock);
+        batch.swap(m_pending);
+        m_scheduled = false;
+    }
+    for (const Pending &p : qAsConst(batch))
+        emit progress(p.val, p.cur, p.all, false);
+}
+
+namespace KAVTransferTask {
+
+QString progressStatus(const QByteArray &p)
+{
+    if (p.size() < 16 || !p.startsWith(QByteArray::fromHex("AA55AA55FF05")))
+        return QString();
+    const quint32 total = bigEndian(p, 6);
+    const quint32 done = bigEndian(p, 10);
+    if (total == 0 || done >= total)
+        return QString();
+    return QStringLiteral("%1/%2 %3%").arg(done).arg(total).arg(done * 100.0 / total, 0, 'f', 2);
+}
+
+QString progressText(qint64 bytes, qint64 size)
+{
+    double p = size > 0 ? double(bytes) / double(size) * 0.8 - 0.01 : 0.0;
+    if (p < 0)
+        p = 0;
+    // hundredths of a percent as digits: one report per piece, so no general formatter
+    const qint64 h = qRound64((p + 0.2) * 10000);
+    QString text;
+    text.reserve(8);
+    text += QString::number(h / 100);
+    text += QLatin1Char('.');
+    text += QLatin1Char(char('0' + h % 100 / 10));
+    text += QLatin1Char(char('0' + h % 10));
+    text += QLatin1Char('%');
+    return text;
+}
+
+int takeFrame(QByteArray &buf, QByteArray *payload, int cap)
+{
+    static const QByteArray magic("rpac", 4);
+    const int start = buf.indexOf(magic);
+    if (start < 0) {
+        // keep what may be the beginning of the next frame's mark
+        buf.remove(0, qMax(0, buf.size() - 3));
+        return 0;
+    }
+    if (start > 0)
+        buf.remove(0, start);
+    int pos = 7;
+    for (int k = 0; k < 3; ++k) {
+        if (pos >= buf.size())
+            return buf.size() > cap ? -1 : 0;
+        pos += 1 + quint8(buf.at(pos));
+    }
+    if (buf.size() < pos + 8)
+        return buf.size() > cap ? -1 : 0;
+    const quint32 length = bigEndian(buf, pos);
+    const qint64 total = qint64(pos) + 8 + length;
+    if (length > KAVPublicTools::kRpacMaxData || total > cap)
+        return -1;
+    if (buf.size() < total)
+        return 0;
+    const QByteArray frame = buf.left(int(total));
+    buf.remove(0, int(total));
+    if (!KAVPublicTools::checkRpac(frame)) {
+        payload->clear(); // a damaged frame is skipped like an unknown reply
+        return 1;
+    }
+    *payload = frame.mid(pos + 8);
+    return 1;
+}
+
+void toHost(const KAVHostTransfer &job, const std::shared_ptr<KAVTransferReporter> &report)
+{
+    const KAVTimings t = KAVTimings::current();
+    const bool upgrade = job.upgradeType != 0;
+    QString status;
+    QTcpSocket s;
+    auto finish = [&] {
+        s.abort();
+        emit report->status(job.number, status);
+        emit report->finished(job.number);
+    };
+    s.connectToHost(job.address, kLanPort);
+    if (!s.waitForConnected(t.connectMs)) {
+        status = tx("ConnectFailed");
+        finish();
+        return;
+    }
+
+    KAVCommand command;
+    const quint8 typeByte = job.upgradeType == 2 ? 0 : 1;
+    QList<QByteArray> preFrames;
+    QByteArray block = job.data; // shares the caller's bytes
+    quint32 sum = job.sum;
+    if (upgrade) {
+        QByteArray f;
+        command.upgrade(f, job.data.left(4), job.upgradeType);
+        preFrames << f;
+        // the image without its length field: a view of the same bytes
+        block = job.data.size() > 4 ? QByteArray::fromRawData(job.data.constData() + 4, job.data.size() - 4)
+                                    : QByteArray();
+        sum = 0xFFFFFFFFu;
+    } else {
+        QByteArray f;
+        if (job.clockFirst) {
+            command.correctTime(f);
+            preFrames << f;
+        }
+        command.dataCheck(f, job.data);
+        preFrames << f;
+    }
+    const QByteArray number = job.number.toUtf8();
+    for (QByteArray &f : preFrames)
+        KAVPublicTools::packRpac(f, QString(), job.number, typeByte, 4);
+    const QByteArray dataHeader = KAVPublicTools::rpacHeader(block, QByteArray(), number, typeByte, 5, nullptr, sum);
+
+    if (!writeAll(s, preFrames.first(), t.writeMs)) {
+        status = s.errorString();
+        finish();
+        return;
+    }
+    QByteArray buf;
+    for (;;) {
+        if (s.bytesAvailable() == 0 && !s.waitForReadyRead(t.transferReplyMs)) {
+            const auto e = s.error();
+            status = (e == QAbstractSocket::SocketTimeoutError || e == QAbstractSocket::UnknownSocketError)
+                         ? tx("SendFailed")
+                         : s.errorString();
+            finish();
+            return;
+        }
+        buf += s.readAll();
+        emit report->seen(job.number, QDateTime::currentSecsSinceEpoch());
+        QByteArray p;
+        int taken;
+        while ((taken = takeFrame(buf, &p)) == 1) {
+            const int n = p.size();
+            const quint8 b0 = n > 0 ? quint8(p.at(0)) : 0;
+            if (n == 1 && b0 == 0x88) {
+                if (preFrames.size() > 1) {
+                    preFrames.removeFirst();
+                    if (!writeAll(s, preFrames.first(), t.writeMs)) {
+                        status = s.errorString();
+                        finish();
+                        return;
+                    }
+                    continue;
+                }
+                status = upgrade ? tx("UpgradeSuccess") : tx("SendSuccess");
+                finish();
+                return;
+            }
+            if ((n == 1 && b0 == 0xE1) || (n == 2 && b0 == 0xE8 && p.at(1) == 0)) {
+                // the header and the data make one frame; the system takes the data from
+                // our buffer while we wait for the next reply
+                if (s.write(dataHeader) != dataHeader.size() || s.write(block.constData(), block.size()) != block.size()) {
+                    status = s.errorString();
+                    finish();
+                    return;
+                }
+                continue;
+            }
+            if (n == 2 && b0 == 0xE8) {
+                emit report->result(0, quint8(p.at(1)) == 0x10 ? tx("OutOfMaxBuffSize")
+                                                                 : QStringLiteral("errorResult"));
+                buf.clear(); // the rest of this read goes with it
+                break;
+            }
+            if (n == 1 && b0 == 0x10) {
+                status = capacityText(block.size());
+                finish();
+                return;
+            }
+            if (n == 1) {
+                status = QString::number(int(qint8(b0)));
+                finish();
+                return;
+            }
+            const QString progress = progressStatus(p);
+            if (!progress.isEmpty())
+                emit report->status(job.number, progress);
+        }
+        if (taken < 0) {
+            status = tx("SendFailed");
+            finish();
+            return;
+        }
+    }
+}
+
+namespace {
+
+// Waits for a reply and reads at most 256 bytes of it.
+bool readReply(QTcpSocket &s, int waitMs, QByteArray *reply)
+{
+#ifdef Q_OS_UNIX
+    // as the pieces: straight from the system while the socket holds nothing read ahead
+    if (s.bytesAvailable() == 0 && s.socketDescriptor() != -1) {
+        const int fd = int(s.socketDescriptor());
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            const int left = int(qMax<qint64>(0, waitMs - t.elapsed()));
+            const int r = ::poll(&p, 1, left);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return false;
+            break;
+        }
+        reply->resize(256);
+        ssize_t n;
+        do
+            n = ::recv(fd, reply->data(), 256, 0);
+        while (n < 0 && errno == EINTR);
+        reply->resize(n > 0 ? int(n) : 0);
+        return n > 0;
+    }
+#endif
+    if (s.bytesAvailable() == 0 && !s.waitForReadyRead(waitMs))
+        return false;
+    *reply = s.read(256);
+    return !reply->isEmpty();
+}
+
+} // namespace
+
+void direct(KAVDirectTransfer job, const std::shared_ptr<KAVTransferReporter> &report)
+{
+    const KAVTimings t = KAVTimings::current();
+    const QString num; // direct mode knows one controller
+    QTcpSocket s;
+    KAVCommand command;
+    command.setEncrypt(job.encrypt);
+    auto end = [&](const QString &text, uchar code = 0) {
+        if (!text.isEmpty())
+            emit report->result(code, text);
+        s.abort();
+        emit report->finished(num);
+    };
+    const int result = job.link.connect(&s, t.connectMs, true, command, job.defaultPassword);
+    emit report->directLearned(job.link.acceptedPassword, job.link.encryptState);
+    if (result != KAVDirectLink::Connected) {
+        switch (result) {
+        case KAVDirectLink::WrongPassword: end(QStringLiteral("error_PasswordWrong")); break;
+        case KAVDirectLink::Wait: end(tx("wait10Second")); break;
+        case KAVDirectLink::NotConnected: end(QStringLiteral("NoConnectedMsg")); break;
+        default: end(QStringLiteral("send_failed")); break;
+        }
+        return;
+    }
+    // requests and pieces are small: none of them waits for the previous one's ACK
+    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    QElapsedTimer clock;
+    clock.start();
+    const QString password = job.link.acceptedPassword.isEmpty() ? job.link.password : job.link.acceptedPassword;
+
+    if (clock.elapsed() > t.reconnectAfterMs) {
+        s.abort();
+        job.link.connect(&s, t.connectMs, true, command, job.defaultPassword);
+        s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    }
+    const QByteArray &image = job.image;
+    const qint64 size = image.size();
+    QByteArray header;
+    if (job.kind == 1)
+        command.upgrade(header, image.left(4), 1);
+    else
+        command.dataCheck(header, image);
+
+    report->postProgress(QStringLiteral("20.00%"), 0, int(size));
+    QByteArray reply;
+    if (!writeAll(s, header, t.writeMs) || !readReply(s, t.headerReplyMs, &reply)) {
+        end(QStringLiteral("send_failed"));
+        return;
+    }
+
+    static const QByteArray pullMark = QByteArray::fromHex("AA55AA558178");
+    if (reply.size() == 1 && quint8(reply.at(0)) == 0xE1) {
+        // push: the image from offset 4 (a firmware file's length field is not sent)
+        qint64 offset = job.kind == 1 ? 4 : 0;
+        while (offset < size) {
+            const qint64 piece = qMin<qint64>(kPieceSize, size - offset);
+            if (!writeAll(s, image.constData() + offset, piece, t.pieceWriteMs)) {
+                end(QStringLiteral("send_failed"));
+                return;
+            }
+            offset += piece;
+            report->postProgress(progressText(offset, size), int(offset), int(size));
+        }
+        if (!readReply(s, t.finalReplyMs, &reply)) {
+            end(QStringLiteral("send data failed 2"));
+            return;
+        }
+        const bool ok = reply.size() == 1 && quint8(reply.at(0)) == 0x88;
+        if (!ok) {
+            end(job.kind == 1 ? tx("UpgradeFailed") : tx("SendFailed"));
+            return;
+        }
+        if (password != job.defaultPassword) {
+            QString text = tx("Kind reminder: The current controller password is (_data_)");
+            text.replace(QStringLiteral("_data_"), password);
+            end(text, job.ignoreSimplePassword ? 35 : 36);
+            return;
+        }
+        end(job.kind == 1 ? tx("UpgradeSuccess") : tx("SendSuccess"));
+        return;
+    }
+    if (reply.size() == 15 && reply.startsWith(pullMark)) {
+        // pull: the controller asks for ranges of the whole array, length field included
+        for (;;) {
+            const quint32 offset = bigEndian(reply, 6);
+            const quint32 length = bigEndian(reply, 10);
+            if (length > 0 && qint64(offset) + length <= size) {
+                for (qint64 at = offset; at < qint64(offset) + length; at += kPieceSize) {
+                    const qint64 piece = qMin<qint64>(kPieceSize, qint64(offset) + length - at);
+                    if (!writeAll(s, image.constData() + at, piece, t.pullPieceWriteMs)) {
+                        emit report->result(0, QStringLiteral("send_failed"));
+                        break;
+                    }
+                    report->postProgress(progressText(at, size), int(at), int(size));
+                }
+            }
+            if (!readReply(s, t.finalReplyMs, &reply)) {
+                end(QStringLiteral("send_failed"));
+                return;
+            }
+            if (reply.size() == 15)
+                continue;
+            if (reply.size() == 1) {
+                end(quint8(reply.at(0)) == 0x88 ? tx("SendSuccess") : tx("SendFailed"));
+                return;
+            }
+            end(QStringLiteral("send_failed"));
+            return;
+        }
+    }
+    if (quint8(reply.at(0)) == 0x10) {
+        end(capacityText(size));
+        return;
+    }
+    end(QStringLiteral("send_failed"));
+}
+
+} // namespace KAVTransferTask

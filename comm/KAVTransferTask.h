@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+#include <QString>
+
+#include <memory>
+
+#include "comm/KAVCommand.h"
+#include "comm/KAVDirectLink.h"
+
+class QTcpSocket;
+
+// What a transfer task reports. It lives in the GUI thread; the tasks hold a shared
+// reference and emit from their pool thread, so every signal reaches the manager queued.
+class KAVTransferReporter : public QObject
+{
+    Q_OBJECT
+public:
+    // One progress report per piece, from the pool thread. They are queued here and
+    // emitted in order as progress() by the GUI thread, which is woken once per batch
+    // instead of once per piece.
+    void postProgress(const QString &val, int cur, int all);
+    // Emits what is queued now (GUI thread): before a task's other reports, so that they
+    // keep their order.
+    void flushProgress();
+
+private slots:
+    void scheduleFlush();
+
+private:
+    bool m_scheduled = false;
+    struct Pending
+    {
+        QString val;
+        int cur;
+        int all;
+    };
+    QMutex m_lock;
+    QVector<Pending> m_pending;
+
+signals:
+    void status(QString num, QString text);
+    void result(uchar cmd, QString text);
+    void progress(QString val, int cur, int all, bool close);
+    void seen(QString num, qint64 secondsSinceEpoch);
+    // What a direct login learned: the password the controller took and its cipher state.
+    void directLearned(QString acceptedPassword, int encryptState);
+    // The task has ended, after its last report (for whoever waits on it).
+    void finished(QString num);
+};
+
+// Play data or a firmware file for one controller on the local network. Everything is
+// handed over by value when the task starts.
+struct KAVHostTransfer
+{
+    QHostAddress address;
+    QString number;
+    int upgradeType = 0;   // 0 play data; 1 and 2 firmware (the data is the whole file)
+    QByteArray data;
+    quint32 sum = 0xFFFFFFFFu; // the data's byte sum; the default means "compute it"
+    bool clockFirst = false;   // a program plays by the clock: set it before the data
+};
+
+// A firmware file (kind 1) or play data (kind 0) for the direct-mode controller.
+struct KAVDirectTransfer
+{
+    KAVDirectLink link;        // a copy of the manager's, candidates already built
+    int encrypt = 1;           // the frame builders' cipher flag
+    QString defaultPassword;
+    QByteArray image;
+    int kind = 1;
+    bool ignoreSimplePassword = false;
+};
+
+namespace KAVTransferTask {
+
+// Replies a LAN transfer keeps while it waits for a whole frame: they are a few bytes each.
+constexpr int kReplyBufferCap = 8192;
+constexpr quint16 kLanPort = 36990;
+constexpr int kPieceSize = 1024;
+
+// Blocking bodies, run on a pool thread.
+void toHost(const KAVHostTransfer &job, const std::shared_ptr<KAVTransferReporter> &report);
+void direct(KAVDirectTransfer job, const std::shared_ptr<KAVTransferReporter> &report);
+
+// "done/total pp.pp%" of a progress frame (AA 55 AA 55 FF 05, total, done); empty when
+// the payload is not one, or reports nothing to show (total 0, or done reached total).
+QString progressStatus(const QByteArray &payload);
+// The direct transfer's percentage text for bytes sent of size: 20% at the start, 99% at
+// the end, never lower than 20%.
+QString progressText(qint64 bytes, qint64 size);
+// Takes one whole rpac frame's payload from the front of buf. 1: taken; 0: more bytes
+// needed; -1: the buffer can never hold a frame (declared too long, or over the cap).
+// Bytes in front of the next frame's start are dropped.
+int takeFrame(QByteArray &buf, QByteArray *payload, int cap = kReplyBufferCap);
+
+} // namespace KAVTransferTask

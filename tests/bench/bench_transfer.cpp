@@ -1,0 +1,471 @@
+// Transfer throughput: the program's transfer paths against a minimal blocking sender that
+// speaks the same exchange, both against one fake controller process on loopback
+// addresses of a private network namespace.
+//   tools/in-netns.sh tools/test-sandbox.sh build/tests/bench_transfer [repeats]
+// Prints one row per mode and image size: bound MB/s, program MB/s, their ratio and the
+// program's peak memory growth as a multiple of the image.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "app/LEDManager.h"
+#include "comm/KAVTimings.h"
+#include "support/BenchMemory.h"
+#include "support/ManagerFixture.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// --- the reference sender: plain blocking sockets ------------------------------------------
+
+int dialTo(const char *ip, int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(port));
+    ::inet_pton(AF_INET, ip, &a.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+bool sendAll(int fd, const char *p, qint64 n)
+{
+    while (n > 0) {
+        const ssize_t k = ::send(fd, p, size_t(n), MSG_NOSIGNAL);
+        if (k <= 0)
+            return false;
+        p += k;
+        n -= k;
+    }
+    return true;
+}
+
+QByteArray recvSome(int fd, int max = 256)
+{
+    QByteArray b(max, 0);
+    const ssize_t k = ::recv(fd, b.data(), size_t(max), 0);
+    return k > 0 ? b.left(int(k)) : QByteArray();
+}
+
+QByteArray be32(quint32 v)
+{
+    QByteArray b(4, 0);
+    for (int k = 0; k < 4; ++k)
+        b[k] = char(v >> (24 - 8 * k));
+    return b;
+}
+
+// An rpac header written out by hand: mark, 01 81, type, three names, length, 16-bit
+// data sum, header sum, flag.
+QByteArray rpacHead(const char *data, qint64 n, quint8 type, quint8 flag, const QByteArray &name2)
+{
+    QByteArray h("rpac\x01\x81", 6);
+    h.append(char(type));
+    h.append(char(0));
+    h.append(char(name2.size())).append(name2);
+    h.append(char(0));
+    h.append(be32(quint32(n)));
+    quint32 sum = 0;
+    for (qint64 i = 0; i < n; ++i)
+        sum += quint8(data[i]);
+    h.append(char((sum >> 8) & 0xFF)).append(char(sum & 0xFF));
+    quint32 hs = 0;
+    for (int i = 4; i < h.size(); ++i)
+        hs += quint8(h.at(i));
+    h.append(char(hs & 0xFF));
+    h.append(char(flag));
+    return h;
+}
+
+// Reads rpac frames until one whose payload is want (other frames, such as a client's
+// heartbeats, are passed over).
+bool awaitPayload(int fd, const QByteArray &want)
+{
+    QByteArray buf;
+    for (;;) {
+        const QByteArray more = recvSome(fd, 4096);
+        if (more.isEmpty())
+            return false;
+        buf += more;
+        for (;;) {
+            const int at = buf.indexOf("rpac");
+            if (at < 0 || buf.size() < at + 10)
+                break;
+            int pos = at + 7;
+            bool whole = true;
+            for (int k = 0; k < 3 && whole; ++k) {
+                if (pos >= buf.size())
+                    whole = false;
+                else
+                    pos += 1 + quint8(buf.at(pos));
+            }
+            if (!whole || buf.size() < pos + 8)
+                break;
+            quint32 len = 0;
+            for (int k = 0; k < 4; ++k)
+                len = (len << 8) | quint8(buf.at(pos + k));
+            if (buf.size() < pos + 8 + int(len))
+                break;
+            const QByteArray payload = buf.mid(pos + 8, int(len));
+            buf.remove(0, pos + 8 + int(len));
+            if (payload == want)
+                return true;
+        }
+    }
+}
+
+QByteArray upgradeHeader(const QByteArray &file)
+{
+    return QByteArray::fromHex("AA55AA55000070E100000000") + file.left(4);
+}
+
+bool boundDirectPush(const QByteArray &file)
+{
+    const int fd = dialTo("192.168.47.1", 25622);
+    if (fd < 0)
+        return false;
+    const QByteArray h = upgradeHeader(file);
+    bool ok = sendAll(fd, h.constData(), h.size()) && recvSome(fd) == QByteArray(1, char(0xE1));
+    for (qint64 at = 4; ok && at < file.size(); at += 1024)
+        ok = sendAll(fd, file.constData() + at, std::min<qint64>(1024, file.size() - at));
+    ok = ok && recvSome(fd) == QByteArray(1, char(0x88));
+    ::close(fd);
+    return ok;
+}
+
+bool boundDirectPull(const QByteArray &file)
+{
+    const int fd = dialTo("192.168.47.1", 25622);
+    if (fd < 0)
+        return false;
+    const QByteArray h = upgradeHeader(file);
+    bool ok = sendAll(fd, h.constData(), h.size());
+    QByteArray r = recvSome(fd);
+    while (ok && r.size() == 15) {
+        quint32 offset = 0, length = 0;
+        for (int k = 0; k < 4; ++k) {
+            offset = (offset << 8) | quint8(r.at(6 + k));
+            length = (length << 8) | quint8(r.at(10 + k));
+        }
+        for (qint64 at = offset; ok && at < qint64(offset) + length; at += 1024)
+            ok = sendAll(fd, file.constData() + at, std::min<qint64>(1024, qint64(offset) + length - at));
+        r = recvSome(fd);
+    }
+    ::close(fd);
+    return ok && r == QByteArray(1, char(0x88));
+}
+
+bool boundLan(const QByteArray &file)
+{
+    const int fd = dialTo("127.0.0.5", 36990);
+    if (fd < 0)
+        return false;
+    const QByteArray h = upgradeHeader(file);
+    const QByteArray f = rpacHead(h.constData(), h.size(), 1, 4, "BLAN") + h;
+    bool ok = sendAll(fd, f.constData(), f.size()) && awaitPayload(fd, QByteArray(1, char(0xE1)));
+    const QByteArray head = rpacHead(file.constData() + 4, file.size() - 4, 1, 5, "BLAN");
+    ok = ok && sendAll(fd, head.constData(), head.size()) && sendAll(fd, file.constData() + 4, file.size() - 4)
+         && awaitPayload(fd, QByteArray(1, char(0x88)));
+    ::close(fd);
+    return ok;
+}
+
+// The reference server: the card in client mode connects to it once.
+int g_refListener = -1, g_refClient = -1;
+
+bool boundServer(const QByteArray &file)
+{
+    if (g_refClient < 0)
+        return false;
+    const QByteArray h = upgradeHeader(file);
+    const QByteArray f = rpacHead(h.constData(), h.size(), 1, 4, "BREF") + h;
+    bool ok = sendAll(g_refClient, f.constData(), f.size()) && awaitPayload(g_refClient, QByteArray(1, char(0xE1)));
+    const QByteArray head = rpacHead(file.constData() + 4, file.size() - 4, 1, 5, "BREF");
+    return ok && sendAll(g_refClient, head.constData(), head.size())
+           && sendAll(g_refClient, file.constData() + 4, file.size() - 4)
+           && awaitPayload(g_refClient, QByteArray(1, char(0x88)));
+}
+
+double rawLoopback(qint64 bytes)
+{
+    const int l = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = 0;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(l, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    ::listen(l, 1);
+    socklen_t len = sizeof a;
+    ::getsockname(l, reinterpret_cast<sockaddr *>(&a), &len);
+    std::thread reader([l] {
+        const int c = ::accept(l, nullptr, nullptr);
+        QByteArray b(65536, 0);
+        while (::recv(c, b.data(), size_t(b.size()), 0) > 0) {
+        }
+        ::close(c);
+    });
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    const QByteArray chunk(65536, 'x');
+    QElapsedTimer t;
+    t.start();
+    for (qint64 sent = 0; sent < bytes; sent += chunk.size())
+        sendAll(fd, chunk.constData(), chunk.size());
+    ::shutdown(fd, SHUT_WR);
+    reader.join();
+    const double ms = t.nsecsElapsed() / 1e6;
+    ::close(fd);
+    ::close(l);
+    return bytes / 1048576.0 / (ms / 1000.0);
+}
+
+// --- the fake and the program ----------------------------------------------------------------
+
+QProcess g_fake;
+
+QJsonObject ask(const QJsonObject &request)
+{
+    g_fake.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    g_fake.waitForBytesWritten(5000);
+    while (!g_fake.canReadLine() && g_fake.waitForReadyRead(5000)) {
+    }
+    return QJsonDocument::fromJson(g_fake.readLine()).object();
+}
+
+QByteArray firmwareFile(int imageSize)
+{
+    QByteArray f = be32(quint32(imageSize));
+    f.resize(4 + imageSize);
+    for (int i = 4; i < f.size(); ++i)
+        f[i] = char((i * 31 + 7) & 0xFF);
+    return f;
+}
+
+struct Run
+{
+    double ms = -1;
+    long growthKb = 0;
+};
+
+// Times one program run from start() to the first signal done() accepts.
+Run timeProgram(LEDManager *m, const std::function<void()> &start, const QString &num, const QString &want)
+{
+    QEventLoop loop;
+    bool finished = false;
+    QString last;
+    auto check = [&](const QString &text) {
+        last = text;
+        if (text == want) {
+            finished = true;
+            loop.quit();
+        } else if (text != QCoreApplication::translate("LEDManager", "Sending...") && !text.contains('/')) {
+            finished = true; // some other end: reported below
+            loop.quit();
+        }
+    };
+    auto c1 = QObject::connect(m, &LEDManager::commandResult, [&](uchar, QString t) { check(t); });
+    auto c2 = QObject::connect(m, &LEDManager::sendByNetStateChanged, [&](QString n, QString t, int) {
+        if (n == num)
+            check(t);
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    const long before = benchmemory::statusKb("VmRSS:");
+    benchmemory::resetPeak();
+    QElapsedTimer t;
+    t.start();
+    start();
+    if (!finished)
+        loop.exec();
+    Run r;
+    r.ms = t.nsecsElapsed() / 1e6;
+    r.growthKb = benchmemory::statusKb("VmHWM:") - before;
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    if (last != want) {
+        fprintf(stderr, "program ended with \"%s\"\n", qPrintable(last));
+        r.ms = -1;
+    }
+    return r;
+}
+
+bool runIp(const QStringList &args)
+{
+    QProcess p;
+    p.start("ip", args);
+    return p.waitForFinished(5000) && p.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    testsupport::initTestApplication();
+    QString why;
+    if (!testsupport::inPrivateNetwork(&why)) {
+        fprintf(stderr, "SKIP: %s\n", qPrintable(why));
+        return 77;
+    }
+    const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    // the direct controller's network is on this namespace's loopback
+    if (!runIp({"addr", "add", "192.168.47.1/24", "dev", "lo"})) {
+        fprintf(stderr, "cannot put 192.168.47.1 on the loopback\n");
+        return 1;
+    }
+    // the reference server for the card in client mode
+    g_refListener = ::socket(AF_INET, SOCK_STREAM, 0);
+    {
+        int one = 1;
+        ::setsockopt(g_refListener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(37998);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(g_refListener, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(g_refListener, 1);
+    }
+    const QJsonObject scenario = QJsonDocument::fromJson(R"({"cards": [
+        {"address": "127.0.0.5", "number": "BLAN", "statusInterval": 1000},
+        {"address": "127.0.0.6", "number": "BCLI", "server": "127.0.0.1:36998", "heartbeatSeconds": 1000,
+         "statusInterval": 1000, "memorySize": 64},
+        {"address": "127.0.0.7", "number": "BREF", "server": "127.0.0.1:37998", "heartbeatSeconds": 1000,
+         "statusInterval": 1000},
+        {"address": "192.168.47.1", "number": "BDIR", "encrypted": false, "statusInterval": 1000}]})").object();
+    g_fake.setProgram(QStringLiteral(SORVANE_PYTHON));
+    g_fake.setArguments({QStringLiteral(SORVANE_PEERS_DIR "/fakecard/fakecard.py"), "--scenario",
+                         QString::fromUtf8(QJsonDocument(scenario).toJson(QJsonDocument::Compact))});
+    g_fake.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    g_fake.start();
+    while (!g_fake.canReadLine() && g_fake.waitForReadyRead(10000)) {
+    }
+    const QByteArray ready = g_fake.readLine();
+    if (!ready.contains("\"ready\": true")) {
+        fprintf(stderr, "the fake did not start: %s\n", ready.constData());
+        return 1;
+    }
+    g_refClient = ::accept(g_refListener, nullptr, nullptr);
+
+    QQmlEngine engine;
+    auto m = testsupport::freshManager(&engine);
+    m->controllerList().ensure("BLAN")->ip = QHostAddress("127.0.0.5");
+    QTemporaryDir dir;
+
+    const QString success = QCoreApplication::translate("LEDManager", "SendSuccess");
+    const QString upgraded = QCoreApplication::translate("LEDManager", "UpgradeSuccess");
+    struct Mode
+    {
+        const char *name;
+        int communication;
+        int pull;
+        std::function<bool(const QByteArray &)> bound;
+        std::function<Run(const QByteArray &, const QString &)> program;
+    };
+    LEDManager *mp = m.get();
+    const QList<Mode> modes = {
+        {"direct push", 0, 0, boundDirectPush,
+         [&](const QByteArray &f, const QString &) {
+             return timeProgram(mp, [&] { mp->setTransferImage(f); mp->transferDirect(0, 1); }, QString(), upgraded);
+         }},
+        {"direct pull 8 KiB", 0, 8192, boundDirectPull,
+         [&](const QByteArray &f, const QString &) {
+             return timeProgram(mp, [&] { mp->setTransferImage(f); mp->transferDirect(0, 1); }, QString(), success);
+         }},
+        {"direct pull 64 KiB", 0, 65536, boundDirectPull,
+         [&](const QByteArray &f, const QString &) {
+             return timeProgram(mp, [&] { mp->setTransferImage(f); mp->transferDirect(0, 1); }, QString(), success);
+         }},
+        {"LAN", 1, 0, boundLan,
+         [&](const QByteArray &f, const QString &) {
+             return timeProgram(mp, [&] {
+                 mp->setTransferImage(f);
+                 mp->transferToHost(QHostAddress("127.0.0.5"), "key_upgrade", "BLAN", 1);
+             }, "BLAN", upgraded);
+         }},
+        {"TCP server", 2, 0, boundServer,
+         [&](const QByteArray &, const QString &path) {
+             return timeProgram(mp, [&] {
+                 mp->setClientNum("BCLI");
+                 mp->upgradeController(path, 1);
+             }, "BCLI", success);
+         }},
+    };
+
+    printf("raw loopback, one stream: %.0f MB/s\n", rawLoopback(256ll << 20));
+    printf("%-20s %5s %10s %10s %7s %14s\n", "mode", "MiB", "bound MB/s", "prog MB/s", "ratio", "peak growth");
+    for (const Mode &mode : modes) {
+        ask({{"op", "set"}, {"card", 3}, {"values", QJsonObject{{"pullSize", mode.pull}}}});
+        if (m->communicationMode() != mode.communication)
+            m->setCommunicationMode(mode.communication);
+        if (mode.communication == 2) {
+            // the card's connection to the reference server may have idled out: a fresh one
+            ::close(g_refClient);
+            g_refClient = ::accept(g_refListener, nullptr, nullptr);
+            QElapsedTimer w;
+            w.start();
+            while (!m->tcpServer().loggedIn().contains("BCLI") && w.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        for (int mib : {1, 4, 8}) {
+            const QByteArray file = firmwareFile(mib * 1048576 - 4);
+            const QString path = dir.filePath(QStringLiteral("fw%1.bin").arg(mib));
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write(file);
+            out.close();
+            double bestBound = 1e18, bestProgram = 1e18;
+            long growth = 0;
+            for (int k = 0; k < repeats; ++k) {
+                ask({{"op", "clear"}});
+                QElapsedTimer t;
+                t.start();
+                if (!mode.bound(file)) {
+                    fprintf(stderr, "%s: the reference sender failed\n", mode.name);
+                    return 1;
+                }
+                bestBound = std::min(bestBound, t.nsecsElapsed() / 1e6);
+                ask({{"op", "clear"}});
+                m->setTransferImage(QByteArray());
+                const Run r = mode.program(file, path);
+                if (r.ms < 0)
+                    return 1;
+                bestProgram = std::min(bestProgram, r.ms);
+                growth = std::max(growth, r.growthKb);
+            }
+            const double mb = file.size() / 1048576.0;
+            const double boundRate = mb / (bestBound / 1000), programRate = mb / (bestProgram / 1000);
+            printf("%-20s %5d %10.1f %10.1f %7.2f %8.2f image\n", mode.name, mib, boundRate, programRate,
+                   programRate / boundRate, growth / 1024.0 / mb);
+            fflush(stdout);
+        }
+    }
+    ask({{"op", "quit"}});
+    g_fake.waitForFinished(3000);
+    m.reset();
+    return 0;
+}
