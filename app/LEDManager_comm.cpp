@@ -5,8 +5,6 @@
 #include <QTimer>
 
 void LEDManager::sendTestScanCmd() {}
-void LEDManager::fnAutoSend() {}
-void LEDManager::generateComplete(bool) {}
 
 void LEDManager::cmd_setScanPara(QString para)
 {

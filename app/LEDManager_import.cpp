@@ -36,7 +36,7 @@ void LEDManager::openFileDialog(int type)
         chosen = chosen.mid(0, 1);
     if (type == KAVMediaImport::ExportFolder) {
         if (!chosen.isEmpty() && !chosen.first().isEmpty())
-            saveDataToFile(chosen.first());
+            exportToFolder(chosen.first());
         return;
     }
     for (const QString &path : chosen)
@@ -277,11 +277,6 @@ void LEDManager::setClientNum(QString num)
 void LEDManager::upgradeController(QString path, int type)
 {
     m_handedOn << QVariantList{QStringLiteral("upgradeController"), path, type};
-}
-
-void LEDManager::saveDataToFile(QString folder)
-{
-    m_handedOn << QVariantList{QStringLiteral("saveDataToFile"), folder};
 }
 
 void LEDManager::cloud_Upload(QString devId, QString path, int type)
