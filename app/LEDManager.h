@@ -1475,6 +1475,8 @@ signals:
     void driversChanged();
     void needToSendDataAfterOperatorChanged();
     void progressDialogClose();
+    // (the reading side declares it too; one declaration stays)
+    void canChangeWiFiPwd(QString currentPwd);
 
 private:
     // The current screen's whole image written as "LedRom" into root (empty: refused).
