@@ -218,6 +218,26 @@ private slots:
         QVERIFY(!json.contains("Changed meanwhile"));
     }
 
+    // Send in direct mode: the screen's check, the hotspot test, then the transfer.
+    void sendDataRoute()
+    {
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->sendData(2);
+        QCOMPARE(m->handedOn().value(m->handedOn().size() - 1), (QVariantList{"transferDirect", 2, 0}));
+        QVERIFY(!m->sendQueueWalking());
+        QCOMPARE(results.count(), 0);
+        m->directLink().controllerAddress = "192.168.99.1";
+        m->sendData();
+        QCOMPARE(results.value(0), (QVariantList{uchar(0), "NoConnectedMsg"}));
+        m->directLink().controllerAddress = "192.168.47.1";
+        m->currentScreen()->clearPrograms();
+        const QString problem = m->checkScreenBeforeSend(m->currentScreen());
+        const int handed = m->handedOn().size();
+        m->sendData();
+        QCOMPARE(results.value(1), (QVariantList{uchar(0), problem}));
+        QCOMPARE(m->handedOn().size(), handed);
+    }
+
     void wrongPassword()
     {
         m->directLink().password = "nomatch1";

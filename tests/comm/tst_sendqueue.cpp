@@ -202,8 +202,11 @@ private slots:
         KAVScreen *queued = m->screenGroups().at(1)->currentScreen();
         const qint64 memory = qint64(queued->cardMemorySize()) * 1048576;
         QVERIFY(memory > 0);
-        // the editor shows another screen: the queued one's card counts
+        // the editor shows another screen with a smaller card: the queued one's card counts
         m->setCurrentScreenIndex(0);
+        for (int i = 0; i < m->allCard().size() && m->currentScreen()->cardMemorySize() >= queued->cardMemorySize(); ++i)
+            m->setScreenCard(i);
+        QVERIFY(m->currentScreen()->cardMemorySize() < queued->cardMemorySize());
         // the test completes the generation with an image of the size under test
         QObject::disconnect(m->generator(), &GenerateData::genComplete, m.get(), &LEDManager::generateComplete);
         SignalRecorder rec(m.get());
