@@ -10,6 +10,8 @@
 #include "app/KAVDriveExport.h"
 #include "app/LEDManager.h"
 #include "model/KAVInfo.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
 #include "model/KAVScreen.h"
 #include "support/ManagerFixture.h"
 #include "support/SignalRecorder.h"
@@ -170,6 +172,30 @@ private slots:
         m->saveDataToFile(stickEntry());
         QCOMPARE(lastResult(rec), (QVariantList{0, problem}));
         QVERIFY(!QFile::exists(QDir(stick->path()).filePath("LedRom")));
+    }
+
+    // Overlapping areas: the problem first, then the question whether to split them.
+    void overlapAsksToSplit()
+    {
+        KAVScreen *s = m->currentScreen();
+        KAVProgram *p = s->programs.first();
+        p->firstRect()->geometry = QRect(0, 0, s->width() / 2 + 8, s->height());
+        auto *second = new KAVRect(s->width() / 2, s->height());
+        second->infos << new KAVInfo(0, 2, second);
+        second->infos.first()->setContent("Second");
+        p->addRect(second);
+        second->geometry = QRect(s->width() / 2, 0, s->width() / 2, s->height());
+        const QString problem = m->checkScreenBeforeSend(s);
+        QVERIFY(problem.startsWith("RIT|"));
+        SignalRecorder rec(m.get());
+        m->saveDataToFile(stickEntry());
+        const QString text = problem.mid(4);
+        if (m->canSplitProgram())
+            QCOMPARE(lastResult(rec), (QVariantList{0xFE, text + "<br>" + tr16("Do you want to use the automatic split rectangle function")}));
+        else
+            QCOMPARE(lastResult(rec), (QVariantList{0, text}));
+        QVERIFY(!QFile::exists(QDir(stick->path()).filePath("LedRom")));
+        QVERIFY2(m->canSplitProgram(), "the question is asked for areas that can be split");
     }
 };
 
