@@ -1475,7 +1475,6 @@ signals:
     void driversChanged();
     void needToSendDataAfterOperatorChanged();
     void progressDialogClose();
-    // (the reading side declares it too; one declaration stays)
     void canChangeWiFiPwd(QString currentPwd);
 
 private:
