@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDate>
+#include <QMap>
 #include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
@@ -1538,6 +1540,11 @@ private:
     int m_pendingReadType = -1;
 
     // --- Transfers and firmware upgrade (LEDManager_transfer.cpp) ----------------------
+
+    // --- Sending play data: the send queue, the direct send, automatic sending and the
+    //     drive export (LEDManager_send.cpp, LEDManager_directsend.cpp,
+    //     LEDManager_autosend.cpp) -------------------------------------------------------
+    Q_PROPERTY(QStringList drivers READ drivers WRITE setDrivers NOTIFY driversChanged)
 public:
     // One screen's data in the send queue, with the controllers it goes to.
     struct SendJob
@@ -1561,4 +1568,52 @@ private:
     QByteArray jobDataFor(const QString &num, bool *found) const;
     QMap<QString, std::shared_ptr<SendJob>> m_sendQueue;
     std::shared_ptr<KAVTransferReporter> m_transferReport;
+
+public:
+    // The key of the job being generated; empty while the queue is idle.
+    QString sendPosition() const { return m_sendKey; }
+    // The settings key of the jackpot program, and the program the jackpot step runs.
+    static QString jackpotProgramKey() { return QStringLiteral("JackpotProgram"); }
+    QString jackpotProgram() const;
+    // How long the jackpot program may run before its file is read (tests shorten it).
+    void setJackpotWaitMs(int ms) { m_jackpotWaitMs = ms; }
+    // The last-sent-day file of automatic sending, in the application folder.
+    QString lastSentFile() const;
+    QStringList drivers() const;
+    void setDrivers(QStringList) { emit driversChanged(); }
+    // The export into a folder the operator chose with the folder chooser.
+    void exportToFolder(QString folder);
+    void sendNextScreen();
+    // The kind-0 body of the direct transfer: checks, generation and the transfer.
+    void transferPlayDataDirect(int delaySeconds);
+
+public slots:
+    void sendData(int sleepSec = 0);
+    void setAutoSendPara(QString para);
+
+signals:
+    void driversChanged();
+    void progressDialogClose();
+
+private:
+    // The current screen's whole image written as "LedRom" into root (empty: refused).
+    void exportPlayData(const QString &root);
+    // The message of a screen that fails its check before sending, as a command result.
+    void reportScreenProblem(const QString &problem);
+    // Reports text for every target of a job.
+    void reportToTargets(const QStringList &targets, const QString &text);
+    // Generates the queued screen at the position, or reports its problem and moves on.
+    void generateQueuedScreen(bool first);
+    KAVScreen *queuedScreen(const QString &key) const;
+    void setSendPosition(const QString &key);
+    // Automatic sending: a controller accepted, or the run ended.
+    void noteAutoSendResult(QString num, QString status, int ol);
+    void markAutoRunSent();
+    // Where the transfer side takes over; one each, wired to the transfer members.
+    void startHostTransfer(QHostAddress ip, QString key, QString num);
+
+    QString m_sendKey;
+    int m_jackpotWaitMs = 5000;
+    QDate m_autoRunDay;        // the day an automatic run was started for
+    bool m_autoRunAccepted = false;
 };

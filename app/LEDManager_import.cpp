@@ -37,7 +37,7 @@ void LEDManager::openFileDialog(int type)
         chosen = chosen.mid(0, 1);
     if (type == KAVMediaImport::ExportFolder) {
         if (!chosen.isEmpty() && !chosen.first().isEmpty())
-            saveDataToFile(chosen.first());
+            exportToFolder(chosen.first());
         return;
     }
     for (const QString &path : chosen)
@@ -265,11 +265,6 @@ void LEDManager::setClientNum(QString num)
     if (num.endsWith(QLatin1Char(',')))
         num.chop(1);
     m_clientNum = num;
-}
-
-void LEDManager::saveDataToFile(QString folder)
-{
-    m_handedOn << QVariantList{QStringLiteral("saveDataToFile"), folder};
 }
 
 void LEDManager::cloud_Upload(QString devId, QString path, int type)

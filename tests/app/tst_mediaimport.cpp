@@ -490,16 +490,19 @@ private slots:
     // The export folder goes to the export; a workbook waits for its editor.
     void folderAndWorkbook()
     {
+        m->setInfoContent("Folder export");
         answer({m_dir.path()});
         m->openFileDialog(7);
-        QCOMPARE(m->handedOn(), (QList<QVariantList>{{"saveDataToFile", m_dir.path()}}));
+        const QString exported = m_dir.filePath("LedRom");
+        QVERIFY(QFileInfo(exported).size() > 0);
+        QFile::remove(exported);
         answer({});
         m->openFileDialog(7);
-        QCOMPARE(m->handedOn().size(), 1);
+        QVERIFY(!QFile::exists(exported));
         SignalRecorder rec(m.get());
         m->selectFileByDialog(6, src("book.xlsx"));
         QCOMPARE(m->fileDialogType(), 6);
-        QCOMPARE(m->handedOn().size(), 1);
+        QCOMPARE(m->handedOn().size(), 0);
         QCOMPARE(rec.names(), QStringList());
     }
 

@@ -1,0 +1,67 @@
+// LEDManager: the direct send of play data (kind 0 of the direct transfer). The checks,
+// the generation and the transfer run on a pool thread on copies taken here.
+#include "app/LEDManager.h"
+
+#include <QPointer>
+#include <QThreadPool>
+
+#include "app/KAVDirectSend.h"
+#include "generate/GenerateData.h"
+#include "model/KAVScreen.h"
+#include "model/KAVSettings.h"
+
+void LEDManager::transferPlayDataDirect(int delaySeconds)
+{
+    if (!m_curScreen)
+        return;
+    buildPasswordCandidates(QString());
+    KAVDirectSendJob job;
+    job.link = m_direct;
+    job.encrypt = m_command.encrypt();
+    job.defaultPassword = defaultControllerPassword();
+    job.ignoreSimplePassword = m_ignoreSimplePassword;
+    job.accountKnown = !m_tools.stringValue(QStringLiteral("openid")).isEmpty();
+    job.simplePasswordWarning = m_simplePasswordWarning;
+    job.lockReleased = m_lockReleased;
+    job.screen.reset(m_curScreen->clone());
+    job.phoneKey = m_generator->phoneKey();
+    job.delaySeconds = delaySeconds;
+    job.workModeCounts.resize(256);
+    if (m_settings)
+        for (int code = 0; code < 256; ++code)
+            job.workModeCounts[code] = m_settings->workModeNames(0, code, m_languageIndex).size();
+
+    // the screen whose parameters were compared, should the controller's differ
+    QPointer<KAVScreen> compared(m_curScreen);
+    auto report = std::shared_ptr<KAVDirectSendReport>(new KAVDirectSendReport,
+                                                       [](KAVDirectSendReport *r) { r->deleteLater(); });
+    KAVDirectSendReport *r = report.get();
+    connect(r, &KAVDirectSendReport::result, this, &LEDManager::commandResult);
+    connect(r, &KAVDirectSendReport::closeProgress, this, &LEDManager::progressDialogClose);
+    connect(r, &KAVDirectSendReport::needSendAfterOperator, this,
+            [this] { setNeedToSendDataAfterOperator(true); });
+    connect(r, &KAVDirectSendReport::changeWiFiPwd, this, &LEDManager::canChangeWiFiPwd);
+    connect(r, &KAVDirectSendReport::lockScreen, this, [this, compared] {
+        if (!compared || compared->settingLock() == 1)
+            return;
+        compared->setSettingLock(1);
+        if (compared == m_curScreen)
+            emit screenSettingLockChanged();
+    });
+    connect(r, &KAVDirectSendReport::controllerCode, this, [this](int code) { m_direct.modelCode = code; });
+    connect(r, &KAVDirectSendReport::generating, this, [this] { m_lockReleased = false; });
+    connect(r, &KAVDirectSendReport::learned, this, [this](QString accepted, int encryptState) {
+        m_direct.encryptState = encryptState;
+        if (encryptState >= 0)
+            m_command.setEncrypt(encryptState);
+        if (!accepted.isEmpty()) {
+            m_direct.password = accepted;
+            recordPasswordUsage(accepted);
+        }
+    });
+    connect(r, &KAVDirectSendReport::handedToTransfer, this, [this](QByteArray image, bool clockFirst) {
+        m_transferImage = image;
+        m_handedOn << QVariantList{QStringLiteral("directTransferHalf"), image.size(), clockFirst};
+    });
+    QThreadPool::globalInstance()->start([job, report] { KAVDirectSend::run(job, report); });
+}

@@ -1,0 +1,203 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "app/KAVDriveExport.h"
+#include "app/LEDManager.h"
+#include "model/KAVInfo.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "model/KAVScreen.h"
+#include "support/ManagerFixture.h"
+#include "support/SignalRecorder.h"
+#include "support/TestSupport.h"
+
+namespace {
+QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+// The export of the current screen's play data to a drive: the volume list, the file
+// "LedRom" at the chosen volume's root, and what is refused.
+class TestDriveExport : public QObject
+{
+    Q_OBJECT
+    QQmlApplicationEngine engine;
+    std::unique_ptr<LEDManager> m;
+    std::unique_ptr<QTemporaryDir> stick;   // stands in for a mounted stick
+    std::unique_ptr<QTemporaryDir> plain;   // a volume without a name
+    QString stickEntry() const { return "USB (1)(" + stick->path() + ")"; }
+
+    QVariantList lastResult(const SignalRecorder &rec) const
+    {
+        for (int i = rec.entries().size() - 1; i >= 0; --i)
+            if (rec.entries().at(i).name == QLatin1String("commandResult"))
+                return rec.entries().at(i).args;
+        return {};
+    }
+    // The peer's reading of controller data (the image from its fourth byte).
+    static QJsonObject readSent(const QByteArray &sent)
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("sent.bin"));
+        f.open(QIODevice::WriteOnly);
+        f.write(sent);
+        f.close();
+        bool ok = false;
+        const QByteArray out = testsupport::runPeer("playdata.py", {"read", f.fileName(), "--sent"}, {}, &ok);
+        return ok ? QJsonDocument::fromJson(out).object() : QJsonObject();
+    }
+
+private slots:
+    void init()
+    {
+        stick = std::make_unique<QTemporaryDir>();
+        plain = std::make_unique<QTemporaryDir>();
+        const QString s = stick->path(), p = plain->path();
+        KAVDriveExport::setProvider([s, p] {
+            return QList<KAVDriveExport::Volume>{{"USB (1)", s}, {QString(), p}, {p, p}};
+        });
+        m = testsupport::freshManager(&engine);
+        m->setInfoContent("Export 42");
+    }
+    void cleanup()
+    {
+        m.reset();
+        KAVDriveExport::setProvider({});
+    }
+
+    void drivers()
+    {
+        QCOMPARE(m->drivers(), (QStringList{stickEntry(), plain->path(), plain->path()}));
+        SignalRecorder rec(m.get());
+        m->setDrivers({"ignored"});
+        QCOMPARE(rec.names(), QStringList{"driversChanged"});
+        // the program's own list comes from the system
+        KAVDriveExport::setProvider({});
+        QVERIFY(!m->drivers().isEmpty());
+    }
+
+    // "LedRom" at the root holds the whole image: its 24-bit head is the file's length
+    // minus 15 and the rest is play data a controller accepts.
+    void writesLedRom_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("name(root)") << true;
+        QTest::newRow("root alone") << false;
+    }
+    void writesLedRom()
+    {
+        QFETCH(bool, named);
+        const QString root = named ? stick->path() : plain->path();
+        SignalRecorder rec(m.get());
+        m->saveDataToFile(named ? stickEntry() : plain->path());
+        QCOMPARE(lastResult(rec), (QVariantList{0, tr16("SendSuccess")}));
+        const QByteArray image = bytes(QDir(root).filePath("LedRom"));
+        QVERIFY(image.size() > 100);
+        const int head = (quint8(image[0]) << 16) | (quint8(image[1]) << 8) | quint8(image[2]);
+        QCOMPARE(head, image.size() - 15);
+        const QJsonObject read = readSent(image.mid(3));
+        QVERIFY2(!read.isEmpty(), "the peer refused the exported data");
+        QVERIFY(read["phone"].toObject()["json"].toString().contains("Export 42"));
+        // nothing beside the mount point
+        QVERIFY(!QFile::exists(root + "LedRom"));
+    }
+
+    void replacesAnExistingFile()
+    {
+        const QString target = QDir(stick->path()).filePath("LedRom");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(50000, 'x'));
+        old.close();
+        m->saveDataToFile(stickEntry());
+        const QByteArray image = bytes(target);
+        QVERIFY(!image.contains(QByteArray(1000, 'x')));
+        QCOMPARE((quint8(image[0]) << 16) | (quint8(image[1]) << 8) | quint8(image[2]), image.size() - 15);
+    }
+
+    // A folder in the way of the file: the export fails and leaves it as it was.
+    void unwritableTarget()
+    {
+        QVERIFY(QDir(stick->path()).mkpath("LedRom/keep"));
+        SignalRecorder rec(m.get());
+        m->saveDataToFile(stickEntry());
+        QCOMPARE(lastResult(rec), (QVariantList{0, tr16("SendFailed")}));
+        QVERIFY(QFileInfo(QDir(stick->path()).filePath("LedRom/keep")).isDir());
+        QCOMPARE(QDir(stick->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // An entry the current list does not hold (a stick pulled out meanwhile) is refused.
+    void entryNotInTheList_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("unknown volume") << "USB (2)(/no/such/stick)";
+        QTest::newRow("empty") << "";
+    }
+    void entryNotInTheList()
+    {
+        QFETCH(QString, entry);
+        SignalRecorder rec(m.get());
+        m->saveDataToFile(entry);
+        QCOMPARE(lastResult(rec), (QVariantList{0, tr16("SendFailed")}));
+        QVERIFY(!QFile::exists(QDir(stick->path()).filePath("LedRom")));
+    }
+
+    // A root path holding "(" is found whole.
+    void rootWithParenthesis()
+    {
+        QVERIFY(QDir(stick->path()).mkpath("odd(1)"));
+        const QString odd = QDir(stick->path()).filePath("odd(1)");
+        KAVDriveExport::setProvider([odd] { return QList<KAVDriveExport::Volume>{{"Stick", odd}}; });
+        m->saveDataToFile("Stick(" + odd + ")");
+        QVERIFY(QFile::exists(QDir(odd).filePath("LedRom")));
+    }
+
+    // A screen that fails its check writes nothing and shows the check's message.
+    void screenFailingItsCheck()
+    {
+        m->currentScreen()->clearPrograms();
+        const QString problem = m->checkScreenBeforeSend(m->currentScreen());
+        QVERIFY(!problem.isEmpty());
+        SignalRecorder rec(m.get());
+        m->saveDataToFile(stickEntry());
+        QCOMPARE(lastResult(rec), (QVariantList{0, problem}));
+        QVERIFY(!QFile::exists(QDir(stick->path()).filePath("LedRom")));
+    }
+
+    // Overlapping areas: the problem first, then the question whether to split them.
+    void overlapAsksToSplit()
+    {
+        KAVScreen *s = m->currentScreen();
+        KAVProgram *p = s->programs.first();
+        p->firstRect()->geometry = QRect(0, 0, s->width() / 2 + 8, s->height());
+        auto *second = new KAVRect(s->width() / 2, s->height());
+        second->infos << new KAVInfo(0, 2, second);
+        second->infos.first()->setContent("Second");
+        p->addRect(second);
+        second->geometry = QRect(s->width() / 2, 0, s->width() / 2, s->height());
+        const QString problem = m->checkScreenBeforeSend(s);
+        QVERIFY(problem.startsWith("RIT|"));
+        SignalRecorder rec(m.get());
+        m->saveDataToFile(stickEntry());
+        const QString text = problem.mid(4);
+        if (m->canSplitProgram())
+            QCOMPARE(lastResult(rec), (QVariantList{0xFE, text + "<br>" + tr16("Do you want to use the automatic split rectangle function")}));
+        else
+            QCOMPARE(lastResult(rec), (QVariantList{0, text}));
+        QVERIFY(!QFile::exists(QDir(stick->path()).filePath("LedRom")));
+        QVERIFY2(m->canSplitProgram(), "the question is asked for areas that can be split");
+    }
+};
+
+SORVANE_NETWORK_TEST_MAIN(TestDriveExport)
+#include "tst_driveexport.moc"

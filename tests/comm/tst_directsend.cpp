@@ -1,0 +1,255 @@
+#include "app/KAVDirectSend.h"
+#include "app/LEDManager.h"
+#include "comm/KAVTimings.h"
+#include "model/KAVScreen.h"
+#include "support/FakeCard.h"
+#include "support/ManagerFixture.h"
+#include "support/SignalRecorder.h"
+#include "support/TestSupport.h"
+
+#include <QJsonDocument>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
+
+// A settings reply of the controller: 60 bytes, the length in bytes 0–1, the sum at the end.
+QByteArray settingsReply(int card, int scan, int width, int height, bool locked)
+{
+    QByteArray r(60, '\0');
+    r[0] = 0;
+    r[1] = 57;
+    r[3] = char(scan >> 8);
+    r[4] = char(scan);
+    r[5] = char(width >> 8);
+    r[6] = char(width);
+    r[7] = char(height >> 8);
+    r[8] = char(height);
+    r[28] = locked ? 1 : 0;
+    r[30] = char(card);
+    r[40] = 0;
+    r[41] = 1;
+    r[42] = 2;
+    quint32 sum = 0;
+    for (int i = 2; i <= r.size() - 2; ++i)
+        sum += quint8(r[i]);
+    r[r.size() - 1] = char(sum);
+    return r;
+}
+} // namespace
+
+// The direct send of play data: the factory-password refusal, the scan-parameter check of
+// a locked controller, and the generated data handed to the transfer.
+class TestDirectSend : public QObject
+{
+    Q_OBJECT
+    testsupport::FakeCard m_fake;
+    QQmlEngine m_engine;
+    std::unique_ptr<LEDManager> m;
+
+    bool dataReached() const
+    {
+        for (const QVariantList &c : m->handedOn())
+            if (c.value(0).toString() == "directTransferHalf")
+                return true;
+        return false;
+    }
+    void card(const QJsonObject &values) { QVERIFY(m_fake.set(0, values)); }
+
+private slots:
+    void initTestCase()
+    {
+        KAVTimings t;
+        t.connectMs = t.writeMs = t.replyMs = 800;
+        KAVTimings::set(t);
+        const QJsonObject scenario = QJsonDocument::fromJson(R"({"cards": [
+            {"address": "192.168.47.1", "netmask": "255.255.255.0", "number": "D4E5F6",
+             "name": "Hotspot", "password": "secret99", "encrypted": true}]})").object();
+        QString error;
+        QVERIFY2(m_fake.start(scenario, "ds", {"192.168.47.2/24"}, &error), qPrintable(error));
+    }
+    void init()
+    {
+        m = testsupport::freshManager(&m_engine);
+        m->setCommunicationMode(0);
+        m->setInfoContent("Direct 5");
+        m->directLink().password = "secret99";
+        card({{"password", "secret99"}, {"holdsProgram", false}, {"settings", ""}});
+        m_fake.ask({{"op", "clear"}});
+    }
+    void cleanup() { m.reset(); }
+    void cleanupTestCase()
+    {
+        m_fake.stop();
+        KAVTimings::reset();
+    }
+
+    // The scan text as the controller's settings reply gives it, with the work-mode rule.
+    void scanText_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("works");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("withWork");
+        const QByteArray base = settingsReply(5, 8, 64, 32, true);
+        QTest::newRow("work mode kept") << base << 4 << "5|8|0|64|32|0,1,2|1|0|0|0" << true;
+        QByteArray work = base;
+        work[31] = 6;
+        work[59] = char(quint8(work[59]) + 6);
+        QTest::newRow("work mode beyond the card's") << work << 4 << "5|8|64|32|0,1,2|1|0|0|0" << false;
+        QTest::newRow("work mode within") << work << 7 << "5|8|6|64|32|0,1,2|1|0|0|0" << true;
+        QByteArray half = base;
+        half[27] = 1;
+        half[59] = char(quint8(half[59]) + 1);
+        QTest::newRow("width halved") << half << 4 << "5|8|0|32|32|0,1,2|1|0|0|0" << true;
+        QByteArray bad = base;
+        bad[59] = char(quint8(bad[59]) + 1);
+        QTest::newRow("wrong sum") << bad << 4 << "" << true;
+        QTest::newRow("short") << base.left(50) << 4 << "" << true;
+    }
+    void scanText()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, works);
+        QFETCH(QString, text);
+        QFETCH(bool, withWork);
+        bool kept = true;
+        QCOMPARE(KAVDirectSend::scanText(reply, QVector<int>(256, works), &kept), text);
+        if (!text.isEmpty())
+            QCOMPARE(kept, withWork);
+    }
+
+    // A controller still on its factory password receives nothing.
+    void factoryPassword_data()
+    {
+        QTest::addColumn<bool>("ignore");
+        QTest::addColumn<QString>("openid");
+        QTest::newRow("no account") << false << "";
+        QTest::newRow("account") << false << "abc123";
+        QTest::newRow("dealer mode") << true << "";
+    }
+    void factoryPassword()
+    {
+        QFETCH(bool, ignore);
+        QFETCH(QString, openid);
+        card({{"password", "40719263"}});
+        m->directLink().password = "40719263";
+        QSettings().setValue("openid", openid);
+        m->setIsIgnoreSimplePassword(ignore);
+        QCOMPARE(m->isIgnoreSimplePassword(), ignore);
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QSignalSpy dialog(m.get(), &LEDManager::canChangeWiFiPwd);
+        QSignalSpy closed(m.get(), &LEDManager::progressDialogClose);
+        m->transferPlayDataDirect(0);
+        if (ignore) {
+            QTRY_COMPARE(dialog.count(), 1);
+            QCOMPARE(dialog.at(0).at(0).toString(), QString("40719263"));
+            QCOMPARE(closed.count(), 1);
+            QVERIFY(m->needToSendDataAfterOperator());
+            QCOMPARE(results.count(), 0);
+        } else {
+            QTRY_COMPARE(results.count(), 1);
+            if (openid.isEmpty())
+                QCOMPARE(results.at(0), (QVariantList{uchar(0), "PwdMustChange"}));
+            else
+                QCOMPARE(results.at(0).at(0).value<uchar>(), uchar(34));
+        }
+        QTest::qWait(100);
+        QVERIFY(!dataReached());
+    }
+
+    // A locked controller whose parameters differ from the screen's: the screen is locked
+    // and nothing is sent, unless the operator released the lock.
+    void scanParametersDiffer_data()
+    {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("lock on") << false;
+        QTest::newRow("lock released") << true;
+    }
+    void scanParametersDiffer()
+    {
+        QFETCH(bool, released);
+        card({{"holdsProgram", true},
+              {"settings", QString::fromLatin1(settingsReply(99, 3, 640, 48, true).toHex())}});
+        if (released) {
+            m->setScreenSettingLock(true);
+            m->setScreenSettingLock(false);
+            QVERIFY(m->settingLockReleased());
+        }
+        QCOMPARE(m->screenSettingLock(), false);
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QSignalSpy locks(m.get(), &LEDManager::screenSettingLockChanged);
+        m->transferPlayDataDirect(0);
+        if (!released) {
+            QTRY_COMPARE(results.count(), 1);
+            QCOMPARE(results.at(0), (QVariantList{uchar(0), "scanParaNotEqualNeedReadProgram"}));
+            QVERIFY(m->screenSettingLock());
+            QCOMPARE(locks.count(), 1);
+            QTest::qWait(100);
+            QVERIFY(!dataReached());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(dataReached(), 20000);
+            QVERIFY(!m->settingLockReleased());
+            QVERIFY(!m->screenSettingLock());
+        }
+    }
+
+    // The data of the screen as it was when the send started, checked by the reader peer;
+    // the controller's code is recorded.
+    void generatedDataHandedOn()
+    {
+        m->transferPlayDataDirect(0);
+        m->setInfoContent("Changed meanwhile");
+        QTRY_VERIFY_WITH_TIMEOUT(dataReached(), 20000);
+        QCOMPARE(m->directLink().modelCode, 0x25);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("sent.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(m->transferImage());
+        f.close();
+        bool ok = false;
+        const QByteArray out = testsupport::runPeer("playdata.py", {"read", f.fileName(), "--sent"}, {}, &ok);
+        QVERIFY(ok);
+        const QString json = QJsonDocument::fromJson(out).object()["phone"].toObject()["json"].toString();
+        QVERIFY(json.contains("Direct 5"));
+        QVERIFY(!json.contains("Changed meanwhile"));
+    }
+
+    // Send in direct mode: the screen's check, the hotspot test, then the transfer.
+    void sendDataRoute()
+    {
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->sendData(2);
+        QCOMPARE(m->handedOn().value(m->handedOn().size() - 1), (QVariantList{"transferDirect", 2, 0}));
+        QVERIFY(!m->sendQueueWalking());
+        QCOMPARE(results.count(), 0);
+        m->directLink().controllerAddress = "192.168.99.1";
+        m->sendData();
+        QCOMPARE(results.value(0), (QVariantList{uchar(0), "NoConnectedMsg"}));
+        m->directLink().controllerAddress = "192.168.47.1";
+        m->currentScreen()->clearPrograms();
+        const QString problem = m->checkScreenBeforeSend(m->currentScreen());
+        const int handed = m->handedOn().size();
+        m->sendData();
+        QCOMPARE(results.value(1), (QVariantList{uchar(0), problem}));
+        QCOMPARE(m->handedOn().size(), handed);
+    }
+
+    void wrongPassword()
+    {
+        m->directLink().password = "nomatch1";
+        QSettings().remove(tr("Find"));
+        card({{"password", "other777"}});
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->transferPlayDataDirect(0);
+        QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 1, 10000);
+        QCOMPARE(results.at(0), (QVariantList{uchar(0), "error_PasswordWrong"}));
+        QVERIFY(!dataReached());
+    }
+};
+
+SORVANE_NETWORK_TEST_MAIN(TestDirectSend)
+#include "tst_directsend.moc"

@@ -1,0 +1,257 @@
+#include <QQmlApplicationEngine>
+
+#include <memory>
+
+#include "app/LEDManager.h"
+#include "generate/GenerateData.h"
+#include "model/KAVInfo.h"
+#include "model/KAVProgram.h"
+#include "model/KAVScreen.h"
+#include "support/ManagerFixture.h"
+#include "support/SignalRecorder.h"
+#include "support/TestSupport.h"
+
+namespace {
+QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
+} // namespace
+
+// The send queue: selections become jobs by screen-group index, walked in key order; each
+// screen is generated, checked against its own card and handed to the mode's route.
+class TestSendQueue : public QObject
+{
+    Q_OBJECT
+    QQmlApplicationEngine engine;
+    std::unique_ptr<LEDManager> m;
+
+    // Status lines per controller, in order.
+    static QStringList statuses(const SignalRecorder &rec, const QString &num)
+    {
+        QStringList out;
+        for (const auto &e : rec.entries())
+            if (e.name == QLatin1String("sendByNetStateChanged") && e.args.value(0).toString() == num)
+                out << e.args.value(1).toString();
+        return out;
+    }
+    QList<QVariantList> handed(const QString &name) const
+    {
+        QList<QVariantList> out;
+        for (const QVariantList &c : m->handedOn())
+            if (c.value(0).toString() == name)
+                out << c;
+        return out;
+    }
+    void known(const QString &num) { m->controllerList().ensure(num)->ip = QHostAddress("10.47.0.9"); }
+    void groups(int count)
+    {
+        while (m->screenGroups().size() < count)
+            m->addScreen();
+        for (int i = 0; i < count; ++i) {
+            m->setCurrentScreenIndex(i);
+            m->setInfoContent(QString("Screen %1").arg(i));
+        }
+        m->setCurrentScreenIndex(0);
+    }
+
+private slots:
+    void init() { m = testsupport::freshManager(&engine); }
+    void cleanup() { m.reset(); }
+
+    // Keys in text order: screen 10 goes before screen 2; targets in selection order.
+    void keyOrder()
+    {
+        groups(11);
+        m->setCommunicationMode(1);
+        for (const QString &n : {"A", "B", "C"})
+            known(n);
+        m->setClientNum("A@2,B@10,C@2");
+        m->sendData();
+        QVERIFY(m->sendQueueWalking());
+        QCOMPARE(m->sendPosition(), QString("10"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
+        QCOMPARE(handed("transferToHost"),
+                 (QList<QVariantList>{{"transferToHost", "10.47.0.9", "10", "B", 0},
+                                      {"transferToHost", "10.47.0.9", "2", "A", 0},
+                                      {"transferToHost", "10.47.0.9", "2", "C", 0}}));
+        const auto job = m->sendQueue().value("2");
+        QCOMPARE(job->targets, (QStringList{"A", "C"}));
+        quint32 sum = 0;
+        for (char c : job->data)
+            sum += quint8(c);
+        QCOMPARE(job->sum, qint32(sum));
+        // the data handed on is the image from its fourth byte, and the transfer image
+        QCOMPARE(m->transferImage(), m->sendQueue().value("2")->data);
+    }
+
+    void invalidEntries_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("no @") << "A";
+        QTest::newRow("empty index") << "A@";
+        QTest::newRow("not a number") << "A@x";
+        QTest::newRow("number and text") << "A@1x";
+        QTest::newRow("negative") << "A@-1";
+        QTest::newRow("beyond the groups") << "A@2";
+        QTest::newRow("spaces") << "A@ 1";
+    }
+    void invalidEntries()
+    {
+        QFETCH(QString, entry);
+        groups(2);
+        m->setCommunicationMode(1);
+        known("A");
+        SignalRecorder rec(m.get());
+        m->setClientNum(entry);
+        m->sendData();
+        QCOMPARE(statuses(rec, "A"), QStringList{tr16("pleaseSelectScreenToSend")});
+        QVERIFY(!m->sendQueueWalking());
+        QVERIFY(m->sendQueue().isEmpty());
+    }
+
+    void nothingToDo_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("selection");
+        QTest::newRow("empty selection") << 1 << "";
+        QTest::newRow("Bluetooth") << 4 << "A@0";
+    }
+    void nothingToDo()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, selection);
+        m->setInfoContent("x");
+        m->setCommunicationMode(mode);
+        m->setClientNum(selection);
+        SignalRecorder rec(m.get());
+        m->sendData();
+        QTest::qWait(100);
+        QCOMPARE(rec.namesAmong({"commandResult", "sendByNetStateChanged", "generateCurrentScreenData"}), QStringList());
+        QVERIFY(!m->sendQueueWalking());
+    }
+
+    void refusedWhileWalking()
+    {
+        groups(1);
+        m->setCommunicationMode(1);
+        m->setClientNum("A@0");
+        m->sendData();
+        QVERIFY(m->sendQueueWalking());
+        SignalRecorder rec(m.get());
+        m->sendData();
+        QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args, (QVariantList{0, tr16("WaitForUploadFinished")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
+    }
+
+    void cloudNeedsLogin()
+    {
+        groups(1);
+        m->setCommunicationMode(3);
+        m->setClientNum("A@0");
+        SignalRecorder rec(m.get());
+        m->sendData();
+        QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args, (QVariantList{0, tr16("Cloud_NeedLogin")}));
+        QVERIFY(!m->sendQueueWalking());
+    }
+
+    void missingControllerNotConnected()
+    {
+        groups(1);
+        m->setCommunicationMode(1);
+        known("A");
+        m->setClientNum("A@0,Z@0");
+        SignalRecorder rec(m.get());
+        m->sendData();
+        QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
+        QCOMPARE(statuses(rec, "A"), QStringList{tr16("Sending...")});
+        QCOMPARE(statuses(rec, "Z"), QStringList{tr16("NotConnected")});
+        QCOMPARE(handed("transferToHost").size(), 1);
+    }
+
+    // A queued screen that fails its check reports to its targets and the queue goes on.
+    void failingScreenReportedQueueGoesOn()
+    {
+        groups(2);
+        m->screenGroups().at(0)->currentScreen()->clearPrograms();
+        const QString problem = m->checkScreenBeforeSend(m->screenGroups().at(0)->currentScreen());
+        QVERIFY(!problem.isEmpty());
+        m->setCommunicationMode(1);
+        known("A");
+        known("B");
+        m->setClientNum("A@0,B@1");
+        SignalRecorder rec(m.get());
+        m->sendData();
+        QCOMPARE(statuses(rec, "A"), QStringList{problem});
+        QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
+        QCOMPARE(statuses(rec, "B"), QStringList{tr16("Sending...")});
+    }
+
+    // The capacity of the queued screen's card: exactly its memory is sent, one byte more
+    // is refused with the size.
+    void capacity_data()
+    {
+        QTest::addColumn<int>("extra");
+        QTest::newRow("exactly the memory") << 0;
+        QTest::newRow("one byte more") << 1;
+    }
+    void capacity()
+    {
+        QFETCH(int, extra);
+        groups(2);
+        m->setCommunicationMode(1);
+        known("A");
+        m->setClientNum("A@1");
+        KAVScreen *queued = m->screenGroups().at(1)->currentScreen();
+        const qint64 memory = qint64(queued->cardMemorySize()) * 1048576;
+        QVERIFY(memory > 0);
+        // the editor shows another screen with a smaller card: the queued one's card counts
+        m->setCurrentScreenIndex(0);
+        for (int i = 0; i < m->allCard().size() && m->currentScreen()->cardMemorySize() >= queued->cardMemorySize(); ++i)
+            m->setScreenCard(i);
+        QVERIFY(m->currentScreen()->cardMemorySize() < queued->cardMemorySize());
+        // the test completes the generation with an image of the size under test
+        QObject::disconnect(m->generator(), &GenerateData::genComplete, m.get(), &LEDManager::generateComplete);
+        SignalRecorder rec(m.get());
+        m->sendData();
+        m->generator()->waitForJobs();
+        QVERIFY(m->sendQueueWalking());
+        m->generator()->data = QByteArray(int(memory + extra + 3), '\x01');
+        m->generateComplete(true);
+        QVERIFY(!m->sendQueueWalking());
+        if (extra == 0) {
+            QCOMPARE(statuses(rec, "A"), QStringList{tr16("Sending...")});
+            QCOMPARE(m->sendQueue().value("1")->data.size(), int(memory));
+        } else {
+            QCOMPARE(statuses(rec, "A"),
+                     QStringList{tr16("MaximumCapacityExceeded") + "," + tr16("currentSize") + ":"
+                                 + QString::number(memory + 1)});
+            QVERIFY(m->sendQueue().value("1")->data.isEmpty());
+            QVERIFY(handed("transferToHost").isEmpty());
+        }
+    }
+
+    // The server route: the data check, or with a program playing by the clock the clock
+    // frame first and the data check owed as its follow-up.
+    void serverRoute_data()
+    {
+        QTest::addColumn<int>("playMode");
+        QTest::newRow("data check") << 0;
+        QTest::newRow("clock first") << 1;
+    }
+    void serverRoute()
+    {
+        QFETCH(int, playMode);
+        groups(2);
+        m->screenGroups().at(1)->currentScreen()->programs.at(0)->playMode = playMode;
+        m->setCommunicationMode(2);
+        m->setClientNum("A@1,B@1");
+        SignalRecorder rec(m.get());
+        m->sendData();
+        QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
+        QCOMPARE(statuses(rec, "A"), QStringList{tr16("Sending...")});
+        QCOMPARE(m->postSendAction().code, playMode == 1 ? 2 : 0);
+        QCOMPARE(m->postSendAction().waiting, playMode == 1 ? (QStringList{"A", "B"}) : QStringList());
+        QVERIFY(!m->sendQueue().value("1")->data.isEmpty());
+    }
+};
+
+SORVANE_NETWORK_TEST_MAIN(TestSendQueue)
+#include "tst_sendqueue.moc"
