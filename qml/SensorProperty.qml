@@ -109,7 +109,7 @@ Column {
         id: seat
         property int intEntry
         property int decEntry
-        width: 320
+        width: 420
         bShowDec: true
         intLen: Number(root.val(intEntry))
         decLen: Number(root.val(decEntry))
@@ -326,7 +326,7 @@ Column {
                     id: classDigits
                     objectName: "classDigits"
                     readonly property int ci: parent.ci
-                    width: 300
+                    width: 340
                     bShowDec: true
                     intModel: Lists.range(1, 9); decModel: Lists.range(0, 3)
                     intLen: Number(parent.params[0]); decLen: Number(parent.params[1])

@@ -55,10 +55,12 @@ ApplicationWindow {
     }
     Timer { id: later; interval: 400; onTriggered: screens.shoot(win) }
     function find(item, name) {
+        if (!item)
+            return null
         if (item.objectName === name)
             return item
         // data holds the popups too
-        var kids = item.data !== undefined ? item.data : item.children
+        var kids = item.data !== undefined ? item.data : (item.children || [])
         for (var i = 0; i < kids.length; ++i) {
             var f = find(kids[i], name)
             if (f)
