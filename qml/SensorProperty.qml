@@ -316,7 +316,7 @@ Column {
                 KAVTextInput {
                     id: classCaption
                     objectName: "classCaption"
-                    width: 220
+                    width: 180
                     text: root.item(parent.ci + 1, 2)
                     onEditingFinished: if (root.textAccepted(classCaption, SP.storable(text))
                                            && text !== root.item(parent.ci + 1, 2)) root.setItem(parent.ci + 1, 2, text)
@@ -341,8 +341,8 @@ Column {
                         }
                     }
                 }
-                ButtonItem { objectName: "classModbus"; width: 160; text: qsTr("ModbusSetting"); onUserClicked: modbusDialog.openFor(parent.ci) }
-                ButtonItem { objectName: "classLevels"; width: 160; text: qsTr("SelfDefined"); onUserClicked: levelDialog.openFor(parent.ci) }
+                ButtonItem { objectName: "classModbus"; width: 150; text: qsTr("ModbusSetting"); onUserClicked: modbusDialog.openFor(parent.ci) }
+                ButtonItem { objectName: "classLevels"; width: 150; text: qsTr("SelfDefined"); onUserClicked: levelDialog.openFor(parent.ci) }
             }
         }
     }
