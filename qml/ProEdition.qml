@@ -123,11 +123,10 @@ Item {
     }
     // The panel of the area type; the per-type panels fill this in.
     function typePanelSource(type) {
-        // the sensor panel comes later
         var panels = { 0: "CaptionProperty.qml", 1: "ImageProperty.qml", 2: "DialProperty.qml",
                        3: "DateProperty.qml", 4: "VideoProperty.qml", 5: "TimerProperty.qml",
                        6: "TextProperty.qml", 7: "CaptionProperty.qml", 8: "LunarProperty.qml",
-                       9: "SheetProperty.qml" }
+                       9: "SheetProperty.qml", 11: "SensorProperty.qml" }
         return panels[type] !== undefined ? "qrc:/" + panels[type] : ""
     }
     // Rebuilds the panels (after a change of language).

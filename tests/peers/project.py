@@ -6,6 +6,10 @@
                         a program is {"playMode", "playModePara", "lace", "bk", "rects"},
                         an area {"type", "rect": [left, top, width, height], "lace", "bk",
                         "xcz", "items": [item texts]}.
+    project.py sensor-extra FILE VALUE
+                        writes the file back with VALUE appended as one more entry to the
+                        sensor parameter (field 3) of every sensor item (type 11), as a
+                        document of another version may hold it.
     project.py set-play FILE MODE PARA
                         writes the file back with every program of the screens in use
                         set to play mode MODE with parameter PARA, as an older or edited
@@ -57,7 +61,27 @@ def set_play(path, mode, para):
         json.dump(data, f, indent=4, ensure_ascii=False)
 
 
+def sensor_extra(path, value):
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    groups = data if isinstance(data, list) else [{"curIndex": 0, "screens": [data]}]
+    for group in groups:
+        doc = group.get("screens", [])[group.get("curIndex", 0)]
+        for p in doc.get("Screen", {}).get("Program", []):
+            for r in p.get("Rect", []):
+                for i in r.get("Info", []):
+                    f = i.get("para", "").split(SEP)
+                    if f[0] == "11" and len(f) > 3:
+                        f[3] += "-K)P(V-" + value
+                        i["para"] = SEP.join(f)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=4, ensure_ascii=False)
+
+
 def main():
+    if sys.argv[1] == "sensor-extra":
+        sensor_extra(sys.argv[2], sys.argv[3])
+        return
     if sys.argv[1] == "set-play":
         set_play(sys.argv[2], sys.argv[3], sys.argv[4])
         return

@@ -2,7 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
 
-// The editor page with one date area current on a full-colour 128 x 32 screen, its panel shown.
+// The editor page with one date area current on a full-colour 512 x 128 screen, its panel shown
+// (on a fresh 128 x 32 or 256 x 64 screen the date area with its default fields is refused as too big).
 ApplicationWindow {
     id: win
     width: 1024
@@ -15,11 +16,11 @@ ApplicationWindow {
         ledManager.mainViewEdition = 2
         ledManager.colorType = 1
         ledManager.colorCount = 2
-        ledManager.screenWidth = 128
-        ledManager.screenHeight = 32
+        ledManager.screenWidth = 512
+        ledManager.screenHeight = 128
         ledManager.clearRect()
         ledManager.addRect(3)
-        ledManager.setRectRect(0, 0, 96, 32)
+        ledManager.setRectRect(0, 0, 384, 128)
         page.createObject(win.contentItem)
         ledManager.setShowProgramIndex(ledManager.programIndex)
         ledManager.setShowRectIndex(ledManager.rectCount - 1)
