@@ -32,6 +32,7 @@
 #include "comm/KAVDiscovery.h"
 #include "cloud/KAVCloudLink.h"
 #include "comm/KAVTaskRelay.h"
+#include "comm/KAVBlockRead.h"
 #include "model/KAVPublicTools.h"
 #include "model/KAVScreen.h"
 #include "model/KAVAreaLayout.h"
@@ -1616,4 +1617,17 @@ private:
     int m_jackpotWaitMs = 5000;
     QDate m_autoRunDay;        // the day an automatic run was started for
     bool m_autoRunAccepted = false;
+
+    // --- Replies through the server: follow-ups and the read-back (LEDManager_transfer.cpp) ---
+public:
+    // Sends the follow-up num is owed after accepting a frame (server or cloud mode); false
+    // when num waits for none.
+    bool sendFollowUp(const QString &num);
+    // Forgets a read-back through the server (a new one starts from the summary cell).
+    void resetServerReadBack();
+
+private:
+    void serverReadBack(const QString &num, const QByteArray &reply);
+    KAVBlockRead m_serverRead;
+    QString m_serverReadNum;
 };

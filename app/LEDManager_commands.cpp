@@ -347,6 +347,9 @@ void LEDManager::cmd_test_WeiTiao(int type)
         }
         break;
     case 2:
+        // the four value bytes come back through the server's client data
+        if (type == 0)
+            m_lanReplyKinds.insert(m_clientNum, FineAdjustRead);
         m_tcpServer.sendData(f, m_clientNum, 1, nullptr);
         break;
     case 3:

@@ -23,6 +23,10 @@ void LEDManager::buildPasswordCandidates(QString password)
     const QString key = directControllerName();
     if (m_tools.contains(key))
         saved << m_tools.stringValue(key);
+    // older installations saved it under the name with the version suffix
+    const QString versioned = wifiName(true);
+    if (versioned != key && m_tools.contains(versioned))
+        saved << m_tools.stringValue(versioned);
     m_direct.buildCandidates(password, defaultControllerPassword(), saved);
 }
 

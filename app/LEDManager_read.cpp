@@ -5,6 +5,7 @@
 
 #include "LEDManager.h"
 #include "comm/KAVBlockRead.h"
+#include "comm/KAVNetworkSettings.h"
 #include "comm/KAVSettingsReply.h"
 #include "comm/KAVTimings.h"
 
@@ -55,9 +56,8 @@ void LEDManager::parseSettingReply(QByteArray reply, int type)
     if (reply.isEmpty())
         return;
     QString text;
-    QStringList fields;
     if (type == 4 || type == 8)
-        text = KAVSettingsReply::networkFields(reply, &fields) ? fields.join(QLatin1Char('|')) : QString();
+        text = KAVNetworkSettings::decode(reply).join(QLatin1Char('|'));
     else
         text = KAVSettingsReply::text(reply, type, m_communicationMode == 0);
     emit getCmdSetting(type, text);

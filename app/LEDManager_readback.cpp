@@ -205,6 +205,7 @@ void LEDManager::cmd_readProgram(QString ip)
     }
     case 2: {
         // The answers come back through the server's client data.
+        resetServerReadBack();
         QByteArray f;
         m_command.readMemory33(f);
         sendFrameToTargets(f, 1, true, -1);
@@ -217,6 +218,7 @@ void LEDManager::cmd_readProgram(QString ip)
         return;
     }
     default:
+        resetServerReadBack();
         return;
     }
 

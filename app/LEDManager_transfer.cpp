@@ -226,33 +226,99 @@ QByteArray LEDManager::jobDataFor(const QString &num, bool *found) const
     return QByteArray();
 }
 
+bool LEDManager::sendFollowUp(const QString &num)
+{
+    PostSendAction &a = m_postSendAction;
+    if (!a.waiting.contains(num))
+        return false;
+    a.waiting.removeAll(num);
+    QByteArray frame;
+    if (a.code == 1) {
+        m_command.timerPower(frame, a.schedule);
+    } else if (a.code == 2) {
+        bool found = false;
+        const QByteArray own = jobDataFor(num, &found);
+        if (found)
+            m_command.dataCheck(frame, own);
+    }
+    if (m_communicationMode == 3)
+        sendToCloud(frame, num, 1, 0);
+    else
+        m_tcpServer.sendData(frame, num, 1, nullptr);
+    if (a.waiting.isEmpty()) {
+        a.code = 0;
+        a.schedule.clear();
+    }
+    return true;
+}
+
+void LEDManager::resetServerReadBack()
+{
+    m_serverRead = KAVBlockRead();
+    m_serverReadNum.clear();
+}
+
+// One memory-read answer of the read-back through the server: the cell 0x21 asks for the
+// summary's head, the head starts the block, every piece asks for the next.
+void LEDManager::serverReadBack(const QString &num, const QByteArray &reply)
+{
+    const quint32 address = reply.size() >= 11 ? KAVPublicTools::readBigEndian(reply.constData() + 3, 4) : 0;
+    const quint32 length = reply.size() >= 11 ? KAVPublicTools::readBigEndian(reply.constData() + 7, 4) : 0;
+    const int largest = KAVBlockRead::largestPiece(false, num);
+    QByteArray next;
+    if (m_serverRead.total() == 0) {
+        if (address == KAVBlockRead::kSummaryCell && length == 4) {
+            next = KAVBlockRead().headRequest(reply);
+        } else if (length == 6) {
+            KAVBlockRead reader;
+            // a total outside what a block can hold starts nothing
+            if (!reader.begin(reply))
+                return;
+            m_serverRead = reader;
+            m_serverReadNum = num;
+            next = m_serverRead.nextRequest(largest);
+        }
+    } else if (num == m_serverReadNum) {
+        if (!m_serverRead.take(reply)) {
+            resetServerReadBack();
+            emit sendByNetStateChanged(num, tr("CannotReadBackProgram"), -1);
+            emit commandResult(0, tr("CannotReadBackProgram"));
+            return;
+        }
+        if (m_serverRead.complete()) {
+            const QByteArray block = m_serverRead.block();
+            resetServerReadBack();
+            if (applyReadBack(block)) {
+                emit sendByNetStateChanged(num, tr("SuccessReadProgram"), -1);
+            } else {
+                emit sendByNetStateChanged(num, tr("CannotReadBackProgram"), -1);
+                emit commandResult(0, tr("CannotReadBackProgram"));
+            }
+            return;
+        }
+        next = m_serverRead.nextRequest(largest);
+    }
+    if (!next.isEmpty())
+        m_tcpServer.sendData(next, num, 1, nullptr);
+}
+
 void LEDManager::onClientData(QString num, QByteArray data)
 {
     const int n = data.size();
     const quint8 b0 = n > 0 ? quint8(data.at(0)) : 0;
     auto status = [this, &num](const QString &text) { emit sendByNetStateChanged(num, text, -1); };
+    auto controllerInfo = [this, &data, &status]() {
+        QStringList list;
+        parseControllerInfo(data, list);
+        if (!list.isEmpty()) {
+            status(tr("SendSuccess"));
+            emit commandResult(0xFD, list.join(QLatin1Char('|')));
+        }
+    };
     if (n == 1) {
         if (b0 == 0x88) {
-            PostSendAction &a = m_postSendAction;
-            if (!a.waiting.contains(num)) {
+            if (!sendFollowUp(num))
                 status(tr("SendSuccess"));
-                return;
-            }
-            a.waiting.removeAll(num);
-            QByteArray frame;
-            if (a.code == 1) {
-                m_command.timerPower(frame, a.schedule);
-            } else if (a.code == 2) {
-                bool found = false;
-                const QByteArray own = jobDataFor(num, &found);
-                if (found)
-                    m_command.dataCheck(frame, own);
-            }
-            m_tcpServer.sendData(frame, num, 1, nullptr);
-            if (a.waiting.isEmpty()) {
-                a.code = 0;
-                a.schedule.clear();
-            }
         } else if (b0 == 0xE1) {
             bool found = false;
             QByteArray own = jobDataFor(num, &found);
@@ -281,20 +347,56 @@ void LEDManager::onClientData(QString num, QByteArray data)
                                   + versionText(quint8(data.at(1)), quint8(data.at(2))));
         return;
     }
-    if (n > 8 && data.startsWith(QByteArray::fromHex("AA55AA55"))) {
-        const QString progress = KAVTransferTask::progressStatus(data);
-        if (!progress.isEmpty())
-            status(progress);
+    if (n == 4) {
+        // the fine-adjustment values: asked for by the read through the server
+        if (m_pendingReadType == 4 || m_lanReplyKinds.value(num) == FineAdjustRead) {
+            m_lanReplyKinds.remove(num);
+            status(tr("SendSuccess"));
+            const int a = quint8(data.at(0)) * 256 + quint8(data.at(1));
+            const int b = quint8(data.at(2)) * 256 + quint8(data.at(3));
+            emit commandResult(0x87, QStringLiteral("%1|%2").arg(a).arg(b));
+        }
         return;
     }
-    if (n > 8 && m_postSendAction.code == 3 && checkReplyFrame(data, 2)) {
-        if (n >= 135 && data.mid(131, 4) == QByteArray(4, char(0xFF))) {
-            QByteArray frame;
-            m_command.lanQuery(frame);
-            frame.append(QByteArray::fromHex("054004"));
-            m_tcpServer.sendData(frame, num, 1, nullptr);
-        } else {
-            emit commandResult(0, tr("Please initialize the controller manually before performing this operation"));
+    if (n <= 8)
+        return;
+    if (data.startsWith(QByteArray::fromHex("AA55AA55"))) {
+        const QString progress = KAVTransferTask::progressStatus(data);
+        if (!progress.isEmpty()) {
+            status(progress);
+            return;
         }
+        if (data.mid(4, 3) != QByteArray::fromHex("F00232"))
+            return;
+        const quint8 b7 = quint8(data.at(7));
+        const int pending = m_pendingReadType;
+        // settings replies by their first item; the network reads of either length
+        const bool settings = (b7 == 0x01 && (n == 36 || pending == 4 || pending == 8))
+                              || (b7 == 0x03 && (n == 12 || pending == 5));
+        if (settings) {
+            if (pending >= 0)
+                parseSettingReply(data, pending);
+        } else {
+            controllerInfo();
+        }
+        return;
+    }
+    if (checkReplyFrame(data, 1)) {
+        serverReadBack(num, data);
+    } else if (checkReplyFrame(data, 2)) {
+        if (m_postSendAction.code == 3) {
+            if (n >= 135 && data.mid(131, 4) == QByteArray(4, char(0xFF))) {
+                QByteArray frame;
+                m_command.lanQuery(frame);
+                frame.append(QByteArray::fromHex("054004"));
+                m_tcpServer.sendData(frame, num, 1, nullptr);
+            } else {
+                emit commandResult(0, tr("Please initialize the controller manually before performing this operation"));
+            }
+        } else if (m_pendingReadType >= 0) {
+            parseSettingReply(data, m_pendingReadType);
+        }
+    } else if (quint8(data.at(7)) == 0x9F) {
+        controllerInfo();
     }
 }

@@ -14,10 +14,6 @@ namespace KAVSettingsReply {
 // the direct link (the Wi-Fi delay sits at another offset). Bytes past the reply read as 0.
 QString text(const QByteArray &reply, int type, bool direct);
 
-// The texts of a network-settings reply (AA 55 AA 55 02 32 or F0 02 32, items from offset
-// 7), one per item (tag 9E gives two); false when the reply does not start that way.
-bool networkFields(const QByteArray &reply, QStringList *fields);
-
 // The 11-part text of a stored screen-parameter block (the 82 read):
 // card|scan|work|width|height|c40,c41,c42|rotation|lock|OE|polarity|colour type.
 // Empty when the block is not whole: count, length above 20, 8-bit sum.

@@ -1,12 +1,16 @@
 #include "app/LEDManager.h"
 #include "comm/KAVTimings.h"
+#include "model/KAVScreenJson.h"
 #include "comm/KAVTransferTask.h"
 #include "model/KAVPublicTools.h"
 #include "support/FakeCard.h"
 #include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QQmlEngine>
 #include <QtTest>
 
@@ -41,6 +45,45 @@ QByteArray playData(int size, int seed)
     for (int k = 0; k < 4; ++k)
         d[size - 4 + k] = char(sum >> (24 - 8 * k));
     return d;
+}
+
+QString hexOf(const QByteArray &b)
+{
+    return QString::fromLatin1(b.toHex().toUpper());
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The parameter read's answer as a controller frames it: A5 00 5A, the settings block,
+// A5 00 A5 00 AC 02 88 and one more byte. Brightness 11, heartbeat item 30.
+QByteArray framedSettings()
+{
+    QByteArray b(0x90, '\0');
+    b.replace(0, 3, QByteArray::fromHex("A5005A"));
+    b[0x34] = char(255 - 11);
+    b.replace(b.size() - 8, 8, QByteArray::fromHex("A500A500AC028800"));
+    return b;
+}
+
+// Controller memory holding a summary block at 0x40 (two bytes, length, text); the cell
+// 0x21 points at it.
+QString memoryWith(const QByteArray &summary, qint64 declared = -1)
+{
+    QByteArray m(0x40, '\0');
+    m.append('\0').append('\x01');
+    KAVPublicTools::writeBigEndian(m, m.size(), int(quint32(declared < 0 ? summary.size() : declared)), 4);
+    m.append(summary);
+    KAVPublicTools::writeBigEndian(m, 0x21, 0x40, 4);
+    return hexOf(m);
+}
+
+QByteArray summaryOf(const QString &kind, const QByteArray &json)
+{
+    return "DuvUvizeDiz-K)HPHMSG(V-" + kind.toUtf8() + "-K)HPHMSG(V-" + json;
 }
 
 } // namespace
@@ -188,6 +231,145 @@ private slots:
             want.removeFirst();
         }
         QCOMPARE(have, want);
+    }
+
+    // Settings, controller information and fine adjustment answered through the server
+    // reach the same decoders as the direct and LAN reads.
+    void settingsReplies_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("expected"); // "type:text" of getCmdSetting or "cmd:text" of commandResult
+        const QString network = "1|255.255.255.0|10.47.0.254|10.47.0.1||10.47.0.2|36998";
+        QTest::newRow("brightness from the parameter block") << "read 0" << "get 0:11";
+        QTest::newRow("heartbeat, 12 bytes") << "read 5" << "get 5:30";
+        QTest::newRow("network settings, 36 bytes") << "read 4" << "get 4:" + network;
+        QTest::newRow("network and router settings, longer")
+            << "read 8" << "get 8:" + network + "|Route|pass1234|861234|3|10.47.0.5|1";
+        QTest::newRow("controller information") << "config" << "fd:@info";
+        QTest::newRow("fine adjustment, 4 bytes") << "fine" << "87:258|16";
+    }
+    void settingsReplies()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, expected);
+        QVERIFY(m_fake.set(0, {{"screenPara", hexOf(framedSettings())}, {"lanQueryEnd", "0004"},
+                               {"networkItems", QJsonObject{{"03", "1E"}, {"9F", "251235"},
+                                                            {"01", "00FFFFFF000A2F00FE0A2F0001FFFFFFFF"},
+                                                            {"02", "0A2F00029086"},
+                                                            {"70", "05526F757465"},
+                                                            {"71", "087061737331323334"},
+                                                            {"A3", "383631323334"},
+                                                            {"9E", "030000000000000000" "0A2F0005"},
+                                                            {"9D", "06"}}}}));
+        QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        QStringList statuses;
+        auto c = connect(m_m.get(), &LEDManager::sendByNetStateChanged, this,
+                         [&statuses](QString, QString s, int) { if (s != tr("Sending...")) statuses << s; });
+        if (call.startsWith("read "))
+            m_m->readCmdSetting(call.mid(5).toInt());
+        else if (call == "config")
+            m_m->cmd_readConfig("CLI1");
+        else
+            m_m->cmd_test_WeiTiao(0);
+        QVERIFY(waitFor([&] { return got.size() + results.size() > 0; }, 4000));
+        QTest::qWait(200);
+        disconnect(c);
+        QStringList seen;
+        for (const auto &a : got)
+            seen << "get " + QString::number(a.at(0).toInt()) + ":" + a.at(1).toString();
+        for (const auto &a : results)
+            seen << QString::number(a.at(0).toInt(), 16) + ":" + a.at(1).toString();
+        if (expected == "fd:@info") {
+            auto l = [](const char *key) { return tr(key) + ':'; };
+            QCOMPARE(seen.size(), 1);
+            const QStringList entries = seen.first().mid(3).split('|');
+            QCOMPARE(entries.size(), 10);
+            QCOMPARE(entries.first(), l("product_ver") + m_m->currentScreen()->cardName(0x25) + " v2.35");
+            QCOMPARE(entries.at(2), l("model_imei") + "861234");
+            QCOMPARE(statuses, QStringList{tr("SendSuccess")});
+        } else {
+            QCOMPARE(seen, QStringList{expected});
+        }
+        QVERIFY(m_fake.set(0, {{"networkItems", QJsonObject{}}, {"lanQueryEnd", "04"}}));
+    }
+
+    // The read-back through the server gives the same screen as the direct read: the cell,
+    // the head, then pieces of 282 less the number's length, the first no longer than the block.
+    void readBackThroughTheServer()
+    {
+        const QByteArray checksummed = readAll(testsupport::dataFile("screenjson/screen.checksummed.json"));
+        const QByteArray golden = readAll(testsupport::dataFile("screenjson/screen.json"));
+        QVERIFY(!checksummed.isEmpty() && !golden.isEmpty());
+        const QByteArray summary = summaryOf("P", checksummed);
+        QVERIFY(m_fake.set(0, {{"memory", memoryWith(summary)}}));
+        auto currentJson = [this] {
+            return KAVScreenJson::toIndentedJson(KAVScreenJson::screenToJson(m_m->currentScreen()));
+        };
+        QVERIFY(currentJson() != golden);
+        const int logStart = m_fake.log().size();
+        QStringList statuses;
+        auto c = connect(m_m.get(), &LEDManager::sendByNetStateChanged, this,
+                         [&statuses](QString, QString s, int) { if (s != tr("Sending...")) statuses << s; });
+        m_m->cmd_readProgram("CLI1");
+        QVERIFY(waitFor([&] { return !statuses.isEmpty(); }, 8000));
+        disconnect(c);
+        QCOMPARE(statuses, QStringList{tr("SuccessReadProgram")});
+        QCOMPARE(currentJson(), golden);
+        QList<QPair<int, int>> reads;
+        const QJsonArray log = m_fake.log();
+        for (int i = logStart; i < log.size(); ++i) {
+            const QJsonObject e = log.at(i).toObject();
+            if (e.value("dir").toString() == "in" && e.value("name").toString() == "memory read")
+                reads << qMakePair(e.value("address").toInt(), e.value("length").toInt());
+        }
+        const int total = summary.size() + 6;
+        QVERIFY(reads.size() > 3);
+        QCOMPARE(reads.at(0), qMakePair(0x21, 4));
+        QCOMPARE(reads.at(1), qMakePair(0x40, 6));
+        QCOMPARE(reads.at(2), qMakePair(0x40, 278));
+        int sum = 0;
+        for (int i = 2; i < reads.size(); ++i) {
+            QCOMPARE(reads.at(i).first, 0x40 + sum);
+            sum += reads.at(i).second;
+        }
+        QCOMPARE(sum, total);
+    }
+
+    // A block too large starts nothing; a block that is no screen changes nothing.
+    void readBackThroughTheServerRefused_data()
+    {
+        QTest::addColumn<QString>("memory");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<int>("reads");
+        const QByteArray golden = readAll(testsupport::dataFile("screenjson/screen.checksummed.json"));
+        QTest::newRow("total above the limit") << memoryWith(summaryOf("S", golden), 0x800000) << QStringList() << 2;
+        QTest::newRow("JSON array") << memoryWith(summaryOf("S", "[1, 2]")) << QStringList{tr("CannotReadBackProgram")}
+                                    << 3;
+    }
+    void readBackThroughTheServerRefused()
+    {
+        QFETCH(QString, memory);
+        QFETCH(QStringList, statuses);
+        QFETCH(int, reads);
+        QVERIFY(m_fake.set(0, {{"memory", memory}}));
+        KAVScreen *before = m_m->currentScreen();
+        const int logStart = m_fake.log().size();
+        QStringList seen;
+        auto c = connect(m_m.get(), &LEDManager::sendByNetStateChanged, this,
+                         [&seen](QString, QString s, int) { if (s != tr("Sending...")) seen << s; });
+        m_m->cmd_readProgram("CLI1");
+        waitFor([&] { return !seen.isEmpty(); }, 1500);
+        QTest::qWait(300);
+        disconnect(c);
+        QCOMPARE(seen, statuses);
+        QCOMPARE(m_m->currentScreen(), before);
+        int n = 0;
+        const QJsonArray log = m_fake.log();
+        for (int i = logStart; i < log.size(); ++i)
+            n += log.at(i).toObject().value("name").toString() == "memory read"
+                 && log.at(i).toObject().value("dir").toString() == "in";
+        QCOMPARE(n, reads);
     }
 
     // A progress frame shows as the controller's status; done = total shows nothing.

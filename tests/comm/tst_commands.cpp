@@ -339,6 +339,16 @@ private slots:
         QCOMPARE(m_m->postSendAction().waiting, (QStringList{"D4E5F6", "A1"}));
         QCOMPARE(m_m->cloudLink().calls().size(), before + 2);
         QCOMPARE(m_m->cloudLink().calls().at(before).at(1).toByteArray(), clock);
+        // each controller's acknowledgement through the cloud sends it the schedule once
+        QVERIFY(m_m->sendFollowUp("A1"));
+        QCOMPARE(m_m->cloudLink().calls().size(), before + 3);
+        QCOMPARE(m_m->cloudLink().calls().last().at(1).toByteArray(), schedule);
+        QVERIFY(!m_m->sendFollowUp("A1"));
+        QCOMPARE(m_m->postSendAction().code, 1);
+        QVERIFY(m_m->sendFollowUp("D4E5F6"));
+        QCOMPARE(m_m->cloudLink().calls().size(), before + 4);
+        QCOMPARE(m_m->postSendAction().code, 0);
+        QVERIFY(m_m->postSendAction().schedule.isEmpty());
         // Bluetooth: nothing at all.
         freshSession(4);
         m_m->cmd_timerPower(kPowerSchedule);
@@ -497,6 +507,7 @@ private slots:
         m_m->setCommunicationMode(2);
         QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty(), 10000);
         m_m->setClientNum("5566AA");
+        QSignalSpy states(m_m.get(), &LEDManager::sendByNetStateChanged);
         m_m->cmd_timerPower(kPowerSchedule);
         QCOMPARE(m_m->postSendAction().code, 1);
         QCOMPARE(m_m->postSendAction().waiting, QStringList{"5566AA"});
@@ -508,6 +519,31 @@ private slots:
             return n;
         };
         QTRY_COMPARE(clockFrames(), 1);
+        // the card's 88 brings the schedule, whose own 88 is the success
+        QByteArray schedule;
+        KAVCommand().timerPower(schedule, kPowerSchedule);
+        auto scheduleFrames = [&client, &schedule] {
+            QStringList out;
+            for (const auto v : client.received("client")) {
+                const QJsonObject e = v.toObject();
+                if (e.value("dir").toString() == "in" && e.value("name").toString() == "timer power") {
+                    QByteArray f = QByteArray::fromHex(e.value("hex").toString().toLatin1());
+                    KAVPublicTools::unpackRpac(f);
+                    out << QString::fromLatin1(f.toHex());
+                }
+            }
+            return out;
+        };
+        QTRY_COMPARE(scheduleFrames(), QStringList{QString::fromLatin1(schedule.toHex())});
+        auto statusTexts = [&states] {
+            QStringList out;
+            for (const auto &a : states)
+                out << a.at(1).toString();
+            return out;
+        };
+        QTRY_VERIFY2(statusTexts().contains(tr("SendSuccess")), qPrintable(statusTexts().join(',')));
+        QVERIFY(m_m->postSendAction().waiting.isEmpty());
+        QCOMPARE(m_m->postSendAction().code, 0);
         m_m->stopTcpServer();
         m_m->postSendAction() = LEDManager::PostSendAction();
         client.stop();

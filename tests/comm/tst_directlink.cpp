@@ -154,6 +154,15 @@ private slots:
         QTcpSocket socket;
         QCOMPARE(m_m->connectDirect(&socket, "given1", 800, true), 1);
         QCOMPARE(passwords(0), (QStringList{"given1", "history2", "40719263", "saved123"}));
+        // with the version known, the older key of the name with its version suffix too
+        m_m->directLink().modelCode = 0x25;
+        m_m->directLink().major = 2;
+        m_m->directLink().minor = 0x35;
+        QVERIFY(m_m->wifiName(true) != m_m->wifiName(false));
+        QSettings().setValue(m_m->wifiName(true), "versioned7");
+        m_m->buildPasswordCandidates("given1");
+        QCOMPARE(m_m->directLink().candidates, (QStringList{"given1", "history2", "40719263", "saved123", "versioned7"}));
+        m_m->directLink().modelCode = 0;
     }
 
     void hotspotIsASubnetTest()

@@ -1,5 +1,6 @@
 #include "app/LEDManager.h"
 #include "comm/KAVBlockRead.h"
+#include "comm/KAVNetworkSettings.h"
 #include "comm/KAVSettingsReply.h"
 #include "support/TestSupport.h"
 
@@ -236,15 +237,16 @@ private slots:
                                     << "0||192.168.0.1|192.168.0.100|8.8.8.8|||Hall|66051|0";
         QTest::newRow("router name longer than its field")
             << QByteArray::fromHex("AA55AA55F00232" "7003" "09414243" "04") << "";
-        QTest::newRow("not a query reply") << QByteArray::fromHex("AA55AA55F00233" "030105" "04") << "-";
+        // a text item ends with its own length; a 9E without bytes 9..12 gives no address
+        QTest::newRow("texts bounded, 9E short") << QByteArray::fromHex("AA55AA55F00232" "A3024142" "9E020300" "04")
+                                                << "AB|3|";
+        QTest::newRow("not a query reply") << QByteArray::fromHex("AA55AA55F00233" "030105" "04") << "";
     }
     void networkFields()
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, text);
-        QStringList fields;
-        const bool ok = KAVSettingsReply::networkFields(reply, &fields);
-        QCOMPARE(ok ? fields.join('|') : QString("-"), text);
+        QCOMPARE(KAVNetworkSettings::decode(reply).join('|'), text);
     }
 
     void phoneMessages_data()
