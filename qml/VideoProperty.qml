@@ -4,7 +4,7 @@ import "qrc:/"
 import "qrc:/PanelLists.js" as Lists
 
 // The video panel. The range is kept at least one second (videoFPS frames) long and written
-// when a handle is let go. Without an open video (duration 0) the range is disabled and the
+// when a handle or the bar between them is let go. Without an open video (duration 0) the range is disabled and the
 // times read 00:00:00; no time ever divides by a rate below 1.
 Column {
     id: root
@@ -79,6 +79,35 @@ Column {
             }
             first.onPressedChanged: if (!first.pressed) root.write()
             second.onPressedChanged: if (!second.pressed) root.write()
+
+            // The bar between the handles moves the whole range; its length stays.
+            MouseArea {
+                objectName: "rangeBar"
+                enabled: range.enabled
+                x: range.leftPadding + range.first.handle.width / 2
+                   + range.first.visualPosition * (range.availableWidth - range.first.handle.width)
+                   + range.first.handle.width / 2
+                width: Math.max(0, (range.second.visualPosition - range.first.visualPosition)
+                                   * (range.availableWidth - range.first.handle.width)
+                                - range.first.handle.width)
+                y: range.topPadding
+                height: range.availableHeight
+                property real pressX: 0
+                property real pressFirst: 0
+                property real span: 0
+                onPressed: {
+                    pressX = mapToItem(range, mouse.x, 0).x
+                    pressFirst = range.first.value
+                    span = range.second.value - range.first.value
+                }
+                onPositionChanged: {
+                    var track = Math.max(1, range.availableWidth - range.first.handle.width)
+                    var frames = (mapToItem(range, mouse.x, 0).x - pressX) / track * (range.to - range.from)
+                    var first = Math.round(Math.min(Math.max(0, pressFirst + frames), root.duration - span))
+                    range.setValues(first, first + span)
+                }
+                onReleased: root.write()
+            }
         }
         Text {
             objectName: "rangeLabel"

@@ -130,6 +130,38 @@ Item {
             verify(findChild(p, "rangeLabel").text.indexOf("00:00:01") >= 0)
         }
 
+        // Dragging the bar between the handles moves the whole range within the video and
+        // keeps its length.
+        function test_barMovesTheRange() {
+            harness.useFakeVideo(240, 24)
+            var p = panel(4)
+            openVideo(p)
+            var range = findChild(p, "range")
+            drag(range, 1, 100)
+            drag(range, 0, 40)
+            var start = ledManager.captureStart
+            var length = ledManager.captureLength
+            verify(length > 24, "length " + length)
+            var bar = findChild(p, "rangeBar")
+            verify(bar.width > 0)
+            var track = range.availableWidth - range.first.handle.width
+            var x0 = bar.x + bar.width / 2, y0 = bar.y + bar.height / 2
+            mousePress(range, x0, y0)
+            for (var i = 1; i <= 10; ++i)
+                mouseMove(range, x0 + track * 50 / 240 * i / 10, y0)
+            mouseRelease(range, x0 + track * 50 / 240, y0)
+            compare(ledManager.captureLength, length)
+            verify(Math.abs(ledManager.captureStart - (start + 50)) <= 3, "start " + ledManager.captureStart)
+            // far past the end: the range stops at the video's last frame
+            x0 = bar.x + bar.width / 2
+            mousePress(range, x0, y0)
+            for (i = 1; i <= 10; ++i)
+                mouseMove(range, x0 + track * i / 10, y0)
+            mouseRelease(range, x0 + track, y0)
+            compare(ledManager.captureLength, length)
+            compare(ledManager.captureStart + ledManager.captureLength, 240)
+        }
+
         function test_switchesAndSpeed() {
             var p = panel(4)
             pick(box(p, "speed"), 254)
