@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -319,6 +320,23 @@ QString QmlHarness::makePicture(const QString &name, int width, int height, cons
     image.fill(colour);
     const QString path = QDir(folder).filePath(name);
     return image.save(path) ? path : QString();
+}
+
+QString QmlHarness::makeGif(const QString &name, int width, int height, int frames)
+{
+    const QString folder = QDir(qEnvironmentVariable("SORVANE_TEST_SANDBOX", QDir::tempPath()))
+                               .filePath(QStringLiteral("pictures"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc=size=%1x%2:rate=10").arg(width).arg(height),
+                  QStringLiteral("-frames:v"), QString::number(frames), path});
+    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0)
+        return QString();
+    return path;
 }
 
 QString QmlHarness::runPeer(const QString &script, const QStringList &args, const QString &input)

@@ -101,6 +101,8 @@ public:
     Q_INVOKABLE QString sandboxFile(const QString &name) const;
     // A plain picture file of that size and colour in the sandbox; its path.
     Q_INVOKABLE QString makePicture(const QString &name, int width, int height, const QColor &colour);
+    // An animated GIF of frames frames made by ffmpeg (empty when ffmpeg failed).
+    Q_INVOKABLE QString makeGif(const QString &name, int width, int height, int frames);
     // Runs a peer of tests/peers with the arguments and standard input; its standard
     // output, or "FAILED" when it did not end well.
     Q_INVOKABLE QString runPeer(const QString &script, const QStringList &args, const QString &input = QString());

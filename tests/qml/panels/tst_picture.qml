@@ -111,6 +111,37 @@ Item {
             compare(ledManager.rectInfoCount(), 10)
         }
 
+        // A GIF shows its frame count, repeat count and GIF speed instead of the still
+        // picture's controls, and cannot be turned.
+        function test_gifControls() {
+            var p = panel(1)
+            var gif = harness.makeGif("moving.gif", 16, 8, 6)
+            verify(gif !== "")
+            harness.answerFileChooser([gif])
+            tap(findChild(p, "addPicture"))
+            harness.answerFileChooser([])
+            tryVerify(function() { return !ledManager.infoIsPicture }, 5000, "the GIF is the current item")
+            tryCompare(ledManager, "infoImageFrameCount", 6)
+            verify(findChild(p, "frameCount").text.indexOf(":6") > 0)
+            var hidden = ["effect", "speed", "pause", "stretch"]
+            for (var i = 0; i < hidden.length; ++i)
+                verify(!findChild(p, hidden[i]).visible, hidden[i])
+            verify(!findChild(p, "rotate").enabled)
+            pick(box(p, "repeat"), 4)
+            compare(ledManager.infoRepeatCount, 5)
+            var field = findChild(p, "gifSpeed")
+            verify(field.visible)
+            tap(field)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            verify(ledManager.infoGifSpeed !== 13)
+            keyClick("1")
+            keyClick("3")
+            compare(ledManager.infoGifSpeed, 13)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            keyClick("x")
+            compare(ledManager.infoGifSpeed, 13) // a non-number is ignored
+        }
+
         function test_rowSelectsAndControlsWrite() {
             var p = panel(1)
             addPictures(p, 2)
