@@ -21,14 +21,7 @@ QString tr(const char *key)
     return QCoreApplication::translate("LEDManager", key);
 }
 
-bool waitFor(const std::function<bool()> &done, int ms = 8000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
+using testsupport::waitFor;
 
 // Play data as a controller checks it (length at 15..18 less 12, byte sum at the end).
 QByteArray playData(int size, int seed)

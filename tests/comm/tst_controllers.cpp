@@ -16,14 +16,7 @@ using testsupport::fromHex;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int ms = 8000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
+using testsupport::waitFor;
 
 // Settings answer of a full-colour card: scan 16, 64 × 32 (bytes 3..8, byte 32 = 2).
 QString settingsBlock()

@@ -13,14 +13,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int ms = 8000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
+using testsupport::waitFor;
 
 QString tr(const char *key)
 {

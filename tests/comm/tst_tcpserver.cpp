@@ -32,14 +32,7 @@ QByteArray login(const QByteArray &numberField, int heartbeat, const QByteArray 
     return p;
 }
 
-bool waitFor(const std::function<bool()> &done, int ms = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(10);
-    return done();
-}
+using testsupport::waitFor;
 
 } // namespace
 

@@ -18,14 +18,7 @@ QString tr(const char *key)
     return QCoreApplication::translate("LEDManager", key);
 }
 
-bool waitFor(const std::function<bool()> &done, int ms = 8000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
+using testsupport::waitFor;
 
 // Play data as a controller checks it: bytes 15..18 give the length less 12, and the last
 // four bytes the sum of all before them.

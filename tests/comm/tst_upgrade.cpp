@@ -20,14 +20,7 @@ QString tr(const char *key)
     return QCoreApplication::translate("LEDManager", key);
 }
 
-bool waitFor(const std::function<bool()> &done, int ms = 8000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
+using testsupport::waitFor;
 
 // A firmware file: N (big-endian), N bytes of image whose last four are the model code,
 // the two version bytes and one more.

@@ -100,4 +100,13 @@ QString toHex(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toHex(' ')).toUpper();
 }
 
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QTest::qWait(10);
+    return done();
+}
+
 } // namespace testsupport

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <functional>
+
 namespace testsupport {
 
 // Organization and application names as the program sets them, and the resources.
@@ -32,6 +34,9 @@ QString dataFile(const QString &relative);
 // Hexadecimal text "72 70 61 63" ↔ bytes.
 QByteArray fromHex(const QString &spaced);
 QString toHex(const QByteArray &bytes);
+
+// Runs the event loop until done() holds or ms pass; done()'s last answer.
+bool waitFor(const std::function<bool()> &done, int ms = 8000);
 
 } // namespace testsupport
 
