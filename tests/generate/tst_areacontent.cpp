@@ -10,6 +10,7 @@
 #include "model/KAVScreenJson.h"
 #include "render/LEDImageDrawer.h"
 #include "support/RenderFixtures.h"
+#include "support/PeerFrames.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@
 using namespace renderfixtures;
 
 namespace {
+
+using testsupport::compareFrames;
 
 const QString kSep = QStringLiteral("-K)H(V-");
 const QString kNone = QStringLiteral("0-0-0");
@@ -99,35 +102,6 @@ QImage stacked(const QList<QImage> &frames)
     for (int i = 0; i < frames.size(); ++i)
         p.drawImage(0, i * frames.first().height(), frames.at(i));
     return out;
-}
-
-// Decoded frames (the peer's rows of [r, g, b]) against the expected frames stacked.
-QString compareFrames(const QJsonArray &decoded, const QImage &expected, int channels, int grey)
-{
-    const int mask = (0xFF << (8 - grey)) & 0xFF;
-    int y0 = 0;
-    for (const QJsonValue &frame : decoded) {
-        const QJsonArray rows = frame.toArray();
-        for (int y = 0; y < rows.size(); ++y) {
-            const QJsonArray row = rows.at(y).toArray();
-            if (row.size() != expected.width())
-                return QStringLiteral("row of %1 pixels, expected %2").arg(row.size()).arg(expected.width());
-            for (int x = 0; x < row.size(); ++x) {
-                const QJsonArray px = row.at(x).toArray();
-                const QRgb e = expected.pixel(x, y0 + y);
-                const int want[3] = {qRed(e) & mask, channels > 1 ? qGreen(e) & mask : 0,
-                                     channels > 2 ? qBlue(e) & mask : 0};
-                for (int c = 0; c < 3; ++c)
-                    if (px.at(c).toInt() != want[c])
-                        return QStringLiteral("pixel %1,%2 channel %3: %4, expected %5")
-                            .arg(x).arg(y0 + y).arg(c).arg(px.at(c).toInt()).arg(want[c]);
-            }
-        }
-        y0 += rows.size();
-    }
-    if (y0 != expected.height())
-        return QStringLiteral("%1 rows decoded, %2 expected").arg(y0).arg(expected.height());
-    return QString();
 }
 
 // Flat channel values (the peer's planes answer) of one image.

@@ -6,6 +6,7 @@
 #include "model/KAVScreenJson.h"
 #include "render/LEDImageDrawer.h"
 #include "support/RenderFixtures.h"
+#include "support/PeerFrames.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -21,6 +22,8 @@
 using namespace renderfixtures;
 
 namespace {
+
+using testsupport::compareFrames;
 
 const QString kSep = QStringLiteral("-K)H(V-");
 const QString kLace = QStringLiteral("lace-lace/01001004.bmp-%1-2");
@@ -96,31 +99,6 @@ QImage expectedFrames(KAVScreen *s, KAVRect *r, KAVInfo *item, int mode)
     frames = frames.convertToFormat(QImage::Format_ARGB32);
     FrameArrangement::arrangeFrameImage(frames, item->showStyle(), drawer.contentHeight(), mode);
     return frames;
-}
-
-// Compares the peer's decoded frames of a block with the expected picture (frames stacked).
-QString compareFrames(const QJsonArray &decoded, const QImage &expected, int channels, int grey)
-{
-    const int mask = (0xFF << (8 - grey)) & 0xFF;
-    int y0 = 0;
-    for (const QJsonValue &frame : decoded) {
-        const QJsonArray rows = frame.toArray();
-        for (int y = 0; y < rows.size(); ++y) {
-            const QJsonArray row = rows.at(y).toArray();
-            for (int x = 0; x < row.size(); ++x) {
-                const QJsonArray px = row.at(x).toArray();
-                const QRgb e = expected.pixel(x, y0 + y);
-                const int want[3] = {qRed(e) & mask, channels > 1 ? qGreen(e) & mask : 0,
-                                     channels > 2 ? qBlue(e) & mask : 0};
-                for (int c = 0; c < 3; ++c)
-                    if (px.at(c).toInt() != want[c])
-                        return QStringLiteral("pixel %1,%2 channel %3: %4, expected %5")
-                            .arg(x).arg(y0 + y).arg(c).arg(px.at(c).toInt()).arg(want[c]);
-            }
-        }
-        y0 += rows.size();
-    }
-    return QString();
 }
 
 } // namespace
