@@ -1473,6 +1473,8 @@ private:
     void sendCommandWriteOnly(QByteArray frame);
     // Connects in direct mode, writes frame and waits until it is written; a result code.
     int writeDirect(const QByteArray &frame);
+    // Connects in direct mode, sends frame and puts the reply in its place; a result code.
+    int askDirect(QByteArray &frame);
     // LAN replies some commands wait for, by controller number.
     enum LanReplyKind { FineAdjustRead = 1, ConfigRead = 2, TestScanStep = 3 };
     void awaitLanReply(const QString &num, int kind);

@@ -127,6 +127,17 @@ int LEDManager::writeDirect(const QByteArray &frame)
     return code;
 }
 
+int LEDManager::askDirect(QByteArray &frame)
+{
+    const KAVTimings t = KAVTimings::current();
+    QTcpSocket socket;
+    int code = connectDirect(&socket, m_direct.password, t.connectMs, true);
+    if (code == 0 && requestReply(&socket, frame, t.replyMs, -1) <= 0)
+        code = KAVDirectLink::Failed;
+    closeGracefully(socket, t.writeMs);
+    return code;
+}
+
 void LEDManager::awaitLanReply(const QString &num, int kind)
 {
     connect(this, &LEDManager::commandReplied, this, &LEDManager::onLanReply, Qt::UniqueConnection);
@@ -322,12 +333,7 @@ void LEDManager::cmd_test_WeiTiao(int type)
     m_command.testWeiTiao(f, type);
     switch (m_communicationMode) {
     case 0: {
-        const KAVTimings t = KAVTimings::current();
-        QTcpSocket socket;
-        int code = connectDirect(&socket, m_direct.password, t.connectMs, true);
-        if (code == 0 && requestReply(&socket, f, t.replyMs, -1) <= 0)
-            code = KAVDirectLink::Failed;
-        closeGracefully(socket, t.writeMs);
+        const int code = askDirect(f);
         if (code != 0) {
             reportCommandResult(code, 0);
         } else if (type == 0 && f.size() == 4) {
@@ -449,15 +455,7 @@ void LEDManager::cmd_readConfig(QString num, int cmd, int len)
 void LEDManager::sendProgramerCommand(QString para)
 {
     QByteArray f;
-    const KAVTimings t = KAVTimings::current();
-    int code = KAVDirectLink::Failed;
-    QTcpSocket socket;
-    if (m_command.programmerCommand(f, para)) {
-        code = connectDirect(&socket, m_direct.password, t.connectMs, true);
-        if (code == 0 && requestReply(&socket, f, t.replyMs, -1) <= 0)
-            code = KAVDirectLink::Failed;
-        closeGracefully(socket, t.writeMs);
-    }
+    const int code = m_command.programmerCommand(f, para) ? askDirect(f) : int(KAVDirectLink::Failed);
     if (code != 0)
         reportCommandResult(code, 0);
 }

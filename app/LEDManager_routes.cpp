@@ -6,28 +6,10 @@
 #include <QTcpSocket>
 #include <QThreadPool>
 
+#include "comm/KAVRpacRead.h"
 #include "comm/KAVTimings.h"
 
 namespace {
-
-// Reads until the buffer holds one whole rpac frame or the reply wait is over.
-QByteArray readRpacFrame(QTcpSocket &s, int waitMs)
-{
-    QByteArray buf;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < waitMs) {
-        int l1, l2, kind, l3, offset;
-        quint32 length;
-        if (KAVPublicTools::parseRpacHeader(buf, l1, l2, kind, l3, offset, length) && buf.size() >= offset
-            && (length > KAVPublicTools::kRpacMaxData || qint64(buf.size()) >= qint64(offset) + length))
-            break;
-        if (s.bytesAvailable() == 0 && !s.waitForReadyRead(int(std::max<qint64>(1, waitMs - t.elapsed()))))
-            break;
-        buf += s.readAll();
-    }
-    return buf;
-}
 
 // The data of a whole rpac frame at the front of bytes.
 bool payloadOf(const QByteArray &bytes, QByteArray *payload)
@@ -50,7 +32,7 @@ bool exchange(QTcpSocket &s, QByteArray frame, const QString &num, quint8 type, 
     s.write(frame);
     if (!s.waitForBytesWritten(t.writeMs))
         return false;
-    return payloadOf(readRpacFrame(s, t.replyMs), payload);
+    return payloadOf(KAVRpacRead::wholeFrame(&s, t.replyMs), payload);
 }
 
 } // namespace
@@ -126,7 +108,7 @@ bool LEDManager::commandToHost(const QHostAddress &ip, QByteArray &frame, const 
                 *status = tr("SendSuccess");
             } else {
                 QByteArray reply;
-                if (payloadOf(readRpacFrame(s, t.replyMs), &reply)) {
+                if (payloadOf(KAVRpacRead::wholeFrame(&s, t.replyMs), &reply)) {
                     if (reply == QByteArray(1, char(0x88))) {
                         *status = tr("SendSuccess");
                     } else {

@@ -65,14 +65,7 @@ void LEDManager::sendTestScanCmd()
     m_command.testScan(f, bytes);
     switch (m_communicationMode) {
     case 0: {
-        const KAVTimings t = KAVTimings::current();
-        QTcpSocket socket;
-        int code = connectDirect(&socket, m_direct.password, t.connectMs, true);
-        if (code == 0 && requestReply(&socket, f, t.replyMs, -1) <= 0)
-            code = KAVDirectLink::Failed;
-        socket.disconnectFromHost();
-        if (socket.state() != QAbstractSocket::UnconnectedState)
-            socket.waitForDisconnected(t.writeMs);
+        const int code = askDirect(f);
         if (code != 0) {
             reportCommandResult(code, 0);
             m_testScanTimer->stop();
