@@ -767,9 +767,10 @@ QString KAVInfo::timerUnitCaption() const
 
 bool KAVInfo::setTimerUnitCaption(const QString &value)
 {
-    // The renderers split this field on "-": a name holding "-" would shift the units.
+    // The renderers split this field on "-": a name holding "-" would shift the units, and
+    // the panel keeps "," out of the names as well.
     const QString clean = withoutSeparators(value);
-    if (clean.split(QLatin1Char('-')).size() != 4)
+    if (clean.split(QLatin1Char('-')).size() != 4 || clean.contains(QLatin1Char(',')))
         return false;
     return setRawField(index(Field::timerUnitCaption), clean);
 }

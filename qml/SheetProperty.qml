@@ -3,8 +3,7 @@ import QtQuick.Controls 2.15
 import "qrc:/"
 import "qrc:/PanelLists.js" as Lists
 
-// The sheet panel: the way into the table editor (shown disabled until that editor is
-// part of the program), then effect, speed and pause.
+// The sheet panel: the way into the table editor, then effect, speed and pause.
 Column {
     id: root
     width: parent ? parent.width : 600

@@ -4,7 +4,7 @@
     /usr/bin/python3 tools/contact_sheet.py [--out /tmp/contact.png] [--section NAME]
                                             [--frames N] [--zoom Z]
 
-Sections: simple, gif, XC, XCZ, lace, layout (all by default). Animated files show
+Sections: simple, gif, XC, XCZ, lace, layout, animation (all by default). Animated files show
 their middle frame, or N frames side by side with --frames. Not part of the program.
 """
 import argparse
@@ -79,6 +79,11 @@ def section_items(name, frames):
         folder = os.path.join(RES, "lace")
         for f in sorted(os.listdir(folder)):
             items.append((f, bordered(os.path.join(folder, f)).resize((192, 96), Image.Resampling.NEAREST)))
+    elif name == "animation":
+        # the caption panel's previews of the 20 animation styles
+        for n in range(20):
+            pics, count = frames_of(os.path.join(RES, "animation", "%d.gif" % n), frames)
+            items.append(("%d x%d" % (n, count), strip_of(pics, pics[0].size)))
     elif name == "layout":
         for n in range(14):
             items.append(("%d" % n, Image.open(os.path.join(RES, "layout", "%d.png" % n)).convert("RGB")))
@@ -130,7 +135,7 @@ def main():
     ap.add_argument("--zoom", type=int, default=1)
     ap.add_argument("--width", type=int, default=1700)
     args = ap.parse_args()
-    sections = args.section or ["simple", "gif", "XC", "XCZ", "lace", "layout"]
+    sections = args.section or ["simple", "gif", "XC", "XCZ", "lace", "layout", "animation"]
     render(sections, args.frames, args.zoom, args.width).save(args.out)
     print(args.out)
 

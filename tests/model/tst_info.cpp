@@ -478,6 +478,7 @@ private slots:
         KAVInfo timer(5, 2);
         QVERIFY(!timer.setTimerUnitCaption("Tag-Stunde-Min"));
         QVERIFY(!timer.setTimerUnitCaption("T-a-g-Stunde-Min-Sek")); // a "-" inside a name
+        QVERIFY(!timer.setTimerUnitCaption("Tag-Stunde-Min,-Sek"));
         QCOMPARE(timer.timerUnitCaption(), QString("天-时-分-秒"));
         QVERIFY(timer.setTimerUnitCaption("Tag-Stunde-Min-Sek"));
         QCOMPARE(fieldAt(timer, 7), QString("Tag-Stunde-Min-Sek"));

@@ -20,6 +20,7 @@
 #include "app/KAVFileChooser.h"
 #include "app/KAVLanguages.h"
 #include "app/LEDManager.h"
+#include "model/KAVInfo.h"
 #include "editors/DocumentHandler.h"
 #include "model/KAVModelSelector.h"
 #include "model/KAVPublicTools.h"
@@ -304,6 +305,16 @@ void QmlHarness::answerFileChooser(const QStringList &paths)
         ++m_chooserRequests;
         return paths;
     });
+}
+
+QStringList QmlHarness::currentSensorEntries() const
+{
+    KAVInfo *item = m_manager ? m_manager->currentInfo() : nullptr;
+    if (!item)
+        return {};
+    QStringList entries = item->sensorClassList();
+    item->updateSensorPara(entries);
+    return entries;
 }
 
 QString QmlHarness::sandboxFile(const QString &name) const

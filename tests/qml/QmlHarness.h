@@ -99,6 +99,8 @@ public:
     Q_INVOKABLE int fileChooserRequests() const { return m_chooserRequests; }
     // A path for a file of that name in the test's sandbox.
     Q_INVOKABLE QString sandboxFile(const QString &name) const;
+    // The current item's sensor entries as the item itself reads them (what the renderers use).
+    Q_INVOKABLE QStringList currentSensorEntries() const;
     // A plain picture file of that size and colour in the sandbox; its path.
     Q_INVOKABLE QString makePicture(const QString &name, int width, int height, const QColor &colour);
     // An animated GIF of frames frames made by ffmpeg (empty when ffmpeg failed).

@@ -166,6 +166,8 @@ Item {
                 }
                 compare(got[j], want, "entry " + j)
             }
+            // the item reads the same entries as the panel wrote
+            compare(harness.currentSensorEntries(), got)
             // the panel shows what it wrote after a fresh read
             ledManager.infoSensorParaChanged()
             compare(entries(), got)
