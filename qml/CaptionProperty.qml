@@ -124,8 +124,8 @@ Column {
             ButtonItem { objectName: "deleteText"; height: Theme.smallControlHeight; text: qsTr("Delete"); enabled: root.selectedRow >= 0; onUserClicked: root.deleteRow(root.selectedRow) }
             Row {
                 spacing: 2
-                ButtonItem { objectName: "upText"; width: Theme.buttonWidth / 2 - 1; height: Theme.smallControlHeight; text: "▲"; onUserClicked: root.moveRow(root.selectedRow, root.selectedRow - 1) }
-                ButtonItem { objectName: "downText"; width: Theme.buttonWidth / 2 - 1; height: Theme.smallControlHeight; text: "▼"; onUserClicked: root.moveRow(root.selectedRow, root.selectedRow + 1) }
+                ButtonItem { objectName: "upText"; width: Theme.buttonWidth / 2 - 1; height: Theme.smallControlHeight; iconSource: "qrc:/icon/row_up.png"; onUserClicked: root.moveRow(root.selectedRow, root.selectedRow - 1) }
+                ButtonItem { objectName: "downText"; width: Theme.buttonWidth / 2 - 1; height: Theme.smallControlHeight; iconSource: "qrc:/icon/row_down.png"; onUserClicked: root.moveRow(root.selectedRow, root.selectedRow + 1) }
             }
         }
     }
@@ -226,17 +226,17 @@ Column {
         Row {
             spacing: 2
             Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Offset"); font.pixelSize: Theme.inputFontSize; color: Theme.controlText }
-            ButtonItem { objectName: "offsetUp"; width: 32; text: "▲"; onUserClicked: ledManager.infoAddY = ledManager.infoAddY + 1 }
+            ButtonItem { objectName: "offsetUp"; width: 32; iconSource: "qrc:/icon/offset_up.png"; iconSize: 20; onUserClicked: ledManager.infoAddY = ledManager.infoAddY + 1 }
             Text { objectName: "offset"; width: 36; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignHCenter; text: String(-ledManager.infoAddY); font.pixelSize: Theme.inputFontSize; color: Theme.controlText }
-            ButtonItem { objectName: "offsetDown"; width: 32; text: "▼"; onUserClicked: ledManager.infoAddY = ledManager.infoAddY - 1 }
+            ButtonItem { objectName: "offsetDown"; width: 32; iconSource: "qrc:/icon/offset_down.png"; iconSize: 20; onUserClicked: ledManager.infoAddY = ledManager.infoAddY - 1 }
         }
         Row {
             visible: root.edition2
             spacing: 2
             Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("HeightAdjustment"); font.pixelSize: Theme.inputFontSize; color: Theme.controlText }
-            ButtonItem { objectName: "heightUp"; width: 32; text: "+"; onUserClicked: ledManager.heightAdjustment = ledManager.heightAdjustment + 1 }
+            ButtonItem { objectName: "heightUp"; width: 32; iconSource: "qrc:/icon/plus.png"; onUserClicked: ledManager.heightAdjustment = ledManager.heightAdjustment + 1 }
             Text { width: 36; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignHCenter; text: String(ledManager.heightAdjustment); font.pixelSize: Theme.inputFontSize; color: Theme.controlText }
-            ButtonItem { objectName: "heightDown"; width: 32; text: "-"; onUserClicked: ledManager.heightAdjustment = ledManager.heightAdjustment - 1 }
+            ButtonItem { objectName: "heightDown"; width: 32; iconSource: "qrc:/icon/minus.png"; onUserClicked: ledManager.heightAdjustment = ledManager.heightAdjustment - 1 }
         }
     }
 
@@ -267,7 +267,7 @@ Column {
                 border.width: 1; border.color: Theme.controlFrame
                 color: ledManager.infoOutlineColor === "random" || ledManager.infoOutlineColor === ""
                        ? Theme.controlBackground : ledManager.infoOutlineColor
-                Text { anchors.centerIn: parent; visible: ledManager.infoOutlineColor === "random"; text: "?"; font.pixelSize: Theme.inputFontSize }
+                Image { anchors.fill: parent; anchors.margins: 4; visible: ledManager.infoOutlineColor === "random"; source: "qrc:/icon/RndBtn.png"; fillMode: Image.PreserveAspectFit; smooth: true }
                 MouseArea {
                     anchors.fill: parent
                     onClicked: {
@@ -293,7 +293,7 @@ Column {
                             objectName: "outlineRandom"
                             width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
                             border.width: 1; border.color: Theme.controlFrame
-                            Text { anchors.centerIn: parent; text: "?"; font.pixelSize: Theme.inputFontSize }
+                            Image { anchors.fill: parent; anchors.margins: 4; source: "qrc:/icon/RndBtn.png"; fillMode: Image.PreserveAspectFit; smooth: true }
                             MouseArea { anchors.fill: parent; onClicked: { ledManager.infoOutlineColor = "random"; outlinePopup.close() } }
                         }
                     }

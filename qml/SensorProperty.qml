@@ -472,7 +472,8 @@ Column {
                 ButtonItem {
                     objectName: "deleteWarning"
                     width: 40
-                    text: "✕"
+                    iconSource: "qrc:/icon/delete.png"
+                    iconSize: 24
                     onUserClicked: {
                         var rows = root.warningRows.slice()
                         rows.splice(index, 1)
@@ -648,7 +649,8 @@ Column {
                     ButtonItem {
                         objectName: "deleteLevel" + index
                         width: 40
-                        text: "✕"
+                        iconSource: "qrc:/icon/delete.png"
+                        iconSize: 24
                         onUserClicked: {
                             var list = levelDialog.rows.slice()
                             list.splice(index, 1)

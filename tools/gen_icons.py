@@ -648,6 +648,55 @@ def draw_arrow_h_add(c):
     _bar_arrow(c, "right")
 
 
+# The area panels' small buttons (on the white buttons, 16 and 20 pixels).
+def _row_move(c, up):
+    """Move the chosen row one place: an arrow with its shaft."""
+    s = c.size
+    h = s / 2
+    f = (lambda y: y) if up else (lambda y: s - y)
+    c.line([(h, f(12.5)), (h, f(3.5))])
+    c.line([(h - 4, f(7.5)), (h, f(3.5)), (h + 4, f(7.5))])
+
+
+def draw_row_up(c):
+    _row_move(c, True)
+
+
+def draw_row_down(c):
+    _row_move(c, False)
+
+
+def _offset(c, up):
+    """Move the text within its area: the text's line and an arrow leaving it."""
+    s = c.size
+    h = s / 2
+    f = (lambda y: y) if up else (lambda y: s - y)
+    c.line([(3.5, f(s - 3.5)), (s - 3.5, f(s - 3.5))])
+    c.line([(h, f(s - 7.5)), (h, f(3.5))], ACCENT)
+    c.line([(h - 4.5, f(8)), (h, f(3.5)), (h + 4.5, f(8))], ACCENT)
+
+
+def draw_offset_up(c):
+    _offset(c, True)
+
+
+def draw_offset_down(c):
+    _offset(c, False)
+
+
+def draw_plus(c):
+    """One step more."""
+    h = c.size / 2
+    c.line([(h, 3.5), (h, c.size - 3.5)])
+    c.line([(3.5, h), (c.size - 3.5, h)])
+
+
+def draw_minus(c):
+    """One step less."""
+    h = c.size / 2
+    c.line([(3.5, h), (c.size - 3.5, h)])
+
+
 # name -> (shown size in pixels, drawing function)
 ICONS = {
     "add.png": (24, draw_add),
@@ -706,6 +755,12 @@ ICONS = {
     "arrow-v-add.png": (16, draw_arrow_v_add),
     "arrow-h-sub.png": (16, draw_arrow_h_sub),
     "arrow-h-add.png": (16, draw_arrow_h_add),
+    "row_up.png": (16, draw_row_up),
+    "row_down.png": (16, draw_row_down),
+    "offset_up.png": (20, draw_offset_up),
+    "offset_down.png": (20, draw_offset_down),
+    "plus.png": (16, draw_plus),
+    "minus.png": (16, draw_minus),
 }
 
 
