@@ -11,6 +11,7 @@
 #include "render/LEDImageDrawer.h"
 #include "support/RenderFixtures.h"
 #include "support/PeerFrames.h"
+#include "support/RenderSupport.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -202,6 +204,21 @@ class TestAreaContent : public QObject
         return i;
     }
 
+    // A still picture of 24 x 12, imported once.
+    QString stillRef()
+    {
+        if (m_stillRef.isEmpty()) {
+            const QString png = m_dir.filePath(QStringLiteral("still.png"));
+            QImage img(24, 12, QImage::Format_ARGB32);
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 24; ++x)
+                    img.setPixel(x, y, qRgb(x * 10, y * 20, 255 - x * 10));
+            img.save(png);
+            m_stillRef = import(png);
+        }
+        return m_stillRef;
+    }
+
     // A screen with a still picture (shown with effects 1 and 5), a GIF, the video, an
     // animation, a two-page rich text and a sheet, in area slots 0 to 5.
     KAVScreen *everyKind(int colourType, int grey, int rotation)
@@ -210,16 +227,7 @@ class TestAreaContent : public QObject
         s->setRotate(rotation);
         KAVProgram *p = program(s);
         KAVRect *pic = area(p, 1, QRect(0, 0, 32, 16), kNone, "0", kNone);
-        const QString png = m_dir.filePath(QStringLiteral("still.png"));
-        if (m_stillRef.isEmpty()) {
-            QImage img(24, 12, QImage::Format_ARGB32);
-            for (int y = 0; y < 12; ++y)
-                for (int x = 0; x < 24; ++x)
-                    img.setPixel(x, y, qRgb(x * 10, y * 20, 255 - x * 10));
-            img.save(png);
-            m_stillRef = import(png);
-        }
-        KAVInfo *stillItem = add(pic, picture(m_stillRef));
+        KAVInfo *stillItem = add(pic, picture(stillRef()));
         stillItem->setShowStyle(1);
         add(pic, picture(m_stillRef))->setShowStyle(5);
         add(area(p, 1, QRect(32, 0, 32, 16), kNone, "0", kNone), gifItem(m_gifRef));
@@ -327,6 +335,7 @@ private slots:
     void smspGifHalves();
     void missingMedia();
     void sampleThroughTool();
+    void screenOfEveryAreaKind();
 };
 
 // Area texts of 3 or 6 fields give nothing; type "10" and unknown types give no data.
@@ -643,6 +652,109 @@ void TestAreaContent::sampleThroughTool()
         QVERIFY(frames.value("p-0-r-3-i-0") > 1); // animation
         QCOMPARE(frames.value("p-0-r-4-i-0"), 2); // rich text pages
         QVERIFY(frames.value("p-0-r-5-i-0") >= 1); // sheet
+    }
+}
+
+// One screen holding every area kind: the media kinds with the fixtures above, a caption,
+// the clock kinds and three sensor kinds. The reader walks it all; the sensor areas' glyph
+// slots name exactly the position numbers that the display records of the tree name.
+void TestAreaContent::screenOfEveryAreaKind()
+{
+    QString font;
+    for (const QString &f : testsupport::registerBuiltInFonts())
+        if (font.isEmpty() || f.contains(QLatin1String("hei"), Qt::CaseInsensitive))
+            font = f;
+    std::unique_ptr<KAVScreen> s(screen(128, 64, 2, 7));
+    KAVProgram *media = program(s.get());
+    add(area(media, 1, QRect(0, 0, 32, 16), kNone, "0", kNone), picture(stillRef()));
+    add(area(media, 1, QRect(32, 0, 32, 16), kNone, "0", kNone), gifItem(m_gifRef));
+    add(area(media, 4, QRect(64, 0, 32, 16), kNone, "0", kNone), videoItem(m_video));
+    add(area(media, 7, QRect(96, 0, 32, 16), kNone, "0", kNone), animationItem());
+    add(area(media, 6, QRect(0, 16, 32, 16), kNone, "0", kNone), richTextItem());
+    add(area(media, 9, QRect(32, 16, 48, 24), kNone, "0", kNone), sheetItem());
+    add(area(media, 0, QRect(80, 16, 48, 16), kNone, "0", kNone), caption(QStringLiteral("Hi")));
+    KAVProgram *clocks = program(s.get());
+    const QList<QPair<int, QRect>> clockAreas{
+        {KAVInfo::Date, QRect(0, 48, 128, 16)},  {KAVInfo::Dial, QRect(0, 0, 32, 32)},
+        {KAVInfo::Lunar, QRect(32, 0, 96, 16)},  {KAVInfo::Timer, QRect(32, 16, 96, 16)},
+        {KAVInfo::Sensor, QRect(0, 32, 64, 16)}, {KAVInfo::Sensor, QRect(64, 32, 64, 16)},
+        {KAVInfo::Sensor, QRect(0, 48, 128, 16)}};
+    const QList<int> sensorKinds{0, 1, 4}; // thermo-hygrometer, counter, eight-in-one
+    int sensors = 0;
+    for (const auto &c : clockAreas) {
+        KAVProgram *p = c.first == KAVInfo::Date ? media : clocks;
+        KAVInfo *i = add(area(p, c.first, c.second, kNone, "0", kNone), item(c.first));
+        i->setFontFamily(font);
+        if (c.first == KAVInfo::Sensor)
+            i->setSensorType(sensorKinds.at(sensors++));
+    }
+
+    const QJsonObject read = readByPeer(generateOnce(s.get()));
+    QVERIFY(!read.isEmpty());
+    const QJsonArray programs = read.value(QStringLiteral("programs")).toArray();
+    QCOMPARE(programs.size(), 2);
+    // Area kinds: 1 for captions, pictures, GIFs, animations, rich text and sheets, the
+    // video, date, dial and timer as themselves, 6 for the lunar calendar and sensors.
+    const QList<QList<int>> kinds{{1, 1, 4, 1, 1, 1, 1, 3}, {2, 6, 5, 6, 6, 6}};
+    QStringList lines;
+    QSet<int> slotCodes;
+    for (int pi = 0; pi < programs.size(); ++pi) {
+        const QJsonArray areas = programs.at(pi).toObject().value(QStringLiteral("areas")).toArray();
+        QCOMPARE(areas.size(), kinds.at(pi).size());
+        for (int a = 0; a < areas.size(); ++a) {
+            const QJsonObject r = areas.at(a).toObject();
+            const int kind = r.value(QStringLiteral("kind")).toInt();
+            QCOMPARE(kind, kinds.at(pi).at(a));
+            const QJsonArray items = r.value(QStringLiteral("items")).toArray();
+            QCOMPARE(items.size(), 1);
+            const QJsonObject it = items.at(0).toObject();
+            QString line = QStringLiteral("p%1 a%2 kind %3 %4x%5 effect %6 frames %7 %8")
+                               .arg(pi).arg(a).arg(kind).arg(r.value("width").toInt())
+                               .arg(r.value("height").toInt()).arg(it.value("effect").toInt())
+                               .arg(it.value("frames").toInt())
+                               .arg(it.value("inline").toBool() ? "inline" : "block");
+            if (kind == 1 || kind == 4) {
+                QVERIFY2(it.value(QStringLiteral("frames")).toInt() > 0, qPrintable(line));
+            } else {
+                const QJsonObject clock = it.value(QStringLiteral("clock")).toObject();
+                QVERIFY2(clock.value(QStringLiteral("slots")).toInt() > 0, qPrintable(line));
+                line += QStringLiteral(" slots %1 codes %2 sets %3")
+                            .arg(clock.value("slots").toInt())
+                            .arg(QString::fromUtf8(QJsonDocument(clock.value("codes").toArray())
+                                                       .toJson(QJsonDocument::Compact)))
+                            .arg(QString::fromUtf8(QJsonDocument(clock.value("sets").toArray())
+                                                       .toJson(QJsonDocument::Compact)));
+                if (pi == 1 && a >= 3)
+                    for (const QJsonValue &code : clock.value(QStringLiteral("codes")).toArray())
+                        if (code.toInt() != 0)
+                            slotCodes.insert(code.toInt());
+            }
+            lines << line;
+        }
+    }
+    // The GIF's four frames, the rich text's two pages.
+    const QJsonArray first = programs.at(0).toObject().value(QStringLiteral("areas")).toArray();
+    QCOMPARE(first.at(1).toObject().value("items").toArray().at(0).toObject().value("frames").toInt(), 4);
+    QCOMPARE(first.at(4).toObject().value("items").toArray().at(0).toObject().value("frames").toInt(), 2);
+
+    const QString tree = read.value(QStringLiteral("tree")).toString();
+    for (const char *record : {"record 131 ", "record 96 ", "record 133 "})
+        QVERIFY2(tree.contains(QLatin1String(record)), record);
+    QSet<int> named;
+    QRegularExpressionMatchIterator g = QRegularExpression(QStringLiteral("g=(\\d+)")).globalMatch(tree);
+    while (g.hasNext())
+        named.insert(g.next().captured(1).toInt());
+    QVERIFY(!named.isEmpty());
+    QCOMPARE(slotCodes, named);
+    lines << QStringLiteral("tree: %1 records, %2 lines, positions %3..%4")
+                 .arg(tree.count(QStringLiteral("record "))).arg(tree.count(QLatin1Char('\n')) + 1)
+                 .arg(*std::min_element(named.begin(), named.end()))
+                 .arg(*std::max_element(named.begin(), named.end()));
+    const QString keep = qEnvironmentVariable("SORVANE_SCREEN_SUMMARY");
+    if (!keep.isEmpty()) {
+        QFile out(keep);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n" + tree.toUtf8());
     }
 }
 

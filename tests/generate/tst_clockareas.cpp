@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -239,6 +240,8 @@ private slots:
     void rotationInvariance_data();
     void rotationInvariance();
     void screenOfEveryKindReadsBack();
+    void sensorSlotsNameTheRecordPositions_data();
+    void sensorSlotsNameTheRecordPositions();
 };
 
 void TestClockAreas::dateCodes_data()
@@ -701,6 +704,95 @@ void TestClockAreas::screenOfEveryKindReadsBack()
         if (summaryFile.open(QIODevice::WriteOnly))
             summaryFile.write(lines.join(QLatin1Char('\n')).toUtf8());
     }
+}
+
+void TestClockAreas::sensorSlotsNameTheRecordPositions_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("classLevels"); // eight-in-one: levels of a second, custom class
+    for (int kind = 0; kind < 6; ++kind)
+        QTest::newRow(qPrintable(QStringLiteral("kind %1").arg(kind))) << kind << QString();
+    const QString d = KAVResource::instance()->sensorSelfDefinedStringSeparator();
+    QTest::newRow("eight-in-one, custom class")
+        << int(KAVSensorPara::EightInOne)
+        << QStringList{QStringList{"1", "0", "0", "10", "Low"}.join(d),
+                       QStringList{"1", "10", "1", "99", "High"}.join(d)}
+               .join(KAVResource::instance()->sensorSelfDefinedSeparator());
+}
+
+// The variable numbers of a sensor area's glyph slots are the position numbers that its
+// display records name. The area under test lies in the second program behind an empty
+// slot 0, after a counter area of the first program, so its numbers do not start at 256.
+void TestClockAreas::sensorSlotsNameTheRecordPositions()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, classLevels);
+    using namespace renderfixtures;
+    std::unique_ptr<KAVScreen> s(screen(192, 64, 2, 7));
+    auto sensorOf = [](int k) {
+        auto i = clockItem(KAVInfo::Sensor);
+        i->setSensorType(k);
+        return i.release();
+    };
+    add(area(program(s.get()), KAVInfo::Sensor, QRect(0, 0, 96, 16)), sensorOf(1));
+    KAVProgram *p = program(s.get());
+    area(p, KAVInfo::Caption, QRect(0, 0, 32, 16));
+    KAVInfo *tested = add(area(p, KAVInfo::Sensor, QRect(0, 16, 192, 32)), sensorOf(kind));
+    p->deleteRect(0);
+    if (!classLevels.isEmpty()) {
+        const KAVResource *res = KAVResource::instance();
+        QStringList e = tested->sensorClassList();
+        QStringList cls = e[2].split(res->sensorClassSeparator());
+        cls[1] = QStringLiteral("1");
+        cls[5] = QStringLiteral("2");
+        cls[6] = classLevels;
+        e[2] = cls.join(res->sensorClassSeparator());
+        QVERIFY(tested->setSensorPara(e.join(res->sensorParaSeparator())));
+    }
+    QVERIFY(!p->rect(0) && p->rect(1) && p->rect(1)->infos.first() == tested);
+
+    GenerateData generator;
+    generator.generate(s.get(), QByteArray(), false, false);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("image.bin"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(generator.data);
+    f.close();
+    bool ok = false;
+    const QByteArray out = testsupport::runPeer(QStringLiteral("playdata.py"),
+                                                {QStringLiteral("read"), path}, QByteArray(), &ok);
+    QVERIFY(ok);
+    const QJsonObject summary = QJsonDocument::fromJson(out).object();
+    const QJsonArray programs = summary.value(QStringLiteral("programs")).toArray();
+    QCOMPARE(programs.size(), 2);
+    QList<QSet<int>> codes;
+    for (const QJsonValue &prog : programs) {
+        const QJsonObject area =
+            prog.toObject().value(QStringLiteral("areas")).toArray().at(0).toObject();
+        QSet<int> numbers;
+        const QJsonObject clock = area.value(QStringLiteral("items")).toArray().at(0).toObject()
+                                      .value(QStringLiteral("clock")).toObject();
+        for (const QJsonValue &c : clock.value(QStringLiteral("codes")).toArray())
+            if (c.toInt() != 0)
+                numbers.insert(c.toInt());
+        codes << numbers;
+    }
+    const QString tree = summary.value(QStringLiteral("tree")).toString();
+    QSet<int> named;
+    QRegularExpressionMatchIterator g = QRegularExpression(QStringLiteral("g=(\\d+)")).globalMatch(tree);
+    while (g.hasNext())
+        named.insert(g.next().captured(1).toInt());
+    // The counter's numbers run from 256; the tested area's follow them without a gap.
+    const int counterPositions = codes.at(0).size();
+    QVERIFY(counterPositions > 0 && !codes.at(1).isEmpty());
+    for (int n = 0; n < counterPositions; ++n)
+        QVERIFY(codes.at(0).contains(256 + n));
+    for (int n = 0; n < codes.at(1).size(); ++n)
+        QVERIFY2(codes.at(1).contains(256 + counterPositions + n),
+                 qPrintable(tree));
+    QCOMPARE(codes.at(0) + codes.at(1), named);
+    QVERIFY(classLevels.isEmpty() || tree.contains(QLatin1String("level g=")));
 }
 
 QTEST_MAIN(TestClockAreas)

@@ -481,6 +481,24 @@ void TestFunctionRecords::treeDumps_data()
         << QMap<int, QString>{{2, "1"}, {3, "1"}, {4, "1"}, {5, "40000"}, {6, "1"}, {7, "2.5"},
                               {9, "1"}, {10, "0"}}
         << QString();
+    {
+        const QString c = QStringLiteral("-K)C(V-");
+        const QString d = QStringLiteral("-K)d(V-");
+        auto cls = [&c](const QString &code, const QString &reading, const QString &selfType,
+                        const QString &levels) {
+            return QStringList{code, "1", "v", "red", reading, selfType, levels}.join(c);
+        };
+        QTest::newRow("eight-in-one") << "eightinone.txt" << 4
+            << QMap<int, QString>{
+                   {0, "2"},
+                   {1, cls("0", "1,1,3,20002,0,-0.5,2,1,C,1", "0", QString())},
+                   {2, cls("1", "0,0,1,20010,1,0,1,0,%,0", "2",
+                           QStringList{"1", "0", "0", "10", "low"}.join(d) + "-K)S(V-"
+                               + QStringList{"1", "10", "1", "10", "ten"}.join(d))},
+                   {3, cls("2", "2,0,3,20000,0,0,0.05,0,ug,0", "1",
+                           QStringList{"0", "5", "1", "8", "mid"}.join(d))}}
+            << QString();
+    }
     QTest::newRow("hostile texts") << "hostile.txt" << -1
         << QMap<int, QString>{{3, "9"}, {5, "0"}, {6, "0"}, {7, "0"}}
         << QStringLiteral("0,30,1_(5)7;2,5,(9)1;4,7");
