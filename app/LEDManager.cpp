@@ -123,6 +123,7 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
 
     // 14./15. the discovery sockets and timers, the controller list and the TCP server
     setUpControllerDiscovery();
+    setUpSmsVerification();
 
     // 16.
     m_projectName = QStringLiteral("default");

@@ -31,6 +31,7 @@
 #include "comm/KAVControllerList.h"
 #include "comm/KAVDiscovery.h"
 #include "cloud/KAVCloudLink.h"
+#include "cloud/KAVSmsVerification.h"
 #include "comm/KAVTaskRelay.h"
 #include "comm/KAVBlockRead.h"
 #include "model/KAVPublicTools.h"
@@ -325,6 +326,13 @@ public:
     // answers as one that reaches no server.
     Q_INVOKABLE void dlStartConnect(int type, QString para = QString());
     Q_INVOKABLE void continueDownload(bool c);
+    // --- SMS verification codes (cloud) -------------------------------------------------
+    // Texts a fresh code to num; the answer arrives as commandResult(0xFC, …).
+    Q_INVOKABLE void sendVerificationCode(QString num);
+    // 0 valid, 1 wrong or expired code, 2 number empty or not the one the code went to.
+    Q_INVOKABLE int isVerificationCode(QString num, int v);
+    KAVSmsVerification &smsVerification() { return *m_sms; }
+
     // Whether code opens the service gate of mode (0 the advanced screen rows, 1 the
     // default server); the codes are settings.
     Q_INVOKABLE bool checkServiceCode(int mode, QString code) const;
@@ -1326,6 +1334,9 @@ private:
     std::unique_ptr<KAVControllerList> m_controllerList;
     std::shared_ptr<KAVTaskRelay> m_relay; // pool tasks report through it, by value
     KAVCloudLink m_cloud;
+    // SMS verification codes (cloud)
+    KAVSmsVerification *m_sms = nullptr;
+    void setUpSmsVerification();
     quint16 m_statusPort = 0;
     bool m_searching = false;
     bool m_serverRunning = false;
