@@ -234,12 +234,13 @@ void LEDManager::dlRequestFile()
 
 void LEDManager::dlOnReadyRead()
 {
-    const QByteArray bytes = m_downloadSocket->readAll();
-    if (m_dlKind < 0 || !m_dlBusy)
+    if (m_dlKind < 0 || !m_dlBusy) {
+        m_downloadSocket->readAll();
         return;
+    }
     if (m_dlAwaitingOk) {
         m_dlAwaitingOk = false;
-        if (bytes != "OK") {
+        if (m_downloadSocket->readAll() != "OK") {
             dlReportFailure();
             return;
         }
@@ -249,7 +250,10 @@ void LEDManager::dlOnReadyRead()
             dlRequestFile();
         return;
     }
-    m_dlReceiver.feed(bytes.constData(), bytes.size());
+    m_dlReceiver.feedFrom(m_downloadSocket);
+    // Anything after the content was not asked for.
+    if (m_dlReceiver.state() != Dl::Receiver::Waiting)
+        m_downloadSocket->readAll();
     if (m_dlReceiver.state() == Dl::Receiver::TooLarge) {
         dlReportFailure();
         return;

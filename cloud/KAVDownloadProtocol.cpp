@@ -1,6 +1,9 @@
 #include "cloud/KAVDownloadProtocol.h"
 
 #include <QCryptographicHash>
+#include <QIODevice>
+
+#include <cstring>
 
 #include "model/KAVResource.h"
 
@@ -82,9 +85,25 @@ void Receiver::reset(quint32 ceiling)
 {
     m_ceiling = ceiling;
     m_expected = 0;
+    m_received = 0;
     m_header.clear();
     m_content = QByteArray();
     m_state = Waiting;
+}
+
+// Called once the 4 bytes are there: sets up the content or refuses the length.
+bool Receiver::takeLength()
+{
+    m_expected = (quint32(quint8(m_header[0])) << 24) | (quint32(quint8(m_header[1])) << 16)
+                 | (quint32(quint8(m_header[2])) << 8) | quint32(quint8(m_header[3]));
+    if (m_expected > m_ceiling) {
+        m_state = TooLarge;
+        return false;
+    }
+    m_content.resize(int(m_expected));
+    if (m_expected == 0)
+        m_state = Complete;
+    return true;
 }
 
 int Receiver::feed(const char *data, int size)
@@ -92,33 +111,48 @@ int Receiver::feed(const char *data, int size)
     int used = 0;
     if (m_state != Waiting)
         return 0;
-    while (m_header.size() < 4 && used < size)
-        m_header.append(data[used++]);
-    if (m_header.size() < 4)
-        return used;
-    if (m_expected == 0 && m_content.isEmpty()) {
-        m_expected = (quint32(quint8(m_header[0])) << 24) | (quint32(quint8(m_header[1])) << 16)
-                     | (quint32(quint8(m_header[2])) << 8) | quint32(quint8(m_header[3]));
-        if (m_expected > m_ceiling) {
-            m_state = TooLarge;
+    if (m_header.size() < 4) {
+        while (m_header.size() < 4 && used < size)
+            m_header.append(data[used++]);
+        if (m_header.size() < 4 || !takeLength() || m_state == Complete)
             return used;
-        }
-        m_content.reserve(int(m_expected));
     }
-    const int want = int(m_expected - quint32(m_content.size()));
-    const int take = qMin(want, size - used);
-    m_content.append(data + used, take);
+    const int take = int(qMin<qint64>(qint64(m_expected - m_received), size - used));
+    memcpy(m_content.data() + m_received, data + used, size_t(take));
+    m_received += quint32(take);
     used += take;
-    if (quint32(m_content.size()) == m_expected)
+    if (m_received == m_expected)
         m_state = Complete;
     return used;
+}
+
+void Receiver::feedFrom(QIODevice *device)
+{
+    while (m_state == Waiting && device->bytesAvailable() > 0) {
+        if (m_header.size() < 4) {
+            char c;
+            if (device->read(&c, 1) != 1)
+                return;
+            m_header.append(c);
+            if (m_header.size() == 4)
+                takeLength();
+            continue;
+        }
+        const qint64 want = qint64(m_expected - m_received);
+        const qint64 n = device->read(m_content.data() + m_received, want);
+        if (n <= 0)
+            return;
+        m_received += quint32(n);
+        if (m_received == m_expected)
+            m_state = Complete;
+    }
 }
 
 int Receiver::percent() const
 {
     if (m_expected == 0)
         return lengthKnown() ? 100 : 0;
-    return int(quint64(m_content.size()) * 100 / m_expected);
+    return int(quint64(m_received) * 100 / m_expected);
 }
 
 QByteArray Receiver::take()

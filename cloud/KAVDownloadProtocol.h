@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QIODevice;
+
 // The resource download protocol's pieces that need no connection: the messages the
 // program sends, the limits it puts on what it receives, and the rules for names that
 // come from the server.
@@ -43,10 +45,12 @@ public:
     // Takes bytes from the stream; returns how many belong to this content (the rest
     // belongs to what follows).
     int feed(const char *data, int size);
+    // Reads what belongs to this content straight from the device (no copy in between).
+    void feedFrom(QIODevice *device);
     State state() const { return m_state; }
     bool lengthKnown() const { return m_header.size() == 4; }
     quint32 expected() const { return m_expected; }
-    quint32 received() const { return quint32(m_content.size()); }
+    quint32 received() const { return m_received; }
     // Percent of the content received; 100 for an empty content.
     int percent() const;
     const QByteArray &content() const { return m_content; }
@@ -56,8 +60,10 @@ private:
     quint32 m_ceiling = 0;
     quint32 m_expected = 0;
     QByteArray m_header;
-    QByteArray m_content;
+    QByteArray m_content; // sized to the length once it is known
+    quint32 m_received = 0;
     State m_state = Waiting;
+    bool takeLength();
 };
 
 } // namespace KAVDownloadProtocol

@@ -2,8 +2,9 @@
 // the program, against a plain Python reader of the same protocol taking the same file from
 // the same fake in the same run (the bound).
 //   tools/in-netns.sh tools/test-sandbox.sh build/tests/bench_download [repeats]
-// Prints program ms, reader ms, the ratio of throughputs and the program's peak memory
-// growth as a multiple of the file.
+// Prints the program's ms (received and saved through QSaveFile), the reader's ms received
+// and received and written, the ratio of throughputs (both saving) and the program's peak
+// memory growth as a multiple of the file.
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -70,19 +71,24 @@ int main(int argc, char **argv)
     QSettings().setValue("DownloadServer", QString("127.0.0.1:%1").arg(port));
     const QString target = QString::fromLocal8Bit(qgetenv("SORVANE_DATA_DIR")) + "/Download/Firmware/1D.bin";
 
-    printf("%-4s %10s %10s %8s %12s\n", "run", "program ms", "reader ms", "ratio", "peak growth");
+    printf("%-4s %10s %10s %10s %8s %12s\n", "run", "program ms", "reader ms", "rd+save ms", "ratio",
+           "peak growth");
     for (int run = 0; run < repeats; ++run) {
         QFile::remove(target);
         benchmemory::resetPeak();
         const long rssBefore = benchmemory::statusKb("VmRSS:");
-        QSignalSpy status(m.get(), &LEDManager::dlStatusChanged);
         QElapsedTimer t;
+        double programMs = -1;
+        // the moment the file is saved, not the moment a poll notices it
+        QMetaObject::Connection c = QObject::connect(m.get(), &LEDManager::dlStatusChanged,
+                                                     [&](int, int status) {
+            if (status == 100 && programMs < 0)
+                programMs = t.nsecsElapsed() / 1e6;
+        });
         t.start();
         m->dlStartConnect(2);
-        const bool ok = testsupport::waitFor([&] {
-            return !status.isEmpty() && status.last().at(1).toInt() == 100;
-        }, 60000);
-        const double programMs = t.nsecsElapsed() / 1e6;
+        const bool ok = testsupport::waitFor([&] { return programMs >= 0; }, 60000);
+        QObject::disconnect(c);
         const long peak = benchmemory::statusKb("VmHWM:");
         if (!ok || QFileInfo(target).size() != size) {
             fprintf(stderr, "the program did not receive the file\n");
@@ -93,13 +99,15 @@ int main(int argc, char **argv)
         QProcess reader;
         reader.start(QStringLiteral(SORVANE_PYTHON),
                      {QStringLiteral(SORVANE_PEERS_DIR "/download_reader.py"), QString::number(port),
-                      key, "Firmware/1D.bin"});
+                      key, "Firmware/1D.bin", sandbox + "/reader-copy.bin"});
         reader.waitForFinished(60000);
-        const double readerMs =
-            QJsonDocument::fromJson(reader.readAllStandardOutput()).object().value("ms").toDouble();
-        // throughput ratio = (size / programMs) / (size / readerMs)
-        printf("%-4d %10.1f %10.1f %7.0f%% %11.2fx\n", run + 1, programMs, readerMs,
-               100.0 * readerMs / programMs, double(peak - rssBefore) * 1024.0 / size);
+        const QJsonObject r = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        const double readerMs = r.value("ms").toDouble();
+        const double readerSavedMs = r.value("saved_ms").toDouble();
+        // throughput ratio = (size / programMs) / (size / readerSavedMs): both received and saved
+        printf("%-4d %10.1f %10.1f %10.1f %7.0f%% %11.2fx\n", run + 1, programMs, readerMs,
+               readerSavedMs, 100.0 * readerSavedMs / programMs,
+               double(peak - rssBefore) * 1024.0 / size);
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A plain reader of the download protocol, the bound of bench_download: authenticates,
-asks for one file, reads it whole into memory and prints {"ms": …, "bytes": …}.
+asks for one file, reads it whole into memory, writes it to OUT and prints
+{"ms": received, "saved_ms": received and written, "bytes": …}.
 
-    download_reader.py PORT KEY PATH
+    download_reader.py PORT KEY PATH OUT
 """
 import base64
 import hashlib
@@ -36,8 +37,11 @@ def main():
             raise SystemExit("closed early")
         got += n
     ms = (time.perf_counter() - start) * 1000
+    with open(sys.argv[4], "wb") as out:
+        out.write(buf)
+    saved = (time.perf_counter() - start) * 1000
     s.close()
-    print(json.dumps({"ms": ms, "bytes": got}))
+    print(json.dumps({"ms": ms, "saved_ms": saved, "bytes": got}))
 
 
 if __name__ == "__main__":
