@@ -86,7 +86,7 @@ Popup {
         spacing: Theme.dialogMargin
         Text {
             text: qsTr("AddFont")
-            color: Theme.text
+            color: Theme.controlText
             font.pixelSize: Theme.titleFontSize
         }
         ListView {
@@ -108,7 +108,7 @@ Popup {
                 Text {
                     Layout.fillWidth: true
                     text: model.name
-                    color: Theme.text
+                    color: Theme.controlText
                     elide: Text.ElideRight
                 }
                 ProgressBar {
@@ -125,6 +125,8 @@ Popup {
             Layout.alignment: Qt.AlignRight
             ButtonItem {
                 objectName: "downloadButton"
+                width: Theme.buttonWidth * 2
+                Layout.preferredWidth: width
                 enabled: !root.busy
                 text: qsTr("Download")
                 onUserClicked: root.download()

@@ -337,6 +337,7 @@ private slots:
 
         SignalRecorder rec(m_m.get());
         QSignalSpy count(m_m.get(), &LEDManager::dlFilesNumChanged);
+        const int logStart = m_fake.output().size();
         m_m->dlStartConnect(1);
         QVERIFY(testsupport::waitFor([&] { return !count.isEmpty(); }));
         QCOMPARE(count.at(0), (QList<QVariant>{1, 2}));
@@ -350,6 +351,9 @@ private slots:
         m_m->dlStartDownload("0,1");
         QVERIFY(testsupport::waitFor([&] { return rec.count("allFontsChanged") == 2; }));
         QCOMPARE(requestsSince(mark), (QStringList{"Font/mono.ttf", "Font/serif.ttf"}));
+        m_fake.lines();
+        qInfo().noquote() << "the fake server's log of this font download:\n"
+                                 + QString::fromUtf8(m_fake.output().mid(logStart)).trimmed();
         QCOMPARE(fileBytes(data() + "Download/Font/mono.ttf"), mono);
         QCOMPARE(fileBytes(data() + "Download/Font/serif.ttf"), serif);
         QVERIFY(m_m->dlDownloaded(0) && m_m->dlDownloaded(1));

@@ -68,7 +68,7 @@ Item {
             verify(all.indexOf("DejaVu Serif") >= 0, all)
             verify(all.indexOf("Sans") < 0)
             // the screenshot for the close note: per-row progress
-            var shot = harness.grab(dialog.contentItem)
+            var shot = harness.grab(dialog.contentItem.parent)
             verify(shot)
             shot.save(harness.sandboxFile("fontdownload.png"))
             dialog.close()
