@@ -69,12 +69,27 @@ void KAVFontList::setupFonts(int languageIndex)
         if (family.isEmpty())
             continue;
         m_fontFamilies << family;
-        const QStringList names = m_tools.stringValue(file.fileName()).split(QLatin1Char(','));
-        m_fontDisplayNames << (names.size() < kLanguageCount || languageIndex < 0
-                                       || languageIndex >= names.size()
-                                   ? family
-                                   : names.at(languageIndex));
+        m_fontDisplayNames << downloadedDisplayName(m_tools.stringValue(file.fileName()), family,
+                                                    languageIndex);
     }
+}
+
+QString KAVFontList::downloadedDisplayName(const QString &names, const QString &family,
+                                           int languageIndex)
+{
+    const QStringList list = names.split(QLatin1Char(','));
+    return list.size() < kLanguageCount || languageIndex < 0 || languageIndex >= list.size()
+               ? family
+               : list.at(languageIndex);
+}
+
+bool KAVFontList::addDownloadedFont(const QString &family, const QString &displayName)
+{
+    if (family.isEmpty() || m_fontFamilies.contains(family))
+        return false;
+    m_fontFamilies << family;
+    m_fontDisplayNames << displayName;
+    return true;
 }
 
 bool KAVFontList::addLocalFont(const QString &pathOrUrl)

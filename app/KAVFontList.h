@@ -33,6 +33,14 @@ public:
     // False when the file does not register as a font.
     bool addLocalFont(const QString &pathOrUrl);
 
+    // Adds a font that the download side registered and saved; false when the family is
+    // listed already.
+    bool addDownloadedFont(const QString &family, const QString &displayName);
+    // The display name of a downloaded font: entry languageIndex of the names joined by ","
+    // when there are names for every language, else the family.
+    static QString downloadedDisplayName(const QString &names, const QString &family,
+                                         int languageIndex);
+
     // Fills the system's families (shown) or empties them.
     void setSystemFontsShown(bool shown);
 

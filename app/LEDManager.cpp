@@ -105,9 +105,9 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
                                                                        QCryptographicHash::Md5)
                                                   .toHex());
 
-    // 11. download connection (its handlers belong to the download side)
-    connect(m_downloadSocket, &QTcpSocket::errorOccurred, this,
-            [this] { emit commandResult(0, tr("downloadErrorRetry")); });
+    // 11. download connection
+    connect(m_downloadSocket, &QTcpSocket::readyRead, this, &LEDManager::dlOnReadyRead);
+    connect(m_downloadSocket, &QTcpSocket::errorOccurred, this, &LEDManager::dlOnSocketError);
 
     // 12. network-password timer, communication mode
     m_networkPasswordTimer = new QTimer;
@@ -123,6 +123,7 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
 
     // 14./15. the discovery sockets and timers, the controller list and the TCP server
     setUpControllerDiscovery();
+    setUpSmsVerification();
 
     // 16.
     m_projectName = QStringLiteral("default");

@@ -31,6 +31,8 @@
 #include "comm/KAVControllerList.h"
 #include "comm/KAVDiscovery.h"
 #include "cloud/KAVCloudLink.h"
+#include "cloud/KAVDownloadProtocol.h"
+#include "cloud/KAVSmsVerification.h"
 #include "comm/KAVTaskRelay.h"
 #include "comm/KAVBlockRead.h"
 #include "model/KAVPublicTools.h"
@@ -65,9 +67,11 @@ class QUdpSocket;
 struct DownloadTask
 {
     QString fileName;
-    QString displayName;
-    QPair<QString, QString> state{QString(), QString()}; // local state, offered version
-    int dlStatus = 0;
+    QString displayName; // names joined by ","; empty for a background's thumbnail
+    QString category;    // backgrounds: the category it belongs to
+    QString version;     // firmware: the version offered (the copy on disk: diskVersion)
+    QString diskVersion;
+    quint32 expected = 0; // 0 until the length arrived
     QByteArray data;
 };
 
@@ -321,10 +325,31 @@ public:
     int communicationMode() const { return m_communicationMode; }
     void setCommunicationMode(int mode);
     int lanMode() const { return m_lanMode; }
-    // Seam of the download service: it records the call and sends nothing; a download
-    // answers as one that reaches no server.
+    // --- resource downloads (cloud) ---------------------------------------------------
+    // Starts a download of kind type (0 configuration, 1 fonts, 2 firmware, 3 the
+    // backgrounds of category para, 4 the model catalogue) from the download server of
+    // the setting "DownloadServer".
     Q_INVOKABLE void dlStartConnect(int type, QString para = QString());
+    // After versionFound: true fetches the offered catalogue, false closes.
     Q_INVOKABLE void continueDownload(bool c);
+    // Fetches the files of the listed tasks (positions joined by ",").
+    Q_INVOKABLE void dlStartDownload(QString index);
+    // A task's name for lists, in the current language; for backgrounds the thumbnail's
+    // file URL where there is one. Empty outside the task list.
+    Q_INVOKABLE QString dlFileDisplayName(int index);
+    // Whether the task's file was received and saved, or is on disk already.
+    Q_INVOKABLE bool dlDownloaded(int index);
+    // Ends a download: the connection closes, nothing is queued.
+    Q_INVOKABLE void dlClose();
+    const QList<DownloadTask> &downloadTasks() const { return m_downloadTasks; }
+    int downloadKind() const { return m_dlKind; }
+    // --- SMS verification codes (cloud) -------------------------------------------------
+    // Texts a fresh code to num; the answer arrives as commandResult(0xFC, …).
+    Q_INVOKABLE void sendVerificationCode(QString num);
+    // 0 valid, 1 wrong or expired code, 2 number empty or not the one the code went to.
+    Q_INVOKABLE int isVerificationCode(QString num, int v);
+    KAVSmsVerification &smsVerification() { return *m_sms; }
+
     // Whether code opens the service gate of mode (0 the advanced screen rows, 1 the
     // default server); the codes are settings.
     Q_INVOKABLE bool checkServiceCode(int mode, QString code) const;
@@ -423,6 +448,9 @@ signals:
     void correctScan(int val);
     void versionFound(int type, int v);
     void downloadCompleted(int type);
+    void dlFilesNumChanged(int type, int dlFilesNum);
+    void dlStatusChanged(int index, int dlStatus);
+    void dlItemChanged(int index, QString para);
 
     // --- change signals of the editing state, in the groups the refresh chain emits ---
     // screen list and the current screen
@@ -1197,6 +1225,28 @@ private:
     int m_dlKind = -1;
     int m_dlIndex = -1;
     int m_dlProgress = 100;
+    // resource downloads (cloud)
+    QString m_dlCategory;
+    QList<int> m_dlQueue;
+    int m_dlRetry = 0;
+    bool m_dlConnecting = false;  // inside the blocking connect
+    bool m_dlAwaitingOk = false;  // authentication sent, "OK" not yet read
+    bool m_dlBusy = false;        // an index or a file is being fetched
+    KAVDownloadProtocol::Receiver m_dlReceiver;
+    void dlConnectServer();
+    void dlOnReadyRead();
+    void dlOnSocketError();
+    void dlRequestIndex();
+    void dlRequestFile();
+    void dlIndexReceived(const QByteArray &content);
+    bool dlParseIndex(const QByteArray &content);
+    void dlFileReceived();
+    bool dlStoreFile(DownloadTask &task);
+    void dlReportUnreachable();
+    void dlReportFailure();
+    void dlCloseSocket();
+    QString dlRequestPath(const DownloadTask &task) const;
+    QString dlLocalPath(const DownloadTask &task) const;
     int m_searchCount = 0;
     bool m_inSettingView = false;
 
@@ -1326,6 +1376,9 @@ private:
     std::unique_ptr<KAVControllerList> m_controllerList;
     std::shared_ptr<KAVTaskRelay> m_relay; // pool tasks report through it, by value
     KAVCloudLink m_cloud;
+    // SMS verification codes (cloud)
+    KAVSmsVerification *m_sms = nullptr;
+    void setUpSmsVerification();
     quint16 m_statusPort = 0;
     bool m_searching = false;
     bool m_serverRunning = false;

@@ -1,8 +1,5 @@
-// LEDManager: the settings page's service gate, and the controller-search and download
-// members it reaches before the controller and download sides exist.
+// LEDManager: the settings page's service gate.
 #include "app/LEDManager.h"
-
-#include <QTimer>
 
 #include <iterator>
 
@@ -35,16 +32,4 @@ bool LEDManager::checkServiceCode(int mode, QString code) const
         if (!c.trimmed().isEmpty() && c.trimmed() == code)
             return true;
     return false;
-}
-
-void LEDManager::dlStartConnect(int type, QString para)
-{
-    m_handedOn << QVariantList{QStringLiteral("dlStartConnect"), type, para};
-    // What the download side reports when no server answers, after the call returned.
-    QTimer::singleShot(0, this, [this] { emit updateProcess(-1); });
-}
-
-void LEDManager::continueDownload(bool c)
-{
-    m_handedOn << QVariantList{QStringLiteral("continueDownload"), c};
 }

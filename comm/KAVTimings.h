@@ -20,6 +20,7 @@ struct KAVTimings
     int pullPieceWriteMs = 5000;  // one pulled piece written
     int finalReplyMs = 30000;     // a direct transfer's final reply, or its next request
     int reconnectAfterMs = 30000; // a direct transfer connects again after this long
+    int downloadConnectMs = 5000; // TCP connect to the resource download server
 
     static KAVTimings current();
     static void set(const KAVTimings &t);

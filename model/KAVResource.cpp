@@ -419,6 +419,25 @@ int KAVResource::appendResource(int typePosition, const QString &name, int origi
     return position;
 }
 
+int KAVResource::addCategory(const QString &type, const QStringList &names, bool *added)
+{
+    if (added)
+        *added = false;
+    if (!isValidTypeKey(type))
+        return -1;
+    QMutexLocker lock(&m_mutex);
+    const int position = typeIndexIn(m_categories, type);
+    if (position >= 0)
+        return position;
+    ResourceCategory c;
+    c.type = type;
+    c.names = names;
+    m_categories.append(c);
+    if (added)
+        *added = true;
+    return m_categories.size() - 1;
+}
+
 bool KAVResource::removeResource(const QString &type, int index)
 {
     QString file;

@@ -86,6 +86,10 @@ public:
     // Appends an item to the category at that position and rewrites the index file.
     // Returns the item's position, or -1 when the position, name or origin is refused.
     int appendResource(int typePosition, const QString &name, int origin);
+    // Registers a category named by the download server (a valid type key) with its
+    // display names; returns its position, or -1 when the key is refused. A category
+    // already present keeps its names. *added tells whether it is new.
+    int addCategory(const QString &type, const QStringList &names, bool *added = nullptr);
     // Removes a downloaded or imported item: its file is deleted and its slot stays,
     // empty, so that no other item moves and the position is never given again; the
     // index file is rewritten. Built-in items, removed ones and positions outside the

@@ -100,11 +100,14 @@ public:
 signals:
     void process(int msg);
 
+public:
+    // True when the text is an object holding all six tables as non-empty arrays (what a
+    // local copy must be to replace the built-in one).
+    static bool isCompleteCatalogue(const QString &text);
+
 private:
     // Text of a file; false when it does not exist, cannot be read or is empty.
     static bool readText(const QString &fileName, QString &text);
-    // True when the text is an object holding all six tables as non-empty arrays.
-    static bool isCompleteCatalogue(const QString &text);
 
     const CardRecord *findCard(int colorClass, int code) const;
     const ScanRecord *findScan(int colorClass, int scanNumber) const;

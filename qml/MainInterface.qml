@@ -173,7 +173,7 @@ ApplicationWindow {
             menuRow("", -1),
             menuRow(qsTr("timerPower"), 9, false), menuRow(qsTr("timerBright"), 10, false),
             menuRow("", -1),
-            menuRow(qsTr("UnlockSettings"), 11), menuRow(qsTr("AddFont"), 12, false),
+            menuRow(qsTr("UnlockSettings"), 11), menuRow(qsTr("AddFont"), 12),
             menuRow("", -1, true, false),
             menuRow(qsTr("RemoteControl"), 13, false), menuRow(qsTr("特定固件升级"), 14),
             menuRow(qsTr("Set WiFi hotspot password"), 15, false)
@@ -253,6 +253,7 @@ ApplicationWindow {
             setMenuUI()
             showMsg(qsTr("UnlockSuccess"))
             break
+        case 12: fontDownload.open(); break
         case 14: showQuestion(qsTr("特定固件升级"), 8); break
         }
     }
@@ -1075,6 +1076,7 @@ ApplicationWindow {
     Background { id: bkEditor; objectName: "bkEditor"; parent: Overlay.overlay; anchors.centerIn: parent }
     ResourceImagesSelector { id: picturePicker; objectName: "picturePicker"; parent: Overlay.overlay; anchors.centerIn: parent }
     KAVModelSelector { id: modelSelector; objectName: "modelSelector" }
+    FontDownload { id: fontDownload; objectName: "fontDownload" }
 
     // The one form of the legal texts.
     Popup {

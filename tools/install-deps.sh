@@ -28,6 +28,8 @@ PACKAGES=(
   python3-openpyxl libreoffice-calc-nogui
   # the About page's QR code (tools/gen_qr.sh) and a reader that checks it
   qrencode zbar-tools
+  # certificates of the fake SMS endpoint
+  openssl
 )
 
 missing=()

@@ -5,7 +5,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFontDatabase>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QProcess>
@@ -297,6 +299,52 @@ QString QmlHarness::differenceFromProvider(QObject *grabbed, const QString &id)
         }
     }
     return QString();
+}
+
+bool QmlHarness::startFakeDownload()
+{
+    if (!testsupport::inPrivateNetwork())
+        return false;
+    const QString root = sandboxFile(QStringLiteral("served/"));
+    QDir().mkpath(root);
+    if (m_fakeDownload && m_fakeDownload->running()) {
+        QSettings().setValue(QStringLiteral("DownloadServer"),
+                             QStringLiteral("127.0.0.1:%1").arg(m_fakeDownload->ready().value("port").toInt()));
+        return true;
+    }
+    m_fakeDownload = std::make_shared<testsupport::PeerProcess>();
+    const QString key = m_manager->downloadServiceKey();
+    if (!m_fakeDownload->start(QStringLiteral("fakedownload.py"), {"--key", key, "--root", root}))
+        return false;
+    QSettings().setValue(QStringLiteral("DownloadServer"),
+                         QStringLiteral("127.0.0.1:%1").arg(m_fakeDownload->ready().value("port").toInt()));
+    return true;
+}
+
+bool QmlHarness::serveDownload(const QString &relative, const QString &text)
+{
+    const QString path = sandboxFile(QStringLiteral("served/")) + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) >= 0;
+}
+
+bool QmlHarness::serveDownloadCopy(const QString &relative, const QString &sourcePath)
+{
+    const QString path = sandboxFile(QStringLiteral("served/")) + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    return QFile::copy(sourcePath, path);
+}
+
+QStringList QmlHarness::fakeDownloadRequests()
+{
+    QStringList out;
+    if (!m_fakeDownload)
+        return out;
+    for (const QJsonValue &v : m_fakeDownload->linesWith(QStringLiteral("request"), 0, 0))
+        out << v.toObject().value(QStringLiteral("request")).toString();
+    return out;
 }
 
 void QmlHarness::answerFileChooser(const QStringList &paths)

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "support/FakeCard.h"
+#include "support/PeerProcess.h"
 
 class LEDImageProvider;
 class LEDManager;
@@ -137,6 +138,15 @@ public:
     Q_INVOKABLE void clearFakeCard();
     Q_INVOKABLE void stopFakeCard();
 
+    // The fake download server (tests/peers/fakedownload.py) for the rest of the test
+    // file: it serves files written by serveDownload under its folder, and the program's
+    // "DownloadServer" and "DownloadServiceKey" point at it. False outside the private
+    // network. The paths it was asked for, in order.
+    Q_INVOKABLE bool startFakeDownload();
+    Q_INVOKABLE bool serveDownload(const QString &relative, const QString &text);
+    Q_INVOKABLE bool serveDownloadCopy(const QString &relative, const QString &sourcePath);
+    Q_INVOKABLE QStringList fakeDownloadRequests();
+
     // The picture the program's provider serves for id, asked directly (not through QML).
     Q_INVOKABLE QObject *providerImage(const QString &id);
     // Empty when every opaque pixel of the provider's picture for id shows unchanged in the
@@ -155,6 +165,7 @@ private:
     QStringList m_links;
     int m_quitCount = 0;
     std::shared_ptr<testsupport::FakeCard> m_fakeCard;
+    std::shared_ptr<testsupport::PeerProcess> m_fakeDownload;
     int m_chooserRequests = 0;
 };
 

@@ -135,47 +135,56 @@ Item {
 
         function test_updateFlow() {
             open()
-            var before = harness.handedOn().length
+            // no download server set: the download side says so, the buttons come back
+            harness.setSetting("DownloadServer", "")
             mouseClick(find("updateButton"))
-            var calls = harness.handedOn()
-            compare(calls[before][0], "dlStartConnect")
-            compare(calls[before][1], 4)
-            // no server answers here: the download side says so, the buttons come back
             tryCompare(messages, "count", 1)
             compare(lastMessage(), tr("noInternet"))
             verify(find("updateButton").enabled)
 
-            // a newer catalogue is offered: the download goes on
-            ledManager.versionFound(4, 2)
-            calls = harness.handedOn()
-            compare(calls[calls.length - 1][0], "continueDownload")
-            compare(calls[calls.length - 1][1], true)
-            // offers of other kinds are not this page's
-            var n = calls.length
-            ledManager.versionFound(0, 9)
-            compare(harness.handedOn().length, n)
-            // nothing newer: the download stops and the page says so
-            ledManager.versionFound(4, 0)
-            calls = harness.handedOn()
-            compare(calls[calls.length - 1][0], "continueDownload")
-            compare(calls[calls.length - 1][1], false)
-            compare(lastMessage(), tr("已是最新版本，无需更新"))
+            if (!harness.startFakeDownload())
+                skip("the fake download server needs the private network")
+            var model = harness.readTextFile(":/configure/Model.json")
+            verify(model.length > 0)
+            harness.serveDownload("Model/Model.json", model)
+            var current = JSON.parse(model).ver
 
-            // busy while the download runs
+            // nothing newer: the download stops and the page says so
+            harness.serveDownload("Model/Index.json", JSON.stringify({ ver: String(current) }))
+            var before = harness.fakeDownloadRequests().length
+            mouseClick(find("updateButton"))
+            tryCompare(messages, "count", 2)
+            compare(lastMessage(), tr("已是最新版本，无需更新"))
+            compare(harness.fakeDownloadRequests().slice(before), ["Model/Index.json"])
+            verify(find("updateButton").enabled)
+
+            // a newer catalogue is offered: it is fetched and read again
+            choose("colourCombo", 2)
+            compare(page.selector.controllerColor, 2)
+            harness.serveDownload("Model/Index.json", JSON.stringify({ ver: String(current + 1) }))
+            before = harness.fakeDownloadRequests().length
+            mouseClick(find("updateButton"))
+            tryCompare(messages, "count", 3)
+            compare(lastMessage(), tr("更新成功"))
+            compare(harness.fakeDownloadRequests().slice(before), ["Model/Index.json", "Model/Model.json"])
+            compare(page.selector.controllerColor, 0)
+            compare(find("colourCombo").currentIndex, 0)
+            verify(find("updateButton").enabled)
+
+            // offers of other kinds are not this page's
+            before = harness.fakeDownloadRequests().length
+            ledManager.versionFound(0, 9)
+            wait(100)
+            compare(harness.fakeDownloadRequests().length, before)
+            compare(messages.count, 3)
+
+            // busy while a download runs
             ledManager.updateProcess(50)
             verify(!find("updateButton").enabled)
             verify(!find("selectButton").enabled)
             ledManager.updateProcess(100)
             verify(find("updateButton").enabled)
             verify(find("selectButton").enabled)
-
-            // the download ends: the catalogue is read again
-            choose("colourCombo", 2)
-            compare(page.selector.controllerColor, 2)
-            ledManager.downloadCompleted(4)
-            compare(page.selector.controllerColor, 0)
-            compare(find("colourCombo").currentIndex, 0)
-            compare(lastMessage(), tr("更新成功"))
         }
 
         function test_failuresOfTheDownloadSide_data() {

@@ -477,18 +477,46 @@ Item {
         function test_buttonsReachTheirServices() {
             prepare(0, "", 0)
             open()
-            var before = harness.handedOn().length
             clickButton("findButton")
             verify(ledManager.isSearching())
+            // no download server set: the download side says so, and the page shows it
+            harness.setSetting("DownloadServer", "")
             clickButton("updateButton")
-            var calls = harness.handedOn()
-            compare(calls[before][0], "dlStartConnect")
-            compare(calls[before][1], 0)
-            // nothing answers: the download side says so, and the page shows it
             tryCompare(messages, "count", 1)
             compare(lastMessage(), tr("noInternet"))
             clickButton("backButton")
             compare(backs.count, 1)
+        }
+
+        // The configuration update against the fake download server: the offered version
+        // decides whether the catalogue is fetched; a fetched one is read and shown.
+        function test_configurationUpdateFromTheServer() {
+            prepare(0, "", 0)
+            open()
+            if (!harness.startFakeDownload())
+                skip("the fake download server needs the private network")
+            var text = harness.readTextFile(":/configure/Configure.json")
+            var doc = JSON.parse(text)
+            var current = doc.ver
+            harness.serveDownload("Configure/Index.json", JSON.stringify({ ver: String(current) }))
+            var before = harness.fakeDownloadRequests().length
+            clickButton("updateButton")
+            tryCompare(messages, "count", 1)
+            compare(lastMessage(), tr("isLastVersion"))
+            compare(harness.fakeDownloadRequests().slice(before), ["Configure/Index.json"])
+
+            doc.ver = current + 1
+            harness.serveDownload("Configure/Index.json", JSON.stringify({ ver: String(current + 1) }))
+            harness.serveDownload("Configure/Configure.json", JSON.stringify(doc))
+            before = harness.fakeDownloadRequests().length
+            cardLists.clear()
+            clickButton("updateButton")
+            tryCompare(messages, "count", 2)
+            compare(lastMessage(), tr("updateSuccess"))
+            compare(harness.fakeDownloadRequests().slice(before),
+                    ["Configure/Index.json", "Configure/Configure.json"])
+            verify(cardLists.count > 0)
+            verify(!(child("progressPopup").opened || child("progressPopup").visible))
         }
 
         function test_communicationChoicesStayOnThePage() {

@@ -1,0 +1,606 @@
+// LEDManager: resource downloads from the download server. One TCP connection carries
+// the authentication, the index of a kind and then its files, one after another; every
+// name the server sends is checked before it becomes a path, every size is bounded, and
+// a file replaces the old copy only once it arrived whole (and, for the catalogues, was
+// read successfully).
+#include "app/LEDManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTcpSocket>
+
+#include "app/KAVFontList.h"
+#include "comm/KAVTimings.h"
+#include "model/KAVClock.h"
+#include "model/KAVPaths.h"
+#include "model/KAVResource.h"
+#include "model/KAVSettings.h"
+
+namespace Dl = KAVDownloadProtocol;
+
+namespace {
+// Fetching the index again after this many unusable ones gives up.
+constexpr int kIndexAttempts = 6;
+
+bool insideFolder(const QString &path, const QString &folder)
+{
+    const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
+    const QString clean = QDir::cleanPath(path);
+    return clean.startsWith(root) && clean.indexOf(QLatin1Char('/'), root.size()) < 0;
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+} // namespace
+
+// --- starting ---------------------------------------------------------------------------
+
+void LEDManager::dlStartConnect(int type, QString para)
+{
+    dlCloseSocket();
+    m_dlQueue.clear();
+    m_downloadTasks.clear();
+    m_dlReceiver.reset(Dl::indexCeiling());
+    m_dlProgress = 100;
+    m_dlRetry = 0;
+    if (type < Dl::Configuration || type > Dl::Models) {
+        m_dlKind = -1;
+        return;
+    }
+    m_dlKind = type;
+    m_dlIndex = -1;
+    if (type == Dl::Backgrounds && !para.isEmpty())
+        m_dlCategory = para;
+    dlConnectServer();
+}
+
+void LEDManager::dlConnectServer()
+{
+    if (m_downloadSocket->state() == QAbstractSocket::ConnectedState) {
+        m_dlAwaitingOk = true;
+        m_dlBusy = true;
+        m_downloadSocket->write(Dl::authentication(m_downloadKey, KAVClock::now()));
+        return;
+    }
+    QString host;
+    quint16 port = 0;
+    // No server set: nothing goes out, and the download says it reached none.
+    if (!Dl::parseServer(m_tools.stringValue(QStringLiteral("DownloadServer")), &host, &port)) {
+        dlReportUnreachable();
+        return;
+    }
+    m_downloadSocket->abort();
+    m_dlConnecting = true;
+    m_downloadSocket->connectToHost(host, port);
+    const bool connected = m_downloadSocket->waitForConnected(KAVTimings::current().downloadConnectMs);
+    m_dlConnecting = false;
+    if (!connected) {
+        m_downloadSocket->abort();
+        dlReportUnreachable();
+        return;
+    }
+    m_dlAwaitingOk = true;
+    m_dlBusy = true;
+    m_downloadSocket->write(Dl::authentication(m_downloadKey, KAVClock::now()));
+}
+
+void LEDManager::dlReportUnreachable()
+{
+    m_dlBusy = false;
+    if (m_dlKind == Dl::Configuration || m_dlKind == Dl::Models)
+        emit updateProcess(-1);
+    else
+        emit commandResult(0, tr("downloadServiceNotRun"));
+}
+
+void LEDManager::dlReportFailure()
+{
+    const int kind = m_dlKind;
+    dlClose();
+    if (kind == Dl::Configuration || kind == Dl::Models)
+        emit updateProcess(-2);
+    else
+        emit commandResult(0, tr("downloadResourceFailed"));
+}
+
+void LEDManager::dlCloseSocket()
+{
+    m_dlBusy = false;
+    m_dlAwaitingOk = false;
+    m_downloadSocket->abort();
+}
+
+void LEDManager::dlClose()
+{
+    dlCloseSocket();
+    m_dlQueue.clear();
+    m_dlKind = -1;
+    m_dlIndex = -1;
+    m_dlProgress = 100;
+}
+
+void LEDManager::continueDownload(bool c)
+{
+    if (!c) {
+        dlClose();
+        return;
+    }
+    if (m_dlKind != Dl::Models) {
+        emit updateProcess(-3);
+        return;
+    }
+    DownloadTask task;
+    task.fileName = QStringLiteral("Model.json");
+    m_downloadTasks = {task};
+    m_dlQueue = {0};
+    dlRequestFile();
+}
+
+void LEDManager::dlStartDownload(QString index)
+{
+    m_dlQueue.clear();
+    for (const QString &part : index.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const uint i = part.trimmed().toUInt(&ok);
+        if (ok && int(i) < m_downloadTasks.size())
+            m_dlQueue << int(i);
+    }
+    m_dlReceiver.reset(0);
+    if (m_dlQueue.isEmpty() || m_dlKind < 0)
+        return;
+    if (m_downloadSocket->state() != QAbstractSocket::ConnectedState) {
+        m_dlIndex = m_dlQueue.first();
+        dlConnectServer();
+        return;
+    }
+    dlRequestFile();
+}
+
+// --- requests ---------------------------------------------------------------------------
+
+void LEDManager::dlRequestIndex()
+{
+    m_dlIndex = -1;
+    m_dlReceiver.reset(Dl::indexCeiling());
+    m_dlBusy = true;
+    m_downloadSocket->write(Dl::fileRequest(m_remoteFolders.value(m_dlKind) + QStringLiteral("Index.json")));
+}
+
+QString LEDManager::dlRequestPath(const DownloadTask &task) const
+{
+    if (m_dlKind == Dl::Backgrounds)
+        return QStringLiteral("Background/")
+               + (task.displayName.isEmpty() ? QStringLiteral("Thumb/") : QString()) + task.category
+               + QLatin1Char('/') + task.fileName;
+    return m_remoteFolders.value(m_dlKind) + task.fileName;
+}
+
+QString LEDManager::dlLocalPath(const DownloadTask &task) const
+{
+    switch (m_dlKind) {
+    case Dl::Configuration:
+    case Dl::Models:
+        return m_appFolder + task.fileName;
+    case Dl::Fonts:
+        return m_fontFolder + task.fileName;
+    case Dl::Firmware:
+        return m_firmwareFolder + task.fileName;
+    case Dl::Backgrounds:
+        return (task.displayName.isEmpty() ? m_thumbFolder : m_backgroundFolder) + task.category
+               + QLatin1Char('-') + task.fileName;
+    default:
+        return QString();
+    }
+}
+
+void LEDManager::dlRequestFile()
+{
+    if (m_dlQueue.isEmpty())
+        return;
+    if (m_downloadSocket->state() != QAbstractSocket::ConnectedState) {
+        m_dlIndex = m_dlQueue.first();
+        dlConnectServer();
+        return;
+    }
+    const int index = m_dlQueue.first();
+    if (index < 0 || index >= m_downloadTasks.size())
+        return;
+    DownloadTask &task = m_downloadTasks[index];
+    task.data = QByteArray();
+    task.expected = 0;
+    m_dlProgress = 0;
+    m_dlIndex = index;
+    m_dlReceiver.reset(Dl::fileCeiling(m_dlKind));
+    m_dlBusy = true;
+    m_downloadSocket->write(Dl::fileRequest(dlRequestPath(task)));
+    emit dlStatusChanged(index, m_dlProgress);
+}
+
+// --- receiving --------------------------------------------------------------------------
+
+void LEDManager::dlOnReadyRead()
+{
+    if (m_dlKind < 0 || !m_dlBusy) {
+        m_downloadSocket->readAll();
+        return;
+    }
+    if (m_dlAwaitingOk) {
+        m_dlAwaitingOk = false;
+        if (m_downloadSocket->readAll() != "OK") {
+            dlReportFailure();
+            return;
+        }
+        if (m_downloadTasks.isEmpty())
+            dlRequestIndex();
+        else
+            dlRequestFile();
+        return;
+    }
+    m_dlReceiver.feedFrom(m_downloadSocket);
+    // Anything after the content was not asked for.
+    if (m_dlReceiver.state() != Dl::Receiver::Waiting)
+        m_downloadSocket->readAll();
+    if (m_dlReceiver.state() == Dl::Receiver::TooLarge) {
+        dlReportFailure();
+        return;
+    }
+    if (m_dlIndex < 0) {
+        if (m_dlReceiver.state() == Dl::Receiver::Complete)
+            dlIndexReceived(m_dlReceiver.take());
+        return;
+    }
+    if (m_dlIndex >= m_downloadTasks.size())
+        return;
+    if (m_dlReceiver.lengthKnown())
+        m_downloadTasks[m_dlIndex].expected = m_dlReceiver.expected();
+    const int percent = m_dlReceiver.percent();
+    if (m_dlKind == Dl::Fonts || m_dlKind == Dl::Backgrounds) {
+        if (percent != m_dlProgress && m_dlReceiver.state() != Dl::Receiver::Complete) {
+            m_dlProgress = percent;
+            emit dlStatusChanged(m_dlIndex, percent);
+        }
+    } else if (m_dlKind != Dl::Firmware) {
+        // 100 means "done" to the pages: it waits until the catalogue was read.
+        const int shown = qMin(percent, 99);
+        if (shown != m_dlProgress) {
+            m_dlProgress = shown;
+            emit updateProcess(shown);
+        }
+    }
+    if (m_dlReceiver.state() == Dl::Receiver::Complete)
+        dlFileReceived();
+}
+
+void LEDManager::dlOnSocketError()
+{
+    if (m_dlConnecting || !m_dlBusy || m_dlKind < 0)
+        return;
+    const int kind = m_dlKind;
+    m_dlBusy = false;
+    m_dlAwaitingOk = false;
+    m_downloadSocket->abort();
+    if (kind == Dl::Configuration || kind == Dl::Models)
+        emit updateProcess(-1);
+    else
+        emit commandResult(0xF9, tr("downloadErrorRetry"));
+}
+
+void LEDManager::dlIndexReceived(const QByteArray &content)
+{
+    m_dlBusy = false;
+    if (dlParseIndex(content))
+        return;
+    if (++m_dlRetry >= kIndexAttempts) {
+        m_dlRetry = 0;
+        dlReportFailure();
+        return;
+    }
+    dlRequestIndex();
+}
+
+bool LEDManager::dlParseIndex(const QByteArray &content)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(content, &error);
+    if (error.error != QJsonParseError::NoError)
+        return false;
+    if (doc.isObject()) {
+        const QJsonValue verValue = doc.object().value(QLatin1String("ver"));
+        bool ok = false;
+        const int ver = verValue.isDouble() ? verValue.toInt() : verValue.toString().toInt(&ok);
+        if (!verValue.isDouble() && !ok)
+            return false;
+        if (m_dlKind == Dl::Configuration) {
+            m_dlRetry = 0;
+            if (ver <= m_settings->version()) {
+                dlClose();
+                emit updateProcess(-3);
+                return true;
+            }
+            DownloadTask task;
+            task.fileName = QStringLiteral("Configure.json");
+            m_downloadTasks = {task};
+            m_dlQueue = {0};
+            dlRequestFile();
+            return true;
+        }
+        if (m_dlKind == Dl::Models) {
+            m_dlRetry = 0;
+            emit versionFound(Dl::Models, ver);
+            return true;
+        }
+        emit commandResult(0, tr("UnknownIndexFile"));
+        return false;
+    }
+    if (!doc.isArray() || m_dlKind == Dl::Configuration || m_dlKind == Dl::Models)
+        return false;
+
+    m_dlRetry = 0;
+    m_downloadTasks.clear();
+    bool categoriesAdded = false;
+    // Every category the index names joins the catalogue once, with the display names of
+    // its first entry that carries them (thumbnails carry none).
+    if (m_dlKind == Dl::Backgrounds) {
+        QMap<QString, QString> names;
+        QStringList order;
+        for (const QJsonValue &value : doc.array()) {
+            const QJsonObject entry = value.toObject();
+            const QString type = entry.value(QLatin1String("type")).toString();
+            const QString display = entry.value(QLatin1String("displayName")).toString();
+            if (!KAVResource::isValidTypeKey(type))
+                continue;
+            if (!order.contains(type))
+                order << type;
+            if (names.value(type).isEmpty())
+                names.insert(type, display);
+        }
+        for (const QString &type : qAsConst(order)) {
+            bool added = false;
+            const QString display = names.value(type);
+            m_resource->addCategory(type, display.isEmpty() ? QStringList() : display.split(QLatin1Char(',')),
+                                    &added);
+            categoriesAdded = categoriesAdded || added;
+        }
+    }
+    for (const QJsonValue &value : doc.array()) {
+        const QJsonObject entry = value.toObject();
+        DownloadTask task;
+        task.fileName = entry.value(QLatin1String("fileName")).toString();
+        task.displayName = entry.value(QLatin1String("displayName")).toString();
+        task.category = entry.value(QLatin1String("type")).toString();
+        if (!Dl::acceptableFileName(m_dlKind, task.fileName))
+            continue;
+        if (m_dlKind == Dl::Fonts) {
+            if (!QFile::exists(dlLocalPath(task)))
+                m_downloadTasks << task;
+        } else if (m_dlKind == Dl::Firmware) {
+            const QJsonValue v = entry.value(QLatin1String("ver"));
+            task.version = v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+            const QByteArray disk = readFirmwareFile(task.fileName);
+            task.diskVersion = disk.size() >= 3 ? versionText(quint8(disk.at(disk.size() - 3)),
+                                                              quint8(disk.at(disk.size() - 2)))
+                                                : QString();
+            if (task.version != task.diskVersion)
+                m_downloadTasks << task;
+        } else {
+            if (!KAVResource::isValidTypeKey(task.category))
+                continue;
+            if (task.category == m_dlCategory && !QFile::exists(dlLocalPath(task)))
+                m_downloadTasks << task;
+        }
+    }
+    if (categoriesAdded)
+        emit resourceTypesChanged();
+
+    switch (m_dlKind) {
+    case Dl::Fonts:
+        m_dlIndex = 0;
+        emit dlFilesNumChanged(Dl::Fonts, m_downloadTasks.size());
+        break;
+    case Dl::Firmware:
+        if (m_downloadTasks.isEmpty()) {
+            emit commandResult(0, tr("allFirmwareIsUpToDate"));
+            break;
+        }
+        m_dlQueue.clear();
+        for (int i = 0; i < m_downloadTasks.size(); ++i)
+            m_dlQueue << i;
+        dlRequestFile();
+        break;
+    case Dl::Backgrounds:
+        if (m_downloadTasks.isEmpty()) {
+            emit commandResult(0, tr("noNewResourceToDownload"));
+            break;
+        }
+        m_dlQueue.clear();
+        for (int i = 0; i < m_downloadTasks.size(); ++i)
+            if (m_downloadTasks.at(i).displayName.isEmpty())
+                m_dlQueue << i;
+        emit dlFilesNumChanged(Dl::Backgrounds, m_downloadTasks.size());
+        dlRequestFile();
+        break;
+    default:
+        m_dlIndex = 0;
+        break;
+    }
+    return true;
+}
+
+void LEDManager::dlFileReceived()
+{
+    m_dlBusy = false;
+    const int index = m_dlIndex;
+    DownloadTask &task = m_downloadTasks[index];
+    task.expected = m_dlReceiver.expected();
+    task.data = m_dlReceiver.take();
+    const int kind = m_dlKind;
+    // The firmware share is taken while the finished file still counts as queued.
+    const int share = m_dlQueue.isEmpty() ? 100 : 100 / m_dlQueue.size();
+    const bool stored = dlStoreFile(task);
+    task.data = QByteArray();
+    if (!stored)
+        return; // the failure was reported and the download ended
+    if (kind == Dl::Fonts || kind == Dl::Backgrounds) {
+        m_dlProgress = 100;
+        emit dlStatusChanged(index, 100);
+    } else if (kind == Dl::Firmware) {
+        emit dlStatusChanged(0, share);
+    }
+    if (kind == Dl::Configuration || kind == Dl::Models)
+        return; // the connection was closed
+    if (!m_dlQueue.isEmpty())
+        m_dlQueue.removeFirst();
+    if (!m_dlQueue.isEmpty())
+        dlRequestFile();
+}
+
+bool LEDManager::dlStoreFile(DownloadTask &task)
+{
+    const QString path = dlLocalPath(task);
+    QString folder;
+    switch (m_dlKind) {
+    case Dl::Configuration:
+    case Dl::Models:
+        folder = m_appFolder;
+        break;
+    case Dl::Fonts:
+        folder = m_fontFolder;
+        break;
+    case Dl::Firmware:
+        folder = m_firmwareFolder;
+        break;
+    default:
+        folder = task.displayName.isEmpty() ? m_thumbFolder : m_backgroundFolder;
+        break;
+    }
+    if (path.isEmpty() || !insideFolder(path, folder)) {
+        dlReportFailure();
+        return false;
+    }
+
+    switch (m_dlKind) {
+    case Dl::Configuration: {
+        // Only a catalogue the program reads at start-up replaces the old one.
+        if (!KAVSettings::isCompleteCatalogue(QString::fromUtf8(task.data))
+            || !writeWhole(path, task.data) || m_settings->load(path) != 0) {
+            dlReportFailure();
+            return false;
+        }
+        dlClose();
+        emit allCardChanged();
+        emit allScanDescChanged();
+        emit allScanNumsChanged();
+        emit allWorkModeChanged();
+        emit updateProcess(100);
+        return true;
+    }
+    case Dl::Models: {
+        if (!QJsonDocument::fromJson(task.data).isObject() || !writeWhole(path, task.data)) {
+            dlReportFailure();
+            return false;
+        }
+        dlClose();
+        emit updateProcess(100);
+        emit downloadCompleted(Dl::Models);
+        return true;
+    }
+    case Dl::Fonts: {
+        const int id = QFontDatabase::addApplicationFontFromData(task.data);
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            if (id >= 0)
+                QFontDatabase::removeApplicationFont(id);
+            emit commandResult(0, tr("downloadFontFailed"));
+            return true; // the next font still comes
+        }
+        if (!writeWhole(path, task.data)) {
+            emit commandResult(0, tr("downloadFontFailed"));
+            return true;
+        }
+        m_fonts->addDownloadedFont(families.first(),
+                                   KAVFontList::downloadedDisplayName(task.displayName, families.first(),
+                                                                      m_languageIndex));
+        // The font list reads the display names back under the file's name.
+        m_tools.setStringValue(task.fileName, task.displayName);
+        emit allFontsChanged();
+        return true;
+    }
+    case Dl::Firmware:
+        if (!writeWhole(path, task.data)) {
+            dlReportFailure();
+            return false;
+        }
+        return true;
+    case Dl::Backgrounds: {
+        if (!writeWhole(path, task.data)) {
+            dlReportFailure();
+            return false;
+        }
+        const QString url = KAVPaths::toFileUrl(path);
+        if (task.displayName.isEmpty()) {
+            emit dlItemChanged(m_dlIndex, url);
+            return true;
+        }
+        const int position = m_resource->backgroundTypeIndex(task.category);
+        const QVector<ResourceCategory> categories = m_resource->categories();
+        int existing = -1;
+        if (position >= 0) {
+            const QList<ResourceItem> &items = categories.at(position).items;
+            for (int i = 0; i < items.size(); ++i)
+                if (items.at(i).origin == 1 && items.at(i).name == task.fileName)
+                    existing = i;
+        }
+        if (existing >= 0) {
+            emit resourceItemChanged(task.category, existing, url, 0);
+        } else {
+            const int item = m_resource->appendResource(position, task.fileName, 1);
+            if (item >= 0)
+                emit resourceItemChanged(task.category, item, url, 1);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// --- for the lists of the pages -------------------------------------------------------
+
+QString LEDManager::dlFileDisplayName(int index)
+{
+    if (index < 0 || index >= m_downloadTasks.size())
+        return QString();
+    const DownloadTask &task = m_downloadTasks.at(index);
+    if (m_dlKind == Dl::Backgrounds) {
+        DownloadTask thumb = task;
+        thumb.displayName.clear();
+        const QString path = dlLocalPath(thumb);
+        if (QFile::exists(path))
+            return KAVPaths::toFileUrl(path);
+    }
+    const QStringList names = task.displayName.split(QLatin1Char(','));
+    if (m_languageIndex >= 0 && m_languageIndex < names.size() && !names.at(m_languageIndex).isEmpty())
+        return names.at(m_languageIndex);
+    return names.first().isEmpty() ? task.fileName : names.first();
+}
+
+bool LEDManager::dlDownloaded(int index)
+{
+    if (index < 0 || index >= m_downloadTasks.size())
+        return false;
+    return QFile::exists(dlLocalPath(m_downloadTasks.at(index)));
+}

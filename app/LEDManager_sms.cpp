@@ -1,0 +1,27 @@
+// LEDManager: verification codes texted to a phone number before a cloud account is
+// registered (the work is KAVSmsVerification's).
+#include "app/LEDManager.h"
+
+void LEDManager::setUpSmsVerification()
+{
+    m_sms = new KAVSmsVerification(this);
+    connect(m_sms, &KAVSmsVerification::answered, this,
+            [this](const QString &text) { emit commandResult(0xFC, text); });
+    connect(m_sms, &KAVSmsVerification::failed, this, [this](const QString &error) {
+        QString text = tr("GetVerificationCodeFailed");
+        if (!error.isEmpty())
+            text += QStringLiteral(" error=") + error;
+        emit commandResult(0xFC, text);
+    });
+}
+
+void LEDManager::sendVerificationCode(QString num)
+{
+    if (m_sms->send(num) == KAVSmsVerification::Start::Unconfigured)
+        emit commandResult(0xFC, tr("GetVerificationCodeFailed"));
+}
+
+int LEDManager::isVerificationCode(QString num, int v)
+{
+    return m_sms->check(num, v);
+}

@@ -1,0 +1,141 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import "qrc:/"
+
+// Fonts from the download server: opening asks for the list; the operator ticks fonts
+// and downloads them; each row shows its progress, and the new fonts join every font box.
+Popup {
+    id: root
+    objectName: "fontDownloadPopup"
+    parent: Overlay.overlay
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+    width: 420
+    height: 360
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    padding: Theme.dialogMargin
+    background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: Theme.controlFrameRadius }
+
+    // a download is under way
+    property bool busy: false
+
+    ListModel { id: fonts; objectName: "fontRows" }
+    property alias rows: fonts
+
+    function start() {
+        fonts.clear()
+        busy = true
+        ledManager.dlStartConnect(1)
+    }
+    function chosen() {
+        var out = []
+        for (var i = 0; i < fonts.count; ++i)
+            if (fonts.get(i).chosen && !fonts.get(i).done)
+                out.push(i)
+        return out
+    }
+    function download() {
+        var list = chosen()
+        if (list.length === 0)
+            return
+        busy = true
+        ledManager.dlStartDownload(list.join(","))
+    }
+
+    onOpened: start()
+    onClosed: {
+        busy = false
+        ledManager.dlClose()
+    }
+
+    Connections {
+        target: ledManager
+        enabled: root.opened
+        function onDlFilesNumChanged(type, n) {
+            if (type !== 1)
+                return
+            root.busy = false
+            fonts.clear()
+            for (var i = 0; i < n; ++i)
+                fonts.append({ name: ledManager.dlFileDisplayName(i), chosen: false, progress: 0,
+                               done: ledManager.dlDownloaded(i) })
+            if (n === 0)
+                ledManager.showMsg(qsTr("noNewResourceToDownload"))
+        }
+        function onDlStatusChanged(index, status) {
+            if (index < 0 || index >= fonts.count)
+                return
+            fonts.setProperty(index, "progress", status)
+            if (status >= 100) {
+                fonts.setProperty(index, "done", true)
+                fonts.setProperty(index, "chosen", false)
+                if (root.chosen().length === 0)
+                    root.busy = false
+            }
+        }
+        function onCommandResult(cmd, text) {
+            // a failure ends the waiting; the main window shows the message
+            if (cmd === 0 || cmd === 0xF9)
+                root.busy = false
+        }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: Theme.dialogMargin
+        Text {
+            text: qsTr("AddFont")
+            color: Theme.controlText
+            font.pixelSize: Theme.titleFontSize
+        }
+        ListView {
+            id: list
+            objectName: "fontList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: fonts
+            delegate: RowLayout {
+                objectName: "fontRow" + index
+                width: list.width
+                CheckBox {
+                    objectName: "fontCheck" + index
+                    checked: model.chosen
+                    enabled: !model.done
+                    onToggled: fonts.setProperty(index, "chosen", checked)
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: model.name
+                    color: Theme.controlText
+                    elide: Text.ElideRight
+                }
+                ProgressBar {
+                    objectName: "fontProgress" + index
+                    Layout.preferredWidth: 120
+                    from: 0
+                    to: 100
+                    value: model.progress
+                    visible: model.progress > 0 || model.done
+                }
+            }
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            ButtonItem {
+                objectName: "downloadButton"
+                width: Theme.buttonWidth * 2
+                Layout.preferredWidth: width
+                enabled: !root.busy
+                text: qsTr("Download")
+                onUserClicked: root.download()
+            }
+            ButtonItem {
+                objectName: "closeButton"
+                text: qsTr("Close")
+                onUserClicked: root.close()
+            }
+        }
+    }
+}

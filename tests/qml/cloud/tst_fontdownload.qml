@@ -1,0 +1,77 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+
+// The font download dialog against the fake download server: the list the server offers,
+// the chosen rows fetched with their progress, and the new fonts in the font boxes.
+Item {
+    id: root
+    width: 1280
+    height: 900
+
+    SignalSpy { id: fontsChanged; target: ledManager; signalName: "allFontsChanged" }
+
+    TestCase {
+        name: "FontDownload"
+        when: windowShown
+
+        property var dialog: null
+
+        function find(name) {
+            var c = findChild(dialog.contentItem, name)
+            verify(c, name)
+            return c
+        }
+        function open() {
+            var c = Qt.createComponent("qrc:/FontDownload.qml")
+            compare(c.status, Component.Ready, c.errorString())
+            dialog = createTemporaryObject(c, root)
+            verify(dialog)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+        }
+
+        function test_downloadsTheChosenFonts() {
+            if (!harness.startFakeDownload())
+                skip("the fake download server needs the private network")
+            var names = []
+            for (var i = 0; i < 14; ++i)
+                names.push("Mono " + i)
+            verify(harness.serveDownloadCopy("Font/mono.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"))
+            verify(harness.serveDownloadCopy("Font/serif.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"))
+            verify(harness.serveDownloadCopy("Font/sans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf"))
+            harness.serveDownload("Font/Index.json", JSON.stringify([
+                { fileName: "mono.ttf", displayName: names.join(","), type: "" },
+                { fileName: "../evil.ttf", displayName: "Evil", type: "" },
+                { fileName: "serif.ttf", displayName: "Serif", type: "" },
+                { fileName: "sans.ttf", displayName: "Sans", type: "" }
+            ]))
+            open()
+            tryCompare(dialog.rows, "count", 3)
+            compare(dialog.rows.get(0).name, "Mono 2")
+            compare(dialog.rows.get(1).name, "Serif")
+            verify(!dialog.busy)
+
+            mouseClick(find("fontCheck0"))
+            mouseClick(find("fontCheck1"))
+            var before = harness.fakeDownloadRequests().length
+            mouseClick(find("downloadButton"))
+            tryCompare(fontsChanged, "count", 2, 10000)
+            tryCompare(dialog, "busy", false)
+            compare(harness.fakeDownloadRequests().slice(before), ["Font/mono.ttf", "Font/serif.ttf"])
+            compare(dialog.rows.get(0).progress, 100)
+            compare(dialog.rows.get(1).progress, 100)
+            compare(dialog.rows.get(2).progress, 0)
+            verify(dialog.rows.get(0).done && !find("fontCheck0").enabled)
+            var all = ledManager.allFonts
+            verify(all.indexOf("Mono 2") >= 0, all)
+            verify(all.indexOf("DejaVu Serif") >= 0, all)
+            verify(all.indexOf("Sans") < 0)
+            // the screenshot for the close note: per-row progress
+            var shot = harness.grab(dialog.contentItem.parent)
+            verify(shot)
+            shot.save(harness.sandboxFile("fontdownload.png"))
+            dialog.close()
+        }
+    }
+}
