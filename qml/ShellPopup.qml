@@ -9,6 +9,7 @@ Popup {
     property string caption: ""
     property string okText: qsTranslate("MainInterface", "OK")
     property string extraText: ""
+    property bool okEnabled: true
     property alias body: holder.contentItem
     signal accepted()
     signal extra()
@@ -29,7 +30,7 @@ Popup {
         Control { id: holder; padding: 0 }
         Row {
             spacing: 8
-            Button { objectName: root.objectName + "Ok"; text: root.okText; onClicked: root.accepted() }
+            Button { objectName: root.objectName + "Ok"; text: root.okText; enabled: root.okEnabled; onClicked: root.accepted() }
             Button {
                 objectName: root.objectName + "Extra"
                 visible: root.extraText !== ""
