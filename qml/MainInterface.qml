@@ -49,6 +49,7 @@ ApplicationWindow {
     property alias lmScreenList: lmScreenList
     property alias stack: stack
     property alias msgDlg: msgDlg
+    property alias commands: commands
 
     function windowWidth() { return 1024 }
     function windowHeight() { return 768 }

@@ -47,7 +47,6 @@ Popup {
 
     contentItem: Column {
         spacing: 10
-        width: 420
         Text {
             text: qsTr("InitCard8")
             color: Theme.controlText
@@ -64,7 +63,8 @@ Popup {
         }
         Text {
             objectName: "superInitCountdown"
-            visible: root.step === 1
+            // kept in the layout, so the popup keeps its size from step to step
+            opacity: root.step === 1 ? 1 : 0
             color: Theme.danger
             font.pixelSize: Theme.fontSize
             text: qsTr("%1 s").arg(root.countdown)
