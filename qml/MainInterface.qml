@@ -263,7 +263,7 @@ ApplicationWindow {
             setMenuUI()
             showMsg(qsTr("UnlockSuccess"))
             break
-        case 14: showQuestion(qsTr("特定固件升级"), 8); break
+        case 14: commands.openSpecialUpgrade(); break
         }
     }
     function addAreaClicked(row) {
@@ -947,6 +947,7 @@ ApplicationWindow {
         onShowMessage: showMsg(text, title)
         onReadProgramAsked: showQuestion(commands.readBack.confirmText, 14)
         onReadSettingsStarted: bClickReadBack = true
+        onUpgradeAsked: showQuestion(question, 8)
     }
 
     // --- popups of the editing shell ------------------------------------------------------------

@@ -24,12 +24,16 @@ Item {
     property alias service: service
     property alias moduleInfo: moduleInfo
     property alias readBack: readBack
+    property alias autoSendPopup: autoSendPopup
+    property alias exportPopup: exportPopup
+    property alias specialUpgrade: specialUpgrade
 
     signal showMessage(string text, string title)
     // the network settings read (types 4 and 8) as Logic.networkFields gives them
     signal networkSettingsRead(int type, var fields)
     signal readProgramAsked()
     signal readSettingsStarted()
+    signal upgradeAsked(string question)
 
     function say(text) {
         if (ledManager.autoSend) ledManager.writeLog(text)
@@ -91,6 +95,9 @@ Item {
     function openInitCard() { initCard.open() }
     function openService(kind) { service.openKind(kind, tickedPasswords()) }
     function openReadBack() { readBack.open() }
+    function openAutoSend() { autoSendPopup.openFresh() }
+    function openExport() { exportPopup.openFresh() }
+    function openSpecialUpgrade() { specialUpgrade.open() }
 
     Connections {
         target: ledManager
@@ -114,5 +121,12 @@ Item {
         objectName: "readBackPopup"
         onReadProgramAsked: root.readProgramAsked()
         onReadSettingsStarted: root.readSettingsStarted()
+    }
+    AutoSendPopup { id: autoSendPopup; objectName: "autoSendPopup"; onProblem: root.say(text) }
+    ExportPopup { id: exportPopup; objectName: "exportPopup"; onProblem: root.say(text) }
+    SpecialUpgradePopup {
+        id: specialUpgrade
+        objectName: "specialUpgradePopup"
+        onUpgradeAsked: root.upgradeAsked(specialUpgrade.confirmText)
     }
 }

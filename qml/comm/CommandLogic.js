@@ -159,3 +159,17 @@ function networkFields(text) {
              route: p[7] || "", routePwd: p[8] || "", imei: p[9] || "", routeState: p[10] || "",
              address: p[11] || "", serverState: p[12] || "" }
 }
+
+// Automatic sending: user code, password, weekdays (1 = Monday … 7 = Sunday) and time,
+// joined as the program stores them; "," would split a part, so it is refused where typed.
+function autoSendPara(user, pwd, days, time) {
+    user = String(user); pwd = String(pwd); time = String(time)
+    if (user.trim() === "") return { text: "", problem: "inputUserCode" }
+    if (pwd === "") return { text: "", problem: "inputPassword" }
+    if (user.indexOf(",") >= 0 || pwd.indexOf(",") >= 0) return { text: "", problem: "noComma" }
+    if (days.length === 0) return { text: "", problem: "chooseWeekday" }
+    if (time === "") return { text: "", problem: "inputTime" }
+    if (!validTime(time)) return { text: "", problem: "timeFormatError" }
+    var d = days.slice().sort()
+    return { text: user + "," + pwd + "," + d.join("|") + "," + time, problem: "" }
+}
