@@ -10,6 +10,7 @@ Popup {
     property string okText: qsTranslate("MainInterface", "OK")
     property string extraText: ""
     property bool okEnabled: true
+    property string cancelText: qsTranslate("MainInterface", "Cancel")
     property alias body: holder.contentItem
     signal accepted()
     signal extra()
@@ -39,7 +40,7 @@ Popup {
             }
             Button {
                 objectName: root.objectName + "Cancel"
-                text: qsTranslate("MainInterface", "Cancel")
+                text: root.cancelText
                 onClicked: root.close()
             }
         }

@@ -27,6 +27,7 @@ Item {
     property alias autoSendPopup: autoSendPopup
     property alias exportPopup: exportPopup
     property alias specialUpgrade: specialUpgrade
+    property alias networkSetter: networkSetter
 
     signal showMessage(string text, string title)
     // the network settings read (types 4 and 8) as Logic.networkFields gives them
@@ -50,7 +51,10 @@ Item {
         case 3: brightening.openWith(para === "1"); break
         case 4: case 8: {
             var f = Logic.networkFields(para)
-            if (f !== null) networkSettingsRead(type, f)
+            if (f !== null) {
+                networkSettingsRead(type, f)
+                networkSetter.openWith("", f)
+            }
             break
         }
         case 5: textPopup.openWith("heartbeat", Logic.heartbeatShown(para)); break
@@ -114,7 +118,12 @@ Item {
     FineAdjustPopup { id: fineAdjust; objectName: "fineAdjustPopup" }
     InitCardPopup { id: initCard; objectName: "initCardPopup" }
     SuperInitWizard { id: wizard; objectName: "superInitWizard" }
-    ServicePopup { id: service; objectName: "servicePopup"; onProblem: root.say(text) }
+    ServicePopup {
+        id: service
+        objectName: "servicePopup"
+        onProblem: root.say(text)
+        onDefaultServerAllowed: networkSetter.useDefault = true
+    }
     ModuleInfoPopup { id: moduleInfo; objectName: "moduleInfoPopup" }
     ReadBackPopup {
         id: readBack
@@ -128,5 +137,11 @@ Item {
         id: specialUpgrade
         objectName: "specialUpgradePopup"
         onUpgradeAsked: root.upgradeAsked(specialUpgrade.confirmText)
+    }
+    ClientIPSetterPopup {
+        id: networkSetter
+        objectName: "networkSetterPopup"
+        onProblem: root.say(text)
+        onDefaultServerAsked: service.openKind(1, [])
     }
 }

@@ -173,3 +173,70 @@ function autoSendPara(user, pwd, days, time) {
     var d = days.slice().sort()
     return { text: user + "," + pwd + "," + d.join("|") + "," + time, problem: "" }
 }
+
+// A dotted IPv4 address of four decimal parts 0 … 255 (no leading zeros but "0").
+function validIPv4(text) {
+    var p = String(text).split(".")
+    if (p.length !== 4) return false
+    for (var i = 0; i < 4; ++i)
+        if (!/^(0|[1-9][0-9]{0,2})$/.test(p[i]) || Number(p[i]) > 255) return false
+    return true
+}
+
+// The server a controller in client mode connects to, typed as an address or as address,
+// ":" and port; {host, port, problem}. Ports at or below 128 and above 65535 are refused;
+// an address alone takes defaultPort.
+function serverOf(text, defaultPort) {
+    var t = String(text).trim()
+    var parts = t.split(":")
+    if (parts.length > 2 || !validIPv4(parts[0])) return { host: "", port: 0, problem: "serverAddressError" }
+    if (parts.length === 1) return { host: parts[0], port: defaultPort, problem: "" }
+    if (!/^[0-9]{1,5}$/.test(parts[1])) return { host: "", port: 0, problem: "serverPortError" }
+    var port = Number(parts[1])
+    if (port <= 128 || port > 65535) return { host: "", port: 0, problem: "serverPortError" }
+    return { host: parts[0], port: port, problem: "" }
+}
+
+// The arguments of setClientIP(mode, type, ip, mask, gateway, dns, server, port, "", "") for
+// the client IP setter: f holds type (0 DHCP, 1 static), ip, mask, gateway, dns, useServer,
+// useDefault, server (typed), defaultHost. {args, problem}.
+var serverPort = 36998
+function clientIPArgs(mode, f) {
+    var ip = "", mask = "", gate = "", dns = ""
+    if (f.type === 1) {
+        if (!validIPv4(f.ip)) return { args: [], problem: "ipAddressError" }
+        if (!validIPv4(f.mask)) return { args: [], problem: "maskError" }
+        if (!validIPv4(f.gateway)) return { args: [], problem: "gatewayError" }
+        if (f.dns !== "" && !validIPv4(f.dns)) return { args: [], problem: "dnsError" }
+        ip = f.ip; mask = f.mask; gate = f.gateway; dns = f.dns
+    }
+    var server = "", port = 0
+    if (f.useServer) {
+        if (f.useDefault) {
+            if (!validIPv4(f.defaultHost)) return { args: [], problem: "noDefaultServer" }
+            server = f.defaultHost; port = serverPort
+        } else {
+            var s = serverOf(f.server, serverPort)
+            if (s.problem !== "") return { args: [], problem: s.problem }
+            server = s.host; port = s.port
+        }
+    }
+    return { args: [mode, f.type, ip, mask, gate, dns, server, port, "", ""], problem: "" }
+}
+
+// The four addresses of the static-IP popup; the problem key or "".
+function staticIPProblem(ip, mask, gateway, dns) {
+    if (!validIPv4(ip)) return "ipAddressError"
+    if (!validIPv4(mask)) return "maskError"
+    if (!validIPv4(gateway)) return "gatewayError"
+    if (!validIPv4(dns)) return "dnsError"
+    return ""
+}
+
+// A controller's alias: not empty, and within the 49 bytes the controller keeps.
+function aliasProblem(text) {
+    var t = String(text)
+    if (t.trim() === "") return "inputAlias"
+    if (utf8Length(t) > 49) return "aliasTooLong"
+    return ""
+}
