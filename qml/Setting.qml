@@ -19,6 +19,8 @@ Rectangle {
     property int curCommMode: ledManager.communicationMode
     property int lanMode: ledManager.lanMode
     property int viewType: 1
+    property alias clientIPList: clientIPList
+    property alias testScan: testScan
 
     // the advanced rows were opened with a service code; the default server was ticked
     property bool advOpen: false

@@ -106,21 +106,29 @@ Item {
                     height: 56
                     color: index % 2 ? "#f2f2f2" : "white"
                     MouseArea { anchors.fill: parent; onClicked: root.choose(index) }
-                    Column {
-                        x: 6; y: 4
-                        Text { objectName: "clientIPRowName" + index; text: name + "  (" + num + ")"; font.pixelSize: Theme.fontSize }
-                        Text {
-                            font.pixelSize: Theme.smallFontSize
-                            color: Theme.textDisabled
-                            text: ip + (type === -1 ? "" : "  " + (type === 1 ? qsTr("StaticIP") : qsTr("DHCP"))
-                                  + (server !== "" ? "  " + server + ":" + port : "")) + "  " + mac
-                        }
-                    }
-                    Row {
-                        anchors.right: parent.right
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 6
                         anchors.rightMargin: 6
-                        anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
+                        Column {
+                            Layout.fillWidth: true
+                            Text {
+                                objectName: "clientIPRowName" + index
+                                width: parent.width
+                                elide: Text.ElideRight
+                                text: name + "  (" + num + ")"
+                                font.pixelSize: Theme.fontSize
+                            }
+                            Text {
+                                width: parent.width
+                                elide: Text.ElideRight
+                                font.pixelSize: Theme.smallFontSize
+                                color: Theme.textDisabled
+                                text: ip + (type === -1 ? "" : "  " + (type === 1 ? qsTr("StaticIP") : qsTr("DHCP"))
+                                      + (server !== "" ? "  " + server + ":" + port : "")) + "  " + mac
+                            }
+                        }
                         Button {
                             objectName: "clientIPSet" + index
                             text: qsTr("Setting")
