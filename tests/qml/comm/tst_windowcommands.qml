@@ -144,4 +144,45 @@ TestCase {
         compare(f[0].hex, "AA55AA5500000AFB04")
         harness.stopFakeCard()
     }
+
+    // The screen settings read back: the same as the screen's after "ReadSettings" is a
+    // success; different ones are offered for the screen; nothing read is a failure.
+    function test_screenSettingsReadBack() {
+        var same = ledManager.screenReadbackPara
+        compare(same.split("|").length, 11)
+        win.commands.openReadBack()
+        tryCompare(win.commands.readBack, "opened", true)
+        win.commands.readBack.readSettingsStarted() // as its button does before reading
+        verify(win.bClickReadBack)
+        ledManager.commandResult(0x82, same)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(findChild(win.msgDlg.contentItem, "dlgMessage").text, tr("MainInterface", "readbackSuccess"))
+        verify(!win.bClickReadBack)
+        win.msgDlg.close()
+        ledManager.commandResult(0x82, "")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(findChild(win.msgDlg.contentItem, "dlgMessage").text, tr("MainInterface", "readbackFailed"))
+        win.msgDlg.close()
+        // different: the question, and Yes applies the controller's parameters
+        var p = same.split("|")
+        p[3] = String(Number(p[3]) === 64 ? 128 : 64)
+        var other = p.join("|")
+        ledManager.commandResult(0x82, other)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.msgType, 11)
+        mouseClick(dialogButton("dlgFirst"))
+        tryCompare(ledManager, "screenReadbackPara", other)
+        win.commands.readBack.close()
+    }
+
+    // The read-back dialog's program button asks first.
+    function test_readProgramAsks() {
+        win.commands.openReadBack()
+        tryCompare(win.commands.readBack, "opened", true)
+        mouseClick(findChild(win.commands.readBack.contentItem, "readBackPopupExtra"))
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.msgType, 14)
+        verify(findChild(win.msgDlg.contentItem, "dlgMessage").text.indexOf(tr("ReadBackPopup", "ConfirmReadProgram")) === 0)
+        win.msgDlg.close()
+    }
 }
