@@ -1505,6 +1505,15 @@ public slots:
     void setClientAlias(QString str);
 
 public:
+    // --- controller dialogs of the settings page: the default server a controller in
+    //     client mode is pointed at (the host of the deployment's "CloudDefaultServer";
+    //     empty when none is configured)
+    Q_INVOKABLE QString clientDefaultServer() const
+    {
+        return m_tools.stringValue(QStringLiteral("CloudDefaultServer")).section(QLatin1Char(':'), 0, 0).trimmed();
+    }
+
+public:
     Q_PROPERTY(bool needToSendDataAfterOperator READ needToSendDataAfterOperator WRITE
                    setNeedToSendDataAfterOperator NOTIFY needToSendDataAfterOperatorChanged)
     bool needToSendDataAfterOperator() const { return m_needToSendDataAfterOperator; }

@@ -5,6 +5,7 @@ import "Shell.js" as Shell
 import "Messages.js" as Messages
 import "MainWindow.js" as Win
 import "Legal.js" as Legal
+import "comm"
 
 // The main window: tool bar, drawer of screens and programs, page stack, the one message
 // dialog and the popups of the editing shell. It talks to the program only through
@@ -48,6 +49,7 @@ ApplicationWindow {
     property alias lmScreenList: lmScreenList
     property alias stack: stack
     property alias msgDlg: msgDlg
+    property alias commands: commands
 
     function windowWidth() { return 1024 }
     function windowHeight() { return 768 }
@@ -163,15 +165,15 @@ ApplicationWindow {
         lmSystemAdvancedMenu.clear()
         // Rows whose only action is a popup of the controller side stay hidden until it exists.
         var adv = [
-            menuRow(qsTr("Test"), 0, false), menuRow(qsTr("Brightening"), 1, false),
-            menuRow(qsTr("Weitiao"), 2, false), menuRow(qsTr("CloseHotDot"), 3, false),
-            menuRow(qsTr("PointFrequency"), 4, false), menuRow(qsTr("setRouter"), 5, false, false),
+            menuRow(qsTr("Test"), 0, false), menuRow(qsTr("Brightening"), 1),
+            menuRow(qsTr("Weitiao"), 2), menuRow(qsTr("CloseHotDot"), 3),
+            menuRow(qsTr("PointFrequency"), 4), menuRow(qsTr("setRouter"), 5, false, false),
             menuRow(qsTr("TracingPoint"), 6),
             menuRow("", -1),
             menuRow(qsTr("InitController"), 7), menuRow(qsTr("Initialize password"), 16),
             menuRow(qsTr("Upgrade"), 8),
             menuRow("", -1),
-            menuRow(qsTr("timerPower"), 9, false), menuRow(qsTr("timerBright"), 10, false),
+            menuRow(qsTr("timerPower"), 9), menuRow(qsTr("timerBright"), 10),
             menuRow("", -1),
             menuRow(qsTr("UnlockSettings"), 11), menuRow(qsTr("AddFont"), 12),
             menuRow("", -1, true, false),
@@ -245,6 +247,14 @@ ApplicationWindow {
     function advancedMenuClicked(type) {
         switch (type) {
         case 6: sendCommand(15, ""); break
+        // the command popups: read the controller's value first, which opens the popup
+        case 1: if (directLink()) ledManager.readCmdSetting(3); else showControllerChooser(9); break
+        case 2: if (directLink()) commands.openFineAdjust(); else showControllerChooser(10); break
+        case 3: commands.openService(0); break
+        case 4: sendCommand(4, ""); break
+        case 9: if (directLink()) ledManager.readCmdSetting(1); else showControllerChooser(5); break
+        case 10: if (directLink()) ledManager.readCmdSetting(2); else showControllerChooser(6); break
+        case 15: commands.openService(5); break
         case 7: showQuestion(qsTr("InitController"), 2); break
         case 16: showQuestion(qsTr("Initialize password"), 36); break
         case 8: showQuestion(qsTr("Upgrade"), 3); break
@@ -254,7 +264,7 @@ ApplicationWindow {
             showMsg(qsTr("UnlockSuccess"))
             break
         case 12: fontDownload.open(); break
-        case 14: showQuestion(qsTr("特定固件升级"), 8); break
+        case 14: commands.openSpecialUpgrade(); break
         }
     }
     function addAreaClicked(row) {
@@ -346,7 +356,7 @@ ApplicationWindow {
     function questionYes(type, para) {
         switch (type) {
         case 1: ledManager.reLayoutRect(Number(para)); templatePopup.close(); break
-        case 2: if (directLink()) ledManager.initialization(0); else showControllerChooser(12); break
+        case 2: if (directLink()) commands.openInitCard(); else showControllerChooser(12); break
         case 3: ledManager.openFileDialog(4); break
         case 5: ledManager.splitRect(false); break
         case 6: case 16: ledManager.exitApplication(); break
@@ -403,20 +413,29 @@ ApplicationWindow {
         for (var i = 0; i < list.length; ++i) {
             var a = list[i]
             if (a.kind === "closeProgress") { progressPopup.close(); busy.visible = false }
-            else if (a.kind === "message") showMsg(a.text, a.title)
+            else if (a.kind === "message") {
+                showMsg(a.text, a.title)
+                if (a.countdown && !ledManager.autoSend) {
+                    msgDlg.msgType = 0xF4
+                    msgDlg.showNo = true
+                    msgDlg.strNoCap = a.no
+                    msgDlg.startTimer(a.countdown, "", true)
+                }
+            }
             else if (a.kind === "log") ledManager.writeLog(a.text)
             else if (a.kind === "question") openQuestion(a)
             else if (a.kind === "push") stack.push("qrc:/" + a.page)
             else if (a.kind === "popup" && a.popup === "personalInfo") legalPopup.show(Legal.personalInfoTitle, Legal.personalInfo, true)
             else if (a.kind === "popup" && a.popup === "sdkInfo") legalPopup.show(Legal.sdkTitle, Legal.sdk, true)
             else if (a.kind === "popup" && a.popup === "programList") openDrawer()
+            else if (a.kind === "popup") commands.popupAction(a)
         }
     }
     function commandState() {
         return { autoSend: ledManager.autoSend, readBackFromToolbar: bClickReadBack,
                  communicationMode: ledManager.communicationMode, simpleScanPara: ledManager.screenReadbackPara,
                  mustSelectAProgram: qsTranslate("LEDManager", "mustSelectAProgram"),
-                 initPopupActive: false, bluetoothFound: lmBluetooth.count > 0,
+                 initPopupActive: commands.initActive, bluetoothFound: lmBluetooth.count > 0,
                  btnFindCaption: ledManager.btnFindCaption }
     }
 
@@ -441,7 +460,10 @@ ApplicationWindow {
             if (para !== "") showQuestionWithPara(content, type, para)
             else showQuestion(content, type)
         }
-        function onCommandResult(type, msg) { applyActions(Messages.commandResultActions(type, msg, commandState())) }
+        function onCommandResult(type, msg) {
+            applyActions(Messages.commandResultActions(type, msg, commandState()))
+            if ((type & 0xFF) === 0x82) bClickReadBack = false
+        }
         function onMainViewEditionChanged() {
             setRow(lmSystemMenu, 11, "cap", ledManager.mainViewEdition === 1 ? qsTr("changeToProEdition") : qsTr("changeToSimpleEdition"))
         }
@@ -916,6 +938,17 @@ ApplicationWindow {
         parentWidth: mainWindow.width
         onYes: questionYes(type, para)
         onNo: questionNo(type, para)
+    }
+
+    // --- the controller command popups ----------------------------------------------------------
+    CommandCenter {
+        id: commands
+        objectName: "commandCenter"
+        clients: lmClient
+        onShowMessage: showMsg(text, title)
+        onReadProgramAsked: showQuestion(commands.readBack.confirmText, 14)
+        onReadSettingsStarted: bClickReadBack = true
+        onUpgradeAsked: showQuestion(question, 8)
     }
 
     // --- popups of the editing shell ------------------------------------------------------------

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import "qrc:/"
 import "ScreenLimits.js" as Limits
+import "comm"
 
 // The screen parameter page: every control reads a property of the current screen and
 // writes it back at once; the page keeps only the choices that apply when it is left.
@@ -18,6 +19,8 @@ Rectangle {
     property int curCommMode: ledManager.communicationMode
     property int lanMode: ledManager.lanMode
     property int viewType: 1
+    property alias clientIPList: clientIPList
+    property alias testScan: testScan
 
     // the advanced rows were opened with a service code; the default server was ticked
     property bool advOpen: false
@@ -134,7 +137,7 @@ Rectangle {
             return
         }
         if (serviceCode.mode === 0) advOpen = true
-        else userDefaultServer = true
+        else { userDefaultServer = true; clientIPList.setter.useDefault = true }
         serviceCode.close()
     }
     function showProgress(msg) {
@@ -263,19 +266,30 @@ Rectangle {
                 onActivated: ledManager.screenCard = index
             }
 
-            Caption { text: qsTr("scanType"); enabled: page.editable; visible: cbScanType.visible }
-            ComboBox {
-                id: cbScanType
-                objectName: "scanTypeCombo"
-                Layout.fillWidth: true
-                enabled: page.editable
+            Caption { text: qsTr("scanType"); enabled: page.editable; visible: scanTypeRow.visible }
+            RowLayout {
+                id: scanTypeRow
                 visible: ledManager.allScanType.length > 2
-                model: ledManager.allScanType
-                currentIndex: ledManager.scanTypeIndex
-                onActivated: {
-                    if (index === 0) ledManager.setScanType("all")
-                    else if (index === 1) ledManager.setScanType("normal")
-                    else ledManager.setScanType(ledManager.allScanType[index])
+                Layout.fillWidth: true
+                ComboBox {
+                    id: cbScanType
+                    objectName: "scanTypeCombo"
+                    Layout.fillWidth: true
+                    enabled: page.editable
+                    model: ledManager.allScanType
+                    currentIndex: ledManager.scanTypeIndex
+                    onActivated: {
+                        if (index === 0) ledManager.setScanType("all")
+                        else if (index === 1) ledManager.setScanType("normal")
+                        else ledManager.setScanType(ledManager.allScanType[index])
+                    }
+                }
+                // the test scan, for an operator who does not know the modules' scan
+                ToolButton {
+                    objectName: "testModeIcon"
+                    text: "\u2699"
+                    enabled: !ledManager.screenSettingLock
+                    onClicked: ledManager.showTestView()
                 }
             }
 
@@ -498,6 +512,14 @@ Rectangle {
                     onUserClicked: ledManager.findNetworkController(true)
                 }
                 ButtonItem {
+                    objectName: "clientIPButton"
+                    width: Theme.menuRowWidth
+                    visible: page.curCommMode === 1
+                    enabled: page.editable
+                    text: qsTr("ClientIPList")
+                    onUserClicked: clientIPList.open()
+                }
+                ButtonItem {
                     objectName: "updateButton"
                     width: Theme.menuRowWidth
                     enabled: page.editable
@@ -521,6 +543,19 @@ Rectangle {
                                            qsTr("Long"), qsTr("Longer"), qsTr("Longest")]
 
     // --- popups
+
+    // the controllers' address settings and the test scan (their messages obey automatic sending)
+    function commMessage(text) {
+        if (ledManager.autoSend) ledManager.writeLog(text)
+        else say(text)
+    }
+    ClientIPListPopup {
+        id: clientIPList
+        objectName: "clientIPList"
+        onProblem: page.commMessage(text)
+        onDefaultServerAsked: page.openServiceCode(1)
+    }
+    TestScanPopup { id: testScan; objectName: "testScanPopup" }
 
     Popup {
         id: serviceCode

@@ -9,6 +9,8 @@ Popup {
     property string caption: ""
     property string okText: qsTranslate("MainInterface", "OK")
     property string extraText: ""
+    property bool okEnabled: true
+    property string cancelText: qsTranslate("MainInterface", "Cancel")
     property alias body: holder.contentItem
     signal accepted()
     signal extra()
@@ -29,7 +31,7 @@ Popup {
         Control { id: holder; padding: 0 }
         Row {
             spacing: 8
-            Button { objectName: root.objectName + "Ok"; text: root.okText; onClicked: root.accepted() }
+            Button { objectName: root.objectName + "Ok"; text: root.okText; enabled: root.okEnabled; onClicked: root.accepted() }
             Button {
                 objectName: root.objectName + "Extra"
                 visible: root.extraText !== ""
@@ -38,7 +40,7 @@ Popup {
             }
             Button {
                 objectName: root.objectName + "Cancel"
-                text: qsTranslate("MainInterface", "Cancel")
+                text: root.cancelText
                 onClicked: root.close()
             }
         }

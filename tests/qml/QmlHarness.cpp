@@ -201,6 +201,11 @@ void QmlHarness::setSetting(const QString &key, const QVariant &value)
     QSettings().setValue(key, value);
 }
 
+QVariant QmlHarness::setting(const QString &key) const
+{
+    return QSettings().value(key);
+}
+
 QStringList QmlHarness::requestedImages() const
 {
     return m_provider->requestedIds();

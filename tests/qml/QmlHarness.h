@@ -122,6 +122,8 @@ public:
     Q_INVOKABLE QVariantList handedOn() const;
     // Writes a value into the program's settings store.
     Q_INVOKABLE void setSetting(const QString &key, const QVariant &value);
+    // A value of the program's settings store (invalid when absent).
+    Q_INVOKABLE QVariant setting(const QString &key) const;
 
     // The text of a file (UTF-8), empty when it cannot be read.
     Q_INVOKABLE QString readTextFile(const QString &path) const;

@@ -1,0 +1,75 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "CommandLogic.js" as Logic
+
+// Timed automatic sending: the cloud account, the weekdays and the time of day; the
+// switch turns it on and off.
+ShellPopup {
+    id: root
+    caption: qsTr("AutoSend")
+    signal problem(string text)
+    readonly property var dayNames: [qsTr("Mon"), qsTr("Tue"), qsTr("Wed"), qsTr("Thu"), qsTr("Fri"), qsTr("Sat"), qsTr("Sun")]
+
+    function checkedDays() {
+        var out = []
+        for (var i = 0; i < 7; ++i) if (days.itemAt(i).checked) out.push(i + 1)
+        return out
+    }
+    function problemText(key) {
+        switch (key) {
+        case "inputUserCode": return qsTr("inputUserCode")
+        case "inputPassword": return qsTr("inputPassword")
+        case "noComma": return qsTr("noComma")
+        case "chooseWeekday": return qsTr("chooseWeekday")
+        case "inputTime": return qsTr("inputTime")
+        case "timeFormatError": return qsTr("timeFormatError")
+        }
+        return key
+    }
+    function openFresh() {
+        user.text = ""; pwd.text = ""; time.text = ""
+        for (var i = 0; i < 7; ++i) days.itemAt(i).checked = false
+        open()
+    }
+    onAccepted: {
+        var p = Logic.autoSendPara(user.text, pwd.text, checkedDays(), time.text)
+        if (p.problem !== "") { problem(problemText(p.problem)); return }
+        close()
+        ledManager.setAutoSendPara(p.text)
+    }
+
+    body: Column {
+        spacing: 6
+        Switch {
+            objectName: "autoSendSwitch"
+            text: qsTr("AutoSend")
+            checked: ledManager.autoSend
+            onToggled: ledManager.autoSend = checked
+        }
+        Row {
+            spacing: 6
+            Label { width: 100; text: qsTr("UserCode:"); anchors.verticalCenter: parent.verticalCenter }
+            TextField { id: user; objectName: "autoSendUser"; width: 220 }
+        }
+        Row {
+            spacing: 6
+            Label { width: 100; text: qsTr("Password:"); anchors.verticalCenter: parent.verticalCenter }
+            TextField { id: pwd; objectName: "autoSendPwd"; width: 220; echoMode: TextInput.Password }
+        }
+        Flow {
+            width: 330
+            spacing: 2
+            Repeater {
+                id: days
+                model: 7
+                CheckBox { objectName: "autoSendDay" + (index + 1); text: root.dayNames[index] }
+            }
+        }
+        Row {
+            spacing: 6
+            Label { width: 100; text: qsTr("Time:"); anchors.verticalCenter: parent.verticalCenter }
+            TextField { id: time; objectName: "autoSendTime"; width: 80; maximumLength: 5; placeholderText: "hh:mm" }
+        }
+    }
+}

@@ -1,0 +1,56 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+
+// Fine adjustment of the controller's timing: read when opened, stepped by the two
+// buttons, set when the slider is let go.
+ShellPopup {
+    id: root
+    caption: qsTr("Weitiao")
+    okText: qsTranslate("MainInterface", "Close")
+    property alias maximum: slider.to
+    property alias value: slider.value
+
+    // Opens and asks the controller for its values (they arrive as a command result).
+    function openAndRead() {
+        open()
+        ledManager.cmd_test_WeiTiao(0)
+    }
+    // The values read: the largest step and the current one.
+    function fill(max, current) {
+        var m = parseInt(max, 10), v = parseInt(current, 10)
+        if (!isNaN(m) && m > 0) slider.to = m
+        if (!isNaN(v)) slider.value = Math.max(0, Math.min(v, slider.to))
+        if (!opened) open()
+    }
+    onAccepted: close()
+
+    body: Column {
+        spacing: 6
+        Row {
+            spacing: 6
+            Button {
+                objectName: root.objectName + "Down"
+                text: "-"
+                width: 40
+                onClicked: { slider.value = Math.max(slider.from, slider.value - 1); ledManager.cmd_test_WeiTiao(2) }
+            }
+            Slider {
+                id: slider
+                objectName: root.objectName + "Slider"
+                width: 220
+                from: 0
+                to: 100
+                stepSize: 1
+                onPressedChanged: if (!pressed) ledManager.cmd_test_SetWeiTiao(Math.round(value))
+            }
+            Button {
+                objectName: root.objectName + "Up"
+                text: "+"
+                width: 40
+                onClicked: { slider.value = Math.min(slider.to, slider.value + 1); ledManager.cmd_test_WeiTiao(1) }
+            }
+        }
+        Label { objectName: root.objectName + "Value"; text: Math.round(slider.value) + " / " + Math.round(slider.to) }
+    }
+}

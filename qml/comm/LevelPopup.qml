@@ -1,0 +1,57 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "CommandLogic.js" as Logic
+
+// One choice from a list sent to the controller: the brightness and the refresh frequency
+// (16 levels, the first the brightest or the default) and the Wi-Fi switch-off delay.
+ShellPopup {
+    id: root
+    // "bright", "frequency" or "closeWiFi"
+    property string kind: "bright"
+    property int row: 0
+    signal problem(string text)
+
+    caption: kind === "bright" ? qsTr("setBright") : kind === "frequency" ? qsTr("PointFrequency") : qsTr("CloseHotDot")
+
+    function labels() {
+        var out = []
+        if (kind === "closeWiFi") {
+            out.push(qsTr("AlwaysClose"), qsTr("Never close"))
+            for (var n = 1; n <= 254; ++n) out.push(String(n))
+            return out
+        }
+        for (var i = 0; i < Logic.levelCount; ++i) {
+            var level = Logic.levelCount - i
+            if (kind === "bright") out.push(i === 0 ? qsTr("16(MAX)") : String(level))
+            else if (i === 0) out.push("1(" + qsTr("Default") + ")")
+            else if (i === Logic.levelCount - 1) out.push(String(i + 1) + "(" + qsTr("Minimum") + ")")
+            else out.push(String(i + 1))
+        }
+        return out
+    }
+    function value() { return kind === "closeWiFi" ? Logic.closeWiFiValue(row) : Logic.levelValue(row) }
+    function openAt(kindName, r) {
+        kind = kindName
+        row = Math.max(0, Math.min(r, combo.count > 0 ? combo.count - 1 : r))
+        open()
+    }
+
+    onAccepted: {
+        var v = value()
+        if (v < 0) { problem(qsTr("ParaError")); return }
+        close()
+        if (kind === "bright") ledManager.cmd_setBright(v)
+        else if (kind === "frequency") ledManager.cmd_setFrequency(v)
+        else ledManager.cmd_setCloseWiFi(v)
+    }
+
+    body: ComboBox {
+        id: combo
+        objectName: root.objectName + "Combo"
+        width: 220
+        model: root.labels()
+        currentIndex: root.row
+        onActivated: root.row = index
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "CommandLogic.js" as Logic
+
+// The service dialog: the service code before the default server is chosen (kind 1), an access code before reading the Wi-Fi switch-off delay (kind 0)
+// or the network settings (kind 2), the hotspot password (kind 5), and the controller's
+// card password before switching the secondary validation off (kind 8) or on (kind 12).
+ShellPopup {
+    id: root
+    property int kind: 0
+    // the card passwords of the controllers ticked in the list (kinds 8 and 12)
+    property var cardPasswords: []
+    signal problem(string text)
+    // kind 1: the service code that lets the default server be chosen
+    signal defaultServerAllowed()
+    okEnabled: field.text !== ""
+
+    caption: kind === 5 ? qsTr("Set WiFi hotspot password") : kind === 8 || kind === 12 ? qsTr("secondaryValidation") : qsTr("serviceCode")
+
+    function openKind(k, passwords) {
+        kind = k
+        cardPasswords = passwords || []
+        field.text = ""
+        open()
+        field.forceActiveFocus()
+    }
+    onAccepted: {
+        var t = field.text
+        if (kind === 0 || kind === 2) {
+            if (!ledManager.checkServiceCode(2, t)) { problem(qsTr("Password error")); return }
+            close()
+            ledManager.readCmdSetting(kind === 0 ? 6 : 4)
+        } else if (kind === 1) {
+            if (!ledManager.checkServiceCode(1, t)) { problem(qsTr("Password error")); return }
+            close()
+            defaultServerAllowed()
+        } else if (kind === 5) {
+            var p = Logic.hotspotPwdProblem(t)
+            if (p !== "") {
+                problem(p === "hotspotPasswordTooLong" ? qsTr("hotspotPasswordTooLong")
+                                                       : qsTr("The password length must be greater than 8 digits"))
+                return
+            }
+            close()
+            ledManager.setWiFiAccessPwd(t)
+        } else if (kind === 8 || kind === 12) {
+            if (t === "" || cardPasswords.indexOf(t) < 0) { problem(qsTr("Password error")); return }
+            close()
+            ledManager.networkNeedSecondaryValidation = kind === 12
+        }
+    }
+
+    body: TextField {
+        id: field
+        objectName: root.objectName + "Field"
+        width: 240
+        echoMode: root.kind === 5 ? TextInput.Normal : TextInput.Password
+        placeholderText: root.kind === 5 ? qsTr("inputNewPassword") : qsTr("inputPassword")
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import "qrc:/"
+import "CommandLogic.js" as Logic
+
+// A static address for one listed controller: address, mask, gateway and DNS server.
+ShellPopup {
+    id: root
+    caption: qsTr("StaticIP")
+    property string num: ""
+    signal problem(string text)
+
+    function openWith(number, ip, mask, gateway, dns) {
+        num = number
+        ipField.text = ip || ""; maskField.text = mask || ""; gateField.text = gateway || ""; dnsField.text = dns || ""
+        open()
+    }
+    function problemText(key) {
+        switch (key) {
+        case "ipAddressError": return qsTr("ipAddressError")
+        case "maskError": return qsTr("maskError")
+        case "gatewayError": return qsTr("gatewayError")
+        case "dnsError": return qsTr("dnsError")
+        }
+        return key
+    }
+    onAccepted: {
+        var p = Logic.staticIPProblem(ipField.text, maskField.text, gateField.text, dnsField.text)
+        if (p !== "") { problem(problemText(p)); return }
+        close()
+        ledManager.setClientNum(num)
+        ledManager.setClientIP(ipField.text, maskField.text, gateField.text, dnsField.text)
+    }
+    body: GridLayout {
+        columns: 2
+        columnSpacing: 6
+        rowSpacing: 4
+        Label { text: qsTr("IPAddress") }
+        TextField { id: ipField; objectName: "staticIPAddress"; Layout.preferredWidth: 200; maximumLength: 15 }
+        Label { text: qsTr("SubnetMask") }
+        TextField { id: maskField; objectName: "staticIPMask"; Layout.preferredWidth: 200; maximumLength: 15 }
+        Label { text: qsTr("Gateway") }
+        TextField { id: gateField; objectName: "staticIPGateway"; Layout.preferredWidth: 200; maximumLength: 15 }
+        Label { text: qsTr("DNS") }
+        TextField { id: dnsField; objectName: "staticIPDns"; Layout.preferredWidth: 200; maximumLength: 15 }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+
+// The test scan: the controller shows a test picture with one candidate scan after another
+// every few seconds until the operator sees a correct picture and stops; Prev and Next
+// step by hand while no scan runs. The scan shown last becomes the screen's scan.
+ShellPopup {
+    id: root
+    caption: qsTr("TestScan")
+    okText: scanning ? qsTr("Stop") : qsTr("Begin")
+    cancelText: qsTranslate("MainInterface", "Close")
+    property bool scanning: false
+    property int lastCandidate: -1
+
+    onAccepted: scanning ? ledManager.cmd_stopTestScan() : ledManager.cmd_startTestScan()
+    onClosed: if (scanning) ledManager.cmd_stopTestScan()
+
+    Connections {
+        target: ledManager
+        function onCanShowTestView() { root.open() }
+        function onScanStateChanged(isScanning) { root.scanning = isScanning }
+        function onCorrectScan(val) { root.lastCandidate = val }
+    }
+
+    body: Column {
+        spacing: 6
+        Label {
+            objectName: "testScanCurrent"
+            text: qsTr("Scan:") + " " + ledManager.screenScan
+        }
+        Label { width: 360; wrapMode: Text.WordWrap; text: qsTr("TestScanTip") }
+        Row {
+            spacing: 6
+            Button {
+                objectName: "testScanPrev"
+                enabled: !root.scanning
+                text: qsTr("Prev")
+                onClicked: ledManager.moveTestScanIndex(false)
+            }
+            Button {
+                objectName: "testScanNext"
+                enabled: !root.scanning
+                text: qsTr("Next")
+                onClicked: ledManager.moveTestScanIndex(true)
+            }
+        }
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "CommandLogic.js" as Logic
+
+// One typed value sent to the controller: the heartbeat interval, a new Wi-Fi name or a
+// new Wi-Fi password. The value is checked here, as it is typed, so the program is never
+// handed a text the controller cannot take.
+ShellPopup {
+    id: root
+    // "heartbeat", "wifiName" or "wifiPwd"
+    property string kind: "heartbeat"
+    property string currentPwd: ""
+    property alias text: field.text
+    signal problem(string text)
+
+    caption: kind === "heartbeat" ? qsTr("Heartbeat") : kind === "wifiName" ? qsTr("changeWifiName") : qsTr("changeWifiPwd")
+
+    function openWith(kindName, value, current) {
+        kind = kindName
+        field.text = value === undefined ? "" : value
+        currentPwd = current === undefined ? "" : current
+        open()
+        field.forceActiveFocus()
+    }
+    function problemText(key) {
+        switch (key) {
+        case "inputHeartbeat": return qsTr("inputHeartbeat")
+        case "heartbeatRange": return qsTr("heartbeatRange")
+        case "inputNewWifiName": return qsTr("inputNewWifiName")
+        case "wifiNameTooLong": return qsTr("wifiNameTooLong")
+        case "inputNewPassword": return qsTr("inputNewPassword")
+        case "Password length cannot exceed 8": return qsTr("Password length cannot exceed 8")
+        case "passwordCharacters": return qsTr("passwordCharacters")
+        case "NoConnected": return qsTr("NoConnected")
+        }
+        return key
+    }
+
+    onAccepted: {
+        var t = field.text
+        var p = kind === "heartbeat" ? Logic.heartbeatProblem(t)
+              : kind === "wifiName" ? Logic.wifiNameProblem(t) : Logic.wifiPwdProblem(t)
+        if (p === "" && kind === "wifiName" && !ledManager.isOnControllerHotspot())
+            p = "NoConnected"
+        if (p !== "") { problem(problemText(p)); return }
+        close()
+        if (kind === "heartbeat") {
+            ledManager.cmd_setHeratBeat(t)
+        } else if (kind === "wifiName") {
+            ledManager.cmd_changeWifiName(t)
+        } else {
+            var sendAfter = ledManager.needToSendDataAfterOperator
+            if (ledManager.cmd_changeWifiPwd(t, true) === 0 && sendAfter) {
+                ledManager.needToSendDataAfterOperator = false
+                ledManager.sendData(2)
+            }
+        }
+    }
+
+    body: Column {
+        spacing: 6
+        Label {
+            objectName: root.objectName + "Current"
+            visible: root.kind === "wifiPwd" && root.currentPwd !== ""
+            text: qsTr("currentWiFiPwd") + ": " + root.currentPwd
+        }
+        TextField {
+            id: field
+            objectName: root.objectName + "Field"
+            width: 240
+            placeholderText: root.kind === "heartbeat" ? qsTr("Seconds (0-255)")
+                           : root.kind === "wifiName" ? qsTr("inputNewWifiName") : qsTr("inputNewPassword")
+            maximumLength: root.kind === "wifiPwd" ? 8 : root.kind === "heartbeat" ? 3 : 32
+            inputMethodHints: root.kind === "heartbeat" ? Qt.ImhDigitsOnly : Qt.ImhNone
+            onAccepted: root.accepted()
+        }
+    }
+}

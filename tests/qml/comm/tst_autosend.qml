@@ -1,0 +1,141 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/comm"
+
+// The automatic-sending, export and special-upgrade popups against the real LEDManager.
+Item {
+    id: root
+    width: 1024
+    height: 768
+
+    CommandCenter { id: center; anchors.fill: parent }
+
+    SignalSpy { id: shown; target: center; signalName: "showMessage" }
+    SignalSpy { id: upgrades; target: center; signalName: "upgradeAsked" }
+
+    TestCase {
+        name: "AutoSendExportUpgrade"
+        when: windowShown
+
+        function tr(context, key) { return qsTranslate(context, key) }
+        function init() {
+            ledManager.autoSend = false
+            shown.clear()
+            upgrades.clear()
+        }
+        function cleanup() {
+            center.autoSendPopup.close()
+            center.exportPopup.close()
+            center.specialUpgrade.close()
+            ledManager.autoSend = false
+            wait(0)
+        }
+        function child(popup, name) {
+            var c = findChild(popup.contentItem, name)
+            verify(c, name)
+            return c
+        }
+        function openedPopup(popup) { tryCompare(popup, "opened", true); waitForRendering(popup.contentItem) }
+        function typeInto(field, text) {
+            mouseClick(field)
+            field.selectAll()
+            keyClick(Qt.Key_Delete)
+            for (var i = 0; i < text.length; ++i) keyClick(text.charAt(i))
+            compare(field.text, text)
+        }
+        function lastShown() { return shown.count > 0 ? shown.signalArguments[shown.count - 1][0] : "" }
+        function fill(user, pwd, days, time) {
+            center.openAutoSend()
+            openedPopup(center.autoSendPopup)
+            if (user !== "") typeInto(child(center.autoSendPopup, "autoSendUser"), user)
+            if (pwd !== "") typeInto(child(center.autoSendPopup, "autoSendPwd"), pwd)
+            for (var i = 0; i < days.length; ++i) mouseClick(child(center.autoSendPopup, "autoSendDay" + days[i]))
+            if (time !== "") typeInto(child(center.autoSendPopup, "autoSendTime"), time)
+            mouseClick(child(center.autoSendPopup, "autoSendPopupOk"))
+        }
+
+        function test_autoSendPasses() {
+            harness.setSetting("as_tc_User", "")
+            fill("user", "pwd", [5, 1, 3], "08:30")
+            verify(!center.autoSendPopup.opened)
+            compare(shown.count, 0)
+            // stored part by part, and the timed sending is on
+            compare([harness.setting("as_tc_User"), harness.setting("as_tc_Pwd"), harness.setting("as_tc_Day"),
+                     harness.setting("as_tc_Time")], ["user", "pwd", "1|3|5", "08:30"])
+            verify(ledManager.autoSend)
+            compare(String(harness.setting("AutoSend")), "1")
+        }
+
+        function test_autoSendRefuses_data() {
+            return [
+                { tag: "no user code", user: "", pwd: "pwd", days: [1], time: "08:30", key: "inputUserCode" },
+                { tag: "no password", user: "user", pwd: "", days: [1], time: "08:30", key: "inputPassword" },
+                { tag: "comma in the password", user: "user", pwd: "p,w", days: [1], time: "08:30", key: "noComma" },
+                { tag: "no weekday", user: "user", pwd: "pwd", days: [], time: "08:30", key: "chooseWeekday" },
+                { tag: "no time", user: "user", pwd: "pwd", days: [7], time: "", key: "inputTime" },
+                { tag: "time without minutes", user: "user", pwd: "pwd", days: [7], time: "8", key: "timeFormatError" }
+            ]
+        }
+        function test_autoSendRefuses(d) {
+            harness.setSetting("as_tc_User", "before")
+            fill(d.user, d.pwd, d.days, d.time)
+            compare(lastShown(), tr("AutoSendPopup", d.key))
+            verify(center.autoSendPopup.opened)
+            compare(harness.setting("as_tc_User"), "before")
+            verify(!ledManager.autoSend)
+        }
+
+        // While automatic sending runs, the refusals go to its log.
+        function test_autoSendRefusalLogged() {
+            ledManager.autoSend = true
+            fill("user", "pwd", [], "08:30")
+            compare(shown.count, 0)
+            var log = harness.readTextFile(ledManager.localSavedPath() + "/AutoSend.log")
+            verify(log.indexOf(tr("AutoSendPopup", "chooseWeekday")) > 0, log)
+        }
+
+        function test_autoSendSwitch() {
+            center.openAutoSend()
+            openedPopup(center.autoSendPopup)
+            var sw = child(center.autoSendPopup, "autoSendSwitch")
+            verify(!sw.checked)
+            mouseClick(sw)
+            verify(ledManager.autoSend)
+            mouseClick(sw)
+            verify(!ledManager.autoSend)
+            compare(String(harness.setting("AutoSend")), "0")
+            ledManager.autoSend = true
+            verify(sw.checked) // follows the program's state
+        }
+
+        function test_exportListsTheDrives() {
+            var spy = Qt.createQmlObject('import QtTest 1.15; SignalSpy { signalName: "driversChanged" }', root)
+            spy.target = ledManager
+            center.openExport()
+            openedPopup(center.exportPopup)
+            compare(spy.count, 1) // the list was asked for afresh
+            var combo = child(center.exportPopup, "exportDrives")
+            compare(combo.count, ledManager.drivers.length)
+            if (combo.count > 0) compare(combo.currentText, ledManager.drivers[0])
+            spy.destroy()
+        }
+
+        function test_specialUpgrade() {
+            center.openSpecialUpgrade()
+            openedPopup(center.specialUpgrade)
+            mouseClick(child(center.specialUpgrade, "specialUpgradePopupOk"))
+            compare(upgrades.count, 1)
+            compare(upgrades.signalArguments[0][0], tr("SpecialUpgradePopup", "ConfirmUpgrade"))
+            center.openSpecialUpgrade()
+            openedPopup(center.specialUpgrade)
+            var before = harness.handedOn().length
+            mouseClick(child(center.specialUpgrade, "specialUpgradePopupExtra"))
+            verify(!center.specialUpgrade.opened)
+            var calls = harness.handedOn()
+            compare(calls.length, before + 1)
+            compare(calls[calls.length - 1][0], "dlStartConnect")
+            compare(calls[calls.length - 1][1], 2)
+        }
+    }
+}

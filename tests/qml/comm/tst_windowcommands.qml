@@ -1,0 +1,188 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+
+// The command popups as the main window opens them: from its menus, its questions and the
+// program's command results and settings read back.
+TestCase {
+    name: "WindowCommands"
+    when: windowShown
+
+    property var win: null
+    SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
+
+    function tr(context, key) { return qsTranslate(context, key) }
+    function initTestCase() {
+        var c = Qt.createComponent("qrc:/MainInterface.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        win = c.createObject(null)
+        verify(win)
+        waitForRendering(win.contentItem)
+    }
+    function cleanupTestCase() { win.destroy(); harness.stopFakeCard() }
+    function init() {
+        ledManager.autoSend = false
+        ledManager.communicationMode = 0
+        win.msgDlg.close()
+        results.clear()
+        wait(0)
+    }
+    function cleanup() {
+        var c = win.commands
+        var popups = [c.levelPopup, c.timerPower, c.timerBright, c.textPopup, c.brightening, c.fineAdjust,
+                      c.initCard, c.wizard, c.service, c.moduleInfo, c.readBack, c.specialUpgrade, c.networkSetter]
+        for (var i = 0; i < popups.length; ++i) popups[i].close()
+        wait(0)
+    }
+    function menuRow(menu, type) {
+        for (var i = 0; i < menu.model.count; ++i)
+            if (menu.model.get(i).type === type && menu.model.get(i).cap !== "")
+                return findChild(menu.contentItem, "menuRow" + i)
+        return null
+    }
+    function clickAdvanced(type) {
+        var menu = findChild(win.contentItem.parent, "advancedMenu")
+        verify(menu)
+        if (!menu.opened) { menu.open(); tryCompare(menu, "opened", true) }
+        var row = menuRow(menu, type)
+        verify(row && row.visible, "row " + type)
+        wait(50)
+        mouseClick(row)
+        wait(0)
+    }
+    function dialogButton(name) { return findChild(win.msgDlg.contentItem, name) }
+
+    // The rows that open a popup of their own.
+    function test_menuRowsOpenTheirPopups_data() {
+        return [
+            { tag: "Wi-Fi switch-off asks for the access code", type: 3, popup: "service", kind: 0 },
+            { tag: "special firmware upgrade", type: 14, popup: "specialUpgrade" },
+            { tag: "hotspot password (hidden row's action)", type: 15, popup: "service", kind: 5, direct: true }
+        ]
+    }
+    function test_menuRowsOpenTheirPopups(d) {
+        if (d.direct) win.advancedMenuClicked(d.type)
+        else clickAdvanced(d.type)
+        var p = win.commands[d.popup]
+        tryCompare(p, "opened", true)
+        if (d.kind !== undefined) compare(p.kind, d.kind)
+    }
+
+    // The settings read back through the window open the popups with the values read.
+    function test_readBackOpensThePopup() {
+        ledManager.getCmdSetting(1, "0,06:00,12:00|1,14:30,18:00")
+        tryCompare(win.commands.timerPower, "opened", true)
+        compare(win.commands.timerPower.rows[1].start, "14:30")
+        ledManager.getCmdSetting(8, "1|255.255.255.0|10.0.0.1|10.0.0.9||10.0.0.2|9000|Router|pw|||10.0.0.9|1")
+        tryCompare(win.commands.networkSetter, "opened", true)
+        compare(win.commands.networkSetter.ip, "10.0.0.9")
+        compare(win.commands.networkSetter.server, "10.0.0.2:9000")
+    }
+
+    // Initialising from the question: the popup in direct mode.
+    function test_initialiseQuestionOpensThePopup() {
+        win.questionYes(2, "")
+        tryCompare(win.commands.initCard, "opened", true)
+    }
+
+    // The accepted initialisation: a message counting down 180 s with the restart button.
+    function test_initialisationAcceptedCountsDown() {
+        ledManager.commandResult(0xF4, "Restart the display within 3 minutes")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.countdown, 180)
+        var restarted = dialogButton("dlgSecond")
+        verify(restarted.visible && restarted.enabled)
+        compare(restarted.text, tr("MainInterface", "The display has been restarted"))
+        verify(!dialogButton("dlgFirst").enabled)
+        mouseClick(restarted)
+        tryCompare(win.msgDlg, "opened", false)
+    }
+
+    // The super initialisation: 0xF5 opens the wizard; a lost connection past the first step
+    // takes it back to step 1, the window telling the results apart.
+    function test_wizardThroughTheWindow() {
+        ledManager.commandResult(0xF5, "")
+        tryCompare(win.commands.wizard, "opened", true)
+        compare(win.commands.wizard.step, 0)
+        win.commands.wizard.goTo(2)
+        ledManager.commandResult(0, "NoConnectedMsg")
+        compare(win.commands.wizard.step, 1)
+        tryCompare(win.msgDlg, "opened", true) // and the message says to join the hotspot
+        win.msgDlg.close()
+        ledManager.commandResult(0, "initSuccessOn8")
+        tryCompare(win.commands.wizard, "opened", false)
+    }
+
+    // While automatic sending runs the accepted initialisation goes to the log.
+    function test_autoSendLogsTheCountdownMessage() {
+        ledManager.autoSend = true
+        ledManager.commandResult(0xF4, "Restart now")
+        wait(50)
+        verify(!win.msgDlg.opened)
+        var log = harness.readTextFile(ledManager.localSavedPath() + "/AutoSend.log")
+        verify(log.indexOf("Restart now") > 0, log)
+        ledManager.autoSend = false
+    }
+
+    // The brightness command from the menu reaches the card as 255 − row.
+    function test_brightnessFromTheMenu() {
+        var block = []
+        for (var i = 0; i < 0x50; ++i) block.push("00")
+        block[0x34] = "FB" // 255 - 4: row 4 read back
+        verify(harness.startFakeCard('{"cards": [{"address": "192.168.47.1", "netmask": "255.255.255.0",'
+                                     + ' "password": "40719263", "screenPara": "' + block.join("") + '"}]}',
+                                     "wc", ["192.168.47.2/24"]))
+        win.systemMenuClicked(4)
+        var p = win.commands.levelPopup
+        tryCompare(p, "opened", true)
+        compare(p.row, 4)
+        mouseClick(findChild(p.contentItem, "levelPopupOk"))
+        tryVerify(function () {
+            return harness.fakeCardReceived("direct").some(function (e) { return e.dir === "in" && e.command === "0A" })
+        })
+        var f = harness.fakeCardReceived("direct").filter(function (e) { return e.dir === "in" && e.command === "0A" })
+        compare(f[0].hex, "AA55AA5500000AFB04")
+        harness.stopFakeCard()
+    }
+
+    // The screen settings read back: the same as the screen's after "ReadSettings" is a
+    // success; different ones are offered for the screen; nothing read is a failure.
+    function test_screenSettingsReadBack() {
+        var same = ledManager.screenReadbackPara
+        compare(same.split("|").length, 11)
+        win.commands.openReadBack()
+        tryCompare(win.commands.readBack, "opened", true)
+        win.commands.readBack.readSettingsStarted() // as its button does before reading
+        verify(win.bClickReadBack)
+        ledManager.commandResult(0x82, same)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(findChild(win.msgDlg.contentItem, "dlgMessage").text, tr("MainInterface", "readbackSuccess"))
+        verify(!win.bClickReadBack)
+        win.msgDlg.close()
+        ledManager.commandResult(0x82, "")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(findChild(win.msgDlg.contentItem, "dlgMessage").text, tr("MainInterface", "readbackFailed"))
+        win.msgDlg.close()
+        // different: the question, and Yes applies the controller's parameters
+        var p = same.split("|")
+        p[3] = String(Number(p[3]) === 64 ? 128 : 64)
+        var other = p.join("|")
+        ledManager.commandResult(0x82, other)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.msgType, 11)
+        mouseClick(dialogButton("dlgFirst"))
+        tryCompare(ledManager, "screenReadbackPara", other)
+        win.commands.readBack.close()
+    }
+
+    // The read-back dialog's program button asks first.
+    function test_readProgramAsks() {
+        win.commands.openReadBack()
+        tryCompare(win.commands.readBack, "opened", true)
+        mouseClick(findChild(win.commands.readBack.contentItem, "readBackPopupExtra"))
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.msgType, 14)
+        verify(findChild(win.msgDlg.contentItem, "dlgMessage").text.indexOf(tr("ReadBackPopup", "ConfirmReadProgram")) === 0)
+        win.msgDlg.close()
+    }
+}
