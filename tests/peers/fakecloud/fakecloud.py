@@ -190,12 +190,13 @@ class FakeCloud:
         entry.update(type=d["type"], sender=sender, receiver=receiver, payload=data.hex())
         if d["type"] == 0 and receiver == 0:
             decoded, answer = self.server_request(data)
-        elif d["type"] == 1:
+        elif d["type"] == 0 and data[:2] == b"\x00\x13":
+            decoded, answer = self.client_ip_name(data), None
+        elif d["type"] in (0, 1):
+            # anything addressed to a device goes to it, whatever the type byte says
             decoded, answer = self.relay(receiver, data)
         else:
             decoded, answer = {"request": "type %d to %d" % (d["type"], receiver)}, None
-            if d["type"] == 0 and len(data) >= 2 and data[:2] == b"\x00\x13":
-                decoded = self.client_ip_name(data)
         problems += decoded.pop("errors", [])
         entry.update(decoded)
         if problems:
