@@ -63,6 +63,13 @@ private slots:
     }
     void cleanup()
     {
+        // SORVANE_CLOUD_LOG=<folder>: the fake server's decoded log of each test, for reading
+        const QString folder = qEnvironmentVariable("SORVANE_CLOUD_LOG");
+        if (!folder.isEmpty()) {
+            QFile f(folder + '/' + QTest::currentTestFunction() + ".json");
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QJsonDocument(cloud->log()).toJson());
+        }
         QCOMPARE(cloud->problems(), QJsonArray());
         m.reset();
         cloud.reset();
@@ -100,6 +107,26 @@ private slots:
         QCOMPARE(rec.count("net_ScreenParaChanged"), 3);
         QCOMPARE(rec.entries().at(rec.indexOf("net_ScreenParaChanged")).args,
                  (QVariantList{"101", m->screenGroups().at(0)->currentScreen()->cloudScreenPara()}));
+    }
+
+    // One operator's session, in the order the server sees it.
+    void session()
+    {
+        groups(1);
+        QVERIFY(testsupport::cloudLogin(m.get(), *cloud, "u1", "pw"));
+        m->cloud_GetDevices();
+        QTRY_COMPARE(cloud->received("Renewal").size(), 1);
+        QSignalSpy states(m.get(), &LEDManager::sendByNetStateChanged);
+        m->setClientNum("101@0");
+        m->sendData();
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(1).toString() == tr16("UploadSuccess"), 20000);
+        m->setClientNum("101");
+        m->cmd_setBright(5);
+        QTRY_VERIFY(states.last().at(1).toString() == tr16("SendSuccess"));
+        QStringList order;
+        for (const QJsonValue v : cloud->received())
+            order << v.toObject().value("request").toString();
+        QCOMPARE(order, (QStringList{"Login", "GetDevice", "Renewal", "UploadData", "relay"}));
     }
 
     void busyDevices()
