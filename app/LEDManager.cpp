@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTranslator>
+
+#include "comm/TCPClient.h"
 #include <QUdpSocket>
 
 #include "generate/GenerateData.h"
@@ -267,6 +269,14 @@ void LEDManager::releaseNetworkObjects()
         m_searchSocket = nullptr;
     }
     m_tcpServer.stop();
+    if (TCPClient *cloud = m_cloudConnection) {
+        m_cloudConnection = nullptr;
+        m_cloudStatus = 0;
+        m_cloudId = 0;
+        cloud->disconnect(this);
+        cloud->abort();
+        delete cloud;
+    }
     if (m_onlineCheckTimer) {
         m_onlineCheckTimer->stop();
         delete m_onlineCheckTimer;

@@ -30,9 +30,9 @@
 #include "comm/TCPServer.h"
 #include "comm/KAVControllerList.h"
 #include "comm/KAVDiscovery.h"
-#include "cloud/KAVCloudLink.h"
 #include "cloud/KAVDownloadProtocol.h"
 #include "cloud/KAVSmsVerification.h"
+class TCPClient;
 #include "comm/KAVTaskRelay.h"
 #include "comm/KAVBlockRead.h"
 #include "model/KAVPublicTools.h"
@@ -165,6 +165,7 @@ class LEDManager : public QObject
     Q_PROPERTY(bool canSendData READ canSendData NOTIFY canSendDataChanged)
     Q_PROPERTY(bool showClientByGroup READ showClientByGroup WRITE setShowClientByGroup NOTIFY showClientByGroupChanged)
     Q_PROPERTY(int cloudStatus READ cloudStatus NOTIFY cloudStatusChanged)
+    Q_PROPERTY(QString cloudServerIP READ cloudServerIP WRITE setCloudServerIP NOTIFY cloudServerIPChanged)
 
     // --- video range, pages, colours and panel queries ----------------------------------
     Q_PROPERTY(int captureStart READ captureStart WRITE setCaptureStart NOTIFY captureStartChanged)
@@ -1113,10 +1114,9 @@ public slots:
     void handleGetIOSImageFile(const void *, ulong, int) {}
     void handleProgress(double percent, int cur, int all);
     void handleResult(QString reason);
-    // Seams of the controller and cloud sides: they record the call and send nothing.
+    // Seams of the controller side: they record the call and send nothing.
     void upgradeController(QString path, int type = 1);
     void saveDataToFile(QString folder);
-    void cloud_Upload(QString devId, QString path = QString(), int type = 0);
     void transferDirect(int delaySeconds, int kind);
 
 signals:
@@ -1298,10 +1298,8 @@ public:
     QString btnFindCaption() const;
     bool canSendData() const;
     bool showClientByGroup() const { return m_showClientByGroup; }
-    int cloudStatus() const { return m_cloud.cloudStatus(); }
-    QString openid() const { return m_cloud.openid(); }
+    int cloudStatus() const { return m_cloudStatus; }
     KAVControllerList &controllerList() { return *m_controllerList; }
-    KAVCloudLink &cloudLink() { return m_cloud; }
     quint16 searchPort() const { return m_searchPort; }
     quint16 statusPort() const { return m_statusPort; }
     Q_INVOKABLE bool isSearching() const { return m_searching; }
@@ -1339,9 +1337,6 @@ public:
     Q_INVOKABLE bool startTcpServer();
     Q_INVOKABLE void stopTcpServer();
     Q_INVOKABLE void setServerIP(QString ip, int port);
-    Q_INVOKABLE void cloud_Login(QString account, QString password);
-    Q_INVOKABLE void cloud_GetDevices();
-    Q_INVOKABLE void setCloudCardUsedScreenIndex(QString num, int screenIndex);
     void sendBroadcast();
     void checkOnline();
     void readSearchReplies();
@@ -1349,7 +1344,6 @@ public:
     void pollAddedControllers();
     void sendFrameToTargets(QByteArray frame, char type, bool wait, int mode = -1);
     void sendNetworkPassword(const NetworkControllerInfo *entry, QString pwd, bool bSave);
-    void sendToCloud(QByteArray frame, QString num, char type, int flag);
     void sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait);
     // The controller replies of the TCP-server mode (their handling belongs to the transfer).
     void onClientData(QString num, QByteArray data);
@@ -1375,7 +1369,6 @@ private:
 
     std::unique_ptr<KAVControllerList> m_controllerList;
     std::shared_ptr<KAVTaskRelay> m_relay; // pool tasks report through it, by value
-    KAVCloudLink m_cloud;
     // SMS verification codes (cloud)
     KAVSmsVerification *m_sms = nullptr;
     void setUpSmsVerification();
@@ -1419,7 +1412,6 @@ public slots:
     void cmd_readProgram(QString num);
     void initialization(int type);
     void changeWiFiPwdByOpId();
-    void cloud_DelDevice(QString devId);
 
 signals:
     void autoSendChanged();
@@ -1694,4 +1686,64 @@ private:
     void serverReadBack(const QString &num, const QByteArray &reply);
     KAVBlockRead m_serverRead;
     QString m_serverReadNum;
+
+    // --- The cloud link, its replies and the cloud account (LEDManager_cloud.cpp) -----------
+public:
+    Q_INVOKABLE bool connectCloudServer();
+    // Wraps payload for the receiver (empty: the server) with rpac type byte type and writes it.
+    void sendToCloud(QByteArray payload, QString receiver, int type);
+    Q_INVOKABLE void cloud_Login(QString code, QString pwd);
+    Q_INVOKABLE void cloud_Register(QString code, QString name, QString pwd, QString phoneNum);
+    Q_INVOKABLE void cloud_GetDevices();
+    Q_INVOKABLE void cloud_AddDevice(QString num, QString name, int screenIndex);
+    Q_INVOKABLE void cloud_DelDevice(QString num);
+    Q_INVOKABLE void cloud_GetProgramFile(QString num);
+    Q_INVOKABLE void cloud_Refresh();
+    Q_INVOKABLE void cloud_Operate(int type, QString para);
+    Q_INVOKABLE void cloud_Upload(QString devId, QString path = QString(), int type = 0);
+    Q_INVOKABLE void cloud_SendData(QString devId, int type, QString para = QString());
+    Q_INVOKABLE QString cloud_ScreenScanPara(int index);
+    QString cloudServerIP() const;
+    void setCloudServerIP(QString address);
+    Q_INVOKABLE QString cloudUser() const;
+    Q_INVOKABLE void setCloudUser(QString code);
+    Q_INVOKABLE QString cloudPwd(int type = 0) const;
+    Q_INVOKABLE void setCloudPwd(QString pwd);
+    Q_INVOKABLE bool cloudSavePwd() const;
+    Q_INVOKABLE void setCloudSavePwd(bool b);
+    Q_INVOKABLE QString openid(bool bMakeRndPwd = false) const;
+    Q_INVOKABLE int cloudCardUsedScreenIndex(QString num) const;
+    Q_INVOKABLE void setCloudCardUsedScreenIndex(QString num, int index);
+    // Drops the link to the cloud server, when there is one; the disconnection resets the state.
+    void disconnectCloud();
+    TCPClient *cloudConnection() const { return m_cloudConnection; }
+    quint32 cloudId() const { return m_cloudId; }
+
+public slots:
+    void cloud_DataReceived(qintptr handle, QString src, QString dst, int nSender, QByteArray data);
+
+signals:
+    void cloudOLStateChanged(QString num, bool ol);
+    void clientPaymentIsRequired(QString ids);
+    void net_ScreenParaChanged(QString num, QString para);
+    void cloud_CmdResult(int type, int ret);
+    void cloudServerIPChanged();
+
+private:
+    void cloudDisconnected();
+    void cloudServerReply(const QByteArray &data);
+    void cloudDeviceReply(const QString &src, const QByteArray &data);
+    void cloudServerFailure(int code, int result, const QByteArray &data);
+    // Login and registration connect first when there is no link; false when that failed.
+    bool ensureCloudConnected();
+    // Places a screen read back from a controller or the cloud into the current group.
+    void placeReadScreen(KAVScreen *screen);
+
+    TCPClient *m_cloudConnection = nullptr;
+    int m_cloudStatus = 0;
+    quint32 m_cloudId = 0;
+    QString m_cloudPassword;       // the plain password of the last login or change
+    QString m_cloudPasswordBefore; // the one held before a change was asked for
+    QString m_pendingCloudDevice;
+    int m_pendingCloudGroup = -1;
 };

@@ -147,5 +147,5 @@ void LEDManager::setClientAlias(QString str)
     QByteArray payload = QByteArray::fromHex("0013");
     KAVPublicTools::appendBigEndian(payload, int(m_clientNum.toUInt()), 4);
     payload.append(char(alias.size())).append(alias);
-    sendToCloud(payload, m_clientNum, 0, 0);
+    sendToCloud(payload, m_clientNum, 0);
 }

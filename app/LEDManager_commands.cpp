@@ -359,7 +359,7 @@ void LEDManager::cmd_test_WeiTiao(int type)
         m_tcpServer.sendData(f, m_clientNum, 1, nullptr);
         break;
     case 3:
-        sendToCloud(f, m_clientNum, 1, 0);
+        sendToCloud(f, m_clientNum, 1);
         break;
     default:
         break;
@@ -409,7 +409,7 @@ void LEDManager::cmd_setHeratBeat(QString v)
     f.append('\x03').append('\x01').append(char(v.toInt() & 0xFF)).append('\x04');
     if (m_communicationMode >= 3) {
         for (const QString &num : m_clientNum.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            sendToCloud(f, num, 1, 0);
+            sendToCloud(f, num, 1);
         return;
     }
     sendFrameToTargets(f, 1, false, -1);

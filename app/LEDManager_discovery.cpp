@@ -208,7 +208,9 @@ void LEDManager::setCommunicationMode(int mode)
         return;
     m_searchCount = 0;
     m_onlineCount = m_listedCount = 0;
-    m_cloud.resetStatus();
+    m_cloudStatus = 0;
+    if (mode != 3)
+        disconnectCloud();
     m_communicationMode = mode;
     m_tools.setIntValue(QStringLiteral("CommunicationMode"), mode);
     emit cloudStatusChanged();

@@ -256,7 +256,7 @@ void LEDManager::addUserColor(QColor c, int type)
     emit resourceItemChanged(QStringLiteral("color"), 0, name, 1);
 }
 
-// --- seams of the controller and cloud sides -------------------------------------------------
+// --- seams of the controller side -------------------------------------------------------
 
 void LEDManager::setClientNum(QString num)
 {
@@ -265,9 +265,4 @@ void LEDManager::setClientNum(QString num)
     if (num.endsWith(QLatin1Char(',')))
         num.chop(1);
     m_clientNum = num;
-}
-
-void LEDManager::cloud_Upload(QString devId, QString path, int type)
-{
-    m_handedOn << QVariantList{QStringLiteral("cloud_Upload"), devId, path, type};
 }

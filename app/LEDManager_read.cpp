@@ -189,7 +189,7 @@ void LEDManager::readCmdSetting(int type)
         if (m_communicationMode == 2)
             m_tcpServer.sendData(frame, m_clientNum, flag, nullptr);
         else
-            sendToCloud(frame, m_clientNum, flag, 0);
+            sendToCloud(frame, m_clientNum, flag);
         break;
     case 4:
         m_pendingReadType = type;

@@ -125,6 +125,29 @@ void LEDManager::readPhoneMessages(QTcpSocket *socket, QByteArray &out, QString 
     out = phoneMessagesOf(block);
 }
 
+void LEDManager::placeReadScreen(KAVScreen *screen)
+{
+    if (m_curGroupIndex < 0 || m_curGroupIndex >= m_screenGroups.size())
+        m_curGroupIndex = 0;
+    ScreenGroup *group = m_screenGroups.at(m_curGroupIndex);
+    // the slot of its edition and colour class; the screen there before is emptied and goes,
+    // once the editor's selection no longer points into it (a send job has its own data)
+    KAVScreen *old = group->setScreen(screen);
+    if (old) {
+        if (m_curScreen == old) {
+            m_curScreen = nullptr;
+            m_curProgram = nullptr;
+            m_curRect = nullptr;
+            m_curInfo = nullptr;
+        }
+        old->clearPrograms();
+        delete old;
+    }
+    refreshScreen();
+    emit mainViewEditionChanged();
+    emit colorTypeChanged();
+}
+
 bool LEDManager::applyReadBack(const QByteArray &summary)
 {
     const QString text = QString::fromUtf8(summary);
@@ -149,23 +172,7 @@ bool LEDManager::applyReadBack(const QByteArray &summary)
     if (!s.contains(QStringLiteral("mainViewEdition")) || screen->mainViewEdition == -1)
         screen->mainViewEdition = parts.at(1) == QLatin1String("S") ? 1 : 2;
     ScreenGroup::ensureProgram(screen, m_languageIndex);
-    if (m_curGroupIndex < 0 || m_curGroupIndex >= m_screenGroups.size())
-        m_curGroupIndex = 0;
-    ScreenGroup *group = m_screenGroups.at(m_curGroupIndex);
-    KAVScreen *old = group->setScreen(screen);
-    if (old) {
-        if (m_curScreen == old) {
-            m_curScreen = nullptr;
-            m_curProgram = nullptr;
-            m_curRect = nullptr;
-            m_curInfo = nullptr;
-        }
-        old->clearPrograms();
-        delete old;
-    }
-    refreshScreen();
-    emit mainViewEditionChanged();
-    emit colorTypeChanged();
+    placeReadScreen(screen);
     if (unknownArea)
         emit commandResult(0, tr("needLatestVersion"));
     return true;
@@ -212,9 +219,7 @@ void LEDManager::cmd_readProgram(QString ip)
         return;
     }
     case 3: {
-        QByteArray f("\x00\x0E", 2);
-        KAVPublicTools::writeBigEndian(f, 2, int(m_clientNum.toUInt()), 4);
-        sendToCloud(f, m_clientNum, 0, 0);
+        cloud_GetProgramFile(m_clientNum);
         return;
     }
     default:

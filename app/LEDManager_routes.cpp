@@ -67,7 +67,7 @@ void LEDManager::sendFrameToTargets(QByteArray frame, char type, bool wait, int 
             }
             m_tcpServer.sendData(frame, t, type, nullptr);
         } else if (mode == 3) {
-            sendToCloud(frame, t, type, 0);
+            sendToCloud(frame, t, type);
         }
     }
 }
@@ -192,26 +192,4 @@ void LEDManager::setServerIP(QString ip, int port)
     QByteArray frame;
     m_command.setServerIP(frame, ip, port);
     sendFrameToTargets(frame, 1, false, -1);
-}
-
-// --- the cloud side (recorded until the cloud link exists) -------------------------------------
-
-void LEDManager::sendToCloud(QByteArray frame, QString num, char type, int flag)
-{
-    m_cloud.sendToCloud(frame, num, type, flag);
-}
-
-void LEDManager::cloud_Login(QString account, QString password)
-{
-    m_cloud.login(account, password);
-}
-
-void LEDManager::cloud_GetDevices()
-{
-    m_cloud.getDevices();
-}
-
-void LEDManager::setCloudCardUsedScreenIndex(QString num, int screenIndex)
-{
-    m_cloud.setCardUsedScreenIndex(num, screenIndex);
 }

@@ -160,7 +160,7 @@ void LEDManager::sendNextScreen()
 {
     if (!m_sendQueueWalking) {
         if (m_autoSend)
-            m_cloud.disconnectFromServer();
+            disconnectCloud();
         return;
     }
     auto it = m_sendQueue.find(m_sendKey);

@@ -1,5 +1,5 @@
 // The members the main window's own paths need: automatic sending and its log, the
-// account and first-run agreement, and the seams of the controller and cloud sides.
+// account and first-run agreement, and the seams of the controller side.
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -87,11 +87,6 @@ void answerNoController(LEDManager *manager)
     QTimer::singleShot(0, manager, [manager] { emit manager->commandResult(0, QStringLiteral("NoConnectedMsg")); });
 }
 } // namespace
-
-void LEDManager::cloud_DelDevice(QString devId)
-{
-    m_handedOn << QVariantList{QStringLiteral("cloud_DelDevice"), devId};
-}
 
 QStringList LEDManager::languageShownNames() const
 {

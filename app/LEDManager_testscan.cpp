@@ -90,7 +90,7 @@ void LEDManager::sendTestScanCmd()
         if (m_communicationMode == 2)
             m_tcpServer.sendData(f, m_clientNum, 1, nullptr);
         else
-            sendToCloud(f, m_clientNum, 1, 0);
+            sendToCloud(f, m_clientNum, 1);
         break;
     default:
         return;

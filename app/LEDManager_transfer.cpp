@@ -242,7 +242,7 @@ bool LEDManager::sendFollowUp(const QString &num)
             m_command.dataCheck(frame, own);
     }
     if (m_communicationMode == 3)
-        sendToCloud(frame, num, 1, 0);
+        sendToCloud(frame, num, 1);
     else
         m_tcpServer.sendData(frame, num, 1, nullptr);
     if (a.waiting.isEmpty()) {

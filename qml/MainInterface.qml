@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
+import "qrc:/cloud"
 import "Shell.js" as Shell
 import "Messages.js" as Messages
 import "MainWindow.js" as Win
@@ -1215,6 +1216,32 @@ ApplicationWindow {
                     text: qsTr("Agree")
                     onClicked: { ledManager.agreeStatement(); welcomePopup.close() }
                 }
+            }
+        }
+    }
+
+    // --- the cloud popups -------------------------------------------------------------------------
+    // The login opens whenever the link reports "not connected" in cloud mode; a successful
+    // login closes it and asks for the account's devices.
+    PopCloudLogin { id: popCloudLogin }
+    PopCloudServerIP { id: popCloudServerIP }
+    PopCloudNewController { id: popCloudNewController }
+    PopCloudPwd { id: popCloudPwd }
+    function openCloudPopup(name) {
+        var p = { login: popCloudLogin, server: popCloudServerIP, newController: popCloudNewController,
+                  password: popCloudPwd }[name]
+        if (p) p.open()
+    }
+    Connections {
+        target: ledManager
+        function onCloudStatusChanged() {
+            if (ledManager.communicationMode === 3 && ledManager.cloudStatus === 0 && !popCloudLogin.opened)
+                popCloudLogin.open()
+        }
+        function onCloudOperate(type, para) {
+            if (type === 0) {
+                popCloudLogin.close()
+                ledManager.cloud_GetDevices()
             }
         }
     }

@@ -1,4 +1,6 @@
+#include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QSettings>
 #include <QTimer>
@@ -8,6 +10,7 @@
 #include "app/KAVAutoSend.h"
 #include "app/LEDManager.h"
 #include "model/KAVClock.h"
+#include "support/FakeCloud.h"
 #include "support/ManagerFixture.h"
 #include "support/SignalRecorder.h"
 #include "support/TestSupport.h"
@@ -31,23 +34,32 @@ class TestAutoSend : public QObject
         QFile f(m->lastSentFile());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     }
-    int cloudCalls(const QString &name) const
+    // What the fake cloud server received: "Login" or "GetDevice" requests.
+    int cloudCalls(const QString &name)
     {
-        int n = 0;
-        for (const QVariantList &c : m->cloudLink().calls())
-            n += c.value(0).toString() == name;
-        return n;
+        QTest::qWait(100);
+        return cloud->received(name).size();
     }
+    std::unique_ptr<testsupport::FakeCloud> cloud;
 
 private slots:
     void init()
     {
         m = testsupport::freshManager(&engine);
         QFile::remove(m->lastSentFile());
+        // no account: each login is answered "user unknown", so every check logs in again
+        cloud = std::make_unique<testsupport::FakeCloud>();
+        QString error;
+        QVERIFY2(cloud->start(QJsonObject{{"accounts", QJsonArray{QJsonObject{{"code", "ok"}, {"password", "pw"}, {"id", 5}}}}},
+                              &error),
+                 qPrintable(error));
+        m->setCloudServerIP(cloud->address());
+        m->setCommunicationMode(3);
     }
     void cleanup()
     {
         m.reset();
+        cloud.reset();
         KAVClock::reset();
     }
 
@@ -151,8 +163,10 @@ private slots:
         m->setAutoSendPara("U7,pw7,3,08:30");
         KAVClock::setFixed(at("2026-05-06 08:31"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("cloud_Login"), 1);
-        QCOMPARE(m->cloudLink().calls().last(), (QVariantList{"cloud_Login", "U7", "pw7"}));
+        QCOMPARE(cloudCalls("Login"), 1);
+        const QJsonObject login = cloud->received("Login").last().toObject();
+        QCOMPARE(login.value("code").toString(), QString("U7"));
+        QCOMPARE(login.value("digest").toString(), QString::fromLatin1(QCryptographicHash::hash("pw7", QCryptographicHash::Md5).toHex()));
         QCOMPARE(lastSent(), QByteArray("<none>"));
         emit m->sendByNetStateChanged("A1", tr16("SendFailed"), -1);
         QCOMPARE(lastSent(), QByteArray("<none>"));
@@ -161,11 +175,11 @@ private slots:
         QVERIFY(m->lastSentFile().startsWith(m->applicationFolder()));
         KAVClock::setFixed(at("2026-05-06 08:36"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("cloud_Login"), 1);
+        QCOMPARE(cloudCalls("Login"), 1);
         // a week later the window opens again
         KAVClock::setFixed(at("2026-05-13 08:33"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("cloud_Login"), 2);
+        QCOMPARE(cloudCalls("Login"), 2);
     }
 
     // A run no controller accepted leaves the day open for the next check.
@@ -177,7 +191,7 @@ private slots:
         emit m->sendByNetStateChanged("A1", tr16("ConnectFailed"), -1);
         KAVClock::setFixed(at("2026-05-06 08:36"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("cloud_Login"), 2);
+        QCOMPARE(cloudCalls("Login"), 2);
         QCOMPARE(lastSent(), QByteArray("<none>"));
     }
 
@@ -191,20 +205,24 @@ private slots:
         f.close();
         KAVClock::setFixed(at("2026-06-05 08:31"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("cloud_Login"), 0);
+        QCOMPARE(cloudCalls("Login"), 0);
         KAVClock::setFixed(at("2026-06-12 08:31"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("cloud_Login"), 1);
+        QCOMPARE(cloudCalls("Login"), 1);
     }
 
     void loggedInAsksForDevices()
     {
-        // the cloud link stays logged out until it exists: a check always logs in first
-        m->setAutoSendPara("U7,pw7,3,08:30");
+        // a login of the run asks for the devices itself; once logged in, a run asks directly
+        m->setAutoSendPara("ok,pw,3,08:30");
         KAVClock::setFixed(at("2026-05-06 08:45"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("cloud_Login") + cloudCalls("cloud_GetDevices"), 1);
-        QCOMPARE(cloudCalls(m->cloudStatus() == 2 ? "cloud_GetDevices" : "cloud_Login"), 1);
+        QTRY_COMPARE(m->cloudStatus(), 2);
+        QTRY_COMPARE(cloudCalls("GetDevice"), 1);
+        KAVClock::setFixed(at("2026-05-13 08:45"));
+        m->fnAutoSend();
+        QTRY_COMPARE(cloudCalls("GetDevice"), 2);
+        QCOMPARE(cloudCalls("Login"), 1);
     }
 };
 

@@ -454,7 +454,7 @@ private slots:
         QTest::newRow("controller list") << 1 << 8 << fw << "" << true << QVariantList() << false;
         QTest::newRow("controller list, direct") << 0 << 8 << fw << "" << true << QVariantList() << false;
         QTest::newRow("controller list, cloud") << 3 << 8 << fw << "" << false
-                                                << QVariantList{"cloud_Upload", "A1,B2", "@", 2} << false;
+                                                << QVariantList() << false;
     }
     void firmware()
     {
@@ -482,6 +482,8 @@ private slots:
             QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args,
                      (QVariantList{0, message.startsWith('=') ? message.mid(1)
                                                                : tr16(message.toLatin1().constData())}));
+        // the cloud upload without a link to the server asks for the login
+        QCOMPARE(rec.count("cloudStatusChanged"), mode == 3 && kind == 8 ? 1 : 0);
         QCOMPARE(rec.count("cloudOperate"), chooseControllers ? 1 : 0);
         if (chooseControllers)
             QCOMPARE(rec.entries().at(rec.indexOf("cloudOperate")).args, (QVariantList{9, path}));

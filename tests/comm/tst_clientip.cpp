@@ -1,6 +1,7 @@
 #include "app/LEDManager.h"
 #include "comm/KAVTimings.h"
 #include "support/FakeCard.h"
+#include "support/FakeCloud.h"
 #include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
@@ -14,6 +15,7 @@ class TestClientIP : public QObject
 {
     Q_OBJECT
     testsupport::FakeCard m_fake;
+    testsupport::FakeCloud m_cloud;
     QQmlEngine m_engine;
     std::unique_ptr<LEDManager> m_m;
     static constexpr const char *kCard = "D4E5F6";
@@ -67,6 +69,8 @@ private slots:
              "networkItems": {"01": "00FFFFFF00C0A82FFEC0A82F01FFFFFFFF", "02": "2F0102039086"}}]})").object();
         QString error;
         QVERIFY2(m_fake.start(scenario, "i0", {"192.168.47.2/24"}, &error), qPrintable(error));
+        QVERIFY2(m_cloud.start(QJsonDocument::fromJson(R"({"accounts": [{"code": "u1", "password": "pw", "id": 9}],
+            "devices": [{"number": 305419896}]})").object(), &error), qPrintable(error));
         m_m = testsupport::freshManager(&m_engine);
         NetworkControllerInfo *c = m_m->controllerList().ensure(kCard);
         c->ip = QHostAddress("192.168.47.1");
@@ -163,12 +167,16 @@ private slots:
     void writeThroughTheCloud()
     {
         session(3);
-        const int before = m_m->cloudLink().calls().size();
+        QVERIFY(testsupport::cloudLogin(m_m.get(), m_cloud, "u1", "pw"));
+        m_m->setClientNum("305419896");
+        QVERIFY(m_cloud.clear());
         m_m->setClientIP(3, 0, "", "", "", "", "", 0);
-        const QList<QVariantList> calls = m_m->cloudLink().calls().mid(before);
-        QCOMPARE(calls.size(), 2);
-        QVERIFY(calls.at(0).at(1).toByteArray().startsWith(QByteArray::fromHex("AA55AA55023301")));
-        QCOMPARE(calls.at(1).at(1).toByteArray(), QByteArray::fromHex("AA55AA55024000" "0004"));
+        QTRY_COMPARE(m_cloud.received().size(), 2);
+        const QJsonArray got = m_cloud.received();
+        for (const QJsonValue v : got)
+            QCOMPARE(v.toObject().value("receiver").toInt(), 305419896);
+        QVERIFY(got.at(0).toObject().value("payload").toString().startsWith("aa55aa55023301"));
+        QCOMPARE(got.at(1).toObject().value("payload").toString(), QString("aa55aa55024000" "0004"));
     }
 
     void addressReset()
@@ -210,11 +218,13 @@ private slots:
         QTest::qWait(200);
         // Cloud: 00 13, the number, the length and the text.
         session(3);
+        if (m_m->cloudStatus() != 2)
+            QVERIFY(testsupport::cloudLogin(m_m.get(), m_cloud, "u1", "pw"));
         m_m->setClientNum("305419896");
-        const int before = m_m->cloudLink().calls().size();
+        QVERIFY(m_cloud.clear());
         m_m->setClientAlias("Hall");
-        QCOMPARE(m_m->cloudLink().calls().size(), before + 1);
-        QCOMPARE(m_m->cloudLink().calls().last().at(1).toByteArray(), QByteArray::fromHex("0013123456780448616C6C"));
+        QTRY_COMPARE(m_cloud.received().size(), 1);
+        QCOMPARE(m_cloud.received().at(0).toObject().value("payload").toString(), QString("0013123456780448616c6c"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "comm/KAVTimings.h"
 #include "model/KAVClock.h"
 #include "support/FakeCard.h"
+#include "support/FakeCloud.h"
 #include "support/RenderSupport.h"
 #include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
@@ -23,6 +24,7 @@ class TestCommands : public QObject
     Q_OBJECT
     std::unique_ptr<testsupport::FixedClock> m_clock;
     testsupport::FakeCard m_fake;
+    testsupport::FakeCloud m_cloud;
     QQmlEngine m_engine;
     std::unique_ptr<LEDManager> m_m;
 
@@ -122,6 +124,25 @@ class TestCommands : public QObject
         m_m->setClientNum(kCard);
         m_m->controllerList().ensure(kCard)->ip = QHostAddress("192.168.47.1");
     }
+    // Cloud mode logged in to the fake cloud server, devices 101 and 102 selected.
+    bool cloudSession()
+    {
+        freshSession(3);
+        if (m_m->cloudStatus() != 2 && !testsupport::cloudLogin(m_m.get(), m_cloud, "u1", "pw"))
+            return false;
+        m_m->setClientNum("101,102");
+        return m_cloud.clear();
+    }
+    // Frames the fake cloud server relayed to a device, in order ("number:HEX").
+    QStringList relayed()
+    {
+        QStringList out;
+        for (const QJsonValue v : m_cloud.received("relay")) {
+            const QJsonObject e = v.toObject();
+            out << QString::number(e.value("receiver").toInt()) + ':' + e.value("payload").toString().toUpper();
+        }
+        return out;
+    }
     static QString hexOf(const std::function<void(QByteArray &)> &build)
     {
         QByteArray f;
@@ -141,6 +162,9 @@ private slots:
              "name": "Hotspot", "password": "secret99", "encrypted": true}]})").object();
         QString error;
         QVERIFY2(m_fake.start(scenario, "k0", {"192.168.47.2/24"}, &error), qPrintable(error));
+        const QJsonObject cloud = QJsonDocument::fromJson(R"({"accounts": [{"code": "u1", "password": "pw", "id": 77}],
+            "devices": [{"number": 101}, {"number": 102}]})").object();
+        QVERIFY2(m_cloud.start(cloud, &error), qPrintable(error));
         m_m = testsupport::freshManager(&m_engine);
         m_m->setCommunicationMode(0);
     }
@@ -330,25 +354,19 @@ private slots:
         QCOMPARE(states.last().at(0).toString(), QString("NOTHERE"));
         QCOMPARE(states.last().at(1).toString(), tr("SendFailed"));
         // Server and cloud modes: the clock frame goes out, the schedule waits for its answer.
-        freshSession(3);
-        m_m->setClientNum("D4E5F6,A1");
-        const int before = m_m->cloudLink().calls().size();
+        QVERIFY(cloudSession());
         m_m->cmd_timerPower(kPowerSchedule);
         QCOMPARE(m_m->postSendAction().code, 1);
         QCOMPARE(m_m->postSendAction().schedule, QString(kPowerSchedule));
-        QCOMPARE(m_m->postSendAction().waiting, (QStringList{"D4E5F6", "A1"}));
-        QCOMPARE(m_m->cloudLink().calls().size(), before + 2);
-        QCOMPARE(m_m->cloudLink().calls().at(before).at(1).toByteArray(), clock);
-        // each controller's acknowledgement through the cloud sends it the schedule once
-        QVERIFY(m_m->sendFollowUp("A1"));
-        QCOMPARE(m_m->cloudLink().calls().size(), before + 3);
-        QCOMPARE(m_m->cloudLink().calls().last().at(1).toByteArray(), schedule);
-        QVERIFY(!m_m->sendFollowUp("A1"));
-        QCOMPARE(m_m->postSendAction().code, 1);
-        QVERIFY(m_m->sendFollowUp("D4E5F6"));
-        QCOMPARE(m_m->cloudLink().calls().size(), before + 4);
+        QCOMPARE(m_m->postSendAction().waiting, (QStringList{"101", "102"}));
+        // each device's 88 through the cloud sends it the schedule once
+        QTRY_COMPARE(relayed().size(), 4);
+        QStringList got = relayed();
+        QCOMPARE(got.filter("101:"), (QStringList{"101:" + both.at(0), "101:" + both.at(1)}));
+        QCOMPARE(got.filter("102:"), (QStringList{"102:" + both.at(0), "102:" + both.at(1)}));
         QCOMPARE(m_m->postSendAction().code, 0);
         QVERIFY(m_m->postSendAction().schedule.isEmpty());
+        QVERIFY(!m_m->sendFollowUp("101"));
         // Bluetooth: nothing at all.
         freshSession(4);
         m_m->cmd_timerPower(kPowerSchedule);
@@ -366,13 +384,19 @@ private slots:
         QTRY_COMPARE(lanPayloads(), QStringList{frame});
         QCOMPARE(entries("lan", "command", "lan write").first().value("stored").toArray().first().toString(),
                  QString("03"));
-        for (int mode : {3, 4}) {
-            freshSession(mode);
-            const int before = m_m->cloudLink().calls().size();
-            m_m->cmd_setHeratBeat("50");
-            QCOMPARE(m_m->cloudLink().calls().size(), before + 1);
-            QCOMPARE(QString::fromLatin1(m_m->cloudLink().calls().last().at(1).toByteArray().toHex().toUpper()), frame);
-        }
+        QVERIFY(cloudSession());
+        m_m->setClientNum("101");
+        m_m->cmd_setHeratBeat("50");
+        QTRY_COMPARE(relayed(), QStringList{"101:" + frame});
+        QVERIFY(m_cloud.clear());
+        // Bluetooth mode has no cloud link: the login is asked for, nothing is sent
+        freshSession(4);
+        QTRY_VERIFY(!m_m->cloudConnection());
+        QSignalSpy status(m_m.get(), &LEDManager::cloudStatusChanged);
+        m_m->cmd_setHeratBeat("50");
+        QCOMPARE(status.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(m_cloud.received().size(), 0);
     }
 
     // The screen-parameter text reaches the controller as one 97 08 frame; on the local network

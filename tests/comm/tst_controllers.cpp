@@ -2,6 +2,7 @@
 #include "comm/KAVDiscovery.h"
 #include "comm/KAVTimings.h"
 #include "support/FakeCard.h"
+#include "support/FakeCloud.h"
 #include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
@@ -250,21 +251,31 @@ private slots:
         m->setClientNum("10.47.0.4,");
         QCOMPARE(m->clientNum(), QString("10.47.0.4"));
         m_fake.ask({{"op", "clear"}});
+        testsupport::FakeCloud cloud;
+        QString error;
+        QVERIFY2(cloud.start(QJsonDocument::fromJson(R"({"accounts": [{"code": "u1", "password": "pw", "id": 3}],
+            "devices": [{"number": 12648430}]})").object(), &error), qPrintable(error));
+        m->setCloudServerIP(cloud.address());
+        m->cloud_Login("u1", "pw");
+        QTRY_COMPARE(m->cloudStatus(), 2);
+        QVERIFY(cloud.clear());
         QSignalSpy status(m, &LEDManager::sendByNetStateChanged);
-        const int cloudCalls = m->cloudLink().calls().size();
         m->sendFrameToTargets(fromHex("AA55AA5500000A0904"), 1, true, 3); // LAN flag on: LAN
         QVERIFY(waitFor([&] { return status.count() >= 2; }));
         QCOMPARE(status.last().at(1).toString(), QString("SendSuccess"));
-        QCOMPARE(m->cloudLink().calls().size(), cloudCalls); // nothing to the cloud
+        QTest::qWait(100);
+        QCOMPARE(cloud.received().size(), 0); // nothing to the cloud
         m->setLanMode(0);
-        m->setClientNum("C0FFEE");
+        m->setClientNum("12648430");
         m->sendFrameToTargets(fromHex("AA55AA5500000A0904"), 1, false, 3);
-        QCOMPARE(m->cloudLink().calls().last().at(0).toString(), QString("sendToCloud"));
-        const int calls = m->cloudLink().calls().size();
+        QTRY_COMPARE(cloud.received("relay").size(), 1);
+        QCOMPARE(cloud.received("relay").at(0).toObject().value("payload").toString(), QString("aa55aa5500000a0904"));
+        QVERIFY(cloud.clear());
         status.clear();
         m->sendFrameToTargets(fromHex("AA55AA5500000A0904"), 1, false, 4);
         QCOMPARE(status.count(), 1); // "Sending..." only
-        QCOMPARE(m->cloudLink().calls().size(), calls);
+        QTest::qWait(100);
+        QCOMPARE(cloud.received().size(), 0);
     }
 };
 

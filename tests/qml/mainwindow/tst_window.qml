@@ -172,6 +172,12 @@ TestCase {
         compare(win.lmSystemAdvancedMenu.get(15).cap, tr("UnlockSettings"))
         compare(win.lmSystemAdvancedMenu.get(20).show, false)
         ledManager.screenSettingLock = false
+        // cloud mode without a link asks for the login
+        var login = child("popCloudLogin", win.contentItem.parent)
+        if (d.mode === 3) tryCompare(login, "opened", true)
+        else compare(login.opened, false)
+        login.close()
+        tryCompare(login, "visible", false)
     }
 
     // Every controller row in mode 0 ends in the program's "no controller" answer; outside

@@ -1,0 +1,42 @@
+import QtQuick 2.15
+import "qrc:/"
+
+// A framed password field with a caption at its left; the text is never shown.
+Rectangle {
+    id: root
+    property string caption
+    property alias text: input.text
+    width: parent ? parent.width : 0
+    height: Theme.inputHeight
+    radius: Theme.controlFrameRadius
+    border.width: 1
+    border.color: Theme.controlFrame
+    color: Theme.controlBackground
+    function focus() { input.forceActiveFocus() }
+
+    Text {
+        id: captionText
+        anchors.left: parent.left
+        anchors.leftMargin: Theme.innerMargin
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.caption
+        color: Theme.controlText
+        font.pixelSize: Theme.inputFontSize
+    }
+    TextInput {
+        id: input
+        objectName: "passwordInput"
+        anchors.left: captionText.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.innerMargin
+        echoMode: TextInput.Password
+        passwordCharacter: "\u2022"
+        inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+        verticalAlignment: TextInput.AlignVCenter
+        font.pixelSize: Theme.inputFontSize
+        color: Theme.controlText
+        clip: true
+    }
+}

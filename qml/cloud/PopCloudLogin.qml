@@ -1,0 +1,42 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+
+// The cloud login: the user code and password, and whether the password is remembered.
+// The choice, the code and (when remembered) the password are stored before logging in.
+ShellPopup {
+    id: root
+    objectName: "popCloudLogin"
+    caption: qsTr("CloudLogin")
+    okText: qsTranslate("LEDManager", "Login")
+    onAboutToShow: {
+        problem.text = ""
+        if (user.text === "")
+            user.text = ledManager.cloudUser()
+        remember.checked = ledManager.cloudSavePwd()
+        pwd.text = remember.checked ? ledManager.cloudPwd() : ""
+    }
+    onAccepted: {
+        if (user.text === "") {
+            problem.text = qsTr("pleaseInputUserCode")
+            return
+        }
+        if (pwd.text === "") {
+            problem.text = qsTr("pleaseInputPassword")
+            return
+        }
+        problem.text = ""
+        ledManager.setCloudSavePwd(remember.checked)
+        ledManager.setCloudUser(user.text)
+        ledManager.setCloudPwd(remember.checked ? pwd.text : "")
+        ledManager.cloud_Login(user.text, pwd.text)
+    }
+    body: Column {
+        spacing: 8
+        width: 300
+        KAVTextInput { id: user; objectName: "cloudUser"; caption: qsTr("UserCode") }
+        CloudPasswordField { id: pwd; objectName: "cloudPassword"; caption: qsTr("Password") }
+        CheckBox { id: remember; objectName: "cloudRemember"; text: qsTr("RememberPassword") }
+        Text { id: problem; objectName: "cloudLoginProblem"; color: "red"; visible: text !== "" }
+    }
+}

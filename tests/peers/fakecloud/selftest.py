@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Checks of the fake cloud server against frames built here from the request table:
+a login, a device list, an upload of each length form, relayed commands, stream
+reassembly of split and joined frames, and the frames it must find fault with."""
+import hashlib
+import json
+import os
+import socket
+import struct
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import rpac  # noqa: E402
+
+if not os.environ.get("SORVANE_NETNS"):
+    print("SKIP: not inside the private network")
+    sys.exit(77)
+
+SCENARIO = {"accounts": [{"code": "u1", "password": "pw", "id": 4660},
+                         {"code": "off", "password": "pw", "id": 7, "disabled": True}],
+            "devices": [{"number": 101, "text1": "a", "text2": "101", "text3": "1-16-64-32", "renewal": True},
+                        {"number": 202, "text2": "202", "renewal": True, "online": 0}]}
+failures = []
+
+
+def check(cond, what):
+    if not cond:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+proc = subprocess.Popen([sys.executable, os.path.join(HERE, "fakecloud.py"), "--scenario", json.dumps(SCENARIO)],
+                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+ready = json.loads(proc.stdout.readline())
+
+
+def ask(obj):
+    proc.stdin.write(json.dumps(obj) + "\n")
+    proc.stdin.flush()
+    return json.loads(proc.stdout.readline())
+
+
+sock = socket.create_connection(("127.0.0.1", ready["port"]))
+sock.settimeout(3)
+buf = b""
+
+
+def frames(n):
+    global buf
+    out = []
+    while len(out) < n:
+        while True:
+            d = rpac.decode(buf)
+            if d["ok"]:
+                out.append(d)
+                buf = bytes.fromhex(d["rest"])
+                break
+            buf += sock.recv(65536)
+    return out
+
+
+def request(payload, ftype=0, to=0, own=0):
+    return rpac.encode(payload, ftype, 4, struct.pack(">I", own), struct.pack(">I", to))
+
+
+digest = hashlib.md5(b"pw").hexdigest().encode()
+sock.sendall(request(b"\x00\x00\x02\x20u1" + digest))
+check(frames(1)[0]["data"] == "000001" + "00001234", "login success carries the id")
+sock.sendall(request(b"\x00\x00\x03\x20off" + digest))
+check(frames(1)[0]["data"] == "000005", "a disabled account answers 5")
+sock.sendall(request(b"\x00\x00\x02\x20u1" + hashlib.md5(b"no").hexdigest().encode()))
+check(frames(1)[0]["data"] == "000000", "a wrong password answers 0")
+# the device list, then the renewal list
+sock.sendall(request(b"\x00\x07", own=4660))
+d = bytes.fromhex(frames(1)[0]["data"])
+check(d[:3] == b"\x00\x07\x01" and d[3:6] == bytes([1, 3, 10]) and d[7:10] == (101).to_bytes(3, "big"),
+      "device record layout")
+sock.sendall(request(b"\x00\x21", own=4660))
+check(frames(1)[0]["data"] == "002101" + "000065" + "0000ca", "renewal list")
+# on-line test: the count, then the numbers on line
+sock.sendall(request(b"\x00\x14\x00\x02" + struct.pack(">II", 101, 202), own=4660))
+check(frames(1)[0]["data"] == "00140001" + "00000065", "on-line answer")
+# uploads: 2-byte JSON length (15) and 3-byte (32)
+for size, cmd, width in ((10, 15, 2), (70000, 32, 3)):
+    js = b'"' + b"j" * (size - 2) + b'"'
+    p = (bytes([0, cmd, 0]) + struct.pack(">H", 1) + size.to_bytes(width, "big") + struct.pack(">HBI", 2, 3, 4)
+         + struct.pack(">I", 101) + js + b"nm" + b"a-b" + b"DATA")
+    sock.sendall(request(p, own=4660))
+    check(frames(1)[0]["data"] == "000f01", "upload %d answered" % size)
+# a relayed brightness command answered by the device, sent in pieces and joined
+relay = request(bytes.fromhex("AA55AA5502000A0904"), ftype=1, to=101, own=4660)
+joined = relay + relay
+for k in range(0, len(joined), 7):
+    sock.sendall(joined[k:k + 7])
+    time.sleep(0.005)
+got = frames(2)
+check(all(f["data"] == "88" and f["names"][0] == "00000065" for f in got), "relayed answers from the device")
+# faults of the program's frames are logged
+bad = bytearray(request(b"\x00\x07", own=4660))
+bad[-1] ^= 0xFF
+sock.sendall(bytes(bad))
+sock.sendall(rpac.encode(b"\x00\x07", 0, 3, b"\x00\x00", b"\x00\x00\x00\x00"))
+time.sleep(0.3)
+log = ask({"op": "log"})["log"]
+problems = [e for e in log if e.get("problems")]
+check(len(problems) == 2, "bad sum and bad names/flag noted (%d)" % len(problems))
+uploads = [e for e in log if e.get("request") == "UploadData"]
+check([u["command"] for u in uploads] == [15, 32] and not any(u.get("problems") for u in uploads),
+      "uploads decoded without fault")
+# a scripted answer and a split reply
+ask({"op": "script", "request": "Login", "answer": {"result": 9}})
+ask({"op": "fault", "kind": "split"})
+sock.sendall(request(b"\x00\x00\x02\x20u1" + digest))
+check(frames(1)[0]["data"] == "000009", "scripted login result")
+ask({"op": "quit"})
+proc.wait(5)
+print("failures:", len(failures))
+sys.exit(1 if failures else 0)

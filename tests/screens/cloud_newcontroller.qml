@@ -1,0 +1,22 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "qrc:/cloud"
+
+// The cloud popup PopCloudNewController as the operator first sees it.
+ApplicationWindow {
+    id: win
+    width: 640
+    height: 420
+    visible: true
+    color: "#f3f4f6"
+    title: "cloud_newcontroller"
+
+    Component.onCompleted: {
+        ledManager.addScreen()
+        popup.open()
+        shot.start()
+    }
+    Timer { id: shot; interval: 800; onTriggered: screens.shoot(win) }
+    PopCloudNewController { id: popup }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+
+class LEDManager;
+
+namespace testsupport {
+
+// The fake cloud server (tests/peers/fakecloud/fakecloud.py) on 127.0.0.1 at a free
+// port, inside the test's private network. Stopped by its process id when the object goes.
+class FakeCloud
+{
+public:
+    FakeCloud() = default;
+    ~FakeCloud();
+    FakeCloud(const FakeCloud &) = delete;
+    FakeCloud &operator=(const FakeCloud &) = delete;
+
+    bool start(const QJsonObject &scenario, QString *error = nullptr);
+    int port() const { return m_port; }
+    // "127.0.0.1:<port>", the value tests give the setting "CloudServerIP".
+    QString address() const;
+    QJsonObject ask(const QJsonObject &request, int timeoutMs = 5000);
+    QJsonArray log();
+    // The frames the program sent (decoded), optionally only those of one request name.
+    QJsonArray received(const QString &request = QString());
+    // Frames the fake found fault with (bad sums, names, lengths …).
+    QJsonArray problems();
+    bool script(const QString &request, const QJsonObject &answer);
+    bool deviceAnswers(int number, const QStringList &hexAnswers);
+    bool fault(const QString &kind);
+    bool push(int from, const QByteArray &payload);
+    bool clear();
+    void stop();
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// Points the manager at the fake, switches to cloud mode and logs in; true once the
+// cloud status is 2.
+bool cloudLogin(LEDManager *manager, FakeCloud &cloud, const QString &code, const QString &password);
+
+} // namespace testsupport
