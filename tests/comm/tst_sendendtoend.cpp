@@ -101,9 +101,9 @@ class TestSendEndToEnd : public QObject
         SignalRecorder rec(m.get());
         m->setClientNum(from); // as the controller list selects the one to read
         m->cmd_readProgram(from);
-        if (m->communicationMode() == 2) {
+        // through the server the answers come back as the card's status
+        if (m->communicationMode() == 2)
             QTRY_VERIFY_WITH_TIMEOUT(statuses(rec, from).contains(tr16("SuccessReadProgram")), 20000);
-        }
         else
             QCOMPARE(results.value(results.size() - 1), (QVariantList{uchar(0xAC), tr16("SuccessReadProgram")}));
         QCOMPARE(currentJson(), sent);
