@@ -48,7 +48,11 @@ class TestSendQueue : public QObject
         }
         return out;
     }
-    void known(const QString &num) { m->controllerList().ensure(num)->ip = QHostAddress("10.47.0.9"); }
+    // Each controller a card of its own: a card keeps one transfer's state at a time.
+    void known(const QString &num)
+    {
+        m->controllerList().ensure(num)->ip = QHostAddress(QString("10.47.0.%1").arg(9 + num.at(0).unicode() - 'A'));
+    }
     void groups(int count)
     {
         while (m->screenGroups().size() < count)
@@ -68,7 +72,9 @@ private slots:
         t.transferReplyMs = 3000;
         KAVTimings::set(t);
         const QJsonObject scenario = QJsonDocument::fromJson(R"({"cards": [
-            {"address": "10.47.0.9", "number": "A1B2C3", "statusInterval": 100}]})").object();
+            {"address": "10.47.0.9", "number": "A1B2C3", "statusInterval": 100},
+            {"address": "10.47.0.10", "number": "B1B2C3", "statusInterval": 100},
+            {"address": "10.47.0.11", "number": "C1B2C3", "statusInterval": 100}]})").object();
         QString error;
         QVERIFY2(m_fake.start(scenario, "sq", {"10.47.0.2/24"}, &error), qPrintable(error));
     }
