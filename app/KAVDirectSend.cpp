@@ -1,9 +1,11 @@
 #include "app/KAVDirectSend.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QThread>
 
+#include "comm/KAVMemoryRead.h"
 #include "comm/KAVTimings.h"
 #include "generate/GenerateData.h"
 #include "model/KAVProgram.h"
@@ -54,6 +56,8 @@ void run(KAVDirectSendJob job, const std::shared_ptr<KAVDirectSendReport> &repor
     command.setEncrypt(job.encrypt);
     job.link.encryptState = -1;
     const int connected = job.link.connect(&s, qMax(t.connectMs, kLongWaitMs), true, command, job.defaultPassword);
+    QElapsedTimer connectedFor;
+    connectedFor.start();
     emit report->learned(job.link.acceptedPassword, job.link.encryptState);
     const QString password = job.link.acceptedPassword.isEmpty() ? job.link.password : job.link.acceptedPassword;
     if (connected != KAVDirectLink::Connected || password.isEmpty()) {
@@ -115,12 +119,16 @@ void run(KAVDirectSendJob job, const std::shared_ptr<KAVDirectSendReport> &repor
         }
     }
     emit report->generating();
-    const QByteArray phone = readPhoneMessages(&s, command);
+    QByteArray phone;
+    KAVMemoryRead::readPhoneMessages(KAVMemoryRead::Link{&s, &command, false}, phone, QString());
     command.readProgramSetting(f);
     KAVDirectLink::requestReply(&s, f, wait, 8);
     // a generator of its own, on this thread, on the clone taken when the send started
     GenerateData generator;
     generator.setPhoneKey(job.phoneKey);
+    QObject::connect(&generator, &GenerateData::progress, [&report](double percent) {
+        report->postProgress(QString::number(percent * 100, 'f', 2) + QLatin1Char('%'), 0, 0);
+    });
     generator.generate(job.screen.get(), phone, true, false);
     QByteArray image = generator.data;
     image.remove(0, 3);
@@ -130,23 +138,16 @@ void run(KAVDirectSendJob job, const std::shared_ptr<KAVDirectSendReport> &repor
         s.abort();
         return;
     }
-    bool clockFirst = false;
+    emit report->generated(image);
+    KAVDirectTransfer transfer;
+    transfer.link = job.link;
+    transfer.defaultPassword = job.defaultPassword;
+    transfer.image = image;
+    transfer.kind = 0;
+    transfer.ignoreSimplePassword = job.ignoreSimplePassword;
     for (const KAVProgram *p : job.screen->programs)
-        clockFirst = clockFirst || (p && p->playMode == 1);
-    transferHalf(&s, command, job, password, image, clockFirst, report);
-}
-
-QByteArray readPhoneMessages(QTcpSocket *, KAVCommand &)
-{
-    return QByteArray(); // the reading side's phone-message read goes here
-}
-
-void transferHalf(QTcpSocket *socket, KAVCommand &, const KAVDirectSendJob &, const QString &,
-                  const QByteArray &image, bool clockFirst, const std::shared_ptr<KAVDirectSendReport> &report)
-{
-    // the transfer side's push and pull over this socket goes here
-    emit report->handedToTransfer(image, clockFirst);
-    socket->abort();
+        transfer.clockFirst = transfer.clockFirst || (p && p->playMode == 1);
+    KAVTransferTask::directTransfer(s, command, transfer, password, connectedFor, report);
 }
 
 } // namespace KAVDirectSend

@@ -9,17 +9,17 @@
 
 #include "comm/KAVCommand.h"
 #include "comm/KAVDirectLink.h"
+#include "comm/KAVTransferTask.h"
 
 class KAVScreen;
-class QTcpSocket;
 
-// What the direct send of play data reports. It lives in the GUI thread; the task holds a
-// shared reference and emits from its pool thread, so every signal arrives queued.
-class KAVDirectSendReport : public QObject
+// What the direct send of play data reports, beyond what every transfer reports (the
+// results and the progress of the transfer half). It lives in the GUI thread; the task
+// holds a shared reference and emits from its pool thread, so every signal arrives queued.
+class KAVDirectSendReport : public KAVTransferReporter
 {
     Q_OBJECT
 signals:
-    void result(uchar cmd, QString text);
     void closeProgress();
     void needSendAfterOperator();
     void changeWiFiPwd(QString currentPwd);
@@ -29,8 +29,8 @@ signals:
     // The checks passed and the data is generated now (the lock-released flag is spent).
     void generating();
     void learned(QString acceptedPassword, int encryptState);
-    // The generated data goes to the transfer (until the transfer half takes it here).
-    void handedToTransfer(QByteArray image, bool clockFirst);
+    // The generated data as it goes to the controller: it becomes the transfer image.
+    void generated(QByteArray image);
 };
 
 // Everything the direct send needs, copied in the GUI thread when it starts.
@@ -58,11 +58,5 @@ QString scanText(const QByteArray &reply, const QVector<int> &workModeCounts, bo
 
 // The blocking body, on a pool thread.
 void run(KAVDirectSendJob job, const std::shared_ptr<KAVDirectSendReport> &report);
-
-// Where the controller's phone messages are read over the open link, and where the
-// shared transfer half takes over the connected socket: one function each.
-QByteArray readPhoneMessages(QTcpSocket *socket, KAVCommand &command);
-void transferHalf(QTcpSocket *socket, KAVCommand &command, const KAVDirectSendJob &job, const QString &password,
-                  const QByteArray &image, bool clockFirst, const std::shared_ptr<KAVDirectSendReport> &report);
 
 } // namespace KAVDirectSend

@@ -29,6 +29,11 @@ QString rootOf(const QString &entry);
 // The file in a root: the root and "LedRom" joined by one separator.
 QString targetIn(const QString &root);
 
+// Whether an image of size bytes can be exported: the 24-bit length at its start cannot
+// describe one of 16 MiB or more.
+constexpr qint64 kMaxImageBytes = 16 * 1024 * 1024;
+inline bool fits(qint64 size) { return size < kMaxImageBytes; }
+
 enum class Written { Ok, Failed };
 // Replaces target with data as a whole: the old file stays when any byte fails.
 Written write(const QString &target, const QByteArray &data);

@@ -35,6 +35,7 @@
 class TCPClient;
 #include "comm/KAVTaskRelay.h"
 #include "comm/KAVBlockRead.h"
+#include "comm/KAVMemoryRead.h"
 #include "model/KAVPublicTools.h"
 #include "model/KAVScreen.h"
 #include "model/KAVAreaLayout.h"
@@ -1594,6 +1595,8 @@ private:
     // One exchange of a block read: direct raw frames, or rpac frames with name first.
     int blockExchange(QTcpSocket *socket, QByteArray &frame, const QString &name, int expected, int waitMs);
     bool readModeFrame(QTcpSocket *socket, const QString &name, bool open);
+    // Sending play data: the socket with this thread's frame builder and the mode's framing.
+    KAVMemoryRead::Link memoryLink(QTcpSocket *socket) const;
     int m_pendingReadType = -1;
 
     // --- Transfers and firmware upgrade (LEDManager_transfer.cpp) ----------------------
@@ -1666,8 +1669,6 @@ private:
     // Automatic sending: a controller accepted, or the run ended.
     void noteAutoSendResult(QString num, QString status, int ol);
     void markAutoRunSent();
-    // Where the transfer side takes over; one each, wired to the transfer members.
-    void startHostTransfer(QHostAddress ip, QString key, QString num);
 
     QString m_sendKey;
     int m_jackpotWaitMs = 5000;

@@ -14,8 +14,6 @@
 
 namespace {
 const QString kPrefix = QStringLiteral("as_tc_");
-// The 24-bit length at the head of the image cannot describe more.
-constexpr int kMaxImageBytes = 16 * 1024 * 1024;
 } // namespace
 
 QString LEDManager::lastSentFile() const
@@ -123,7 +121,7 @@ void LEDManager::exportPlayData(const QString &root)
     generator.setPhoneKey(m_generator->phoneKey());
     generator.generate(m_curScreen, QByteArray(), false, false);
     const QByteArray image = generator.data;
-    if (image.size() >= kMaxImageBytes) {
+    if (!KAVDriveExport::fits(image.size())) {
         emit commandResult(0, tr("MaximumCapacityExceeded") + QLatin1Char(',') + tr("currentSize")
                                   + QLatin1Char(':') + QString::number(image.size()));
         return;

@@ -36,7 +36,12 @@ void LEDManager::transferPlayDataDirect(int delaySeconds)
     auto report = std::shared_ptr<KAVDirectSendReport>(new KAVDirectSendReport,
                                                        [](KAVDirectSendReport *r) { r->deleteLater(); });
     KAVDirectSendReport *r = report.get();
-    connect(r, &KAVDirectSendReport::result, this, &LEDManager::commandResult);
+    // progress queued before a result is shown before it
+    connect(r, &KAVTransferReporter::result, this, [this, r](uchar cmd, QString text) {
+        r->flushProgress();
+        emit commandResult(cmd, text);
+    });
+    connect(r, &KAVTransferReporter::progress, this, &LEDManager::progressChanged);
     connect(r, &KAVDirectSendReport::closeProgress, this, &LEDManager::progressDialogClose);
     connect(r, &KAVDirectSendReport::needSendAfterOperator, this,
             [this] { setNeedToSendDataAfterOperator(true); });
@@ -59,9 +64,7 @@ void LEDManager::transferPlayDataDirect(int delaySeconds)
             recordPasswordUsage(accepted);
         }
     });
-    connect(r, &KAVDirectSendReport::handedToTransfer, this, [this](QByteArray image, bool clockFirst) {
-        m_transferImage = image;
-        m_handedOn << QVariantList{QStringLiteral("directTransferHalf"), image.size(), clockFirst};
-    });
+    // the data handed to the controller is the transfer image from now on
+    connect(r, &KAVDirectSendReport::generated, this, [this](QByteArray image) { m_transferImage = image; });
     QThreadPool::globalInstance()->start([job, report] { KAVDirectSend::run(job, report); });
 }

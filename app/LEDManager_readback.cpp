@@ -1,128 +1,51 @@
 // Program read-back: the summary block the last play data left in controller memory is
 // read in pieces, checked and rebuilt as the current screen; the same reader fetches the
 // phone messages a transfer carries forward.
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTcpSocket>
-#include <QThread>
 
 #include "LEDManager.h"
 #include "comm/KAVBlockRead.h"
-#include "comm/KAVRpacRead.h"
+#include "comm/KAVMemoryRead.h"
 #include "comm/KAVTimings.h"
 
 namespace {
 
 const QString kSummaryMark = QStringLiteral("DuvUvizeDiz");
 const QString kPartMark = QStringLiteral("-K)HPHMSG(V-");
-const QString kMessageMark = QStringLiteral("DuvUvizeDiz:");
-
-quint32 be32At(const QByteArray &b, int i)
-{
-    return i + 4 <= b.size() ? KAVPublicTools::readBigEndian(b.constData() + i, 4) : 0;
-}
 
 } // namespace
 
+// The reads themselves are shared with the transfer tasks, which run on other threads.
+KAVMemoryRead::Link LEDManager::memoryLink(QTcpSocket *socket) const
+{
+    return KAVMemoryRead::Link{socket, &m_command, m_communicationMode == 1};
+}
+
 int LEDManager::blockExchange(QTcpSocket *socket, QByteArray &frame, const QString &name, int expected, int waitMs)
 {
-    if (m_communicationMode != 1)
-        return requestReply(socket, frame, waitMs, expected);
-    QByteArray packed = frame;
-    frame.clear();
-    if (!KAVPublicTools::packRpac(packed, name, QString(), 1, 4))
-        return -1;
-    socket->write(packed);
-    while (socket->bytesToWrite() > 0)
-        if (!socket->waitForBytesWritten(KAVTimings::current().writeMs))
-            return -1;
-    if (!KAVRpacRead::payload(KAVRpacRead::wholeFrame(socket, waitMs), &frame))
-        return -1;
-    return frame.size();
+    return KAVMemoryRead::exchange(memoryLink(socket), frame, name, expected, waitMs);
 }
 
 bool LEDManager::readModeFrame(QTcpSocket *socket, const QString &name, bool open)
 {
-    QByteArray f;
-    if (open)
-        m_command.readProgramHeader(f);
-    else
-        m_command.readProgramSetting(f);
-    blockExchange(socket, f, name, 8, KAVTimings::current().replyMs);
-    return KAVBlockRead::readModeAnswer(f, open ? 0x01 : 0x02);
+    return KAVMemoryRead::readMode(memoryLink(socket), name, open);
 }
 
 int LEDManager::readBlock(QTcpSocket *socket, QByteArray &out, int start, QString name, int seconds,
                           bool withReadMode)
 {
-    const KAVTimings t = KAVTimings::current();
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 limitMs = qMin<qint64>(qint64(seconds) * 1000, t.blockLimitMs);
-    int result = 2;
-    if (start < 0)
-        return result;
-    if (!withReadMode || readModeFrame(socket, name, true)) {
-        KAVBlockRead reader{quint32(start)};
-        const int head = KAVBlockRead::kAnswerOverhead;
-        QByteArray f = reader.locateRequest();
-        blockExchange(socket, f, name, 4 + head, t.replyMs);
-        if (start == 0) {
-            f = reader.headRequest(f);
-            if (!f.isEmpty())
-                blockExchange(socket, f, name, 6 + head, t.replyMs);
-        }
-        if (reader.begin(f)) {
-            const int largest = KAVBlockRead::largestPiece(m_communicationMode != 1, name);
-            bool ok = true;
-            while (ok && !reader.complete() && clock.elapsed() <= limitMs) {
-                const int length = reader.nextLength(largest);
-                f = reader.nextRequest(largest);
-                blockExchange(socket, f, name, length + head, t.pieceWaitMs);
-                ok = reader.take(f);
-            }
-            if (reader.complete()) {
-                out = reader.block();
-                result = 0;
-                QThread::msleep(ulong(t.retryPauseMs));
-            }
-        }
-    }
-    if (withReadMode)
-        readModeFrame(socket, name, false);
-    return result;
+    return KAVMemoryRead::readBlock(memoryLink(socket), out, start, name, seconds, withReadMode);
 }
 
 QByteArray LEDManager::phoneMessagesOf(const QByteArray &block)
 {
-    const QString text = QString::fromUtf8(block);
-    const QStringList parts = text.split(kPartMark, Qt::KeepEmptyParts);
-    QStringList pieces = (parts.size() == 3 ? parts.first() : text).split(kMessageMark, Qt::KeepEmptyParts);
-    pieces.removeAll(QString());
-    while (pieces.size() > 9)
-        pieces.removeFirst();
-    for (int i = pieces.size() - 1; i >= 0; --i)
-        if (pieces.at(i).size() >= 1000)
-            pieces.removeAt(i);
-    return (kMessageMark + pieces.join(kMessageMark)).toUtf8();
+    return KAVMemoryRead::phoneMessagesOf(block);
 }
 
 void LEDManager::readPhoneMessages(QTcpSocket *socket, QByteArray &out, QString name)
 {
-    QByteArray f;
-    m_command.readMemory13(f);
-    blockExchange(socket, f, name, 4 + KAVBlockRead::kAnswerOverhead, KAVTimings::current().replyMs);
-    if (!KAVBlockRead::answerAccepted(f) || KAVBlockRead::answerData(f).size() < 4)
-        return;
-    const quint32 address = be32At(f, 11);
-    if (address == 0 || address > KAVBlockRead::kMaxTotal)
-        return;
-    QByteArray block;
-    if (readBlock(socket, block, int(address), QString(), 15, m_communicationMode == 1) != 0)
-        return;
-    if (!block.startsWith(kSummaryMark.toUtf8()))
-        return;
-    out = phoneMessagesOf(block);
+    KAVMemoryRead::readPhoneMessages(memoryLink(socket), out, name);
 }
 
 void LEDManager::placeReadScreen(KAVScreen *screen)

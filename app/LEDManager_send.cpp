@@ -213,7 +213,8 @@ void LEDManager::generateComplete(bool bResult)
         for (const QString &t : job->targets) {
             if (const NetworkControllerInfo *c = m_controllerList->find(t)) {
                 emit sendByNetStateChanged(t, tr("Sending..."), -1);
-                startHostTransfer(c->ip, m_sendKey, t);
+                // one task per controller, with the job's data and sum by value
+                transferToHost(c->ip, m_sendKey, t, 0);
             } else {
                 emit sendByNetStateChanged(t, tr("NotConnected"), -1);
             }
@@ -222,10 +223,4 @@ void LEDManager::generateComplete(bool bResult)
     } else if (mode == 3) {
         cloud_Upload(job->targets.join(QLatin1Char(',')), QString(), 0);
     }
-}
-
-// The LAN transfer task takes over here (by value: address, job key, controller).
-void LEDManager::startHostTransfer(QHostAddress ip, QString key, QString num)
-{
-    m_handedOn << QVariantList{QStringLiteral("transferToHost"), ip.toString(), key, num, 0};
 }

@@ -85,9 +85,13 @@ void LEDManager::transferToHost(QHostAddress ip, QString key, QString num, int t
 
 void LEDManager::transferDirect(int delaySeconds, int kind)
 {
+    if (kind == 0) {
+        // play data goes with the send's own checks, generated on the pool thread
+        transferPlayDataDirect(delaySeconds);
+        return;
+    }
     if (kind != 1) {
-        // play data goes with the send's own checks
-        m_handedOn << QVariantList{QStringLiteral("transferDirect"), delaySeconds, kind};
+        emit progressDialogClose();
         return;
     }
     if (!isOnControllerHotspot()) {

@@ -86,6 +86,8 @@ public:
 
     // The longest alias, in UTF-8 bytes, that the alias field takes.
     static constexpr int kAliasBytes = 49;
+    // An accepted reply: A5 00 5A, a body, A5 00 A5 00 AC, the command code, 88, one free byte.
+    static bool replyAccepted(const QByteArray &reply, int command);
 
 private:
     void controller(QByteArray &out, const QByteArray &payload) const;

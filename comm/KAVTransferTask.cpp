@@ -344,45 +344,64 @@ bool readReply(QTcpSocket &s, int waitMs, QByteArray *reply)
 void direct(KAVDirectTransfer job, const std::shared_ptr<KAVTransferReporter> &report)
 {
     const KAVTimings t = KAVTimings::current();
-    const QString num; // direct mode knows one controller
     QTcpSocket s;
     KAVCommand command;
     command.setEncrypt(job.encrypt);
+    const int result = job.link.connect(&s, t.connectMs, true, command, job.defaultPassword);
+    emit report->directLearned(job.link.acceptedPassword, job.link.encryptState);
+    if (result != KAVDirectLink::Connected) {
+        switch (result) {
+        case KAVDirectLink::WrongPassword: emit report->result(0, QStringLiteral("error_PasswordWrong")); break;
+        case KAVDirectLink::Wait: emit report->result(0, tx("wait10Second")); break;
+        case KAVDirectLink::NotConnected: emit report->result(0, QStringLiteral("NoConnectedMsg")); break;
+        default: emit report->result(0, QStringLiteral("send_failed")); break;
+        }
+        s.abort();
+        emit report->finished(QString());
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const QString password = job.link.acceptedPassword.isEmpty() ? job.link.password : job.link.acceptedPassword;
+    directTransfer(s, command, job, password, clock, report);
+}
+
+void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, const QString &password,
+                    const QElapsedTimer &clock, const std::shared_ptr<KAVTransferReporter> &report)
+{
+    const KAVTimings t = KAVTimings::current();
+    const QString num; // direct mode knows one controller
     auto end = [&](const QString &text, uchar code = 0) {
         if (!text.isEmpty())
             emit report->result(code, text);
         s.abort();
         emit report->finished(num);
     };
-    const int result = job.link.connect(&s, t.connectMs, true, command, job.defaultPassword);
-    emit report->directLearned(job.link.acceptedPassword, job.link.encryptState);
-    if (result != KAVDirectLink::Connected) {
-        switch (result) {
-        case KAVDirectLink::WrongPassword: end(QStringLiteral("error_PasswordWrong")); break;
-        case KAVDirectLink::Wait: end(tx("wait10Second")); break;
-        case KAVDirectLink::NotConnected: end(QStringLiteral("NoConnectedMsg")); break;
-        default: end(QStringLiteral("send_failed")); break;
-        }
-        return;
-    }
-    // requests and pieces are small: none of them waits for the previous one's ACK
-    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    QElapsedTimer clock;
-    clock.start();
-    const QString password = job.link.acceptedPassword.isEmpty() ? job.link.password : job.link.acceptedPassword;
-
     if (clock.elapsed() > t.reconnectAfterMs) {
         s.abort();
         job.link.connect(&s, t.connectMs, true, command, job.defaultPassword);
-        s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
+    // requests and pieces are small: none of them waits for the previous one's ACK
+    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const QByteArray &image = job.image;
     const qint64 size = image.size();
     QByteArray header;
-    if (job.kind == 1)
+    if (job.kind == 1) {
         command.upgrade(header, image.left(4), 1);
-    else
+    } else {
+        if (job.clockFirst) {
+            command.correctTime(header);
+            KAVDirectLink::requestReply(&s, header, t.replyMs, -1);
+            // the bare acknowledgement, or the framed one the controller gives its commands
+            const bool taken = (header.size() == 1 && quint8(header.at(0)) == 0x88)
+                               || KAVCommand::replyAccepted(header, 0x07);
+            if (!taken) {
+                end(tx("SendFailed"));
+                return;
+            }
+        }
         command.dataCheck(header, image);
+    }
 
     report->postProgress(QStringLiteral("20.00%"), 0, int(size));
     QByteArray reply;

@@ -12,6 +12,7 @@
 #include "comm/KAVCommand.h"
 #include "comm/KAVDirectLink.h"
 
+class QElapsedTimer;
 class QTcpSocket;
 
 // What a transfer task reports. It lives in the GUI thread; the tasks hold a shared
@@ -74,6 +75,7 @@ struct KAVDirectTransfer
     QByteArray image;
     int kind = 1;
     bool ignoreSimplePassword = false;
+    bool clockFirst = false;   // play data: a program plays by the clock, which is set first
 };
 
 namespace KAVTransferTask {
@@ -86,6 +88,11 @@ constexpr int kPieceSize = 1024;
 // Blocking bodies, run on a pool thread.
 void toHost(const KAVHostTransfer &job, const std::shared_ptr<KAVTransferReporter> &report);
 void direct(KAVDirectTransfer job, const std::shared_ptr<KAVTransferReporter> &report);
+// The transfer half of a direct transfer, on a socket logged in with password: the clock
+// frame, the header, push or pull, the final reply and its report. clock has run since the
+// connection was made (a long generation connects again). Closes the socket.
+void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, const QString &password,
+                    const QElapsedTimer &clock, const std::shared_ptr<KAVTransferReporter> &report);
 
 // "done/total pp.pp%" of a progress frame (AA 55 AA 55 FF 05, total, done); empty when
 // the payload is not one, or reports nothing to show (total 0, or done reached total).

@@ -152,6 +152,22 @@ private slots:
         QVERIFY(!QFile::exists(QDir(stick->path()).filePath("LedRom")));
     }
 
+    // The largest image the 24-bit length describes is exported; 16 MiB is refused.
+    void imageSizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("one byte under 16 MiB") << qint64(16 * 1048576 - 1) << true;
+        QTest::newRow("16 MiB") << qint64(16 * 1048576) << false;
+        QTest::newRow("far beyond") << qint64(40 * 1048576) << false;
+    }
+    void imageSizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, fits);
+        QCOMPARE(KAVDriveExport::fits(size), fits);
+    }
+
     // A root path holding "(" is found whole.
     void rootWithParenthesis()
     {

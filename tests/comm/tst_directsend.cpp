@@ -50,10 +50,21 @@ class TestDirectSend : public QObject
     QQmlEngine m_engine;
     std::unique_ptr<LEDManager> m;
 
-    bool dataReached() const
+    // The play data the fake took: its "data" entry, or an empty object.
+    QJsonObject dataReceived()
     {
-        for (const QVariantList &c : m->handedOn())
-            if (c.value(0).toString() == "directTransferHalf")
+        for (const auto v : m_fake.received("direct")) {
+            const QJsonObject e = v.toObject();
+            if (e.value("dir").toString() == "in" && e.value("command").toString() == "data")
+                return e;
+        }
+        return QJsonObject();
+    }
+    bool dataReached() { return !dataReceived().isEmpty(); }
+    bool anythingReceived()
+    {
+        for (const auto v : m_fake.received("direct"))
+            if (v.toObject().value("dir").toString() == "in")
                 return true;
         return false;
     }
@@ -197,15 +208,33 @@ private slots:
         }
     }
 
-    // The data of the screen as it was when the send started, checked by the reader peer;
-    // the controller's code is recorded.
-    void generatedDataHandedOn()
+    // The data of the screen as it was when the send started reaches the controller, which
+    // finds it whole; the controller's phone messages go into the new data's phone section;
+    // the controller's code is recorded and the reminder of the password in use is shown.
+    void generatedDataReachesTheCard()
     {
+        QTemporaryDir dir;
+        QFile screen(dir.filePath("held.json"));
+        QVERIFY(screen.open(QIODevice::WriteOnly));
+        screen.write("{}");
+        screen.close();
+        card({{"phoneScreen", screen.fileName()}, {"phoneMessage", "DuvUvizeDiz:firstDuvUvizeDiz:second"},
+              {"walkPlayData", true}});
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
         m->transferPlayDataDirect(0);
         m->setInfoContent("Changed meanwhile");
-        QTRY_VERIFY_WITH_TIMEOUT(dataReached(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 1, 20000);
+        QString reminder = tr16("Kind reminder: The current controller password is (_data_)");
+        reminder.replace("_data_", "secret99");
+        QCOMPARE(results.at(0), (QVariantList{uchar(36), reminder}));
+        const QJsonObject data = dataReceived();
+        QCOMPARE(data.value("verdict").toString(), QString("ok"));
+        QCOMPARE(data.value("walk").toString(), QString("ok"));
+        QVERIFY(data.value("phoneMessage").toString().startsWith("DuvUvizeDiz:firstDuvUvizeDiz:second"));
         QCOMPARE(m->directLink().modelCode, 0x25);
-        QTemporaryDir dir;
+        // what the controller holds is the transfer image now, and the screen as it was
+        const QByteArray memory = QByteArray::fromHex(m_fake.ask({{"op", "memory"}}).value("memory").toString().toLatin1());
+        QCOMPARE(memory.mid(2), m->transferImage());
         QFile f(dir.filePath("sent.bin"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(m->transferImage());
@@ -216,26 +245,47 @@ private slots:
         const QString json = QJsonDocument::fromJson(out).object()["phone"].toObject()["json"].toString();
         QVERIFY(json.contains("Direct 5"));
         QVERIFY(!json.contains("Changed meanwhile"));
+        card({{"memory", ""}, {"walkPlayData", false}, {"phoneScreen", ""}});
     }
 
-    // Send in direct mode: the screen's check, the hotspot test, then the transfer.
+    // In dealer mode the reminder after a push offers the factory password back (35); the
+    // transfer's progress comes before it, from 20%.
+    void dealerReminder()
+    {
+        m->setIsIgnoreSimplePassword(true);
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QSignalSpy progress(m.get(), &LEDManager::progressChanged);
+        m->transferPlayDataDirect(0);
+        QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 1, 20000);
+        QCOMPARE(results.at(0).at(0).value<uchar>(), uchar(35));
+        QVERIFY(dataReached());
+        QVERIFY(progress.contains(QVariantList{"20.00%", 0, progress.last().at(2), false}));
+        QCOMPARE(progress.last().at(0).toString(), QString("99.00%"));
+    }
+
+    // Send in direct mode: the screen's check, the hotspot test, then the transfer after
+    // the delay asked for.
     void sendDataRoute()
     {
         QSignalSpy results(m.get(), &LEDManager::commandResult);
-        m->sendData(2);
-        QCOMPARE(m->handedOn().value(m->handedOn().size() - 1), (QVariantList{"transferDirect", 2, 0}));
+        m->sendData(1);
         QVERIFY(!m->sendQueueWalking());
-        QCOMPARE(results.count(), 0);
+        QTest::qWait(600);
+        QVERIFY(!anythingReceived());
+        QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 1, 20000);
+        QCOMPARE(results.at(0).at(0).value<uchar>(), uchar(36));
+        QVERIFY(dataReached());
+        m_fake.ask({{"op", "clear"}});
         m->directLink().controllerAddress = "192.168.99.1";
         m->sendData();
-        QCOMPARE(results.value(0), (QVariantList{uchar(0), "NoConnectedMsg"}));
+        QCOMPARE(results.value(1), (QVariantList{uchar(0), "NoConnectedMsg"}));
         m->directLink().controllerAddress = "192.168.47.1";
         m->currentScreen()->clearPrograms();
         const QString problem = m->checkScreenBeforeSend(m->currentScreen());
-        const int handed = m->handedOn().size();
         m->sendData();
-        QCOMPARE(results.value(1), (QVariantList{uchar(0), problem}));
-        QCOMPARE(m->handedOn().size(), handed);
+        QCOMPARE(results.value(2), (QVariantList{uchar(0), problem}));
+        QTest::qWait(300);
+        QVERIFY(!anythingReceived());
     }
 
     void wrongPassword()

@@ -1,3 +1,5 @@
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlApplicationEngine>
 
 #include <memory>
@@ -7,6 +9,8 @@
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
 #include "model/KAVScreen.h"
+#include "comm/KAVTimings.h"
+#include "support/FakeCard.h"
 #include "support/ManagerFixture.h"
 #include "support/SignalRecorder.h"
 #include "support/TestSupport.h"
@@ -22,6 +26,7 @@ class TestSendQueue : public QObject
     Q_OBJECT
     QQmlApplicationEngine engine;
     std::unique_ptr<LEDManager> m;
+    testsupport::FakeCard m_fake;
 
     // Status lines per controller, in order.
     static QStringList statuses(const SignalRecorder &rec, const QString &num)
@@ -32,15 +37,22 @@ class TestSendQueue : public QObject
                 out << e.args.value(1).toString();
         return out;
     }
-    QList<QVariantList> handed(const QString &name) const
+    // The play data the fake took, by the controller number the frame was named for.
+    QMap<QString, QJsonObject> dataReceived()
     {
-        QList<QVariantList> out;
-        for (const QVariantList &c : m->handedOn())
-            if (c.value(0).toString() == name)
-                out << c;
+        QMap<QString, QJsonObject> out;
+        for (const auto v : m_fake.received("lan")) {
+            const QJsonObject e = v.toObject();
+            if (e.value("dir").toString() == "in" && e.value("command").toString() == "data")
+                out.insert(e.value("names").toArray().at(1).toString(), e);
+        }
         return out;
     }
-    void known(const QString &num) { m->controllerList().ensure(num)->ip = QHostAddress("10.47.0.9"); }
+    // Each controller a card of its own: a card keeps one transfer's state at a time.
+    void known(const QString &num)
+    {
+        m->controllerList().ensure(num)->ip = QHostAddress(QString("10.47.0.%1").arg(9 + num.at(0).unicode() - 'A'));
+    }
     void groups(int count)
     {
         while (m->screenGroups().size() < count)
@@ -53,7 +65,29 @@ class TestSendQueue : public QObject
     }
 
 private slots:
-    void init() { m = testsupport::freshManager(&engine); }
+    void initTestCase()
+    {
+        KAVTimings t;
+        t.connectMs = t.writeMs = t.replyMs = 800;
+        t.transferReplyMs = 3000;
+        KAVTimings::set(t);
+        const QJsonObject scenario = QJsonDocument::fromJson(R"({"cards": [
+            {"address": "10.47.0.9", "number": "A1B2C3", "statusInterval": 100},
+            {"address": "10.47.0.10", "number": "B1B2C3", "statusInterval": 100},
+            {"address": "10.47.0.11", "number": "C1B2C3", "statusInterval": 100}]})").object();
+        QString error;
+        QVERIFY2(m_fake.start(scenario, "sq", {"10.47.0.2/24"}, &error), qPrintable(error));
+    }
+    void cleanupTestCase()
+    {
+        m_fake.stop();
+        KAVTimings::reset();
+    }
+    void init()
+    {
+        m = testsupport::freshManager(&engine);
+        m_fake.ask({{"op", "clear"}});
+    }
     void cleanup() { m.reset(); }
 
     // Keys in text order: screen 10 goes before screen 2; targets in selection order.
@@ -67,11 +101,17 @@ private slots:
         m->sendData();
         QVERIFY(m->sendQueueWalking());
         QCOMPARE(m->sendPosition(), QString("10"));
+        SignalRecorder rec(m.get());
         QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
-        QCOMPARE(handed("transferToHost"),
-                 (QList<QVariantList>{{"transferToHost", "10.47.0.9", "10", "B", 0},
-                                      {"transferToHost", "10.47.0.9", "2", "A", 0},
-                                      {"transferToHost", "10.47.0.9", "2", "C", 0}}));
+        // each controller took its own screen's data
+        for (const QString &n : {"A", "B", "C"})
+            QTRY_COMPARE_WITH_TIMEOUT(statuses(rec, n).value(statuses(rec, n).size() - 1), tr16("SendSuccess"), 20000);
+        const QMap<QString, QJsonObject> got = dataReceived();
+        QCOMPARE(got.keys(), (QStringList{"A", "B", "C"}));
+        for (const QString &n : {"A", "B", "C"})
+            QCOMPARE(got.value(n).value("verdict").toString(), QString("ok"));
+        QCOMPARE(got.value("B").value("length").toInt(), m->sendQueue().value("10")->data.size());
+        QCOMPARE(got.value("A").value("length").toInt(), m->sendQueue().value("2")->data.size());
         const auto job = m->sendQueue().value("2");
         QCOMPARE(job->targets, (QStringList{"A", "C"}));
         quint32 sum = 0;
@@ -161,9 +201,9 @@ private slots:
         SignalRecorder rec(m.get());
         m->sendData();
         QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
-        QCOMPARE(statuses(rec, "A"), QStringList{tr16("Sending...")});
         QCOMPARE(statuses(rec, "Z"), QStringList{tr16("NotConnected")});
-        QCOMPARE(handed("transferToHost").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(rec, "A"), (QStringList{tr16("Sending..."), tr16("SendSuccess")}), 20000);
+        QCOMPARE(dataReceived().keys(), QStringList{"A"});
     }
 
     // A queued screen that fails its check reports to its targets and the queue goes on.
@@ -181,7 +221,7 @@ private slots:
         m->sendData();
         QCOMPARE(statuses(rec, "A"), QStringList{problem});
         QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
-        QCOMPARE(statuses(rec, "B"), QStringList{tr16("Sending...")});
+        QCOMPARE(statuses(rec, "B").value(0), tr16("Sending..."));
     }
 
     // The capacity of the queued screen's card: exactly its memory is sent, one byte more
@@ -224,7 +264,8 @@ private slots:
                      QStringList{tr16("MaximumCapacityExceeded") + "," + tr16("currentSize") + ":"
                                  + QString::number(memory + 1)});
             QVERIFY(m->sendQueue().value("1")->data.isEmpty());
-            QVERIFY(handed("transferToHost").isEmpty());
+            QTest::qWait(300);
+            QCOMPARE(m_fake.received("lan").size(), 0);
         }
     }
 

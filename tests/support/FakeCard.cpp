@@ -86,7 +86,8 @@ bool FakeCard::start(const QJsonObject &scenario, const QString &tag, const QStr
         return fail(QStringLiteral("the fake card has no network namespace of its own"));
     if (!runIp({"link", "set", theirs, "netns", pid}, error))
         return false;
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+    // a loaded machine may take a while to start the interpreter and set up the links
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
     }
     m_readyLine = m_process.readLine().trimmed();
     m_ready = QJsonDocument::fromJson(m_readyLine).object();

@@ -88,6 +88,7 @@ DEFAULT_CARD = {
     "closeReadAnswer": "",       # replaces the answer to 0E 02 when set, hex
     "upgradeAnswer": "E1",       # answer to an upgrade header: "E1" or "E800"
     "pullPastEnd": False,        # direct pull: one request past the end before the first
+    "walkPlayData": False,       # play data received is walked by the play-data reader
 }
 
 
@@ -170,6 +171,8 @@ class Card:
             self.f.update(values)
             if "memory" in values:
                 self.memory = bytes.fromhex(values["memory"])
+            if values.get("phoneScreen"):
+                self.memory = self.preloaded_memory()
             self.set_table()
 
     def add_fault(self, fault):
@@ -513,7 +516,8 @@ class FakeCards:
                 continue
             payload = bytes.fromhex(d["data"])
             reply, decoded = self.lan_payload(card, payload, d["flag"])
-            card.note(transport, "in", p, frame, request=n, flag=d["flag"], **decoded)
+            names = [bytes.fromhex(x).decode("utf-8", "replace") for x in d["names"]]
+            card.note(transport, "in", p, frame, request=n, flag=d["flag"], names=names, **decoded)
             if fault and fault.get("kind") == "askAgain" and decoded.get("command") in ("data", "firmware"):
                 # the card asks for the whole data once more, and takes it then
                 card.expected_data = decoded.get("expected")
@@ -667,7 +671,22 @@ class FakeCards:
             if total != declared:
                 verdict = "data sum %08X, trailer %08X" % (total, declared)
         card.memory = b"\x00\x00" + data
+        if verdict == "ok" and card.f.get("walkPlayData"):
+            dec.update(self.walk(data))
         return b"\x88", dict(dec, verdict=verdict)
+
+    @staticmethod
+    def walk(data):
+        """The play-data reader's walk over what was received (the sent form): its verdict,
+        the number of programs and the phone section's messages."""
+        import playdata
+        try:
+            summary = playdata.Reader(data, True).read()
+        except playdata.Malformed as e:
+            return {"walk": str(e)}
+        phone = summary.get("phone", {})
+        return {"walk": "ok", "programs": len(summary.get("programs", [])),
+                "phoneMessage": phone.get("message", "")}
 
     def progress_frames(self, card, total):
         """Progress frames (AA 55 AA 55 FF 05, total, done, 00 00) the card sends while it
