@@ -47,8 +47,16 @@ ShellPopup {
 
     body: Column {
         spacing: 8
+        Text {
+            objectName: "historyEmpty"
+            visible: root.names.length === 0
+            text: qsTr("NoPasswordRecord")
+            color: Theme.controlText
+            font.pixelSize: Theme.fontSize
+        }
         ComboBox {
             id: nameBox
+            visible: root.names.length > 0
             objectName: "hotspotName"
             width: 420
             model: root.names
