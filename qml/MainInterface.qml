@@ -50,6 +50,8 @@ ApplicationWindow {
     property alias lmScreenList: lmScreenList
     property alias stack: stack
     property alias msgDlg: msgDlg
+    property alias clientChooser: clientChooser
+    property alias directPasswordPopup: directPasswordPopup
 
     function windowWidth() { return 1024 }
     function windowHeight() { return 768 }
@@ -636,7 +638,7 @@ ApplicationWindow {
                     objectName: "btnFind"
                     visible: stack.depth <= 1
                     anchors.verticalCenter: parent.verticalCenter
-                    text: ledManager.btnFindCaption
+                    text: ledManager.btnFindCaption !== "" ? ledManager.btnFindCaption : qsTr("Find")
                     onClicked: findClicked()
                 }
                 Button {

@@ -14,6 +14,9 @@ Popup {
     readonly property int mode: ledManager.communicationMode
     readonly property bool staticList: mode === 1 && ledManager.lanMode === 1
     property bool searching: false
+    property alias addPopup: addPopup
+    property alias changePwdPopup: changePwd
+    property alias networkPwdPopup: networkPwd
 
     signal message(string text)
     signal question(string text, int type, string para)
@@ -201,25 +204,29 @@ Popup {
     }
 
     contentItem: Item {
+        // right-to-left languages mirror the list as they do the window
+        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.childrenInherit: true
+        Text {
+            id: title
+            objectName: "clientTitle"
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+            text: (root.operation === 0 ? qsTr("SelectControllerToSend")
+                   : root.operation > 0 ? qsTr("SelectController") : qsTr("ControllerList"))
+                  + "    " + ledManager.btnFindCaption
+            color: Theme.controlText
+            font.pixelSize: Theme.titleFontSize
+        }
         Row {
             id: head
-            anchors { left: parent.left; right: parent.right; top: parent.top }
+            anchors { left: parent.left; top: title.bottom; topMargin: 8 }
             spacing: 8
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - searchButton.width - addButton.width - pwdButton.width - groupSwitch.width - 4 * parent.spacing
-                elide: Text.ElideRight
-                text: (root.operation === 0 ? qsTr("SelectControllerToSend")
-                       : root.operation > 0 ? qsTr("SelectController") : qsTr("ControllerList"))
-                      + "  " + ledManager.btnFindCaption
-                color: Theme.controlText
-                font.pixelSize: Theme.titleFontSize
-            }
             Button {
                 id: searchButton
                 objectName: "clientSearch"
                 visible: root.mode === 1 && !root.staticList
-                width: visible ? implicitWidth : 0
                 enabled: !root.searching
                 text: root.searching ? qsTr("Searching") : qsTr("Search")
                 onClicked: root.search()
@@ -228,7 +235,6 @@ Popup {
                 id: addButton
                 objectName: "clientAdd"
                 visible: root.staticList
-                width: visible ? implicitWidth : 0
                 text: qsTr("AddController")
                 onClicked: {
                     var listed = []
@@ -240,7 +246,6 @@ Popup {
                 id: pwdButton
                 objectName: "clientInputPwd"
                 visible: root.mode === 1
-                width: visible ? implicitWidth : 0
                 text: qsTr("Please input a password")
                 onClicked: networkPwd.openFor("")
             }

@@ -40,9 +40,11 @@ ShellPopup {
         default: return qsTr("FailedRetry")
         }
     }
-    body: KAVPasswordInput {
-        id: pwdField
-        objectName: "directPassword"
-        width: 320
+    body: Column {
+        KAVPasswordInput {
+            id: pwdField
+            objectName: "directPassword"
+            width: 320
+        }
     }
 }

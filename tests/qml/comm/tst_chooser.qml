@@ -318,4 +318,65 @@ TestCase {
         tryCompare(child("progressPopup"), "opened", false)
         win.msgDlg.close()
     }
+
+    // Rows of the list without a fake: the password for every controller we know none of,
+    // the saved password shown only without secondary validation, the grouped view.
+    function test_9_rows_without_passwords() {
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        chooser.clients.clear()
+        ledManager.clientStateChanged("N1", "10.47.0.21", "One", "", 1, "", "", "abc", "", true)
+        ledManager.clientStateChanged("N2", "10.47.0.22", "Two", "", 1, "", "", "xyz", "", true)
+        ledManager.clientStateChanged("N3", "10.47.0.23", "Three", "", 1, "", "", "abc", "abc", true)
+        chooser.openFor(-1)
+        tryCompare(chooser, "opened", true)
+        click("clientInputPwd", chooser.contentItem)
+        var pwdPopup = child("networkPwdPopup")
+        tryCompare(pwdPopup, "opened", true)
+        var field = child("networkPwd", pwdPopup.contentItem)
+        type(field, "abc123456")
+        click("networkPwdPopupOk", pwdPopup.contentItem)
+        expectMessage(tr("NetworkPwdPopup", "The maximum password length is 8"))
+        type(field, "abc")
+        click("networkPwdPopupOk", pwdPopup.contentItem)
+        tryCompare(pwdPopup, "visible", false)
+        compare(row("N1").savedPwd, "abc")
+        compare(row("N1").status, "")
+        compare(row("N2").savedPwd, "abc")
+        compare(row("N2").status, tr("ClientChooser", "Password error"))
+        compare(rowItem("N2", "clientPwdLink").text, tr("ClientChooser", "Password error"))
+
+        ledManager.networkNeedSecondaryValidation = false
+        click("clientShowPwd" + chooser.rowOf("N3"), chooser.contentItem)
+        expectMessage("abc")
+        ledManager.networkNeedSecondaryValidation = true
+        verify(!rowItem("N3", "clientShowPwd").enabled)
+        ledManager.networkNeedSecondaryValidation = false
+
+        // grouped, rows of one screen group stay together in group order
+        chooser.clients.setProperty(chooser.rowOf("N1"), "screen", 2)
+        ledManager.showClientByGroup = true
+        compare(chooser.rows().map(function (r) { return r.num }), ["N2", "N3", "N1"])
+        ledManager.showClientByGroup = false
+
+        // a reset of a controller the program does not list says nothing
+        results.clear()
+        click("clientReset" + chooser.rowOf("N3"), chooser.contentItem)
+        wait(50)
+        compare(results.count, 0)
+        // one it lists but cannot reach asks for a manual initialisation
+        ledManager.lanMode = 1
+        ledManager.addNetworkController("10.47.0.23", 0)
+        ledManager.clientStateChanged("10.47.0.23", "10.47.0.23", "Three", "", 1, "", "", "abc", "abc", true)
+        var reset = rowItem("10.47.0.23", "clientReset")
+        tryCompare(reset, "enabled", true)
+        waitForRendering(reset)
+        mouseClick(reset)
+        tryCompare(results, "count", 1, 10000)
+        compare(results.signalArguments[0][1],
+                tr("LEDManager", "Please initialize the controller manually before performing this operation"))
+        ledManager.delNetworkController("10.47.0.23")
+        ledManager.lanMode = 0
+        chooser.clients.clear()
+    }
 }
