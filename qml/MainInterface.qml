@@ -7,6 +7,7 @@ import "Messages.js" as Messages
 import "MainWindow.js" as Win
 import "Legal.js" as Legal
 import "comm"
+import "comm/Controllers.js" as Ctl
 
 // The main window: tool bar, drawer of screens and programs, page stack, the one message
 // dialog and the popups of the editing shell. It talks to the program only through
@@ -51,6 +52,8 @@ ApplicationWindow {
     property alias stack: stack
     property alias msgDlg: msgDlg
     property alias commands: commands
+    property alias clientChooser: clientChooser
+    property alias directPasswordPopup: directPasswordPopup
 
     function windowWidth() { return 1024 }
     function windowHeight() { return 768 }
@@ -70,6 +73,11 @@ ApplicationWindow {
         msgDlg.open()
     }
     function openQuestion(q) {
+        // nobody answers while automatic sending runs: the question goes to its log
+        if (ledManager.autoSend) {
+            ledManager.writeLog(q.text)
+            return
+        }
         msgDlg.reset()
         msgDlg.showNo = true
         msgDlg.msgType = q.type
@@ -83,10 +91,60 @@ ApplicationWindow {
     function showQuestion(msg, type) { openQuestion(Messages.question(msg, type, "")) }
     function showQuestionWithPara(msg, type, para) { openQuestion(Messages.question(msg, type, para)) }
 
-    // The popups of the controller and cloud sides: until they exist, the chooser says
-    // that no controller can be found.
-    function showControllerChooser(operation) {
-        showMsg(qsTranslate("LEDManager", "CannotFindController"))
+    // --- controllers: the chooser, sending, the direct-mode password ----------------------
+    function showControllerChooser(operation) { clientChooser.openFor(operation) }
+    // What the chooser's operations do with the selection it set; operations whose popups
+    // belong to the command side are opened from commandOperation.
+    function runChooserOperation(op) {
+        switch (op) {
+        case 1: ledManager.cmd_powerOn(); break
+        case 2: ledManager.cmd_powerDown(); break
+        case 3: ledManager.cmd_correctiontime(); break
+        case 4: ledManager.readCmdSetting(0); break
+        case 14: ledManager.readCmdSetting(7); break
+        case 15: ledManager.readCmdSetting(8); break
+        case 16: ledManager.cmd_TracingPoint(0); break
+        case 17: ledManager.cmd_TracingPoint(1); break
+        default: commandOperation(op); break
+        }
+    }
+    // The command popups read the controller's value first, which opens them.
+    function commandOperation(op) {
+        switch (op) {
+        case 5: ledManager.readCmdSetting(1); break
+        case 6: ledManager.readCmdSetting(2); break
+        case 9: ledManager.readCmdSetting(3); break
+        case 10: commands.openFineAdjust(); break
+        }
+    }
+    function sendClicked() {
+        var start = Ctl.sendStart(ledManager.communicationMode, ledManager.cloudStatus, lmClient.count)
+        if (start.kind === "direct") {
+            if (ledManager.communicationMode === 0) progressPopup.start()
+            ledManager.sendData()
+        } else if (start.kind === "empty") {
+            showMsg(start.key === "NoClientFound" ? qsTr("NoClientFound") : qsTr("NoClientConnect"))
+        } else if (start.kind === "chooser") {
+            showControllerChooser(0)
+        }
+        // cloud mode without login: the account popup of the cloud side
+    }
+    function findClicked() {
+        if (ledManager.communicationMode !== 0) {
+            showControllerChooser(-1)
+            return
+        }
+        var keys = Ctl.findResult(ledManager.cmd_readVersion())
+        if (keys.length === 1) showMsg(qsTr("openWiFiOnWin"))
+        else if (keys.length === 2) showMsg(qsTr("connectedTo") + "(" + ledManager.btnFindCaption + ")," + qsTr("readVersionOK"))
+    }
+    // The Wi-Fi password popup reports its change here: a send that waited for it goes on.
+    function wifiPasswordChanged(result) {
+        if (result !== 0 || !ledManager.needToSendDataAfterOperator)
+            return
+        ledManager.needToSendDataAfterOperator = false
+        progressPopup.start()
+        ledManager.sendData(2)
     }
     function directLink() { return ledManager.communicationMode === 0 || ledManager.communicationMode === 4 }
 
@@ -149,8 +207,7 @@ ApplicationWindow {
             menuRow(qsTr("PowerOn"), 1), menuRow(qsTr("PowerDown"), 2),
             menuRow(qsTr("correctTime"), 3), menuRow(qsTr("setBright"), 4),
             menuRow(qsTr("changeWifiName"), 5), menuRow(qsTr("changeWifiPwd"), 6),
-            // the password-usage record is a popup of the controller side, not built yet
-            menuRow(qsTr("showPasswordHistory"), 7, false),
+            menuRow(qsTr("showPasswordHistory"), 7),
             menuRow(qsTr("readVersion"), 8),
             menuRow(qsTr("AdvancedSetting"), 9),
             menuRow(qsTr("Language"), 10),
@@ -236,6 +293,7 @@ ApplicationWindow {
         case 1: case 2: case 3: case 4: sendCommand(type - 1, ""); break
         case 5: ledManager.showChangeWiFiNameView(); break
         case 6: ledManager.showChangeWiFiPwdView(); break
+        case 7: pwdUsagePopup.open(); break
         case 8: ledManager.readCmdSetting(9); break
         case 9: advancedTimer.start(); break
         case 10: languagePopup.openWithCurrent(); break
@@ -379,11 +437,14 @@ ApplicationWindow {
         case 13: ledManager.colorType = Number(para); break
         case 14: ledManager.cmd_readProgram(); break
         case 15: ledManager.showChangeWiFiPwdView(); break
-        case 17:
+        case 17: {
             if (ledManager.communicationMode === 3) ledManager.cloud_DelDevice(para)
             else ledManager.delNetworkController(para)
-            ledManager.refreshBtnCaption(0, lmClient.count)
+            var row = clientChooser.rowOf(para)
+            if (row >= 0) lmClient.remove(row)
+            clientChooser.refreshCaption()
             break
+        }
         case 18: ledManager.delScreen(Number(para)); break
         case 19: ledManager.colorType = 0; break
         case 21: {
@@ -407,6 +468,8 @@ ApplicationWindow {
     }
     function questionNo(type, para) {
         if (type === 1) templatePopup.close()
+        else if (type === 15) dealerPopup.openFresh()
+        else if (type === 34) showQuestion(qsTr("UseLocalPasswordQuestion"), 37)
     }
 
     // What commandResult and the other messages ask for, as Messages.js lists it.
@@ -429,6 +492,7 @@ ApplicationWindow {
             else if (a.kind === "popup" && a.popup === "personalInfo") legalPopup.show(Legal.personalInfoTitle, Legal.personalInfo, true)
             else if (a.kind === "popup" && a.popup === "sdkInfo") legalPopup.show(Legal.sdkTitle, Legal.sdk, true)
             else if (a.kind === "popup" && a.popup === "programList") openDrawer()
+            else if (a.kind === "popup" && a.popup === "password" && !ledManager.autoSend) directPasswordPopup.openFresh()
             else if (a.kind === "popup") commands.popupAction(a)
         }
     }
@@ -493,12 +557,10 @@ ApplicationWindow {
                          + "\n" + qsTr("setPermissionInSettings"), 12)
         }
         function onProgressChanged(val, cur, all, bClose) {
-            if (bClose) { progressPopup.close(); busy.visible = false; return }
-            progressPopup.text = val
-            progressPopup.cur = cur
-            progressPopup.all = all
-            if (!progressPopup.opened) progressPopup.open()
+            if (bClose) { progressPopup.finish(); busy.visible = false; return }
+            progressPopup.report(val, cur, all)
         }
+        function onProgressDialogClose() { progressPopup.close(); busy.visible = false }
         function onShowColorPickerCalled(type, clr) {
             colorPickerType = type
             colorPicker.clrType = type
@@ -602,6 +664,21 @@ ApplicationWindow {
                     visible: stack.depth > 1
                     icon: "qrc:/icon/tb_back.png"
                     onClicked: showBackView()
+                }
+                Button {
+                    objectName: "btnFind"
+                    visible: stack.depth <= 1
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: ledManager.btnFindCaption !== "" ? ledManager.btnFindCaption : qsTr("Find")
+                    onClicked: findClicked()
+                }
+                Button {
+                    objectName: "btnSend"
+                    visible: stack.depth <= 1
+                    anchors.verticalCenter: parent.verticalCenter
+                    enabled: ledManager.canSendData
+                    text: ledManager.communicationMode === 4 ? qsTr("SendByBluetooth") : qsTr("Send")
+                    onClicked: sendClicked()
                 }
                 ToolBarButton {
                     objectName: "btnSettings"
@@ -949,6 +1026,7 @@ ApplicationWindow {
         onShowMessage: showMsg(text, title)
         onReadProgramAsked: showQuestion(commands.readBack.confirmText, 14)
         onReadSettingsStarted: bClickReadBack = true
+        onWifiPasswordChanged: mainWindow.wifiPasswordChanged(result)
         onUpgradeAsked: showQuestion(question, 8)
     }
 
@@ -1066,21 +1144,44 @@ ApplicationWindow {
         body: TextField { id: renameField; objectName: "renameField"; width: 360 }
     }
 
-    Popup {
-        id: progressPopup
-        objectName: "progressPopup"
-        property string text: ""
-        property int cur: 0
-        property int all: 0
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
-        contentItem: Column {
-            spacing: 8
-            Text { text: progressPopup.text; color: Theme.controlText; font.pixelSize: Theme.fontSize }
-            ProgressBar { width: 320; from: 0; to: Math.max(1, progressPopup.all); value: progressPopup.cur }
-        }
+    SendProgressPopup { id: progressPopup; objectName: "progressPopup"; parent: Overlay.overlay }
+
+    // --- popups of the controller list and the direct-mode password ---------------------------
+    ClientChooser {
+        id: clientChooser
+        objectName: "clientChooser"
+        parent: Overlay.overlay
+        clients: lmClient
+        onMessage: showMsg(text)
+        onQuestion: showQuestionWithPara(text, type, para)
+        onOperationChosen: runChooserOperation(op)
+    }
+    DirectPasswordPopup {
+        id: directPasswordPopup
+        objectName: "directPasswordPopup"
+        parent: Overlay.overlay
+        onMessage: showMsg(text)
+        onHistoryWanted: pwdUsagePopup.open()
+    }
+    PasswordUsagePopup {
+        id: pwdUsagePopup
+        objectName: "pwdUsagePopup"
+        parent: Overlay.overlay
+        onPicked: if (directPasswordPopup.opened) { directPasswordPopup.fill(pwd); close() }
+        onDealerCodeWanted: dealerPopup.openFresh()
+        onHotspotHistoryWanted: pwdHistoryPopup.openFresh()
+    }
+    PasswordHistoryPopup {
+        id: pwdHistoryPopup
+        objectName: "pwdHistoryPopup"
+        parent: Overlay.overlay
+        onPicked: if (directPasswordPopup.opened) { directPasswordPopup.fill(pwd); close() }
+    }
+    DealerCodePopup {
+        id: dealerPopup
+        objectName: "dealerPopup"
+        parent: Overlay.overlay
+        onMessage: showMsg(text)
     }
 
     KAVColorPicker {

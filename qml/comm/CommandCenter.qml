@@ -35,6 +35,7 @@ Item {
     signal readProgramAsked()
     signal readSettingsStarted()
     signal upgradeAsked(string question)
+    signal wifiPasswordChanged(int result)
 
     function say(text) {
         if (ledManager.autoSend) ledManager.writeLog(text)
@@ -113,7 +114,12 @@ Item {
     LevelPopup { id: levelPopup; objectName: "levelPopup"; onProblem: root.say(text) }
     TimerPowerPopup { id: timerPower; objectName: "timerPowerPopup"; onProblem: root.say(text) }
     TimerBrightPopup { id: timerBright; objectName: "timerBrightPopup"; onProblem: root.say(text) }
-    TextCommandPopup { id: textPopup; objectName: "textCommandPopup"; onProblem: root.say(text) }
+    TextCommandPopup {
+        id: textPopup
+        objectName: "textCommandPopup"
+        onProblem: root.say(text)
+        onPasswordChanged: root.wifiPasswordChanged(result)
+    }
     BrighteningPopup { id: brightening; objectName: "brighteningPopup" }
     FineAdjustPopup { id: fineAdjust; objectName: "fineAdjustPopup" }
     InitCardPopup { id: initCard; objectName: "initCardPopup" }

@@ -37,6 +37,8 @@ ShellPopup {
         return key
     }
 
+    signal passwordChanged(int result)
+
     onAccepted: {
         var t = field.text
         var p = kind === "heartbeat" ? Logic.heartbeatProblem(t)
@@ -50,11 +52,8 @@ ShellPopup {
         } else if (kind === "wifiName") {
             ledManager.cmd_changeWifiName(t)
         } else {
-            var sendAfter = ledManager.needToSendDataAfterOperator
-            if (ledManager.cmd_changeWifiPwd(t, true) === 0 && sendAfter) {
-                ledManager.needToSendDataAfterOperator = false
-                ledManager.sendData(2)
-            }
+            // the host goes on with a send that waited for the new password
+            passwordChanged(ledManager.cmd_changeWifiPwd(t, true))
         }
     }
 

@@ -32,6 +32,8 @@ TestCase {
         while (win.stack.depth > 1) win.stack.pop(null, StackView.Immediate)
         win.backCount = 0
         win.msgDlg.close()
+        var chooser = findChild(win.contentItem.parent, "clientChooser")
+        if (chooser && chooser.opened) chooser.finish()
         wait(0)
     }
     function child(name, from) {
@@ -138,8 +140,8 @@ TestCase {
             compare(win.lmSystemAdvancedMenu.get(j).type, adv[j][1], "advanced row " + j)
             compare(win.lmSystemAdvancedMenu.get(j).cap, adv[j][0] === "" ? "" : tr(adv[j][0]), "advanced row " + j)
         }
-        // rows whose popups belong to the controller and cloud sides are hidden
-        var hiddenSys = [7, 13]
+        // rows whose popups belong to the cloud side are hidden
+        var hiddenSys = [13]
         for (var k = 0; k < win.lmSystemMenu.count; ++k) {
             var r = win.lmSystemMenu.get(k)
             if (r.cap !== "") compare(r.show, hiddenSys.indexOf(r.type) < 0, "system type " + r.type)
@@ -181,7 +183,7 @@ TestCase {
     }
 
     // Every controller row in mode 0 ends in the program's "no controller" answer; outside
-    // modes 0 and 4 the chooser says it cannot find one; nothing is sent.
+    // modes 0 and 4 the controller chooser opens first; nothing is sent.
     function test_controller_rows_data() {
         return [
             { tag: "PowerOn", menu: "sys", type: 1, call: "" },
@@ -211,10 +213,13 @@ TestCase {
         ledManager.communicationMode = 1
         results.clear()
         clickMenu(menu, d.type)
-        tryCompare(win.msgDlg, "opened", true)
-        compare(dialogText(), qsTranslate("LEDManager", "CannotFindController"))
+        var chooser = child("clientChooser", win.contentItem.parent)
+        tryCompare(chooser, "opened", true)
+        verify(!win.msgDlg.visible)
         compare(harness.handedOn().length, before + handed)
         compare(results.count, 0)
+        chooser.finish()
+        tryCompare(chooser, "visible", false)
     }
 
     // On a controller's hotspot the same rows reach it: the card receives their frames and

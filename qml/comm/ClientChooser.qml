@@ -1,0 +1,388 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "Controllers.js" as Ctl
+
+// The controller list and chooser: the controllers of the local network, the program's
+// server or the cloud with their state, the search, adding and deleting controllers, their
+// passwords, and the operation the list was opened for (0 sends, others are commands).
+Popup {
+    id: root
+    // rows {num, name, ip, mac, card, ver, para, ol, cardPwd, savedPwd, chk, status, screen}
+    property ListModel clients: ListModel {}
+    property int operation: 0
+    readonly property int mode: ledManager.communicationMode
+    readonly property bool staticList: mode === 1 && ledManager.lanMode === 1
+    property bool searching: false
+    property alias addPopup: addPopup
+    property alias changePwdPopup: changePwd
+    property alias networkPwdPopup: networkPwd
+
+    signal message(string text)
+    signal question(string text, int type, string para)
+    // a command operation was chosen for the selection now set with setClientNum
+    signal operationChosen(int op)
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: 760
+    height: 520
+    padding: Theme.dialogMargin
+    // closed through its buttons, which end the search
+    closePolicy: Popup.NoAutoClose
+    background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
+
+    function openFor(op) {
+        operation = op
+        open()
+        if (mode === 1 && ledManager.lanMode === 0 && clients.count === 0)
+            search()
+    }
+    function search() {
+        searching = true
+        ledManager.findNetworkController(true)
+        searchEnd.restart()
+    }
+    function finish() {
+        searching = false
+        close()
+        ledManager.findNetworkController(false)
+    }
+
+    // --- the list ---------------------------------------------------------------------------
+    function rowOf(num) {
+        for (var i = 0; i < clients.count; ++i)
+            if (clients.get(i).num === num)
+                return i
+        return -1
+    }
+    function rows() {
+        var out = []
+        for (var i = 0; i < clients.count; ++i)
+            out.push(clients.get(i))
+        return out
+    }
+    function ensureRow(num) {
+        var i = rowOf(num)
+        if (i >= 0)
+            return i
+        clients.append({ num: num, name: num, ip: "", mac: "", card: "", ver: "", para: "", ol: 0,
+                         cardPwd: "", savedPwd: "", chk: true, status: "",
+                         screen: Math.max(0, ledManager.currentScreenIndex) })
+        if (ledManager.showClientByGroup)
+            sortByGroup()
+        return rowOf(num)
+    }
+    function refreshCaption() { ledManager.refreshBtnCaption(Ctl.onlineCount(rows()), clients.count) }
+    function setStatus(nums, text) {
+        for (var k = 0; k < nums.length; ++k) {
+            var i = rowOf(nums[k])
+            if (i >= 0) clients.setProperty(i, "status", text)
+        }
+    }
+    // The grouped view keeps the rows of one screen group together, in group order.
+    function sortByGroup() {
+        for (var i = 1; i < clients.count; ++i) {
+            var j = i
+            while (j > 0 && clients.get(j - 1).screen > clients.get(j).screen) {
+                clients.move(j, j - 1, 1)
+                --j
+            }
+        }
+    }
+    function groupName(i) {
+        var names = ledManager.allScreenName
+        return i >= 0 && i < names.length ? names[i] : ""
+    }
+
+    // --- what the rows offer ------------------------------------------------------------------
+    function confirmDelete(num) { question(qsTr("DeleteController") + " " + num, 17, num) }
+    function resetPassword(num) { ledManager.resetControllerNetworkPassword(num, "") }
+    function showPassword(num) {
+        var i = rowOf(num)
+        if (i < 0 || ledManager.networkNeedSecondaryValidation) return
+        var pwd = clients.get(i).savedPwd
+        message(pwd === "" ? qsTr("Please input a password") : pwd)
+    }
+    function passwordLinkClicked(row) {
+        var r = clients.get(row)
+        if (Ctl.passwordLink(mode, r.cardPwd, r.savedPwd) === "set") changePwd.openFor(r.num)
+        else networkPwd.openFor(r.num)
+    }
+    function passwordTaken(nums, pwd) {
+        var all = nums.length === 0
+        for (var i = 0; i < clients.count; ++i) {
+            var r = clients.get(i)
+            if (all ? r.savedPwd !== "" : nums.indexOf(r.num) < 0) continue
+            ledManager.setNetworkCardPwdToIni(r.num, pwd)
+            clients.setProperty(i, "savedPwd", pwd)
+            clients.setProperty(i, "status", pwd !== r.cardPwd ? qsTr("Password error") : "")
+        }
+    }
+
+    // --- the operation --------------------------------------------------------------------------
+    function accept() {
+        var sel = Ctl.selection(rows(), mode, operation === 0)
+        if (sel.nums.length === 0) {
+            message(qsTr("NoClientToSend"))
+            return
+        }
+        finish()
+        if (operation === 0) {
+            setStatus(sel.nums, qsTr("generateDataing"))
+            ledManager.setClientNum(sel.text)
+            ledManager.sendData()
+            return
+        }
+        ledManager.setClientNum(sel.text)
+        operationChosen(operation)
+    }
+
+    Timer { id: searchEnd; interval: 5000; onTriggered: root.searching = false }
+
+    Connections {
+        target: ledManager
+        function onClientSearched(num, name, mac, ip) {
+            var i = root.ensureRow(num)
+            root.clients.setProperty(i, "name", name)
+            root.clients.setProperty(i, "mac", mac)
+            root.clients.setProperty(i, "ip", ip)
+            root.refreshCaption()
+        }
+        function onClientStateChanged(num, ip, cardName, para, olState, cardNum, cardVer, cardPwd, savedPwd, isLast) {
+            var i = root.ensureRow(num)
+            root.clients.setProperty(i, "ol", olState)
+            // an off-line tick carries the number alone
+            if (ip !== "" || cardName !== "" || para !== "") {
+                if (ip !== "") root.clients.setProperty(i, "ip", ip)
+                if (cardName !== "") root.clients.setProperty(i, "name", cardName)
+                if (para !== "") root.clients.setProperty(i, "para", para)
+                if (cardNum !== "") root.clients.setProperty(i, "card", cardNum)
+                if (cardVer !== "") root.clients.setProperty(i, "ver", cardVer)
+                root.clients.setProperty(i, "cardPwd", cardPwd)
+                root.clients.setProperty(i, "savedPwd", savedPwd)
+            }
+            root.refreshCaption()
+        }
+        function onClientReport(num, card, ver) {
+            var i = root.rowOf(num)
+            if (i < 0) return
+            root.clients.setProperty(i, "card", card)
+            root.clients.setProperty(i, "ver", ver)
+        }
+        function onSendByNetStateChanged(num, status, ol) {
+            var i = root.rowOf(num)
+            if (i < 0) return
+            root.clients.setProperty(i, "status", status)
+            if (ol > 0) root.clients.setProperty(i, "ol", ol)
+        }
+        function onLanModeChanged() {
+            root.clients.clear()
+            ledManager.refreshBtnCaption(0, 0)
+        }
+        function onShowClientByGroupChanged(on) { if (on) root.sortByGroup() }
+    }
+
+    AddControllerPopup {
+        id: addPopup
+        objectName: "addControllerPopup"
+        parent: Overlay.overlay
+        onMessage: root.message(text)
+    }
+    NetworkChangePwdPopup {
+        id: changePwd
+        objectName: "networkChangePwdPopup"
+        parent: Overlay.overlay
+        onMessage: root.message(text)
+    }
+    NetworkPwdPopup {
+        id: networkPwd
+        objectName: "networkPwdPopup"
+        parent: Overlay.overlay
+        onMessage: root.message(text)
+        onTaken: root.passwordTaken(nums, pwd)
+    }
+
+    contentItem: Item {
+        // right-to-left languages mirror the list as they do the window
+        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.childrenInherit: true
+        Text {
+            id: title
+            objectName: "clientTitle"
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+            text: (root.operation === 0 ? qsTr("SelectControllerToSend")
+                   : root.operation > 0 ? qsTr("SelectController") : qsTr("ControllerList"))
+                  + "    " + ledManager.btnFindCaption
+            color: Theme.controlText
+            font.pixelSize: Theme.titleFontSize
+        }
+        Row {
+            id: head
+            anchors { left: parent.left; top: title.bottom; topMargin: 8 }
+            spacing: 8
+            Button {
+                id: searchButton
+                objectName: "clientSearch"
+                visible: root.mode === 1 && !root.staticList
+                enabled: !root.searching
+                text: root.searching ? qsTr("Searching") : qsTr("Search")
+                onClicked: root.search()
+            }
+            Button {
+                id: addButton
+                objectName: "clientAdd"
+                visible: root.staticList
+                text: qsTr("AddController")
+                onClicked: {
+                    var listed = []
+                    for (var i = 0; i < root.clients.count; ++i) listed.push(root.clients.get(i).num)
+                    addPopup.openFresh(listed)
+                }
+            }
+            Button {
+                id: pwdButton
+                objectName: "clientInputPwd"
+                visible: root.mode === 1
+                text: qsTr("Please input a password")
+                onClicked: networkPwd.openFor("")
+            }
+            Switch {
+                id: groupSwitch
+                objectName: "clientByGroup"
+                text: qsTr("ShowByGroup")
+                checked: ledManager.showClientByGroup
+                onToggled: ledManager.setShowClientByGroup(checked)
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "clientList"
+            anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: foot.top; topMargin: 8; bottomMargin: 8 }
+            clip: true
+            model: root.clients
+            section.property: ledManager.showClientByGroup ? "screen" : ""
+            section.delegate: Text {
+                width: list.width
+                text: root.groupName(Number(section))
+                color: Theme.accent
+                font.pixelSize: Theme.fontSize
+                font.bold: true
+            }
+            ScrollBar.vertical: ScrollBar {}
+            delegate: Rectangle {
+                id: row
+                objectName: "clientRow" + index
+                width: list.width
+                height: 56
+                color: index % 2 ? "#f2f5f8" : "transparent"
+                readonly property string link: Ctl.passwordLink(root.mode, model.cardPwd, model.savedPwd)
+                readonly property int screenIndex: model.screen
+                CheckBox {
+                    id: tick
+                    objectName: "clientCheck" + index
+                    anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                    checked: model.chk
+                    onToggled: root.clients.setProperty(index, "chk", checked)
+                }
+                Rectangle {
+                    id: dot
+                    objectName: "clientOnline" + index
+                    anchors { left: tick.right; verticalCenter: parent.verticalCenter }
+                    width: 12; height: 12; radius: 6
+                    // on line blue, off line grey
+                    color: model.ol > 0 ? "#2f8cff" : "#a0a4aa"
+                }
+                Column {
+                    anchors { left: dot.right; leftMargin: 8; right: tools.left; verticalCenter: parent.verticalCenter }
+                    Text {
+                        objectName: "clientText" + index
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: model.num + "  " + model.name + "  " + model.ip
+                              + (model.card !== "" ? "  " + model.card + " " + model.ver : "")
+                              + (model.para !== "" ? "  " + model.para : "")
+                        color: model.ol > 0 ? Theme.controlText : "#8a8f96"
+                        font.pixelSize: Theme.fontSize
+                    }
+                    Row {
+                        spacing: 12
+                        Text {
+                            objectName: "clientStatus" + index
+                            text: model.status
+                            color: "#5a6069"
+                            font.pixelSize: Theme.smallFontSize
+                        }
+                        Text {
+                            objectName: "clientPwdLink" + index
+                            visible: row.link !== ""
+                            text: row.link === "set" ? qsTr("Please set the password")
+                                  : row.link === "input" ? qsTr("Please input a password") : qsTr("Password error")
+                            color: Theme.danger
+                            font.pixelSize: Theme.smallFontSize
+                            font.underline: true
+                            MouseArea { anchors.fill: parent; onClicked: root.passwordLinkClicked(index) }
+                        }
+                    }
+                }
+                Row {
+                    id: tools
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    spacing: 4
+                    ComboBox {
+                        objectName: "clientScreen" + index
+                        visible: root.operation === 0 && ledManager.allScreenName.length > 1
+                        width: visible ? 120 : 0
+                        model: ledManager.allScreenName
+                        currentIndex: row.screenIndex
+                        onActivated: {
+                            root.clients.setProperty(row.rowIndex(), "screen", index)
+                            ledManager.setCloudCardUsedScreenIndex(root.clients.get(row.rowIndex()).num, index)
+                        }
+                    }
+                    Button {
+                        objectName: "clientReset" + index
+                        visible: root.mode === 1
+                        enabled: model.ol > 0 && model.status !== qsTr("generateDataing")
+                        text: qsTr("Reset password")
+                        onClicked: root.resetPassword(model.num)
+                    }
+                    Button {
+                        objectName: "clientShowPwd" + index
+                        visible: root.mode === 1
+                        enabled: !ledManager.networkNeedSecondaryValidation
+                        text: qsTr("Show password")
+                        onClicked: root.showPassword(model.num)
+                    }
+                    Button {
+                        objectName: "clientDelete" + index
+                        visible: root.staticList || root.mode === 3
+                        text: qsTranslate("MainInterface", "Delete")
+                        onClicked: root.confirmDelete(model.num)
+                    }
+                }
+                function rowIndex() { return index }
+            }
+        }
+
+        Row {
+            id: foot
+            anchors { right: parent.right; bottom: parent.bottom }
+            spacing: 8
+            Button {
+                objectName: "clientOk"
+                visible: root.operation >= 0
+                text: root.operation === 0 ? qsTr("Send") : qsTranslate("MainInterface", "OK")
+                onClicked: root.accept()
+            }
+            Button {
+                objectName: "clientCancel"
+                text: qsTranslate("MainInterface", "Cancel")
+                onClicked: root.finish()
+            }
+        }
+    }
+}

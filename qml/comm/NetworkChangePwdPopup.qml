@@ -1,0 +1,56 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "Controllers.js" as Ctl
+
+// Sets the network password of one or more controllers of the local network: the new
+// password twice (letters and digits), remembered for them unless the box is cleared.
+ShellPopup {
+    id: root
+    caption: qsTr("Please set the password")
+    // controller numbers joined by ","
+    property string nums: ""
+    signal message(string text)
+
+    function openFor(numbers) {
+        nums = numbers
+        pwdField.text = ""
+        confirmField.text = ""
+        rememberBox.checked = true
+        open()
+    }
+    onAccepted: {
+        var why = Ctl.newNetworkPasswordProblem(pwdField.text, confirmField.text)
+        if (why !== "") { message(root.problemText(why)); return }
+        ledManager.setNetworkPassword(pwdField.text, nums, rememberBox.checked)
+        close()
+    }
+    function problemText(key) {
+        switch (key) {
+        case "Please enter a new password": return qsTr("Please enter a new password")
+        case "The passwords entered two times are inconsistent": return qsTr("The passwords entered two times are inconsistent")
+        case "Password length cannot exceed 8": return qsTr("Password length cannot exceed 8")
+        default: return qsTr("Password error")
+        }
+    }
+    body: Column {
+        spacing: 8
+        TextField {
+            id: pwdField
+            objectName: "newNetworkPwd"
+            width: 320
+            echoMode: TextInput.Password
+            placeholderText: qsTr("Please enter a new password")
+            validator: RegularExpressionValidator { regularExpression: Ctl.networkPasswordPattern }
+        }
+        TextField {
+            id: confirmField
+            objectName: "confirmNetworkPwd"
+            width: 320
+            echoMode: TextInput.Password
+            placeholderText: qsTr("Confirm password")
+            validator: RegularExpressionValidator { regularExpression: Ctl.networkPasswordPattern }
+        }
+        CheckBox { id: rememberBox; objectName: "rememberNetworkPwd"; text: qsTr("Remember password"); checked: true }
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "Controllers.js" as Ctl
+
+// The password we keep for controllers of the local network: for one controller, or for
+// every listed controller that has none yet ("not logged in").
+ShellPopup {
+    id: root
+    caption: qsTr("Please input a password")
+    // "" for every listed controller without a password, else one controller number
+    property string num: ""
+    signal message(string text)
+    // the password was taken for these numbers
+    signal taken(var nums, string pwd)
+
+    function openFor(number) {
+        num = number
+        pwdField.text = ""
+        open()
+    }
+    onAccepted: {
+        var pwd = pwdField.text
+        if (pwd === "") return
+        var why = Ctl.networkPasswordProblem(pwd)
+        if (why !== "") {
+            message(why === "Password error" ? qsTr("Password error") : qsTr("The maximum password length is 8"))
+            return
+        }
+        taken(num === "" ? [] : [num], pwd)
+        close()
+    }
+    body: TextField {
+        id: pwdField
+        objectName: "networkPwd"
+        width: 320
+        echoMode: TextInput.Password
+        placeholderText: qsTr("Please input a password")
+        validator: RegularExpressionValidator { regularExpression: Ctl.networkPasswordPattern }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "Controllers.js" as Ctl
+
+// The progress of a send: the value the program reports (a percentage while generating)
+// and what has been sent so far; it closes a moment after the program says it is done.
+Popup {
+    id: root
+    property string value: "0%"
+    property int cur: 0
+    property int all: 0
+    property alias closeDelay: closer.interval
+    readonly property string line: Ctl.progressLine(qsTr("generateDataing"), qsTr("sended"), cur, all)
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    closePolicy: Popup.NoAutoClose
+    padding: Theme.dialogMargin
+    background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
+
+    // A send begins: nothing generated yet.
+    function start() { report("0%", 0, 0) }
+    function report(val, c, a) {
+        closer.stop()
+        value = val
+        cur = c
+        all = a
+        if (!opened) open()
+    }
+    function finish() { closer.restart() }
+
+    Timer { id: closer; interval: 1000; onTriggered: root.close() }
+
+    contentItem: Column {
+        spacing: 8
+        Text {
+            objectName: "progressLine"
+            width: 320
+            text: root.line
+            color: Theme.controlText
+            font.pixelSize: Theme.fontSize
+        }
+        ProgressBar {
+            objectName: "progressBar"
+            width: 320
+            from: 0
+            to: Math.max(1, root.all)
+            value: root.all > 0 ? root.cur : 0
+            indeterminate: root.all === 0
+        }
+        Text {
+            objectName: "progressValue"
+            width: 320
+            text: root.value
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.controlText
+            font.pixelSize: Theme.smallFontSize
+        }
+    }
+}

@@ -1,0 +1,382 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+
+// The controller list and chooser of the main window against the real LEDManager and fake
+// cards on the local network: the list fills from the search and the status reports, the
+// password links and popups, adding and deleting controllers by address, and a send.
+TestCase {
+    id: test
+    name: "ControllerChooser"
+    when: windowShown
+
+    property var win: null
+    property var chooser: null
+    SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
+
+    function tr(ctx, key) { return qsTranslate(ctx, key) }
+    function initTestCase() {
+        var c = Qt.createComponent("qrc:/MainInterface.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        win = c.createObject(null)
+        verify(win)
+        waitForRendering(win.contentItem)
+        chooser = child("clientChooser")
+    }
+    function cleanupTestCase() {
+        harness.stopFakeCard()
+        win.destroy()
+    }
+    function init() {
+        ledManager.autoSend = false
+        win.msgDlg.close()
+        wait(0)
+    }
+    function cleanup() {
+        var pops = ["addControllerPopup", "networkChangePwdPopup", "networkPwdPopup"]
+        for (var i = 0; i < pops.length; ++i) child(pops[i]).close()
+        if (chooser.opened) chooser.finish()
+        win.msgDlg.close()
+        tryCompare(chooser, "visible", false)
+        tryCompare(win.msgDlg, "visible", false)
+    }
+    function child(name, from) {
+        var c = findChild(from || win.contentItem.parent, name)
+        if (!c) c = findChild(win.contentItem, name)
+        verify(c, name)
+        return c
+    }
+    function click(name, from) {
+        var b = child(name, from)
+        verify(b.visible && b.enabled, name + " usable")
+        // a popup places its rows after it opened
+        waitForRendering(b)
+        wait(50)
+        mouseClick(b)
+        wait(0)
+    }
+    function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
+    function expectMessage(text) {
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), text)
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
+    }
+    function type(field, text) {
+        mouseClick(field)
+        field.forceActiveFocus()
+        field.selectAll()
+        keyClick(Qt.Key_Delete)
+        for (var i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+    function row(num) {
+        var i = chooser.rowOf(num)
+        return i < 0 ? null : chooser.clients.get(i)
+    }
+    function rowItem(num, what) {
+        var i = chooser.rowOf(num)
+        verify(i >= 0, num)
+        var list = child("clientList", chooser.contentItem)
+        var item = null
+        tryVerify(function () { item = findChild(list, what + i); return item !== null })
+        return item
+    }
+    function sandboxFor(tag) {
+        return '{"cards": [{"address": "10.47.0.1", "number": "A1B2C3", "name": "Hall", "networkPassword": "pw1",'
+                + ' "statusInterval": 0.2},'
+                + ' {"address": "10.47.0.3", "number": "C0FFEE", "name": "Lobby", "networkPassword": "",'
+                + ' "mac": "00-1A-2B-3C-4D-60", "statusInterval": 0.2}]}'
+    }
+
+    function test_1_send_with_an_empty_list() {
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        compare(chooser.clients.count, 0)
+        click("btnSend")
+        expectMessage(tr("MainInterface", "NoClientFound"))
+        verify(!chooser.opened)
+    }
+
+    // One pass through the list as an operator works it: search, give the passwords, send.
+    function test_2_search_passwords_and_send() {
+        verify(harness.startFakeCard(sandboxFor(), "q0", ["10.47.0.2/24"]))
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        click("btnFind")
+        tryCompare(chooser, "opened", true)
+        verify(!child("clientOk", chooser.contentItem).visible) // the list alone
+        tryVerify(function () { var r = row("A1B2C3"); return r !== null && r.ol === 1 && r.cardPwd === "pw1" }, 20000)
+        tryVerify(function () { var r = row("C0FFEE"); return r !== null && r.ol === 1 }, 20000)
+        compare(row("A1B2C3").name, "Hall")
+        compare(row("A1B2C3").ip, "10.47.0.1")
+        // the caption counts what the list shows
+        tryVerify(function () { return /2$/.test(child("btnFind").text) })
+
+        // we know no password of the first: its link asks for one
+        var link = rowItem("A1B2C3", "clientPwdLink")
+        tryCompare(link, "visible", true)
+        compare(link.text, tr("ClientChooser", "Please input a password"))
+        mouseClick(link)
+        var pwdPopup = child("networkPwdPopup")
+        tryCompare(pwdPopup, "opened", true)
+        var field = child("networkPwd", pwdPopup.contentItem)
+        type(field, "pw-1")
+        compare(field.text, "pw1") // marks are not typed
+        click("networkPwdPopupOk", pwdPopup.contentItem)
+        tryCompare(pwdPopup, "visible", false)
+        compare(row("A1B2C3").savedPwd, "pw1")
+        tryCompare(link, "visible", false)
+
+        // the second controller has none: its link sets one on the card
+        var link2 = rowItem("C0FFEE", "clientPwdLink")
+        tryCompare(link2, "visible", true)
+        compare(link2.text, tr("ClientChooser", "Please set the password"))
+        mouseClick(link2)
+        var change = child("networkChangePwdPopup")
+        tryCompare(change, "opened", true)
+        type(child("newNetworkPwd", change.contentItem), "abc12")
+        type(child("confirmNetworkPwd", change.contentItem), "abc13")
+        click("networkChangePwdPopupOk", change.contentItem)
+        expectMessage(tr("NetworkChangePwdPopup", "The passwords entered two times are inconsistent"))
+        verify(change.opened)
+        harness.clearFakeCard()
+        type(child("confirmNetworkPwd", change.contentItem), "abc12")
+        click("networkChangePwdPopupOk", change.contentItem)
+        tryCompare(change, "visible", false)
+        var writes = []
+        tryVerify(function () {
+            writes = harness.fakeCardReceived("lan").filter(function (e) {
+                return e.dir === "in" && e.command === "lan write" && e.card === 1 })
+            return writes.length > 0 })
+        compare(writes[0].verdict, "ok")
+        // bytes 56..63 of the block: the password
+        verify(writes[0].items.indexOf("6162633132000000") > 0, writes[0].items)
+        // the card reports the new password, which we kept: the link goes
+        tryCompare(link2, "visible", false, 10000)
+
+        // a send from the chooser: ticked, on line, passwords agreed
+        chooser.finish()
+        tryCompare(chooser, "visible", false)
+        click("btnSend")
+        tryCompare(chooser, "opened", true)
+        var before = harness.handedOn().length
+        click("clientOk", chooser.contentItem)
+        tryCompare(chooser, "visible", false)
+        var handed = []
+        tryVerify(function () {
+            handed = harness.handedOn().slice(before).filter(function (h) { return h[0] === "transferToHost" })
+            return handed.length === 2 }, 20000)
+        compare(handed.map(function (h) { return h[3] }).sort(), ["A1B2C3", "C0FFEE"])
+        compare(handed[0][1], handed[0][3] === "A1B2C3" ? "10.47.0.1" : "10.47.0.3")
+        tryCompare(row("A1B2C3"), "status", tr("LEDManager", "Sending..."))
+
+        // a per-row status from the program, and the on-line flag it may carry
+        ledManager.sendByNetStateChanged("C0FFEE", "done", 1)
+        compare(row("C0FFEE").status, "done")
+        harness.stopFakeCard()
+    }
+
+    // Unticked or unusable rows leave nothing to send to.
+    function test_3_nothing_to_send() {
+        chooser.clients.clear()
+        ledManager.clientStateChanged("D1", "10.47.0.9", "Off", "", 0, "", "", "x", "x", true)
+        ledManager.communicationMode = 1
+        click("btnSend")
+        tryCompare(chooser, "opened", true)
+        results.clear()
+        click("clientOk", chooser.contentItem)
+        expectMessage(tr("ClientChooser", "NoClientToSend"))
+        verify(chooser.opened)
+        compare(results.count, 0)
+        chooser.clients.clear()
+    }
+
+    // The static list: addresses are checked where they are typed, added once and deleted
+    // after the question.
+    function test_4_add_and_delete_by_address() {
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 1
+        compare(chooser.clients.count, 0)
+        click("btnFind")
+        tryCompare(chooser, "opened", true)
+        click("clientAdd", chooser.contentItem)
+        var add = child("addControllerPopup")
+        tryCompare(add, "opened", true)
+        var ip = child("addControllerIp", add.contentItem)
+        type(ip, "10.47.0.x")
+        compare(ip.text, "10.47.0.") // letters are not typed
+        click("addControllerPopupOk", add.contentItem)
+        expectMessage(tr("AddControllerPopup", "illegalIPAddress"))
+        type(ip, "10.47.0.7")
+        click("addControllerPopupOk", add.contentItem)
+        tryCompare(add, "visible", false)
+        tryVerify(function () { return row("10.47.0.7") !== null })
+        // stored: listing the static addresses again brings it back
+        ledManager.lanMode = 0
+        compare(chooser.clients.count, 0)
+        ledManager.lanMode = 1
+        verify(row("10.47.0.7") !== null)
+
+        click("clientAdd", chooser.contentItem)
+        tryCompare(add, "opened", true)
+        type(ip, "10.47.0.7")
+        click("addControllerPopupOk", add.contentItem)
+        expectMessage(tr("AddControllerPopup", "theIPAdded"))
+        add.close()
+
+        mouseClick(rowItem("10.47.0.7", "clientDelete"))
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.msgType, 17)
+        mouseClick(findChild(win.msgDlg.contentItem, "dlgFirst"))
+        tryVerify(function () { return row("10.47.0.7") === null })
+        ledManager.lanMode = 0
+        ledManager.lanMode = 1
+        compare(chooser.clients.count, 0)
+        ledManager.lanMode = 0
+    }
+
+    // The progress popup: generating, then counting, closing a moment after the end.
+    function test_5_progress() {
+        var pop = child("progressPopup")
+        ledManager.progressChanged("12%", 0, 0, false)
+        tryCompare(pop, "opened", true)
+        compare(child("progressLine", pop.contentItem).text, tr("SendProgressPopup", "generateDataing"))
+        compare(child("progressValue", pop.contentItem).text, "12%")
+        ledManager.progressChanged("60%", 3, 5, false)
+        compare(child("progressLine", pop.contentItem).text, tr("SendProgressPopup", "sended") + ":3/5")
+        ledManager.progressChanged("100%", 5, 5, true)
+        verify(pop.opened) // the closing timer runs first
+        tryCompare(pop, "opened", false, 3000)
+        ledManager.progressChanged("1%", 0, 0, false)
+        tryCompare(pop, "opened", true)
+        ledManager.progressDialogClose()
+        tryCompare(pop, "opened", false)
+    }
+
+    // The command results of a send that ask the operator something.
+    function test_6_send_results_data() {
+        return [
+            { tag: "too simple", cmd: 34, type: 34, yes: "Change Password", no: "Use local password", title: "" },
+            { tag: "sent, default password", cmd: 35, type: 35, yes: "Restore factory password", no: "Close", title: "Send success" },
+            { tag: "split offer", cmd: 0xFE, type: 5, yes: "", no: "", title: "" }
+        ]
+    }
+    function test_6_send_results(d) {
+        ledManager.commandResult(d.cmd, "text")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.msgType, d.type)
+        if (d.yes !== "") compare(findChild(win.msgDlg.contentItem, "dlgFirst").text, tr("MainInterface", d.yes))
+        if (d.no !== "") compare(findChild(win.msgDlg.contentItem, "dlgSecond").text, tr("MainInterface", d.no))
+        if (d.title !== "") compare(findChild(win.msgDlg.contentItem, "dlgTitle").text, tr("MainInterface", d.title))
+        if (d.cmd === 34) {
+            // "Use local password" asks again before the account's password is set
+            mouseClick(findChild(win.msgDlg.contentItem, "dlgSecond"))
+            tryVerify(function () { return win.msgDlg.opened && win.msgDlg.msgType === 37 })
+        }
+        win.msgDlg.close()
+    }
+
+    function test_7_result_36_and_autosend() {
+        ledManager.commandResult(36, "sent")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(findChild(win.msgDlg.contentItem, "dlgTitle").text, tr("MainInterface", "Send success"))
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
+        // while sending automatically no dialog opens: questions and messages go to the log
+        ledManager.autoSend = true
+        var log = ledManager.localSavedPath() + "/AutoSend.log"
+        ledManager.commandResult(34, "too simple")
+        wait(20)
+        verify(!win.msgDlg.visible)
+        verify(/too simple\?\n$/.test(harness.readTextFile(log)), harness.readTextFile(log))
+        chooser.clients.clear()
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        click("btnSend")
+        wait(20)
+        verify(!win.msgDlg.visible)
+        verify(harness.readTextFile(log).indexOf(tr("MainInterface", "NoClientFound")) >= 0)
+        ledManager.autoSend = false
+    }
+
+    // After a Wi-Fi password change that a send waited for, the send goes on with 2.
+    function test_8_send_after_wifi_password() {
+        ledManager.communicationMode = 0
+        ledManager.needToSendDataAfterOperator = false
+        win.wifiPasswordChanged(0)
+        verify(!child("progressPopup").opened)
+        ledManager.needToSendDataAfterOperator = true
+        win.wifiPasswordChanged(2)
+        compare(ledManager.needToSendDataAfterOperator, true)
+        results.clear()
+        win.wifiPasswordChanged(0)
+        compare(ledManager.needToSendDataAfterOperator, false)
+        // no hotspot here: the send reports it, and the progress popup closes with it
+        tryCompare(results, "count", 1)
+        compare(results.signalArguments[0][1], "NoConnectedMsg")
+        tryCompare(child("progressPopup"), "opened", false)
+        win.msgDlg.close()
+    }
+
+    // Rows of the list without a fake: the password for every controller we know none of,
+    // the saved password shown only without secondary validation, the grouped view.
+    function test_9_rows_without_passwords() {
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        chooser.clients.clear()
+        ledManager.clientStateChanged("N1", "10.47.0.21", "One", "", 1, "", "", "abc", "", true)
+        ledManager.clientStateChanged("N2", "10.47.0.22", "Two", "", 1, "", "", "xyz", "", true)
+        ledManager.clientStateChanged("N3", "10.47.0.23", "Three", "", 1, "", "", "abc", "abc", true)
+        chooser.openFor(-1)
+        tryCompare(chooser, "opened", true)
+        click("clientInputPwd", chooser.contentItem)
+        var pwdPopup = child("networkPwdPopup")
+        tryCompare(pwdPopup, "opened", true)
+        var field = child("networkPwd", pwdPopup.contentItem)
+        type(field, "abc123456")
+        click("networkPwdPopupOk", pwdPopup.contentItem)
+        expectMessage(tr("NetworkPwdPopup", "The maximum password length is 8"))
+        type(field, "abc")
+        click("networkPwdPopupOk", pwdPopup.contentItem)
+        tryCompare(pwdPopup, "visible", false)
+        compare(row("N1").savedPwd, "abc")
+        compare(row("N1").status, "")
+        compare(row("N2").savedPwd, "abc")
+        compare(row("N2").status, tr("ClientChooser", "Password error"))
+        compare(rowItem("N2", "clientPwdLink").text, tr("ClientChooser", "Password error"))
+
+        ledManager.networkNeedSecondaryValidation = false
+        click("clientShowPwd" + chooser.rowOf("N3"), chooser.contentItem)
+        expectMessage("abc")
+        ledManager.networkNeedSecondaryValidation = true
+        verify(!rowItem("N3", "clientShowPwd").enabled)
+        ledManager.networkNeedSecondaryValidation = false
+
+        // grouped, rows of one screen group stay together in group order
+        chooser.clients.setProperty(chooser.rowOf("N1"), "screen", 2)
+        ledManager.showClientByGroup = true
+        compare(chooser.rows().map(function (r) { return r.num }), ["N2", "N3", "N1"])
+        ledManager.showClientByGroup = false
+
+        // a reset of a controller the program does not list says nothing
+        results.clear()
+        click("clientReset" + chooser.rowOf("N3"), chooser.contentItem)
+        wait(50)
+        compare(results.count, 0)
+        // one it lists but cannot reach asks for a manual initialisation
+        ledManager.lanMode = 1
+        ledManager.addNetworkController("10.47.0.23", 0)
+        ledManager.clientStateChanged("10.47.0.23", "10.47.0.23", "Three", "", 1, "", "", "abc", "abc", true)
+        var reset = rowItem("10.47.0.23", "clientReset")
+        tryCompare(reset, "enabled", true)
+        waitForRendering(reset)
+        mouseClick(reset)
+        tryCompare(results, "count", 1, 10000)
+        compare(results.signalArguments[0][1],
+                tr("LEDManager", "Please initialize the controller manually before performing this operation"))
+        ledManager.delNetworkController("10.47.0.23")
+        ledManager.lanMode = 0
+        chooser.clients.clear()
+    }
+}
