@@ -8,6 +8,10 @@
 // 2 x the largest item's ARGB frames + 64 MiB. The media are made with the ffmpeg tool and
 // put in the resource catalogue, so it runs in a sandbox. Not a test. Run:
 //   tools/test-sandbox.sh build/tests/bench_generate_screen -platform offscreen
+// BENCH_PHASES=1 prints the split of each case's own work; BENCH_HEADLINE_ONLY=1 stops after
+// the headline case; BENCH_ONLY=<text> runs only the cases whose label contains it; BENCH_OUTPUT=<folder> writes each case's play data there (case<n>.bin)
+// and makes the media in <folder>/media, so two runs in sandboxes of the same path can be
+// compared byte for byte.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 #include "generate/GenerateData.h"
@@ -56,10 +61,19 @@ double memcpyMs(size_t n)
     return best;
 }
 
-QTemporaryDir *mediaDir()
+double cpuMs(const timeval &from, const timeval &to)
+{
+    return double(to.tv_sec - from.tv_sec) * 1e3 + double(to.tv_usec - from.tv_usec) / 1e3;
+}
+
+QString mediaPath(const QString &name)
 {
     static QTemporaryDir dir;
-    return &dir;
+    const QString fixed = qEnvironmentVariable("BENCH_OUTPUT");
+    if (fixed.isEmpty())
+        return dir.filePath(name);
+    QDir().mkpath(fixed + QStringLiteral("/media"));
+    return fixed + QStringLiteral("/media/") + name;
 }
 
 bool ffmpeg(const QStringList &args, const QString &out)
@@ -98,7 +112,7 @@ QString photo(const QSize &size, int variant)
                                     (y * 255 / size.height() + n) & 0xFF,
                                     ((x + y) / 2 + n) & 0xFF));
         }
-    const QString path = mediaDir()->filePath(key);
+    const QString path = mediaPath(key);
     img.save(path);
     made.insert(key, import(path));
     return made.value(key);
@@ -109,7 +123,7 @@ QString gif(int frames)
 {
     static QMap<int, QString> made;
     if (!made.contains(frames)) {
-        const QString path = mediaDir()->filePath(QStringLiteral("clip%1.gif").arg(frames));
+        const QString path = mediaPath(QStringLiteral("clip%1.gif").arg(frames));
         ffmpeg({"-f", "lavfi", "-i", "testsrc=size=128x64:rate=10", "-frames:v",
                 QString::number(frames)}, path);
         made.insert(frames, import(path));
@@ -120,7 +134,7 @@ QString gif(int frames)
 // A video that gives frames frames (the reader keeps every second frame of the file).
 QString video(int frames, const QSize &size)
 {
-    const QString path = mediaDir()->filePath(
+    const QString path = mediaPath(
         QStringLiteral("clip%1_%2x%3.avi").arg(frames).arg(size.width()).arg(size.height()));
     if (!QFile::exists(path))
         ffmpeg({"-f", "lavfi", "-i",
@@ -184,25 +198,44 @@ KAVScreen *build(int programs, int scale, int pages, int mediaFrames = 0)
 void runCase(const char *label, int programs, int scale, int pages, double *perByte,
              int mediaFrames = 0, KAVScreen *given = nullptr)
 {
+    static int caseNumber = 0;
+    const int number = caseNumber++;
+    const QString only = qEnvironmentVariable("BENCH_ONLY");
+    if (!only.isEmpty() && !QString::fromUtf8(label).contains(only)) {
+        delete given;
+        return;
+    }
     std::unique_ptr<KAVScreen> s(given ? given : build(programs, scale, pages, mediaFrames));
     GenerateData g;
     resetPeak();
     const long before = statusKb("VmRSS:");
+    rusage r0{}, r1{};
+    getrusage(RUSAGE_THREAD, &r0);
     QElapsedTimer t;
     t.start();
     g.generate(s.get(), QByteArray(), false, false);
     const double total = t.nsecsElapsed() / 1e6;
+    getrusage(RUSAGE_THREAD, &r1);
     const GenerateData::PhaseTimes times = g.lastTimes();
     const double drawer = times.drawing / 1e6;
     const double own = total - drawer;
     const qint64 u = times.uncompressed;
     const long growth = statusKb("VmHWM:") - before; // before the copy's own buffers
+    const QString output = qEnvironmentVariable("BENCH_OUTPUT");
+    if (!output.isEmpty()) {
+        QFile f(QStringLiteral("%1/case%2.bin").arg(output).arg(number));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(g.data);
+    }
     const double copy = memcpyMs(size_t(std::max<qint64>(u, 1)));
     *perByte = u > 0 ? own * 1e6 / double(u) : 0;
     if (qEnvironmentVariableIsSet("BENCH_PHASES"))
-        std::printf("    arrange %.1f, encode %.1f, row pass %.1f, json %.1f, message %.1f ms\n",
+        std::printf("    arrange %.1f, encode %.1f, row pass %.1f, json %.1f, message %.1f ms; "
+                    "cpu user %.1f, sys %.1f ms, %ld page faults, %ld switches\n",
                     times.arranging / 1e6, times.encoding / 1e6, times.rowPass / 1e6,
-                    times.json / 1e6, times.message / 1e6);
+                    times.json / 1e6, times.message / 1e6, cpuMs(r0.ru_utime, r1.ru_utime),
+                    cpuMs(r0.ru_stime, r1.ru_stime), r1.ru_minflt - r0.ru_minflt,
+                    (r1.ru_nvcsw + r1.ru_nivcsw) - (r0.ru_nvcsw + r0.ru_nivcsw));
     const long bound = long((u + g.data.size() + 2 * times.largestItem) / 1024) + 64 * 1024;
     std::printf("%-22s %8.1f %8.1f %8.1f %10lld %9d %6.1fx %7d %8.1fx %8.1fx %8ld %7.2f %9ld %s %s\n",
                 label, total, drawer, own, static_cast<long long>(u), int(g.data.size()),
@@ -245,7 +278,8 @@ int main(int argc, char **argv)
         runCase(qPrintable(label), 1, 1, 1, &pb, frames);
         sweep.push_back(pb);
     }
-    {
+    if (qEnvironmentVariable("BENCH_ONLY").isEmpty()
+        || QStringLiteral("video 750 x 256x128").contains(qEnvironmentVariable("BENCH_ONLY"))) {
         KAVScreen *s = screen(512, 256, 2, 7);
         add(area(program(s), 4, QRect(0, 0, 256, 128), QStringLiteral("0-0-0"),
                  QStringLiteral("0"), QStringLiteral("0-0-0")),
