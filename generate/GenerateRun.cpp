@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "generate/BitPlanes.h"
 #include "generate/ClockAreaWriter.h"
 #include "generate/FrameArrangement.h"
@@ -69,6 +74,25 @@ QImage laceImage(const QString &lacePara)
     }
     QImageReader reader(path);
     return reader.read();
+}
+
+// The sum of the bytes as unsigned values, modulo 2^32; sixteen at a time where the
+// processor adds them in one step (the checksum runs over the whole image).
+quint32 byteSum(const uchar *bytes, qsizetype n)
+{
+    quint64 sum = 0;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    __m128i acc = zero;
+    for (; i + 16 <= n; i += 16)
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(
+                                     reinterpret_cast<const __m128i *>(bytes + i)), zero));
+    sum = quint64(_mm_cvtsi128_si64(acc)) + quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+#endif
+    for (; i < n; ++i)
+        sum += bytes[i];
+    return quint32(sum);
 }
 
 qint64 elapsedSince(QElapsedTimer &timer)
@@ -619,10 +643,7 @@ void GenerateRun::phoneSection()
     m_out.append(m_clone->mainViewEdition == 1 ? 'S' : 'P');
     m_out.append("-K)HPHMSG(V-");
     m_out.append(json);
-    quint32 sum = 0;
-    for (char c : json)
-        sum += uchar(c);
-    put(int(sum), 4);
+    put(int(byteSum(reinterpret_cast<const uchar *>(json.constData()), json.size())), 4);
     const QByteArray message = phoneMessage();
     patchLink(14);
     put(int(message.size()) + 4, 4);
@@ -753,10 +774,8 @@ void GenerateRun::trailer()
     const int n = int(m_out.size());
     patch(0, n + 1, 3);
     patch(18, n + 1, 4);
-    quint32 s1 = 0;
     const uchar *bytes = reinterpret_cast<const uchar *>(m_out.constData());
-    for (int i = 3; i < n; ++i)
-        s1 += bytes[i];
+    quint32 s1 = byteSum(bytes + 3, n - 3);
     put(int(s1), 4);
     const QDateTime now = KAVClock::now();
     put(now.date().month(), 1);
