@@ -31,7 +31,7 @@ void LEDManager::setAutoSendPara(QString para)
 {
     const QStringList parts = para.split(QLatin1Char(','));
     if (parts.size() != 4 || !KAVAutoSend::isValidTime(parts.at(3))) {
-        emit showMsgCalled(QStringLiteral("ParaError"), 0, QString());
+        emit showMsgCalled(tr("ParaError"), 0, QString());
         return;
     }
     m_tools.setStringValue(kPrefix + QStringLiteral("User"), parts.at(0));

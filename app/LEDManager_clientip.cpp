@@ -70,7 +70,7 @@ void LEDManager::setClientIP(int commMode, int type, QString ip, QString mask, Q
     if (!KAVNetworkSettings::writeFrame(frame, type, ip, mask, gateWay, dns, serverIP, serverPort, commMode == 0,
                                         route, routePwd)) {
         // A router name or password the item cannot hold would be cut into one nobody set.
-        emit commandResult(0, QStringLiteral("ParaError"));
+        emit commandResult(0, tr("ParaError"));
         return;
     }
     if (commMode == 0) {
@@ -141,7 +141,7 @@ void LEDManager::setClientAlias(QString str)
     }
     const QByteArray alias = str.toUtf8();
     if (alias.size() > 255) {
-        emit commandResult(0, QStringLiteral("ParaError"));
+        emit commandResult(0, tr("ParaError"));
         return;
     }
     QByteArray payload = QByteArray::fromHex("0013");

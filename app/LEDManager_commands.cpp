@@ -2,6 +2,8 @@
 // leaves by one of the two routes.
 #include "LEDManager.h"
 
+#include "comm/KAVNetworkSettings.h"
+
 #include <QTcpSocket>
 #include <QThreadPool>
 #include <QTimer>
@@ -154,7 +156,7 @@ void LEDManager::onLanReply(QString num, QByteArray payload)
         const int a = quint8(payload.at(0)) * 256 + quint8(payload.at(1));
         const int b = quint8(payload.at(2)) * 256 + quint8(payload.at(3));
         emit commandResult(0x87, QStringLiteral("%1|%2").arg(a).arg(b));
-    } else if (kind == ConfigRead && payload.size() > 4 && quint8(payload.at(4)) == 0xF0) {
+    } else if (kind == ConfigRead && KAVNetworkSettings::isSettingsReply(payload)) {
         QStringList list;
         parseControllerInfo(payload, list);
         if (!list.isEmpty()) {

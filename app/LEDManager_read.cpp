@@ -146,7 +146,7 @@ void LEDManager::readCmdSetting(int type)
             answer.clear();
         socket.abort();
         QString text = wifiName(true);
-        if (answer.size() > 11 && quint8(answer.at(4)) == 0xF0) {
+        if (answer.size() > 11 && KAVNetworkSettings::isSettingsReply(answer)) {
             text += QLatin1Char(' ') + tr("product_ver") + QLatin1Char(':')
                     + versionText(quint8(answer.at(10)), quint8(answer.at(11)));
             text.replace(QLatin1Char(' '), QLatin1Char('\n'));

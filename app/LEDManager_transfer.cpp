@@ -7,6 +7,8 @@
 #include <QUrl>
 
 #include "LEDManager.h"
+
+#include "comm/KAVNetworkSettings.h"
 #include "comm/KAVTimings.h"
 #include "comm/KAVTransferTask.h"
 #include "model/KAVProgram.h"
@@ -370,7 +372,7 @@ void LEDManager::onClientData(QString num, QByteArray data)
             status(progress);
             return;
         }
-        if (data.mid(4, 3) != QByteArray::fromHex("F00232"))
+        if (!KAVNetworkSettings::isSettingsReply(data))
             return;
         const quint8 b7 = quint8(data.at(7));
         const int pending = m_pendingReadType;

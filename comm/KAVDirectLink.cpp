@@ -59,9 +59,13 @@ int KAVDirectLink::open(QTcpSocket *socket, const QHostAddress &local) const
 
 QByteArray KAVDirectLink::plainLogin(const QString &password)
 {
+    // The length byte counts the bytes sent; a longer text would wrap it.
+    const QByteArray text = password.toUtf8();
+    if (text.size() > 255)
+        return {};
     QByteArray frame = QByteArray::fromHex("AA55AA55000081");
-    frame.append(char(password.size() & 0xFF));
-    frame.append(password.toUtf8());
+    frame.append(char(text.size()));
+    frame.append(text);
     frame.append(char(0x04));
     return frame;
 }
@@ -131,6 +135,10 @@ int KAVDirectLink::connect(QTcpSocket *socket, int timeoutMs, bool withPassword,
             const QString candidate =
                 candidates.at(candidateIndex).isEmpty() ? defaultPassword : candidates.at(candidateIndex);
             QByteArray frame = plainLogin(candidate);
+            if (frame.isEmpty()) {
+                result = WrongPassword; // a text no controller can hold
+                continue;
+            }
             const int n = requestReply(socket, frame, replyMs, -1);
             result = (n == 9 && uchar(frame.at(6)) == 'Q') ? loginVerdict(frame) : Failed;
             if (open(socket, local) != Connected)

@@ -142,12 +142,17 @@ QByteArray resetPayload(const QString &mac)
     return out;
 }
 
+bool isSettingsReply(const QByteArray &payload)
+{
+    return payload.size() >= 7
+        && (payload.startsWith(kPreamble + QByteArray::fromHex("0232"))
+            || payload.startsWith(kPreamble + QByteArray::fromHex("f00232")));
+}
+
 QStringList decode(const QByteArray &payload)
 {
     QStringList out;
-    const bool plain = payload.startsWith(kPreamble + QByteArray::fromHex("0232"));
-    const bool marked = payload.startsWith(kPreamble + QByteArray::fromHex("f00232"));
-    if (!plain && !marked)
+    if (!isSettingsReply(payload))
         return out;
     int p = 7;
     while (p < payload.size() - 2) {

@@ -28,6 +28,10 @@ bool routerValue(const QString &text, QByteArray *value);
 // not have six parts.
 QByteArray resetPayload(const QString &mac);
 
+// A settings or controller-information reply in either framing: AA 55 AA 55 02 32 xx or
+// AA 55 AA 55 F0 02 32, items from offset 7.
+bool isSettingsReply(const QByteArray &payload);
+
 // One text per item of a settings reply (AA 55 AA 55 02 32 xx or AA 55 AA 55 F0 02 32,
 // items from offset 7); tag 9E gives two, unknown tags an empty text. An item whose
 // length runs past the payload ends the parse. Empty list for another framing.

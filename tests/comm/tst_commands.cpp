@@ -435,27 +435,31 @@ private slots:
         QCOMPARE(named.size(), 3 + 1);
     }
 
+    // Configuration replies come in either framing: F0 02 32 or 02 32 xx.
     void configuration()
     {
-        freshSession(1);
-        QVERIFY(m_fake.set(0, {{"networkItems", QJsonObject{{"9F", "251205"}, {"A0", "07"},
-                                                              {"A2", "0000001F00000002"},
-                                                              {"A3", "383631"}, {"A4", "FF"},
-                                                              {"A7", "00000064"}}}}));
-        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
-        m_m->cmd_readConfig(kCard);
-        QTRY_COMPARE(results.size(), 1);
-        QCOMPARE(int(results.at(0).at(0).value<uchar>()), 0xFD);
-        const QString card = m_m->currentScreen()->cardName(0x25);
-        auto l = [](const char *key) { return QCoreApplication::translate("LEDManager", key) + ':'; };
-        QCOMPARE(results.at(0).at(1).toString().split('|'),
-                 (QStringList{l("product_ver") + card + " v2.05", l("model_signal") + "31,2", l("model_imei") + "861",
-                              l("model_iccid") + QCoreApplication::translate("LEDManager", "Nothing"),
-                              l("model_imsi"), l("model_number"), l("model_service") + "100",
-                              l("model_location") + "0,0,0", l("model_type") + "7", l("model_ver")}));
-        QCOMPARE(entries("lan", "command", "lan query").first().value("items").toString(),
-                 QString("9F03A208A318A418A510A610A704A80CA001A118"));
-        QVERIFY(m_fake.set(0, {{"networkItems", QJsonObject{}}}));
+        for (const char *form : {"F0", "0232"}) {
+            QVERIFY(m_fake.set(0, {{"lanForm", form}}));
+            freshSession(1);
+            QVERIFY(m_fake.set(0, {{"networkItems", QJsonObject{{"9F", "251205"}, {"A0", "07"},
+                                                                  {"A2", "0000001F00000002"},
+                                                                  {"A3", "383631"}, {"A4", "FF"},
+                                                                  {"A7", "00000064"}}}}));
+            QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+            m_m->cmd_readConfig(kCard);
+            QTRY_COMPARE(results.size(), 1);
+            QCOMPARE(int(results.at(0).at(0).value<uchar>()), 0xFD);
+            const QString card = m_m->currentScreen()->cardName(0x25);
+            auto l = [](const char *key) { return QCoreApplication::translate("LEDManager", key) + ':'; };
+            QCOMPARE(results.at(0).at(1).toString().split('|'),
+                     (QStringList{l("product_ver") + card + " v2.05", l("model_signal") + "31,2", l("model_imei") + "861",
+                                  l("model_iccid") + QCoreApplication::translate("LEDManager", "Nothing"),
+                                  l("model_imsi"), l("model_number"), l("model_service") + "100",
+                                  l("model_location") + "0,0,0", l("model_type") + "7", l("model_ver")}));
+            QCOMPARE(entries("lan", "command", "lan query").first().value("items").toString(),
+                     QString("9F03A208A318A418A510A610A704A80CA001A118"));
+        }
+        QVERIFY(m_fake.set(0, {{"lanForm", "F0"}, {"networkItems", QJsonObject{}}}));
     }
 
     void programmerCommand()

@@ -96,6 +96,9 @@ private slots:
                                      << QStringList{} << -1;
         QTest::newRow("probe silence") << plainQ << QJsonArray{QJsonObject{{"kind", "drop"}}} << "secret99" << 2
                                        << QStringList{} << -1;
+        QTest::newRow("plain, length in UTF-8 bytes")
+            << QJsonObject{{"encrypted", false}, {"plainProbe", "Q"}, {"password", "pässwörd"}} << QJsonArray{}
+            << "pässwörd" << 0 << QStringList{"pässwörd"} << 0;
         QTest::newRow("plain A2") << plainQ << QJsonArray{none, refuse("A5005A00000051A2AC")} << "x1" << 0
                                   << QStringList{"x1"} << 0;
         QTest::newRow("plain A3 to every candidate") << plainQ << QJsonArray{} << "abc" << 1

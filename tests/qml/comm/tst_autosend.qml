@@ -13,6 +13,7 @@ Item {
 
     SignalSpy { id: shown; target: center; signalName: "showMessage" }
     SignalSpy { id: upgrades; target: center; signalName: "upgradeAsked" }
+    SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
 
     TestCase {
         name: "AutoSendExportUpgrade"
@@ -129,13 +130,12 @@ Item {
             compare(upgrades.signalArguments[0][0], tr("SpecialUpgradePopup", "ConfirmUpgrade"))
             center.openSpecialUpgrade()
             openedPopup(center.specialUpgrade)
-            var before = harness.handedOn().length
+            // the firmware library's download starts; with no download server set it says so
+            results.clear()
             mouseClick(child(center.specialUpgrade, "specialUpgradePopupExtra"))
             verify(!center.specialUpgrade.opened)
-            var calls = harness.handedOn()
-            compare(calls.length, before + 1)
-            compare(calls[calls.length - 1][0], "dlStartConnect")
-            compare(calls[calls.length - 1][1], 2)
+            tryCompare(results, "count", 1)
+            compare(results.signalArguments[0][1], qsTranslate("LEDManager", "downloadServiceNotRun"))
         }
     }
 }

@@ -160,16 +160,15 @@ TestCase {
         tryCompare(chooser, "visible", false)
         click("btnSend")
         tryCompare(chooser, "opened", true)
-        var before = harness.handedOn().length
         click("clientOk", chooser.contentItem)
         tryCompare(chooser, "visible", false)
-        var handed = []
+        // each ticked controller's card takes the play data, named for that controller
+        var named = []
         tryVerify(function () {
-            handed = harness.handedOn().slice(before).filter(function (h) { return h[0] === "transferToHost" })
-            return handed.length === 2 }, 20000)
-        compare(handed.map(function (h) { return h[3] }).sort(), ["A1B2C3", "C0FFEE"])
-        compare(handed[0][1], handed[0][3] === "A1B2C3" ? "10.47.0.1" : "10.47.0.3")
-        tryCompare(row("A1B2C3"), "status", tr("LEDManager", "Sending..."))
+            named = harness.fakeCardReceived("lan").filter(function (e) {
+                return e.dir === "in" && e.command === "data" }).map(function (e) { return e.names[1] })
+            return named.indexOf("A1B2C3") >= 0 && named.indexOf("C0FFEE") >= 0 }, 20000)
+        tryVerify(function () { return row("A1B2C3").status !== "" })
 
         // a per-row status from the program, and the on-line flag it may carry
         ledManager.sendByNetStateChanged("C0FFEE", "done", 1)
