@@ -466,7 +466,8 @@ Item {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: ledManager.curFrame + "/" + ledManager.frameCount
+                        // an area with nothing to page through reads "0/0"
+                        text: Math.min(ledManager.curFrame, ledManager.frameCount) + "/" + ledManager.frameCount
                         color: Theme.controlText
                         font.pixelSize: Theme.inputFontSize
                     }

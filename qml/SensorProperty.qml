@@ -366,7 +366,8 @@ Column {
         EntrySwitch { objectName: "slaveSign"; entry: 5; text: qsTr("ShowSign") }
         EntryCombo { objectName: "startAddress"; entry: 6; text: qsTr("StartAddress"); model: Lists.range(0, 99) }
         EntryCombo { objectName: "coding"; entry: 7; text: qsTr("RegisterCoding")
-                     model: ["16位-12", "16位-21", "32位-1234", "32位-4321", "32位-3412", "32位-2143"] }
+                     model: [qsTr("16位-12"), qsTr("16位-21"), qsTr("32位-1234"), qsTr("32位-4321"),
+                             qsTr("32位-3412"), qsTr("32位-2143")] }
         EntrySwitch { objectName: "slaveHideZeros"; entry: 8; text: qsTr("HideLeadingZeros") }
         ButtonItem { objectName: "levels"; width: 200; text: qsTr("SelfDefined"); onUserClicked: levelDialog.openFor(-1) }
         KAVTextInput {
