@@ -98,15 +98,7 @@ bool FakeCard::start(const QJsonObject &scenario, const QString &tag, const QStr
 
 QJsonObject FakeCard::ask(const QJsonObject &request, int timeoutMs)
 {
-    if (m_process.state() != QProcess::Running)
-        return {};
-    m_process.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    m_process.waitForBytesWritten(timeoutMs);
-    QElapsedTimer t;
-    t.start();
-    while (!m_process.canReadLine() && t.elapsed() < timeoutMs)
-        m_process.waitForReadyRead(int(qMax<qint64>(1, timeoutMs - t.elapsed())));
-    return QJsonDocument::fromJson(m_process.readLine()).object();
+    return testsupport::askPeerLine(m_process, request, timeoutMs);
 }
 
 QJsonArray FakeCard::log()

@@ -1,6 +1,5 @@
 #include "FakeCloud.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 
 #include "TestSupport.h"
@@ -46,15 +45,7 @@ QString FakeCloud::address() const
 
 QJsonObject FakeCloud::ask(const QJsonObject &request, int timeoutMs)
 {
-    if (m_process.state() != QProcess::Running)
-        return {};
-    m_process.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    m_process.waitForBytesWritten(timeoutMs);
-    QElapsedTimer t;
-    t.start();
-    while (!m_process.canReadLine() && t.elapsed() < timeoutMs)
-        m_process.waitForReadyRead(int(qMax<qint64>(1, timeoutMs - t.elapsed())));
-    return QJsonDocument::fromJson(m_process.readLine()).object();
+    return testsupport::askPeerLine(m_process, request, timeoutMs);
 }
 
 QJsonArray FakeCloud::log()

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QNetworkInterface>
 #include <QProcess>
 
@@ -107,6 +109,19 @@ bool waitFor(const std::function<bool()> &done, int ms)
     while (!done() && t.elapsed() < ms)
         QTest::qWait(10);
     return done();
+}
+
+QJsonObject askPeerLine(QProcess &peer, const QJsonObject &request, int timeoutMs)
+{
+    if (peer.state() != QProcess::Running)
+        return {};
+    peer.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    peer.waitForBytesWritten(timeoutMs);
+    QElapsedTimer t;
+    t.start();
+    while (!peer.canReadLine() && t.elapsed() < timeoutMs)
+        peer.waitForReadyRead(int(qMax<qint64>(1, timeoutMs - t.elapsed())));
+    return QJsonDocument::fromJson(peer.readLine()).object();
 }
 
 } // namespace testsupport

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
 
 #include <functional>
+
+class QProcess;
 
 namespace testsupport {
 
@@ -34,6 +37,10 @@ QString dataFile(const QString &relative);
 // Hexadecimal text "72 70 61 63" ↔ bytes.
 QByteArray fromHex(const QString &spaced);
 QString toHex(const QByteArray &bytes);
+
+// One request line to a fake peer's standard input and its one answer line, as JSON
+// (an empty object when the peer is gone or silent for timeoutMs).
+QJsonObject askPeerLine(QProcess &peer, const QJsonObject &request, int timeoutMs);
 
 // Runs the event loop until done() holds or ms pass; done()'s last answer.
 bool waitFor(const std::function<bool()> &done, int ms = 8000);
