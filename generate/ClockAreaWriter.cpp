@@ -71,9 +71,9 @@ struct Emitter
     }
 };
 
-// A text on black in an image of that size, one line, placed by the alignment flags.
-QImage textImage(const QSize &size, const QString &text, const QString &colour, const QFont &font,
-                 int flags)
+// A black image of that size with a painter set to the font and colour; draw() writes the text.
+template <typename Draw>
+QImage paintedText(const QSize &size, const QString &colour, const QFont &font, Draw draw)
 {
     QImage image(std::max(0, size.width()), std::max(0, size.height()), QImage::Format_ARGB32);
     if (image.isNull())
@@ -82,23 +82,25 @@ QImage textImage(const QSize &size, const QString &text, const QString &colour, 
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(QColor(colour));
-    painter.drawText(image.rect(), flags, text);
+    draw(painter, image.rect());
     return image;
+}
+
+// A text on black in an image of that size, one line, placed by the alignment flags.
+QImage textImage(const QSize &size, const QString &text, const QString &colour, const QFont &font,
+                 int flags)
+{
+    return paintedText(size, colour, font,
+                       [&](QPainter &p, const QRect &r) { p.drawText(r, flags, text); });
 }
 
 // A text on black drawn at the base line (0, ascent).
 QImage baselineImage(const QSize &size, const QString &text, const QString &colour,
                      const QFont &font)
 {
-    QImage image(std::max(0, size.width()), std::max(0, size.height()), QImage::Format_ARGB32);
-    if (image.isNull())
-        return image;
-    image.fill(QColor(Qt::black));
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(QColor(colour));
-    painter.drawText(QPoint(0, QFontMetrics(font).ascent()), text);
-    return image;
+    return paintedText(size, colour, font, [&](QPainter &p, const QRect &) {
+        p.drawText(QPoint(0, QFontMetrics(font).ascent()), text);
+    });
 }
 
 // The place of a w × h slot at (x, y) of an upright area S once the area is turned.
