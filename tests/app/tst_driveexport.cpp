@@ -13,6 +13,7 @@
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
+#include "support/PeerFrames.h"
 #include "support/ManagerFixture.h"
 #include "support/SignalRecorder.h"
 #include "support/TestSupport.h"
@@ -47,14 +48,7 @@ class TestDriveExport : public QObject
     // The peer's reading of controller data (the image from its fourth byte).
     static QJsonObject readSent(const QByteArray &sent)
     {
-        QTemporaryDir dir;
-        QFile f(dir.filePath("sent.bin"));
-        f.open(QIODevice::WriteOnly);
-        f.write(sent);
-        f.close();
-        bool ok = false;
-        const QByteArray out = testsupport::runPeer("playdata.py", {"read", f.fileName(), "--sent"}, {}, &ok);
-        return ok ? QJsonDocument::fromJson(out).object() : QJsonObject();
+        return testsupport::readPlayData(sent, {"--sent"});
     }
 
 private slots:

@@ -16,6 +16,7 @@
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
+#include "support/PeerFrames.h"
 #include "support/ManagerFixture.h"
 #include "support/SignalRecorder.h"
 #include "support/TestSupport.h"
@@ -26,14 +27,8 @@ QString tr16(const char *key) { return QCoreApplication::translate("LEDManager",
 // The screen document a controller would find in the data (the peer's reading).
 QString sentDocument(const QByteArray &sent)
 {
-    QTemporaryDir dir;
-    QFile f(dir.filePath("sent.bin"));
-    f.open(QIODevice::WriteOnly);
-    f.write(sent);
-    f.close();
-    bool ok = false;
-    const QByteArray out = testsupport::runPeer("playdata.py", {"read", f.fileName(), "--sent"}, {}, &ok);
-    return ok ? QJsonDocument::fromJson(out).object()["phone"].toObject()["json"].toString() : QString();
+    const QJsonObject read = testsupport::readPlayData(sent, {"--sent"});
+    return read["phone"].toObject()["json"].toString();
 }
 } // namespace
 

@@ -51,21 +51,6 @@ int ffprobeFrames(const QString &path)
     return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toInt();
 }
 
-QJsonObject readByPeer(const QByteArray &image, const QStringList &extra = {})
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("image.bin"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(image);
-    f.close();
-    bool ok = false;
-    const QByteArray out = testsupport::runPeer(
-        QStringLiteral("playdata.py"), QStringList{QStringLiteral("read"), path} + extra,
-        QByteArray(), &ok);
-    return ok ? QJsonDocument::fromJson(out).object() : QJsonObject();
-}
-
 // The peer's decoding of encoded frames (one band per frame): channel values per pixel.
 QJsonArray peerPlanes(const QByteArray &data, int width, int height, int channels, int grey,
                       int band)
@@ -272,20 +257,6 @@ class TestAreaContent : public QObject
         return stacked(out);
     }
 
-    static QImage expectedStill(KAVScreen *s, KAVRect *r, KAVInfo *item, int mode)
-    {
-        LEDImageDrawer drawer(true, nullptr);
-        drawer.colourType = s->colorCount();
-        drawer.greyLevels = s->grayLevel() + 1;
-        drawer.screenHeight = s->height();
-        QImage frames;
-        drawer.drawArea(r->geometry, item, r->bkPara + kSep + r->xczPara, r->lacePara, QString(),
-                        s->width(), s->height(), &frames);
-        frames = frames.convertToFormat(QImage::Format_ARGB32);
-        FrameArrangement::arrangeFrameImage(frames, item->showStyle(), drawer.contentHeight(), mode);
-        return frames;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -487,7 +458,7 @@ void TestAreaContent::screensReadBack()
     KAVProgram *p = s->programs.first();
     KAVRect *pic = p->rect(0), *gifArea = p->rect(1), *videoArea = p->rect(2),
             *animArea = p->rect(3), *richArea = p->rect(4), *sheetArea = p->rect(5);
-    const QJsonObject read = readByPeer(generateOnce(s.get()), {QStringLiteral("--planes")});
+    const QJsonObject read = testsupport::readPlayData(generateOnce(s.get()), {QStringLiteral("--planes")});
     QVERIFY(!read.isEmpty());
     const QJsonArray areas = read.value("programs").toArray().at(0).toObject().value("areas").toArray();
     QCOMPARE(areas.size(), 6);
@@ -519,7 +490,7 @@ void TestAreaContent::screensReadBack()
         QVERIFY2(frames.contains(name), c.block);
         KAVInfo *it = c.area->infos.first();
         const QImage want = c.media ? expectedMedia(s.get(), c.area, it, rotation)
-                                    : expectedStill(s.get(), c.area, it, rotation);
+                                    : testsupport::drawnAreaFrames(s.get(), c.area, it, rotation);
         const QString diff =
             compareFrames(frames.value(name).toArray(), want, colourType + 1, grey + 1);
         QVERIFY2(diff.isEmpty(), qPrintable(name + QLatin1String(": ") + diff));
@@ -535,7 +506,7 @@ void TestAreaContent::smspGifHalves()
     KAVProgram *p = program(s.get());
     add(area(p, 1, QRect(0, 0, 32, 16), kNone, "0", kNone), gifItem(m_gifRef));
     add(area(p, 1, QRect(32, 0, 32, 16), kNone, "0", kNone), gifItem(m_gifRef));
-    const QJsonObject read = readByPeer(generateOnce(s.get()), {QStringLiteral("--planes")});
+    const QJsonObject read = testsupport::readPlayData(generateOnce(s.get()), {QStringLiteral("--planes")});
     QVERIFY(!read.isEmpty()); // block sizes equal their data: the reader checks every row
     std::unique_ptr<KAVScreen> doubled(GenerateData::prepareScreen(s.get()));
     KAVProgram *dp = doubled->programs.at(0);
@@ -594,7 +565,7 @@ void TestAreaContent::missingMedia()
     text->setShowStyle(1);
 
     GenerateData g;
-    const QJsonObject read = readByPeer(generateOnce(s.get(), &g), {QStringLiteral("--planes")});
+    const QJsonObject read = testsupport::readPlayData(generateOnce(s.get(), &g), {QStringLiteral("--planes")});
     QVERIFY(!read.isEmpty());
     const QJsonArray areas = read.value("programs").toArray().at(0).toObject().value("areas").toArray();
     const QJsonObject videoRec = areas.at(0).toObject().value("items").toArray().at(0).toObject();
@@ -611,7 +582,7 @@ void TestAreaContent::missingMedia()
             QCOMPARE(block.value("dataLength").toInt(), 0);
     }
     const QString diff = compareFrames(read.value("frames").toObject().value("p-0-r-2-i-0").toArray(),
-                                       expectedStill(s.get(), c, text, 0), 3, 8);
+                                       testsupport::drawnAreaFrames(s.get(), c, text, 0), 3, 8);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
@@ -642,7 +613,7 @@ void TestAreaContent::sampleThroughTool()
         const QStringList extra = folder.isEmpty()
             ? QStringList()
             : QStringList{QStringLiteral("--sheet"), QStringLiteral("%1/every_r%2.png").arg(folder).arg(r)};
-        const QJsonObject read = readByPeer(in.readAll(), extra);
+        const QJsonObject read = testsupport::readPlayData(in.readAll(), extra);
         QVERIFY(!read.isEmpty());
         QMap<QString, int> frames;
         for (const QJsonValue &b : read.value("blocks").toArray())
@@ -689,7 +660,7 @@ void TestAreaContent::screenOfEveryAreaKind()
             i->setSensorType(sensorKinds.at(sensors++));
     }
 
-    const QJsonObject read = readByPeer(generateOnce(s.get()));
+    const QJsonObject read = testsupport::readPlayData(generateOnce(s.get()));
     QVERIFY(!read.isEmpty());
     const QJsonArray programs = read.value(QStringLiteral("programs")).toArray();
     QCOMPARE(programs.size(), 2);

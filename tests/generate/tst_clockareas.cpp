@@ -16,6 +16,7 @@
 #include "model/KAVResource.h"
 #include "model/KAVSensorPara.h"
 #include "render/LEDImageDrawer.h"
+#include "support/PeerFrames.h"
 #include "support/RenderFixtures.h"
 #include "support/RenderSupport.h"
 
@@ -669,17 +670,9 @@ void TestClockAreas::screenOfEveryKindReadsBack()
     }
     GenerateData generator;
     generator.generate(screen.get(), QByteArray(), false, false);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("image.bin"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(generator.data);
-    f.close();
     bool ok = false;
-    const QByteArray out = testsupport::runPeer(QStringLiteral("playdata.py"),
-                                                {QStringLiteral("read"), path}, QByteArray(), &ok);
+    const QJsonObject summary = testsupport::readPlayData(generator.data, {}, &ok);
     QVERIFY(ok);
-    const QJsonObject summary = QJsonDocument::fromJson(out).object();
     int clocks = 0;
     QStringList lines;
     for (const QJsonValue &prog : summary.value(QStringLiteral("programs")).toArray()) {
@@ -753,17 +746,9 @@ void TestClockAreas::sensorSlotsNameTheRecordPositions()
 
     GenerateData generator;
     generator.generate(s.get(), QByteArray(), false, false);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("image.bin"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(generator.data);
-    f.close();
     bool ok = false;
-    const QByteArray out = testsupport::runPeer(QStringLiteral("playdata.py"),
-                                                {QStringLiteral("read"), path}, QByteArray(), &ok);
+    const QJsonObject summary = testsupport::readPlayData(generator.data, {}, &ok);
     QVERIFY(ok);
-    const QJsonObject summary = QJsonDocument::fromJson(out).object();
     const QJsonArray programs = summary.value(QStringLiteral("programs")).toArray();
     QCOMPARE(programs.size(), 2);
     QList<QSet<int>> codes;

@@ -7,6 +7,7 @@
 #include "render/LEDImageDrawer.h"
 #include "support/RenderFixtures.h"
 #include "support/PeerFrames.h"
+#include "support/RenderSupport.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -45,22 +46,11 @@ QByteArray generateOnce(KAVScreen *s, const QByteArray &additional = QByteArray(
 QJsonObject readByPeer(const QByteArray &image, const QStringList &extra = {},
                        QString *failure = nullptr)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("image.bin"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(image);
-    f.close();
     bool ok = false;
-    const QByteArray out = testsupport::runPeer(QStringLiteral("playdata.py"),
-                                                QStringList{QStringLiteral("read"), path} + extra,
-                                                QByteArray(), &ok);
-    if (!ok) {
-        if (failure)
-            *failure = QStringLiteral("peer refused the image");
-        return QJsonObject();
-    }
-    return QJsonDocument::fromJson(out).object();
+    const QJsonObject read = testsupport::readPlayData(image, extra, &ok);
+    if (!ok && failure)
+        *failure = QStringLiteral("peer refused the image");
+    return read;
 }
 
 KAVInfo *captionWith(const QString &text, int effect, int repeat = 0)
@@ -84,21 +74,6 @@ KAVInfo *pictureWith(int repeat)
     KAVInfo *i = picture(path);
     i->setRepeatCount(repeat);
     return i;
-}
-
-// The drawer's frames of an item after arrangement, each channel cut to the grey bits.
-QImage expectedFrames(KAVScreen *s, KAVRect *r, KAVInfo *item, int mode)
-{
-    LEDImageDrawer drawer(true, nullptr);
-    drawer.colourType = s->colorCount();
-    drawer.greyLevels = s->grayLevel() + 1;
-    drawer.screenHeight = s->height();
-    QImage frames;
-    drawer.drawArea(r->geometry, item, r->bkPara + kSep + r->xczPara, r->lacePara, QString(),
-                    s->width(), s->height(), &frames);
-    frames = frames.convertToFormat(QImage::Format_ARGB32);
-    FrameArrangement::arrangeFrameImage(frames, item->showStyle(), drawer.contentHeight(), mode);
-    return frames;
 }
 
 } // namespace
@@ -312,7 +287,7 @@ void TestPlayData::screensReadBack()
         const int mode = smsp ? (e.area->geometry.y() < H / 2 ? 3 : 1) : rotation;
         if (!frames.contains(e.block))
             continue; // effect kept inline for this turn
-        const QImage want = expectedFrames(s.get(), e.area, e.item, mode);
+        const QImage want = testsupport::drawnAreaFrames(s.get(), e.area, e.item, mode);
         const QString diff = compareFrames(frames.value(e.block).toArray(), want, colourType + 1,
                                            grey + 1);
         QVERIFY2(diff.isEmpty(), qPrintable(e.block + QLatin1String(": ") + diff));

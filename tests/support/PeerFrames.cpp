@@ -1,5 +1,11 @@
 #include "support/PeerFrames.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include "support/TestSupport.h"
+
 namespace testsupport {
 
 QString compareFrames(const QJsonArray &decoded, const QImage &expected, int channels, int grey)
@@ -28,6 +34,29 @@ QString compareFrames(const QJsonArray &decoded, const QImage &expected, int cha
     if (y0 != expected.height())
         return QStringLiteral("%1 rows decoded, %2 expected").arg(y0).arg(expected.height());
     return QString();
+}
+
+QJsonObject readPlayData(const QByteArray &image, const QStringList &extra, bool *ok)
+{
+    bool read = false;
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("image.bin")));
+    if (dir.isValid() && f.open(QIODevice::WriteOnly) && f.write(image) == image.size()) {
+        f.close();
+        const QByteArray out = runPeer(QStringLiteral("playdata.py"),
+                                       QStringList{QStringLiteral("read"), f.fileName()} + extra,
+                                       QByteArray(), &read);
+        if (read) {
+            const QJsonDocument doc = QJsonDocument::fromJson(out);
+            read = doc.isObject();
+            if (ok)
+                *ok = read;
+            return read ? doc.object() : QJsonObject();
+        }
+    }
+    if (ok)
+        *ok = false;
+    return QJsonObject();
 }
 
 } // namespace testsupport

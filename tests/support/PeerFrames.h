@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
 #include <QString>
 
 namespace testsupport {
@@ -10,5 +12,9 @@ namespace testsupport {
 // frames stacked in one picture, at the screen's channels and grey bits; empty when equal,
 // else where they first differ.
 QString compareFrames(const QJsonArray &decoded, const QImage &expected, int channels, int grey);
+
+// The play-data reader's summary of an image (tests/peers/playdata.py read, with extra
+// options such as "--sent"); an empty object, with *ok false, when the reader refused it.
+QJsonObject readPlayData(const QByteArray &image, const QStringList &extra = {}, bool *ok = nullptr);
 
 } // namespace testsupport

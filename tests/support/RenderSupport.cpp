@@ -4,6 +4,11 @@
 #include <QProcess>
 
 #include "app/KAVFontList.h"
+#include "generate/FrameArrangement.h"
+#include "model/KAVInfo.h"
+#include "model/KAVRect.h"
+#include "model/KAVScreen.h"
+#include "render/LEDImageDrawer.h"
 #include "model/KAVClock.h"
 #include "model/KAVRandom.h"
 
@@ -53,5 +58,19 @@ QueuedRandom::QueuedRandom(const QList<quint32> &numbers)
     KAVRandom::queue(numbers);
 }
 QueuedRandom::~QueuedRandom() { KAVRandom::reset(); }
+
+QImage drawnAreaFrames(KAVScreen *screen, KAVRect *area, KAVInfo *item, int mode)
+{
+    LEDImageDrawer drawer(true, nullptr);
+    drawer.colourType = screen->colorCount();
+    drawer.greyLevels = screen->grayLevel() + 1;
+    drawer.screenHeight = screen->height();
+    QImage frames;
+    drawer.drawArea(area->geometry, item, area->bkPara + QStringLiteral("-K)H(V-") + area->xczPara,
+                    area->lacePara, QString(), screen->width(), screen->height(), &frames);
+    frames = frames.convertToFormat(QImage::Format_ARGB32);
+    FrameArrangement::arrangeFrameImage(frames, item->showStyle(), drawer.contentHeight(), mode);
+    return frames;
+}
 
 } // namespace testsupport

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QStringList>
 
 #include "support/TestSupport.h"
+
+class KAVInfo;
+class KAVRect;
+class KAVScreen;
 
 namespace testsupport {
 
@@ -16,6 +21,10 @@ const QStringList &registerBuiltInFonts();
 // (python3-pil) that image peers read and write PNG files with. ok as for runPeer.
 QByteArray runPillowPeer(const QString &script, const QStringList &args, const QByteArray &input,
                          bool *ok);
+
+// What the drawer makes of one item of an area on a screen, arranged for the given
+// rotation mode the way the generator lays its frames out (32-bit ARGB).
+QImage drawnAreaFrames(KAVScreen *screen, KAVRect *area, KAVInfo *item, int mode);
 
 // Holds the program's clock at one moment for as long as it lives.
 class FixedClock
