@@ -32,13 +32,8 @@ class TestCommands : public QObject
     QStringList commandFrames()
     {
         QStringList out;
-        for (const auto v : m_fake.received("direct")) {
-            const QJsonObject e = v.toObject();
-            const QString c = e.value("command").toString();
-            if (e.value("dir").toString() == "in" && c != "probe" && c != "plain login"
-                && c != "enciphered login")
-                out << e.value("hex").toString();
-        }
+        for (const auto v : m_fake.receivedCommands("direct"))
+            out << v.toObject().value("hex").toString();
         return out;
     }
 

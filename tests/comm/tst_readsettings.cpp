@@ -71,11 +71,10 @@ class TestReadSettings : public QObject
     QStringList directCommands()
     {
         QStringList out;
-        for (const auto v : m_fake.received("direct")) {
+        for (const auto v : m_fake.receivedCommands("direct")) {
             const QJsonObject e = v.toObject();
-            const QString c = e.value("command").toString();
-            if (e.value("dir").toString() == "in" && c != "probe" && c != "plain login" && c != "enciphered login")
-                out << (c == "lan query" ? QString("q") : e.value("hex").toString().mid(12, 2));
+            out << (e.value("command").toString() == "lan query" ? QString("q")
+                                                                 : e.value("hex").toString().mid(12, 2));
         }
         return out;
     }

@@ -118,6 +118,17 @@ QJsonArray FakeCard::received(const QString &transport)
     return out;
 }
 
+QJsonArray FakeCard::receivedCommands(const QString &transport)
+{
+    static const QStringList opening{"probe", "plain login", "enciphered login"};
+    QJsonArray out;
+    for (const QJsonValue &v : received(transport)) {
+        if (!opening.contains(v.toObject().value("command").toString()))
+            out.append(v);
+    }
+    return out;
+}
+
 bool FakeCard::setFault(int card, const QJsonObject &fault)
 {
     QJsonObject request = fault;

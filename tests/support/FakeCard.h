@@ -31,6 +31,8 @@ public:
     QJsonArray log();
     // Entries of the log that came in on a transport ("udp", "lan", "direct", "client").
     QJsonArray received(const QString &transport);
+    // The same without the probes and logins that open every direct exchange.
+    QJsonArray receivedCommands(const QString &transport);
     bool setFault(int card, const QJsonObject &fault);
     bool set(int card, const QJsonObject &values);
     void stop();
