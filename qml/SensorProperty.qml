@@ -316,7 +316,7 @@ Column {
                 KAVTextInput {
                     id: classCaption
                     objectName: "classCaption"
-                    width: 180
+                    width: 150
                     text: root.item(parent.ci + 1, 2)
                     onEditingFinished: if (root.textAccepted(classCaption, SP.storable(text))
                                            && text !== root.item(parent.ci + 1, 2)) root.setItem(parent.ci + 1, 2, text)
@@ -326,7 +326,7 @@ Column {
                     id: classDigits
                     objectName: "classDigits"
                     readonly property int ci: parent.ci
-                    width: 340
+                    width: 420
                     bShowDec: true
                     intModel: Lists.range(1, 9); decModel: Lists.range(0, 3)
                     intLen: Number(parent.params[0]); decLen: Number(parent.params[1])
@@ -341,8 +341,8 @@ Column {
                         }
                     }
                 }
-                ButtonItem { objectName: "classModbus"; width: 150; text: qsTr("ModbusSetting"); onUserClicked: modbusDialog.openFor(parent.ci) }
-                ButtonItem { objectName: "classLevels"; width: 150; text: qsTr("SelfDefined"); onUserClicked: levelDialog.openFor(parent.ci) }
+                ButtonItem { objectName: "classModbus"; width: 140; text: qsTr("ModbusSetting"); onUserClicked: modbusDialog.openFor(parent.ci) }
+                ButtonItem { objectName: "classLevels"; width: 140; text: qsTr("SelfDefined"); onUserClicked: levelDialog.openFor(parent.ci) }
             }
         }
     }
