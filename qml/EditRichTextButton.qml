@@ -6,7 +6,7 @@ import "qrc:/"
 // the current area's text (as tall as the text for the scrolling effects 17 and 18).
 Item {
     id: root
-    implicitWidth: button.implicitWidth
+    implicitWidth: Math.max(Theme.buttonWidth, Math.ceil(caption.advanceWidth) + 4 * Theme.innerMargin)
     implicitHeight: Theme.inputHeight
     property alias popup: editorPopup
     readonly property var editor: editorLoader.item
@@ -22,12 +22,18 @@ Item {
         editorPopup.open()
     }
 
-    Button {
+    TextMetrics {
+        id: caption
+        font.pixelSize: Theme.inputFontSize
+        text: button.text
+    }
+
+    ButtonItem {
         id: button
         objectName: "editRichText"
         anchors.fill: parent
         text: qsTr("EditRichText")
-        onClicked: root.openEditor()
+        onUserClicked: root.openEditor()
     }
 
     Popup {
