@@ -70,7 +70,7 @@ Column {
         spacing: Theme.spacing
         KAVSwitch {
             objectName: "showDate"
-            width: 120
+            width: 150
             text: qsTr("Date")
             checked: ledManager.infoShowDate
             onToggled: { ledManager.infoShowDate = checked; root.afterSwitch() }
@@ -88,7 +88,7 @@ Column {
         spacing: Theme.spacing
         KAVSwitch {
             objectName: "showWeek"
-            width: 120
+            width: 150
             text: qsTr("Week")
             checked: ledManager.infoShowWeek
             onToggled: { ledManager.infoShowWeek = checked; root.afterSwitch() }
@@ -106,7 +106,7 @@ Column {
         spacing: Theme.spacing
         KAVSwitch {
             objectName: "showTime"
-            width: 120
+            width: 150
             text: qsTr("Time")
             checked: ledManager.infoShowTime
             onToggled: { ledManager.infoShowTime = checked; root.afterSwitch() }
