@@ -7,9 +7,22 @@ import "Controls.js" as Controls
 Popup {
     id: root
     property var model: []
+    // As wide as the widest shown caption, and never narrower than the usual menu.
+    property real rowWidth: Theme.menuRowWidth
     signal menuClicked(int nType)
 
+    onAboutToShow: {
+        var widest = Theme.menuRowWidth
+        for (var i = 0; i < rows.count; ++i) {
+            var row = rows.itemAt(i)
+            if (row && row.kind !== "hidden")
+                widest = Math.max(widest, row.naturalWidth)
+        }
+        rowWidth = Math.ceil(widest)
+    }
+
     padding: Theme.menuPadding
+    implicitWidth: rowWidth + leftPadding + rightPadding
 
     background: Rectangle {
         color: Theme.controlBackground
@@ -20,6 +33,7 @@ Popup {
 
     contentItem: Column {
         Repeater {
+            id: rows
             model: root.model
             delegate: Item {
                 id: row
@@ -28,7 +42,9 @@ Popup {
                 readonly property string kind: Controls.menuRowKind(entry)
                 objectName: "menuRow" + index
                 visible: kind !== "hidden"
-                width: Theme.menuRowWidth
+                // the caption ends where the icon's place begins, shown or not
+                readonly property real naturalWidth: caption.implicitWidth + rowIcon.width + 3 * Theme.innerMargin
+                width: root.rowWidth
                 height: kind === "hidden" ? 0 : (kind === "separator" ? 1 : Theme.menuRowHeight)
 
                 Rectangle {
@@ -38,6 +54,8 @@ Popup {
                 }
 
                 Text {
+                    id: caption
+                    objectName: "menuCaption"
                     visible: row.kind !== "separator"
                     anchors.left: parent.left
                     anchors.right: rowIcon.left

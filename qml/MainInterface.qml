@@ -764,7 +764,7 @@ ApplicationWindow {
         id: systemMenu
         objectName: "systemMenu"
         model: lmSystemMenu
-        x: mainWindow.width - Theme.menuRowWidth - 2 * Theme.menuPadding - 4
+        x: mainWindow.width - width - 4
         y: 40
         onMenuClicked: systemMenuClicked(nType)
     }
@@ -772,7 +772,7 @@ ApplicationWindow {
         id: advancedMenu
         objectName: "advancedMenu"
         model: lmSystemAdvancedMenu
-        x: mainWindow.width - Theme.menuRowWidth - 2 * Theme.menuPadding - 4
+        x: mainWindow.width - width - 4
         y: 40
         onMenuClicked: advancedMenuClicked(nType)
     }

@@ -52,6 +52,19 @@ TestCase {
         compare(menu.padding, 5)
     }
 
+    function test_longCaptionWidensTheMenu() {
+        var rows = [ { cap: "Copy", show: true, enb: true, icon: "", type: 1 },
+                     { cap: "Synchronise every controller clock", show: true, enb: true, icon: "", type: 2 },
+                     { cap: "An even longer caption, but hidden from this menu", show: false, enb: true, icon: "", type: 3 } ]
+        var menu = openMenu(rows)
+        var text = findChild(row(menu, 1), "menuCaption")
+        verify(row(menu, 1).width > 200)
+        compare(row(menu, 0).width, row(menu, 1).width)
+        verify(text.width >= text.implicitWidth)
+        verify(!text.truncated)
+        compare(menu.width, row(menu, 1).width + 2 * menu.padding)
+    }
+
     function test_clicks_data() {
         return [
             { tag: "enabled row", rows: listRows, index: 4, types: [14], closes: true },
