@@ -115,6 +115,8 @@ ApplicationWindow {
         case 6: ledManager.readCmdSetting(2); break
         case 9: ledManager.readCmdSetting(3); break
         case 10: commands.openFineAdjust(); break
+        case 8: ledManager.showTestView(); break
+        case 12: commands.openInitCard(); break
         }
     }
     function sendClicked() {
@@ -223,7 +225,7 @@ ApplicationWindow {
         lmSystemAdvancedMenu.clear()
         // Rows whose only action is a popup of the controller side stay hidden until it exists.
         var adv = [
-            menuRow(qsTr("Test"), 0, false), menuRow(qsTr("Brightening"), 1),
+            menuRow(qsTr("Test"), 0), menuRow(qsTr("Brightening"), 1),
             menuRow(qsTr("Weitiao"), 2), menuRow(qsTr("CloseHotDot"), 3),
             menuRow(qsTr("PointFrequency"), 4), menuRow(qsTr("setRouter"), 5, false, false),
             menuRow(qsTr("TracingPoint"), 6),
@@ -235,7 +237,7 @@ ApplicationWindow {
             menuRow("", -1),
             menuRow(qsTr("UnlockSettings"), 11), menuRow(qsTr("AddFont"), 12),
             menuRow("", -1, true, false),
-            menuRow(qsTr("RemoteControl"), 13, false), menuRow(qsTr("特定固件升级"), 14),
+            menuRow(qsTr("RemoteControl"), 13), menuRow(qsTr("特定固件升级"), 14),
             menuRow(qsTr("Set WiFi hotspot password"), 15, false)
         ]
         for (var j = 0; j < adv.length; ++j) lmSystemAdvancedMenu.append(adv[j])
@@ -305,6 +307,7 @@ ApplicationWindow {
     }
     function advancedMenuClicked(type) {
         switch (type) {
+        case 0: if (directLink()) ledManager.showTestView(); else showControllerChooser(8); break
         case 6: sendCommand(15, ""); break
         // the command popups: read the controller's value first, which opens the popup
         case 1: if (directLink()) ledManager.readCmdSetting(3); else showControllerChooser(9); break
@@ -324,6 +327,7 @@ ApplicationWindow {
             break
         case 12: fontDownload.open(); break
         case 14: commands.openSpecialUpgrade(); break
+        case 13: commands.openRemoteControl(); break
         }
     }
     function addAreaClicked(row) {
@@ -1145,6 +1149,8 @@ ApplicationWindow {
     }
 
     SendProgressPopup { id: progressPopup; objectName: "progressPopup"; parent: Overlay.overlay }
+    // the test scan of the menu's "Test" row; the settings page has its own
+    TestScanPopup { id: testScanPopup; objectName: "menuTestScanPopup"; parent: Overlay.overlay; opensOnRequest: stack.depth === 1 }
 
     // --- popups of the controller list and the direct-mode password ---------------------------
     ClientChooser {
