@@ -128,8 +128,23 @@ ApplicationWindow {
             showMsg(start.key === "NoClientFound" ? qsTr("NoClientFound") : qsTr("NoClientConnect"))
         } else if (start.kind === "chooser") {
             showControllerChooser(0)
+        } else if (start.kind === "login") {
+            // cloud mode without login: the list for the send follows the login
+            clientChooser.afterLogin = 0
+            openCloudPopup("login")
         }
-        // cloud mode without login: the account popup of the cloud side
+    }
+    // The password dialog in cloud mode takes the account's password: a login with the
+    // remembered user code, or the login popup when there is none.
+    function cloudPasswordGiven(pwd) {
+        var user = ledManager.cloudUser()
+        if (user === "") { openCloudPopup("login"); return }
+        if (ledManager.cloudSavePwd()) ledManager.setCloudPwd(pwd)
+        ledManager.cloud_Login(user, pwd)
+    }
+    function cloudPopupFromList(name, listed) {
+        if (name === "newController") popCloudNewController.listed = listed
+        openCloudPopup(name)
     }
     function findClicked() {
         if (ledManager.communicationMode !== 0) {
@@ -1161,6 +1176,7 @@ ApplicationWindow {
         onMessage: showMsg(text)
         onQuestion: showQuestionWithPara(text, type, para)
         onOperationChosen: runChooserOperation(op)
+        onCloudPopupWanted: cloudPopupFromList(name, listed)
     }
     DirectPasswordPopup {
         id: directPasswordPopup
@@ -1168,6 +1184,7 @@ ApplicationWindow {
         parent: Overlay.overlay
         onMessage: showMsg(text)
         onHistoryWanted: pwdUsagePopup.open()
+        onCloudPassword: cloudPasswordGiven(pwd)
     }
     PasswordUsagePopup {
         id: pwdUsagePopup
