@@ -384,7 +384,8 @@ Popup {
                         objectName: "clientText" + index
                         width: parent.width
                         elide: Text.ElideRight
-                        text: model.num + "  " + model.name + "  " + model.ip
+                        // a cloud device's registered number is its number again
+                        text: model.num + (model.name !== model.num ? "  " + model.name : "") + "  " + model.ip
                               + (model.card !== "" ? "  " + model.card + " " + model.ver : "")
                               + (model.para !== "" ? "  " + model.para : "")
                         color: model.ol > 0 ? Theme.controlText : "#8a8f96"

@@ -51,15 +51,10 @@ ShellPopup {
         ledManager.sendProgramerCommand(text)
     }
 
+    // Nothing in the body appears or goes: the popup takes its size once.
     body: Column {
         spacing: 8
-        Label {
-            objectName: "remoteNone"
-            visible: root.counters + root.stopwatches === 0
-            width: 420
-            wrapMode: Text.WordWrap
-            text: qsTr("noCounterOrStopwatch")
-        }
+        width: 500
         Repeater {
             // one row per kind: counters (1) and stopwatches (2)
             model: [1, 2]
@@ -67,7 +62,7 @@ ShellPopup {
                 id: kindRow
                 readonly property int kind: modelData
                 readonly property int count: kind === 1 ? root.counters : root.stopwatches
-                visible: count > 0
+                enabled: count > 0
                 spacing: 6
                 Label {
                     width: 100
@@ -103,9 +98,10 @@ ShellPopup {
         }
         Label {
             objectName: "remoteHint"
-            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.WordWrap
             color: "#5a6069"
-            text: root.counterHint()
+            text: root.counters + root.stopwatches === 0 ? qsTr("noCounterOrStopwatch") : root.counterHint()
         }
     }
 }
