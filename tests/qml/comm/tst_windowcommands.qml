@@ -9,6 +9,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    property bool remoteCardUp: false
     SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
 
     function tr(context, key) { return qsTranslate(context, key) }
@@ -182,8 +183,12 @@ TestCase {
         }
         while (ledManager.sensorRectCount(1) < 2) { ledManager.addProgram(); verify(ledManager.addRect(11, 1)) }
         while (ledManager.sensorRectCount(2) < 1) { ledManager.addProgram(); verify(ledManager.addRect(11, 2)) }
-        verify(harness.startFakeCard('{"cards": [{"address": "192.168.47.1", "netmask": "255.255.255.0",'
-                                     + ' "password": "40719263"}]}', "rc", ["192.168.47.2/24"]))
+        if (!remoteCardUp) {
+            verify(harness.startFakeCard('{"cards": [{"address": "192.168.47.1", "netmask": "255.255.255.0",'
+                                         + ' "password": "40719263"}]}', "rc", ["192.168.47.2/24"]))
+            remoteCardUp = true
+        }
+        harness.clearFakeCard()
         ledManager.communicationMode = d.mode || 0
         clickAdvanced(13)
         var p = win.commands.remoteControl
@@ -217,7 +222,6 @@ TestCase {
             verify(p.opened) // a remote stays in the hand
         }
         p.close()
-        harness.stopFakeCard()
     }
 
     // The screen settings read back: the same as the screen's after "ReadSettings" is a
