@@ -115,6 +115,8 @@ ApplicationWindow {
         case 6: ledManager.readCmdSetting(2); break
         case 9: ledManager.readCmdSetting(3); break
         case 10: commands.openFineAdjust(); break
+        case 8: ledManager.showTestView(); break
+        case 12: commands.openInitCard(); break
         }
     }
     function sendClicked() {
@@ -126,8 +128,23 @@ ApplicationWindow {
             showMsg(start.key === "NoClientFound" ? qsTr("NoClientFound") : qsTr("NoClientConnect"))
         } else if (start.kind === "chooser") {
             showControllerChooser(0)
+        } else if (start.kind === "login") {
+            // cloud mode without login: the list for the send follows the login
+            clientChooser.afterLogin = 0
+            openCloudPopup("login")
         }
-        // cloud mode without login: the account popup of the cloud side
+    }
+    // The password dialog in cloud mode takes the account's password: a login with the
+    // remembered user code, or the login popup when there is none.
+    function cloudPasswordGiven(pwd) {
+        var user = ledManager.cloudUser()
+        if (user === "") { openCloudPopup("login"); return }
+        if (ledManager.cloudSavePwd()) ledManager.setCloudPwd(pwd)
+        ledManager.cloud_Login(user, pwd)
+    }
+    function cloudPopupFromList(name, listed) {
+        if (name === "newController") popCloudNewController.listed = listed
+        openCloudPopup(name)
     }
     function findClicked() {
         if (ledManager.communicationMode !== 0) {
@@ -223,7 +240,7 @@ ApplicationWindow {
         lmSystemAdvancedMenu.clear()
         // Rows whose only action is a popup of the controller side stay hidden until it exists.
         var adv = [
-            menuRow(qsTr("Test"), 0, false), menuRow(qsTr("Brightening"), 1),
+            menuRow(qsTr("Test"), 0), menuRow(qsTr("Brightening"), 1),
             menuRow(qsTr("Weitiao"), 2), menuRow(qsTr("CloseHotDot"), 3),
             menuRow(qsTr("PointFrequency"), 4), menuRow(qsTr("setRouter"), 5, false, false),
             menuRow(qsTr("TracingPoint"), 6),
@@ -235,7 +252,7 @@ ApplicationWindow {
             menuRow("", -1),
             menuRow(qsTr("UnlockSettings"), 11), menuRow(qsTr("AddFont"), 12),
             menuRow("", -1, true, false),
-            menuRow(qsTr("RemoteControl"), 13, false), menuRow(qsTr("特定固件升级"), 14),
+            menuRow(qsTr("RemoteControl"), 13), menuRow(qsTr("特定固件升级"), 14),
             menuRow(qsTr("Set WiFi hotspot password"), 15, false)
         ]
         for (var j = 0; j < adv.length; ++j) lmSystemAdvancedMenu.append(adv[j])
@@ -305,6 +322,7 @@ ApplicationWindow {
     }
     function advancedMenuClicked(type) {
         switch (type) {
+        case 0: if (directLink()) ledManager.showTestView(); else showControllerChooser(8); break
         case 6: sendCommand(15, ""); break
         // the command popups: read the controller's value first, which opens the popup
         case 1: if (directLink()) ledManager.readCmdSetting(3); else showControllerChooser(9); break
@@ -324,6 +342,7 @@ ApplicationWindow {
             break
         case 12: fontDownload.open(); break
         case 14: commands.openSpecialUpgrade(); break
+        case 13: commands.openRemoteControl(); break
         }
     }
     function addAreaClicked(row) {
@@ -1145,6 +1164,8 @@ ApplicationWindow {
     }
 
     SendProgressPopup { id: progressPopup; objectName: "progressPopup"; parent: Overlay.overlay }
+    // the test scan of the menu's "Test" row; the settings page has its own
+    TestScanPopup { id: testScanPopup; objectName: "menuTestScanPopup"; parent: Overlay.overlay; opensOnRequest: stack.depth === 1 }
 
     // --- popups of the controller list and the direct-mode password ---------------------------
     ClientChooser {
@@ -1155,6 +1176,7 @@ ApplicationWindow {
         onMessage: showMsg(text)
         onQuestion: showQuestionWithPara(text, type, para)
         onOperationChosen: runChooserOperation(op)
+        onCloudPopupWanted: cloudPopupFromList(name, listed)
     }
     DirectPasswordPopup {
         id: directPasswordPopup
@@ -1162,6 +1184,7 @@ ApplicationWindow {
         parent: Overlay.overlay
         onMessage: showMsg(text)
         onHistoryWanted: pwdUsagePopup.open()
+        onCloudPassword: cloudPasswordGiven(pwd)
     }
     PasswordUsagePopup {
         id: pwdUsagePopup

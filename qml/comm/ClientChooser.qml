@@ -8,12 +8,15 @@ import "Controllers.js" as Ctl
 // passwords, and the operation the list was opened for (0 sends, others are commands).
 Popup {
     id: root
-    // rows {num, name, ip, mac, card, ver, para, ol, cardPwd, savedPwd, chk, status, screen}
+    // rows {num, name, ip, mac, card, ver, para, ol, cardPwd, savedPwd, chk, status, screen, payment}
     property ListModel clients: ListModel {}
     property int operation: 0
     readonly property int mode: ledManager.communicationMode
     readonly property bool staticList: mode === 1 && ledManager.lanMode === 1
     property bool searching: false
+    readonly property bool cloud: mode === 3
+    // the operation to open the list with once the cloud login succeeded (-1 the list alone)
+    property int afterLogin: -1
     property alias addPopup: addPopup
     property alias changePwdPopup: changePwd
     property alias networkPwdPopup: networkPwd
@@ -22,6 +25,8 @@ Popup {
     signal question(string text, int type, string para)
     // a command operation was chosen for the selection now set with setClientNum
     signal operationChosen(int op)
+    // a popup of the cloud account: "newController" with the numbers listed
+    signal cloudPopupWanted(string name, var listed)
 
     modal: true
     anchors.centerIn: Overlay.overlay
@@ -34,6 +39,7 @@ Popup {
 
     function openFor(op) {
         operation = op
+        if (cloud) showCloudGroups()
         open()
         if (mode === 1 && ledManager.lanMode === 0 && clients.count === 0)
             search()
@@ -68,7 +74,8 @@ Popup {
             return i
         clients.append({ num: num, name: num, ip: "", mac: "", card: "", ver: "", para: "", ol: 0,
                          cardPwd: "", savedPwd: "", chk: true, status: "",
-                         screen: Math.max(0, ledManager.currentScreenIndex) })
+                         screen: cloud ? ledManager.cloudCardUsedScreenIndex(num) : Math.max(0, ledManager.currentScreenIndex),
+                         payment: false })
         if (ledManager.showClientByGroup)
             sortByGroup()
         return rowOf(num)
@@ -93,6 +100,43 @@ Popup {
     function groupName(i) {
         var names = ledManager.allScreenName
         return i >= 0 && i < names.length ? names[i] : ""
+    }
+
+    // --- the cloud account's devices ------------------------------------------------------------
+    // Each device shows the screen group the account files it under.
+    function showCloudGroups() {
+        for (var i = 0; i < clients.count; ++i)
+            clients.setProperty(i, "screen", ledManager.cloudCardUsedScreenIndex(clients.get(i).num))
+        if (ledManager.showClientByGroup) sortByGroup()
+    }
+    function tickedNumbers() {
+        var out = []
+        for (var i = 0; i < clients.count; ++i)
+            if (clients.get(i).chk) out.push(clients.get(i).num)
+        return out
+    }
+    // Asks the server which of the ticked devices are on line; each is off line until it answers.
+    function cloudRefresh() {
+        var nums = tickedNumbers()
+        if (nums.length === 0) { message(qsTr("TickControllersFirst")); return }
+        ledManager.setClientNum(nums.join(","))
+        ledManager.cloud_Refresh()
+    }
+    // Leaving the account: its devices leave the list, and the login comes back.
+    function cloudLogOut() {
+        finish()
+        clients.clear()
+        refreshCaption()
+        ledManager.cloud_Operate(2, "")
+    }
+    function cloudAdd() {
+        var listed = []
+        for (var i = 0; i < clients.count; ++i) listed.push(clients.get(i).num)
+        cloudPopupWanted("newController", listed)
+    }
+    function setGroup(row, index) {
+        clients.setProperty(row, "screen", index)
+        ledManager.setCloudCardUsedScreenIndex(clients.get(row).num, index)
     }
 
     // --- what the rows offer ------------------------------------------------------------------
@@ -181,6 +225,26 @@ Popup {
             ledManager.refreshBtnCaption(0, 0)
         }
         function onShowClientByGroupChanged(on) { if (on) root.sortByGroup() }
+        function onCloudOLStateChanged(num, ol) {
+            var i = root.rowOf(num)
+            if (i < 0) return
+            root.clients.setProperty(i, "ol", ol ? 1 : 0)
+            root.refreshCaption()
+        }
+        // the devices whose service must be paid for are marked, and the operator told once
+        function onClientPaymentIsRequired(ids) {
+            var nums = String(ids).split(",")
+            for (var i = 0; i < root.clients.count; ++i)
+                root.clients.setProperty(i, "payment", nums.indexOf(root.clients.get(i).num) >= 0)
+            root.message(qsTr("paymentMessage"))
+        }
+        // a successful login shows the account's devices
+        function onCloudOperate(type, para) {
+            if (type !== 0 || !root.cloud) return
+            var op = root.afterLogin
+            root.afterLogin = -1
+            if (!root.opened) root.openFor(op)
+        }
     }
 
     AddControllerPopup {
@@ -249,6 +313,24 @@ Popup {
                 text: qsTr("Please input a password")
                 onClicked: networkPwd.openFor("")
             }
+            Button {
+                objectName: "clientCloudRefresh"
+                visible: root.cloud
+                text: qsTr("Refresh")
+                onClicked: root.cloudRefresh()
+            }
+            Button {
+                objectName: "clientCloudAdd"
+                visible: root.cloud
+                text: qsTr("AddController")
+                onClicked: root.cloudAdd()
+            }
+            Button {
+                objectName: "clientCloudLogout"
+                visible: root.cloud
+                text: qsTr("LogOut")
+                onClicked: root.cloudLogOut()
+            }
             Switch {
                 id: groupSwitch
                 objectName: "clientByGroup"
@@ -302,7 +384,8 @@ Popup {
                         objectName: "clientText" + index
                         width: parent.width
                         elide: Text.ElideRight
-                        text: model.num + "  " + model.name + "  " + model.ip
+                        // a cloud device's registered number is its number again
+                        text: model.num + (model.name !== model.num ? "  " + model.name : "") + "  " + model.ip
                               + (model.card !== "" ? "  " + model.card + " " + model.ver : "")
                               + (model.para !== "" ? "  " + model.para : "")
                         color: model.ol > 0 ? Theme.controlText : "#8a8f96"
@@ -315,6 +398,14 @@ Popup {
                             text: model.status
                             color: "#5a6069"
                             font.pixelSize: Theme.smallFontSize
+                        }
+                        Text {
+                            objectName: "clientPayment" + index
+                            visible: model.payment === true
+                            text: qsTr("paymentRequired")
+                            color: Theme.danger
+                            font.pixelSize: Theme.smallFontSize
+                            font.bold: true
                         }
                         Text {
                             objectName: "clientPwdLink" + index
@@ -334,14 +425,12 @@ Popup {
                     spacing: 4
                     ComboBox {
                         objectName: "clientScreen" + index
-                        visible: root.operation === 0 && ledManager.allScreenName.length > 1
+                        // the group a device is sent from; in cloud mode the account's filing
+                        visible: (root.operation === 0 || root.cloud) && ledManager.allScreenName.length > 1
                         width: visible ? 120 : 0
                         model: ledManager.allScreenName
                         currentIndex: row.screenIndex
-                        onActivated: {
-                            root.clients.setProperty(row.rowIndex(), "screen", index)
-                            ledManager.setCloudCardUsedScreenIndex(root.clients.get(row.rowIndex()).num, index)
-                        }
+                        onActivated: root.setGroup(row.rowIndex(), index)
                     }
                     Button {
                         objectName: "clientReset" + index

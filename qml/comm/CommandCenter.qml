@@ -28,6 +28,7 @@ Item {
     property alias exportPopup: exportPopup
     property alias specialUpgrade: specialUpgrade
     property alias networkSetter: networkSetter
+    property alias remoteControl: remoteControl
 
     signal showMessage(string text, string title)
     // the network settings read (types 4 and 8) as Logic.networkFields gives them
@@ -103,6 +104,7 @@ Item {
     function openAutoSend() { autoSendPopup.openFresh() }
     function openExport() { exportPopup.openFresh() }
     function openSpecialUpgrade() { specialUpgrade.open() }
+    function openRemoteControl() { remoteControl.openWith(ledManager.sensorRectCount(1), ledManager.sensorRectCount(2)) }
 
     Connections {
         target: ledManager
@@ -150,4 +152,5 @@ Item {
         onProblem: root.say(text)
         onDefaultServerAsked: service.openKind(1, [])
     }
+    RemoteControlPopup { id: remoteControl; objectName: "remoteControlPopup"; onProblem: root.say(text) }
 }

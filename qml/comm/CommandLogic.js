@@ -134,10 +134,28 @@ function hotspotPwdProblem(pwd) {
     return ""
 }
 
-// Remote control: one programmer item per chosen action, "(2)code_(2)index_value"; code
-// 129 is a counter, 130 a stopwatch; index is 1-based.
+// Remote control: the controller acts on the screen's counter and stopwatch areas as their
+// own buttons do. One programmer item per ticked area, "(2)code_(2)number_action": code 129
+// for a counter and 130 for a stopwatch (2 bytes), number the 1-based position of the area
+// among the screen's areas of its kind (2 bytes), then the action (1 byte): counters 0
+// reset to the start value, 1 add one step, 2 take one step away; stopwatches 0 reset,
+// 1 start, 2 pause. "" for what cannot be an item.
+var remoteActions = 3
 function programmerItem(kind, index, action) {
+    index = Number(index)
+    action = Number(action)
+    if ((kind !== 1 && kind !== 2) || !isFinite(index) || index < 0 || index > 65534 || Math.floor(index) !== index
+            || !isFinite(action) || action < 0 || action >= remoteActions || Math.floor(action) !== action)
+        return ""
     return "(2)" + (kind === 2 ? 130 : 129) + "_(2)" + (index + 1) + "_" + action
+}
+// The command text of the ticked areas (counters first): "" when none is ticked.
+function remoteControlText(counters, counterAction, stopwatches, stopwatchAction) {
+    var items = []
+    for (var i = 0; i < counters.length; ++i) items.push(programmerItem(1, counters[i], counterAction))
+    for (var j = 0; j < stopwatches.length; ++j) items.push(programmerItem(2, stopwatches[j], stopwatchAction))
+    if (items.indexOf("") >= 0) return ""
+    return programmerText(items)
 }
 function programmerText(items) { return items.join(";") }
 

@@ -12,13 +12,15 @@ ShellPopup {
     cancelText: qsTranslate("MainInterface", "Close")
     property bool scanning: false
     property int lastCandidate: -1
+    // whether this view is the one the program's permission (canShowTestView) opens
+    property bool opensOnRequest: true
 
     onAccepted: scanning ? ledManager.cmd_stopTestScan() : ledManager.cmd_startTestScan()
     onClosed: if (scanning) ledManager.cmd_stopTestScan()
 
     Connections {
         target: ledManager
-        function onCanShowTestView() { root.open() }
+        function onCanShowTestView() { if (root.opensOnRequest) root.open() }
         function onScanStateChanged(isScanning) { root.scanning = isScanning }
         function onCorrectScan(val) { root.lastCandidate = val }
     }

@@ -525,3 +525,34 @@ void QmlHarness::stopFakeCard()
         m_fakeCard->stop();
     m_fakeCard.reset();
 }
+
+bool QmlHarness::startFakeCloud(const QString &scenarioJson)
+{
+    stopFakeCloud();
+    m_fakeCloud = std::make_shared<testsupport::FakeCloud>();
+    QString error;
+    if (!m_fakeCloud->start(QJsonDocument::fromJson(scenarioJson.toUtf8()).object(), &error)) {
+        qWarning("fake cloud: %s", qPrintable(error));
+        m_fakeCloud.reset();
+        return false;
+    }
+    m_manager->setCloudServerIP(m_fakeCloud->address());
+    return true;
+}
+
+QVariantList QmlHarness::fakeCloudReceived(const QString &request)
+{
+    return m_fakeCloud ? m_fakeCloud->received(request).toVariantList() : QVariantList();
+}
+
+bool QmlHarness::scriptFakeCloud(const QString &request, const QString &answerJson)
+{
+    return m_fakeCloud && m_fakeCloud->script(request, QJsonDocument::fromJson(answerJson.toUtf8()).object());
+}
+
+void QmlHarness::stopFakeCloud()
+{
+    if (m_fakeCloud)
+        m_fakeCloud->stop();
+    m_fakeCloud.reset();
+}

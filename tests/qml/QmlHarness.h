@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "support/FakeCard.h"
+#include "support/FakeCloud.h"
 #include "support/PeerProcess.h"
 
 class LEDImageProvider;
@@ -140,6 +141,14 @@ public:
     Q_INVOKABLE void clearFakeCard();
     Q_INVOKABLE void stopFakeCard();
 
+    // The fake cloud server (tests/support/FakeCloud) for the rest of the test file, or until
+    // stopped; the setting "CloudServerIP" points at it. Its decoded requests of one name
+    // ("" for all); the next answer to a request (the fake's script op, answer as JSON text).
+    Q_INVOKABLE bool startFakeCloud(const QString &scenarioJson);
+    Q_INVOKABLE QVariantList fakeCloudReceived(const QString &request);
+    Q_INVOKABLE bool scriptFakeCloud(const QString &request, const QString &answerJson);
+    Q_INVOKABLE void stopFakeCloud();
+
     // The fake download server (tests/peers/fakedownload.py) for the rest of the test
     // file: it serves files written by serveDownload under its folder, and the program's
     // "DownloadServer" and "DownloadServiceKey" point at it. False outside the private
@@ -167,6 +176,7 @@ private:
     QStringList m_links;
     int m_quitCount = 0;
     std::shared_ptr<testsupport::FakeCard> m_fakeCard;
+    std::shared_ptr<testsupport::FakeCloud> m_fakeCloud;
     std::shared_ptr<testsupport::PeerProcess> m_fakeDownload;
     int m_chooserRequests = 0;
 };

@@ -628,10 +628,29 @@ class FakeCards:
                 dec["testBytes"] = hexs(payload[8:-1])
         if cmd == 0x0D and len(payload) == 17:
             dec["name"] = "timer power"
+        if cmd == 0x16:
+            return b"\x88", dict(dec, **self.programmer_items(payload))
         if cmd == 0x07 and len(payload) == 15:
             s, m, h, D, M, W, Y = payload[7:14]
             dec["clock"] = "20%02d-%02d-%02d %02d:%02d:%02d weekday %d" % (Y, M, D, h, m, s, W)
         return b"\x88", dict(dec, verdict="ok")
+
+    @staticmethod
+    def programmer_items(payload):
+        """Programmer command: 00 00 16 00 00, the block length (16 bits), the block of items
+        (each a 16-bit length and its bytes), 04. The items in hexadecimal."""
+        if len(payload) < 12:
+            return {"name": "programmer", "verdict": "short frame"}
+        size = struct.unpack(">H", payload[9:11])[0]
+        block = payload[11:-1]
+        items, pos = [], 0
+        while pos + 2 <= len(block):
+            n = struct.unpack(">H", block[pos:pos + 2])[0]
+            items.append(hexs(block[pos + 2:pos + 2 + n]))
+            pos += 2 + n
+        ok = payload[7:9] == b"\x00\x00" and size == len(block) and pos == len(block)
+        return {"name": "programmer", "items": items,
+                "verdict": "ok" if ok else "block of %d bytes, %d declared" % (len(block), size)}
 
     def upgrade_header(self, card, payload):
         length = struct.unpack(">I", payload[-4:])[0] if len(payload) >= 15 else 0

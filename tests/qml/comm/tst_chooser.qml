@@ -176,6 +176,49 @@ TestCase {
         harness.stopFakeCard()
     }
 
+    // The menu's initialisation and test rows outside direct mode: the list first, then the
+    // initialisation popup (operation 12) or the test scan (operation 8) for the controller chosen.
+    function test_2b_initialise_and_test_through_the_list() {
+        chooser.clients.clear()
+        ledManager.setNetworkCardPwdToIni("A1B2C3", "pw1")
+        verify(harness.startFakeCard('{"cards": [{"address": "10.47.0.1", "number": "A1B2C3", "name": "Hall",'
+                                     + ' "networkPassword": "pw1", "statusInterval": 0.2}]}', "q8", ["10.47.0.2/24"]))
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        function usable() { var r = row("A1B2C3"); return r !== null && r.ol === 1 && r.cardPwd === "pw1" && r.savedPwd === "pw1" }
+        function cardGot(command) {
+            return harness.fakeCardReceived("lan").filter(function (e) { return e.dir === "in" && e.command === command })
+        }
+
+        win.questionYes(2, "")
+        tryCompare(chooser, "opened", true)
+        compare(chooser.operation, 12)
+        tryVerify(usable, 20000)
+        click("clientOk", chooser.contentItem)
+        tryCompare(chooser, "visible", false)
+        var init = win.commands.initCard
+        tryCompare(init, "opened", true)
+        verify(!findChild(init.contentItem, "initCardPopupSuper").visible) // direct links only
+        click("initCardPopupOk", init.contentItem)
+        tryVerify(function () { return cardGot("98").length === 1 }, 10000)
+        compare(cardGot("98")[0].verdict, "ok")
+
+        win.advancedMenuClicked(0)
+        tryCompare(chooser, "opened", true)
+        compare(chooser.operation, 8)
+        tryVerify(usable, 20000)
+        click("clientOk", chooser.contentItem)
+        var scan = child("menuTestScanPopup")
+        tryCompare(scan, "opened", true)
+        click("menuTestScanPopupOk", scan.contentItem)
+        tryCompare(scan, "scanning", true)
+        tryVerify(function () { return cardGot("97").some(function (e) { return e.name === "test scan" }) }, 10000)
+        scan.close()
+        tryCompare(scan, "scanning", false)
+        harness.stopFakeCard()
+        chooser.clients.clear()
+    }
+
     // Unticked or unusable rows leave nothing to send to.
     function test_3_nothing_to_send() {
         chooser.clients.clear()

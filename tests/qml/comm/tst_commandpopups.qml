@@ -486,7 +486,14 @@ Item {
                 { tag: "Wi-Fi password of 9", got: Logic.wifiPwdProblem("123456789"), want: "Password length cannot exceed 8" },
                 { tag: "hotspot password of 64", got: Logic.hotspotPwdProblem(new Array(65).join("a")), want: "hotspotPasswordTooLong" },
                 { tag: "level row 16", got: String(Logic.levelValue(16)), want: "-1" },
-                { tag: "brightness step level 16", got: Logic.timerBrightText([{ on: true, time: "07:00", level: 16 }]).problem, want: "ParaError" }
+                { tag: "brightness step level 16", got: Logic.timerBrightText([{ on: true, time: "07:00", level: 16 }]).problem, want: "ParaError" },
+                // remote control: counters 129, stopwatches 130, 1-based area numbers, one action byte
+                { tag: "counters 1 and 3 reset", got: Logic.remoteControlText([0, 2], 0, [], 1), want: "(2)129_(2)1_0;(2)129_(2)3_0" },
+                { tag: "counter and stopwatch", got: Logic.remoteControlText([1], 2, [0], 1), want: "(2)129_(2)2_2;(2)130_(2)1_1" },
+                { tag: "remote action 3", got: Logic.programmerItem(1, 0, 3), want: "" },
+                { tag: "remote action 1.5", got: Logic.programmerItem(2, 0, 1.5), want: "" },
+                { tag: "remote area -1", got: Logic.remoteControlText([-1], 1, [], 1), want: "" },
+                { tag: "remote kind 3 (Modbus)", got: Logic.programmerItem(3, 0, 1), want: "" }
             ]
         }
         function test_logicChecks(d) { compare(d.got, d.want) }

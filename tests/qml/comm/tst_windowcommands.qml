@@ -9,6 +9,7 @@ TestCase {
     when: windowShown
 
     property var win: null
+    property bool remoteCardUp: false
     SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
 
     function tr(context, key) { return qsTranslate(context, key) }
@@ -30,7 +31,8 @@ TestCase {
     function cleanup() {
         var c = win.commands
         var popups = [c.levelPopup, c.timerPower, c.timerBright, c.textPopup, c.brightening, c.fineAdjust,
-                      c.initCard, c.wizard, c.service, c.moduleInfo, c.readBack, c.specialUpgrade, c.networkSetter]
+                      c.initCard, c.wizard, c.service, c.moduleInfo, c.readBack, c.specialUpgrade, c.networkSetter,
+                      c.remoteControl]
         for (var i = 0; i < popups.length; ++i) popups[i].close()
         wait(0)
     }
@@ -143,6 +145,83 @@ TestCase {
         var f = harness.fakeCardReceived("direct").filter(function (e) { return e.dir === "in" && e.command === "0A" })
         compare(f[0].hex, "AA55AA5500000AFB04")
         harness.stopFakeCard()
+    }
+
+    // The remote control from the menu: its rows are the screen's counters and stopwatches,
+    // each ticked area one item of the command, which goes to the card on the hotspot
+    // whatever the communication mode.
+    function choose(combo, i) {
+        mouseClick(combo)
+        tryCompare(combo.popup, "opened", true)
+        var row = null
+        tryVerify(function () { row = combo.popup.contentItem.itemAtIndex(i); return row !== null })
+        waitForRendering(combo.popup.contentItem)
+        mouseClick(row)
+        tryCompare(combo.popup, "visible", false)
+        compare(combo.currentIndex, i)
+    }
+    function test_remoteControl_data() {
+        return [
+            { tag: "first counter reset", counters: [0], ca: 0, stopwatches: [], sa: 1, items: ["0081000100"],
+              hint: ["startsAt %1", "0"] },
+            { tag: "first counter adds its step", counters: [0], ca: 1, stopwatches: [], sa: 1, items: ["0081000101"],
+              hint: ["stepOf %1", "1"] },
+            { tag: "both counters take a step away", counters: [0, 1], ca: 2, stopwatches: [], sa: 1,
+              items: ["0081000102", "0081000202"] },
+            { tag: "second counter and the stopwatch", counters: [1], ca: 1, stopwatches: [0], sa: 1,
+              items: ["0081000201", "0082000101"] },
+            { tag: "stopwatch paused in LAN mode", mode: 1, counters: [], ca: 1, stopwatches: [0], sa: 2,
+              items: ["0082000102"] },
+            { tag: "nothing ticked", counters: [], ca: 1, stopwatches: [], sa: 1, items: [] }
+        ]
+    }
+    function test_remoteControl(d) {
+        // each area in a program of its own, on a screen with room for its name and reading
+        if (ledManager.sensorRectCount(1) < 2) {
+            ledManager.screenWidth = 256
+            ledManager.screenHeight = 64
+        }
+        while (ledManager.sensorRectCount(1) < 2) { ledManager.addProgram(); verify(ledManager.addRect(11, 1)) }
+        while (ledManager.sensorRectCount(2) < 1) { ledManager.addProgram(); verify(ledManager.addRect(11, 2)) }
+        if (!remoteCardUp) {
+            verify(harness.startFakeCard('{"cards": [{"address": "192.168.47.1", "netmask": "255.255.255.0",'
+                                         + ' "password": "40719263"}]}', "rc", ["192.168.47.2/24"]))
+            remoteCardUp = true
+        }
+        harness.clearFakeCard()
+        ledManager.communicationMode = d.mode || 0
+        clickAdvanced(13)
+        var p = win.commands.remoteControl
+        tryCompare(p, "opened", true)
+        compare(p.counters, 2)
+        compare(p.stopwatches, 1)
+        waitForRendering(p.contentItem)
+        for (var i = 0; i < 2; ++i) {
+            var c = findChild(p.contentItem, "remoteCounter" + i)
+            if (c.checked !== (d.counters.indexOf(i) >= 0)) mouseClick(c)
+        }
+        var s = findChild(p.contentItem, "remoteStopwatch0")
+        if (s.checked !== (d.stopwatches.indexOf(0) >= 0)) mouseClick(s)
+        choose(findChild(p.contentItem, "remoteCounterAction"), d.ca)
+        choose(findChild(p.contentItem, "remoteStopwatchAction"), d.sa)
+        if (d.hint) compare(findChild(p.contentItem, "remoteHint").text, tr("RemoteControlPopup", d.hint[0]).arg(d.hint[1]))
+        mouseClick(findChild(p.contentItem, "remoteControlPopupOk"))
+        function sent() {
+            return harness.fakeCardReceived("direct").filter(function (e) { return e.dir === "in" && e.command === "16" })
+        }
+        if (d.items.length === 0) {
+            tryCompare(win.msgDlg, "opened", true)
+            compare(findChild(win.msgDlg.contentItem, "dlgMessage").text, tr("RemoteControlPopup", "NoAreaSelected"))
+            wait(200)
+            compare(sent().length, 0)
+        } else {
+            tryVerify(function () { return sent().length === 1 }, 10000)
+            compare(sent()[0].items, d.items)
+            compare(sent()[0].verdict, "ok")
+            compare(results.count, 0) // success is silent
+            verify(p.opened) // a remote stays in the hand
+        }
+        p.close()
     }
 
     // The screen settings read back: the same as the screen's after "ReadSettings" is a
