@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "support/FakeCard.h"
+#include "support/FakeCloud.h"
 #include "support/PeerProcess.h"
 
 class LEDImageProvider;
@@ -149,6 +150,20 @@ public:
     Q_INVOKABLE bool serveDownloadCopy(const QString &relative, const QString &sourcePath);
     Q_INVOKABLE QStringList fakeDownloadRequests();
 
+    // --- registration: the fake SMS endpoint and the fake cloud ---
+    // The fake SMS endpoint (tests/peers/fakesms.py, HTTPS with its own certificate) for
+    // the rest of the test file, with the program's SMS settings pointing at it; false
+    // outside the private network. The requests it received, each {phone, code, signatureOk,
+    // problems}; the answer it gives from now on (see fakesms.py's variants).
+    Q_INVOKABLE bool startFakeSms();
+    Q_INVOKABLE QVariantList fakeSmsRequests();
+    Q_INVOKABLE void fakeSmsVariant(const QString &variant, const QString &message = QString());
+    // The fake cloud (tests/support/FakeCloud) with that scenario, "CloudServerIP" pointing
+    // at it; the requests of one kind it received (decoded), and the faults it found.
+    Q_INVOKABLE bool startFakeCloud(const QString &scenarioJson);
+    Q_INVOKABLE QVariantList fakeCloudReceived(const QString &request);
+    Q_INVOKABLE QVariantList fakeCloudProblems();
+
     // The picture the program's provider serves for id, asked directly (not through QML).
     Q_INVOKABLE QObject *providerImage(const QString &id);
     // Empty when every opaque pixel of the provider's picture for id shows unchanged in the
@@ -168,6 +183,8 @@ private:
     int m_quitCount = 0;
     std::shared_ptr<testsupport::FakeCard> m_fakeCard;
     std::shared_ptr<testsupport::PeerProcess> m_fakeDownload;
+    std::shared_ptr<testsupport::PeerProcess> m_fakeSms;
+    std::shared_ptr<testsupport::FakeCloud> m_fakeCloud;
     int m_chooserRequests = 0;
 };
 
