@@ -352,6 +352,15 @@ QStringList QmlHarness::fakeDownloadRequests()
     return out;
 }
 
+void QmlHarness::fakeDownloadFault(const QVariantMap &order)
+{
+    if (!m_fakeDownload)
+        return;
+    const int seen = m_fakeDownload->linesWith(QStringLiteral("control"), 0, 0).size();
+    m_fakeDownload->send(QJsonObject::fromVariantMap(order));
+    m_fakeDownload->linesWith(QStringLiteral("control"), seen + 1);
+}
+
 // --- registration: the fake SMS endpoint and the fake cloud ------------------------------
 
 namespace {

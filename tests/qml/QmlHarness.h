@@ -149,6 +149,9 @@ public:
     Q_INVOKABLE bool serveDownload(const QString &relative, const QString &text);
     Q_INVOKABLE bool serveDownloadCopy(const QString &relative, const QString &sourcePath);
     Q_INVOKABLE QStringList fakeDownloadRequests();
+    // A fault of the fake download server for its next request(s), as fakedownload.py
+    // reads it ({"fault": NAME, "path": PATH, "times": N}).
+    Q_INVOKABLE void fakeDownloadFault(const QVariantMap &order);
 
     // --- registration: the fake SMS endpoint and the fake cloud ---
     // The fake SMS endpoint (tests/peers/fakesms.py, HTTPS with its own certificate) for
