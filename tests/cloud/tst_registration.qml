@@ -191,8 +191,16 @@ Item {
             tryCompare(popup, "countdown", 120, 8000)
             var sent = harness.fakeSmsRequests()
             compare(sent.length, before + 2)
-            // an account code that exists already
             type("registerVerification", sent[sent.length - 1].code)
+            // no cloud server to reach
+            var address = ledManager.cloudServerIP
+            ledManager.cloudServerIP = ""
+            ok()
+            compare(popup.waiting, false)
+            compare(problem(), qsTranslate("LEDManager", "CloudConnectFailed"))
+            verify(popup.opened)
+            // an account code that exists already
+            ledManager.cloudServerIP = address
             ok()
             tryCompare(popup, "waiting", false, 8000)
             verify(popup.opened)
