@@ -343,6 +343,9 @@ public:
     Q_INVOKABLE bool dlDownloaded(int index);
     // Ends a download: the connection closes, nothing is queued.
     Q_INVOKABLE void dlClose();
+    // Background downloads: whether the task is a thumbnail (fetched with the index, for
+    // the list) rather than an image the operator may choose.
+    Q_INVOKABLE bool dlIsThumbnail(int index) const;
     const QList<DownloadTask> &downloadTasks() const { return m_downloadTasks; }
     int downloadKind() const { return m_dlKind; }
     // --- SMS verification codes (cloud) -------------------------------------------------

@@ -598,6 +598,12 @@ QString LEDManager::dlFileDisplayName(int index)
     return names.first().isEmpty() ? task.fileName : names.first();
 }
 
+bool LEDManager::dlIsThumbnail(int index) const
+{
+    return m_dlKind == Dl::Backgrounds && index >= 0 && index < m_downloadTasks.size()
+        && m_downloadTasks.at(index).displayName.isEmpty();
+}
+
 bool LEDManager::dlDownloaded(int index)
 {
     if (index < 0 || index >= m_downloadTasks.size())

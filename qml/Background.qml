@@ -101,8 +101,17 @@ Popup {
                 text: qsTr("Cancel")
                 onUserClicked: root.close()
             }
+            ButtonItem {
+                objectName: "backgroundDownload"
+                width: Theme.buttonWidth * 2
+                text: qsTr("DownloadBackgrounds")
+                onUserClicked: downloads.openFor(root.resType)
+            }
         }
     }
+
+    // more backgrounds of this category from the download server; they join the grid
+    BackgroundDownload { id: downloads }
 
     KAVMessageDialog {
         id: question

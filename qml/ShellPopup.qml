@@ -9,6 +9,7 @@ Popup {
     property string caption: ""
     property string okText: qsTranslate("MainInterface", "OK")
     property string extraText: ""
+    property bool extraEnabled: true
     property bool okEnabled: true
     property string cancelText: qsTranslate("MainInterface", "Cancel")
     property alias body: holder.contentItem
@@ -35,6 +36,7 @@ Popup {
             Button {
                 objectName: root.objectName + "Extra"
                 visible: root.extraText !== ""
+                enabled: root.extraEnabled
                 text: root.extraText
                 onClicked: root.extra()
             }

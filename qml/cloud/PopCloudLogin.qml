@@ -4,6 +4,7 @@ import "qrc:/"
 
 // The cloud login: the user code and password, and whether the password is remembered.
 // The choice, the code and (when remembered) the password are stored before logging in.
+// Its register link opens the registration with a texted verification code.
 ShellPopup {
     id: root
     objectName: "popCloudLogin"
@@ -11,6 +12,7 @@ ShellPopup {
     okText: qsTranslate("LEDManager", "Login")
     onAboutToShow: {
         problem.text = ""
+        problem.color = "red"
         if (user.text === "")
             user.text = ledManager.cloudUser()
         remember.checked = ledManager.cloudSavePwd()
@@ -18,14 +20,17 @@ ShellPopup {
     }
     onAccepted: {
         if (user.text === "") {
+            problem.color = "red"
             problem.text = qsTr("pleaseInputUserCode")
             return
         }
         if (pwd.text === "") {
+            problem.color = "red"
             problem.text = qsTr("pleaseInputPassword")
             return
         }
         problem.text = ""
+        problem.color = "red"
         ledManager.setCloudSavePwd(remember.checked)
         ledManager.setCloudUser(user.text)
         ledManager.setCloudPwd(remember.checked ? pwd.text : "")
@@ -38,5 +43,26 @@ ShellPopup {
         CloudPasswordField { id: pwd; objectName: "cloudPassword"; caption: qsTr("Password") }
         CheckBox { id: remember; objectName: "cloudRemember"; text: qsTr("RememberPassword") }
         Text { id: problem; objectName: "cloudLoginProblem"; color: "red"; visible: text !== "" }
+        Text {
+            objectName: "cloudRegisterLink"
+            text: qsTranslate("LEDManager", "Register")
+            color: Theme.accent
+            font.underline: true
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: registration.open()
+            }
+        }
+    }
+    PopVerfiCode {
+        id: registration
+        // the new account's code is ready to log in with
+        onRegistered: {
+            user.text = code
+            pwd.text = ""
+            problem.color = Theme.controlText
+            problem.text = registration.message
+        }
     }
 }

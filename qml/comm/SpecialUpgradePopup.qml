@@ -3,16 +3,85 @@ import QtQuick.Controls 2.15
 import "qrc:/"
 
 // The firmware upgrade with the firmware carried by the program or downloaded into its
-// firmware library, chosen by the connected controller's model.
+// firmware library, chosen by the connected controller's model. Updating the library
+// downloads what the server has newer; the popup shows its progress and how it ended.
 ShellPopup {
     id: root
     caption: qsTr("SpecialUpgrade")
     okText: qsTr("FirmwareUpgrade")
     extraText: qsTr("UpdateFirmwareLib")
+    okEnabled: !downloading
+    extraEnabled: !downloading
     readonly property string confirmText: qsTr("ConfirmUpgrade")
     signal upgradeAsked()
 
+    // the firmware library is being updated
+    property bool downloading: false
+    // share of the library's new files received, 0–100
+    property int progress: 0
+    // how the last update went (empty before the first one)
+    property string status: ""
+
+    function finish(text) {
+        downloading = false
+        status = text
+    }
+
+    onAboutToShow: if (!downloading) { status = ""; progress = 0 }
     onAccepted: { close(); upgradeAsked() }
-    onExtra: { close(); ledManager.dlStartConnect(2) }
-    body: Label { width: 360; wrapMode: Text.WordWrap; text: qsTr("SpecialUpgradeTip") }
+    onExtra: {
+        progress = 0
+        status = qsTr("firmwareLibUpdating")
+        downloading = true
+        ledManager.dlStartConnect(2)
+    }
+    // closing while the library is updated stops the update
+    onClosed: if (downloading) { ledManager.dlClose(); finish("") }
+
+    Connections {
+        target: ledManager
+        enabled: root.downloading
+        // each finished file reports the share done so far on row 0
+        function onDlStatusChanged(index, value) {
+            if (index !== 0 || value <= root.progress)
+                return
+            root.progress = Math.min(100, value)
+            if (value >= 100)
+                root.finish(qsTr("firmwareLibUpdated"))
+        }
+        function onCommandResult(cmd, text) {
+            var c = cmd & 0xFF
+            if (c === 0xF9) { root.finish(text); return }
+            if (c !== 0)
+                return
+            // a retried index is not the end; the other messages of the download are
+            if (text === qsTranslate("LEDManager", "UnknownIndexFile"))
+                root.status = text
+            else if (["downloadServiceNotRun", "downloadResourceFailed", "allFirmwareIsUpToDate"]
+                     .some(function(k) { return qsTranslate("LEDManager", k) === text }))
+                root.finish(text)
+        }
+    }
+
+    body: Column {
+        spacing: 8
+        width: 360
+        Label { width: parent.width; wrapMode: Text.WordWrap; text: qsTr("SpecialUpgradeTip") }
+        ProgressBar {
+            objectName: "firmwareLibProgress"
+            width: parent.width
+            from: 0
+            to: 100
+            value: root.progress
+            indeterminate: root.downloading && root.progress === 0
+            visible: root.downloading || root.progress > 0
+        }
+        Label {
+            objectName: "firmwareLibStatus"
+            width: parent.width
+            wrapMode: Text.WordWrap
+            visible: text !== ""
+            text: root.status
+        }
+    }
 }

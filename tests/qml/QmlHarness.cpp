@@ -352,6 +352,96 @@ QStringList QmlHarness::fakeDownloadRequests()
     return out;
 }
 
+void QmlHarness::fakeDownloadFault(const QVariantMap &order)
+{
+    if (!m_fakeDownload)
+        return;
+    const int seen = m_fakeDownload->linesWith(QStringLiteral("control"), 0, 0).size();
+    m_fakeDownload->send(QJsonObject::fromVariantMap(order));
+    m_fakeDownload->linesWith(QStringLiteral("control"), seen + 1);
+}
+
+// --- registration: the fake SMS endpoint and the fake cloud ------------------------------
+
+namespace {
+// The SMS account the fake endpoint checks every request against.
+const char *const kSmsKey = "abcdefghijklmnopqrstuvwxyz012345";
+const char *const kSmsSecretId = "AKID0123456789ABCDEFGHIJKLMNOPQRSTUV";
+const char *const kSmsAppId = "1400000000";
+const char *const kSmsTemplateId = "123456";
+} // namespace
+
+bool QmlHarness::startFakeSms()
+{
+    if (!testsupport::inPrivateNetwork())
+        return false;
+    if (!m_fakeSms || !m_fakeSms->running()) {
+        const QString folder = sandboxFile(QStringLiteral("fakesms"));
+        QDir().mkpath(folder);
+        m_fakeSms = std::make_shared<testsupport::PeerProcess>();
+        if (!m_fakeSms->start(QStringLiteral("fakesms.py"),
+                              {"--key", kSmsKey, "--secret-id", kSmsSecretId, "--app-id", kSmsAppId,
+                               "--template-id", kSmsTemplateId, "--sign", QStringLiteral("Sorvane"),
+                               "--folder", folder}))
+            return false;
+    }
+    QSettings s;
+    s.setValue(QStringLiteral("SmsEndpoint"), m_fakeSms->ready().value("url").toString());
+    s.setValue(QStringLiteral("SmsSecretId"), kSmsSecretId);
+    s.setValue(QStringLiteral("SmsSecretKey"), kSmsKey);
+    s.setValue(QStringLiteral("SmsAppId"), kSmsAppId);
+    s.setValue(QStringLiteral("SmsTemplateId"), kSmsTemplateId);
+    s.setValue(QStringLiteral("SmsSignName"), QStringLiteral("Sorvane"));
+    s.setValue(QStringLiteral("SmsCaFile"), m_fakeSms->ready().value("ca").toString());
+    return true;
+}
+
+QVariantList QmlHarness::fakeSmsRequests()
+{
+    QVariantList out;
+    if (!m_fakeSms)
+        return out;
+    for (const QJsonValue &v : m_fakeSms->linesWith(QStringLiteral("params"), 0, 0)) {
+        const QJsonObject line = v.toObject();
+        const QJsonObject params = line.value("params").toObject();
+        out << QVariantMap{{"phone", params.value("PhoneNumberSet.0").toString()},
+                           {"code", params.value("TemplateParamSet.0").toString()},
+                           {"signatureOk", line.value("signature_ok").toBool()},
+                           {"problems", line.value("problems").toArray().toVariantList()}};
+    }
+    return out;
+}
+
+void QmlHarness::fakeSmsVariant(const QString &variant, const QString &message)
+{
+    if (!m_fakeSms)
+        return;
+    const int seen = m_fakeSms->linesWith(QStringLiteral("control"), 0, 0).size();
+    m_fakeSms->send({{"variant", variant}, {"message", message}, {"delay", 0}});
+    m_fakeSms->linesWith(QStringLiteral("control"), seen + 1);
+}
+
+bool QmlHarness::startFakeCloud(const QString &scenarioJson)
+{
+    m_fakeCloud = std::make_shared<testsupport::FakeCloud>();
+    if (!m_fakeCloud->start(QJsonDocument::fromJson(scenarioJson.toUtf8()).object())) {
+        m_fakeCloud.reset();
+        return false;
+    }
+    m_manager->setCloudServerIP(m_fakeCloud->address());
+    return true;
+}
+
+QVariantList QmlHarness::fakeCloudReceived(const QString &request)
+{
+    return m_fakeCloud ? m_fakeCloud->received(request).toVariantList() : QVariantList();
+}
+
+QVariantList QmlHarness::fakeCloudProblems()
+{
+    return m_fakeCloud ? m_fakeCloud->problems().toVariantList() : QVariantList();
+}
+
 void QmlHarness::answerFileChooser(const QStringList &paths)
 {
     KAVFileChooser::setAnswer([this, paths](const KAVFileChooser::Request &) {

@@ -157,6 +157,23 @@ public:
     Q_INVOKABLE bool serveDownload(const QString &relative, const QString &text);
     Q_INVOKABLE bool serveDownloadCopy(const QString &relative, const QString &sourcePath);
     Q_INVOKABLE QStringList fakeDownloadRequests();
+    // A fault of the fake download server for its next request(s), as fakedownload.py
+    // reads it ({"fault": NAME, "path": PATH, "times": N}).
+    Q_INVOKABLE void fakeDownloadFault(const QVariantMap &order);
+
+    // --- registration: the fake SMS endpoint and the fake cloud ---
+    // The fake SMS endpoint (tests/peers/fakesms.py, HTTPS with its own certificate) for
+    // the rest of the test file, with the program's SMS settings pointing at it; false
+    // outside the private network. The requests it received, each {phone, code, signatureOk,
+    // problems}; the answer it gives from now on (see fakesms.py's variants).
+    Q_INVOKABLE bool startFakeSms();
+    Q_INVOKABLE QVariantList fakeSmsRequests();
+    Q_INVOKABLE void fakeSmsVariant(const QString &variant, const QString &message = QString());
+    // The fake cloud (tests/support/FakeCloud) with that scenario, "CloudServerIP" pointing
+    // at it; the requests of one kind it received (decoded), and the faults it found.
+    Q_INVOKABLE bool startFakeCloud(const QString &scenarioJson);
+    Q_INVOKABLE QVariantList fakeCloudReceived(const QString &request);
+    Q_INVOKABLE QVariantList fakeCloudProblems();
 
     // The picture the program's provider serves for id, asked directly (not through QML).
     Q_INVOKABLE QObject *providerImage(const QString &id);
@@ -178,6 +195,8 @@ private:
     std::shared_ptr<testsupport::FakeCard> m_fakeCard;
     std::shared_ptr<testsupport::FakeCloud> m_fakeCloud;
     std::shared_ptr<testsupport::PeerProcess> m_fakeDownload;
+    std::shared_ptr<testsupport::PeerProcess> m_fakeSms;
+    std::shared_ptr<testsupport::FakeCloud> m_fakeCloud;
     int m_chooserRequests = 0;
 };
 

@@ -133,9 +133,11 @@ Item {
             // the firmware library's download starts; with no download server set it says so
             results.clear()
             mouseClick(child(center.specialUpgrade, "specialUpgradePopupExtra"))
-            verify(!center.specialUpgrade.opened)
             tryCompare(results, "count", 1)
             compare(results.signalArguments[0][1], qsTranslate("LEDManager", "downloadServiceNotRun"))
+            // the popup stays and shows how the update ended
+            verify(center.specialUpgrade.opened)
+            compare(child(center.specialUpgrade, "firmwareLibStatus").text, qsTranslate("LEDManager", "downloadServiceNotRun"))
         }
     }
 }

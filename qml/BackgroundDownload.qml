@@ -1,0 +1,219 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import "qrc:/"
+
+// Backgrounds of one category from the download server: opening asks for the list and
+// fetches the thumbnails; the operator ticks backgrounds and downloads them; each tile
+// shows its progress, and the new images join the category's lists.
+Popup {
+    id: root
+    objectName: "backgroundDownloadPopup"
+    parent: Overlay.overlay
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+    width: 480
+    height: 420
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    padding: Theme.dialogMargin
+    background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: Theme.controlFrameRadius }
+
+    // the category whose backgrounds are offered
+    property string category: ""
+    // the list or chosen images are being fetched
+    property bool busy: false
+    // thumbnails of the list still to come (the download waits for them)
+    property int thumbsPending: 0
+    // how the download ended, when it ended with a message
+    property string status: ""
+
+    ListModel { id: images; objectName: "backgroundRows" }
+    property alias rows: images
+
+    function openFor(c) {
+        category = c
+        open()
+    }
+    function start() {
+        images.clear()
+        status = ""
+        thumbsPending = 0
+        busy = true
+        ledManager.dlStartConnect(3, category)
+    }
+    function rowOf(task) {
+        for (var i = 0; i < images.count; ++i)
+            if (images.get(i).task === task)
+                return i
+        return -1
+    }
+    function thumbOf(task) {
+        var t = ledManager.dlFileDisplayName(task)
+        return t.indexOf("file:") === 0 ? t : ""
+    }
+    function chosen() {
+        var out = []
+        for (var i = 0; i < images.count; ++i)
+            if (images.get(i).chosen && !images.get(i).done)
+                out.push(images.get(i).task)
+        return out
+    }
+    function download() {
+        var list = chosen()
+        if (list.length === 0)
+            return
+        busy = true
+        ledManager.dlStartDownload(list.join(","))
+    }
+
+    onOpened: start()
+    onClosed: {
+        busy = false
+        ledManager.dlClose()
+    }
+
+    Connections {
+        target: ledManager
+        enabled: root.opened
+        function onDlFilesNumChanged(type, n) {
+            if (type !== 3)
+                return
+            images.clear()
+            var thumbs = 0
+            for (var i = 0; i < n; ++i) {
+                if (ledManager.dlIsThumbnail(i)) {
+                    ++thumbs
+                    continue
+                }
+                images.append({ task: i, name: ledManager.dlFileDisplayName(i), thumb: root.thumbOf(i),
+                                chosen: false, progress: 0, done: ledManager.dlDownloaded(i) })
+            }
+            root.thumbsPending = thumbs
+            root.busy = thumbs > 0
+        }
+        // a thumbnail arrived: the tiles that show it read their picture again
+        function onDlItemChanged(index, para) {
+            for (var i = 0; i < images.count; ++i)
+                if (images.get(i).thumb === "")
+                    images.setProperty(i, "thumb", root.thumbOf(images.get(i).task))
+            if (root.thumbsPending > 0 && --root.thumbsPending === 0)
+                root.busy = false
+        }
+        function onDlStatusChanged(index, value) {
+            var r = root.rowOf(index)
+            if (r < 0)
+                return
+            images.setProperty(r, "progress", value)
+            if (value >= 100) {
+                images.setProperty(r, "done", true)
+                images.setProperty(r, "chosen", false)
+                if (root.chosen().length === 0)
+                    root.busy = false
+            }
+        }
+        function onCommandResult(cmd, text) {
+            // the download ended with a message (the main window shows it too); an
+            // unusable index is asked for again
+            var c = cmd & 0xFF
+            var ends = c === 0xF9 || (c === 0 && ["downloadServiceNotRun", "downloadResourceFailed",
+                "noNewResourceToDownload"].some(function(k) { return qsTranslate("LEDManager", k) === text }))
+            if (ends)
+                root.busy = false
+            if (ends || (c === 0 && text === qsTranslate("LEDManager", "UnknownIndexFile")))
+                root.status = text
+        }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: Theme.dialogMargin
+        Text {
+            text: qsTr("DownloadBackgrounds")
+            color: Theme.controlText
+            font.pixelSize: Theme.titleFontSize
+        }
+        GridView {
+            id: grid
+            objectName: "backgroundDownloadGrid"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            cellWidth: 110
+            cellHeight: 100
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            model: images
+            delegate: Rectangle {
+                objectName: "backgroundTile" + index
+                width: 102
+                height: 92
+                color: "black"
+                border.width: model.chosen ? 3 : 1
+                border.color: model.chosen ? Theme.accent : Theme.controlFrame
+                Image {
+                    anchors.fill: parent
+                    anchors.margins: 4
+                    anchors.bottomMargin: 18
+                    source: model.thumb
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: false
+                    cache: false
+                }
+                Text {
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 2
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width - 8
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    visible: !bar.visible
+                    text: model.name.indexOf("file:") === 0 ? "" : model.name
+                    color: "white"
+                    font.pixelSize: Theme.smallFontSize
+                }
+                ProgressBar {
+                    id: bar
+                    objectName: "backgroundProgress" + index
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 4
+                    from: 0
+                    to: 100
+                    value: model.progress
+                    visible: model.progress > 0 || model.done
+                }
+                MouseArea {
+                    objectName: "backgroundPick" + index
+                    anchors.fill: parent
+                    enabled: !model.done
+                    onClicked: images.setProperty(index, "chosen", !model.chosen)
+                }
+            }
+        }
+        Text {
+            objectName: "backgroundDownloadStatus"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.status
+            color: Theme.controlText
+            wrapMode: Text.Wrap
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            ButtonItem {
+                objectName: "backgroundDownloadButton"
+                width: Theme.buttonWidth * 2
+                Layout.preferredWidth: width
+                enabled: !root.busy
+                text: qsTr("Download")
+                onUserClicked: root.download()
+            }
+            ButtonItem {
+                objectName: "backgroundDownloadClose"
+                text: qsTr("Close")
+                onUserClicked: root.close()
+            }
+        }
+    }
+}

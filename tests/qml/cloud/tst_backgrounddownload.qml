@@ -1,0 +1,122 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/"
+
+// The background editor's downloads against the fake download server: the thumbnails of
+// the offered backgrounds, the chosen ones fetched with their progress, and the new images
+// in the editor's grid.
+Item {
+    id: root
+    width: 1280
+    height: 900
+
+    Background { id: editor }
+
+    TestCase {
+        name: "BackgroundDownload"
+        when: windowShown
+
+        property var dialog: null
+
+        function find(parent, name) {
+            var c = findChild(parent, name)
+            verify(c, name)
+            return c
+        }
+        function openDownloads() {
+            editor.openWith(0, "stars", "0-0-0")
+            tryCompare(editor, "opened", true)
+            mouseClick(find(editor.contentItem, "backgroundDownload"))
+            dialog = findChild(editor, "backgroundDownloadPopup")
+            verify(dialog)
+            tryCompare(dialog, "opened", true)
+        }
+        function cleanup() {
+            if (dialog)
+                dialog.close()
+            editor.close()
+        }
+
+        function test_unreachable() {
+            harness.setSetting("DownloadServer", "")
+            openDownloads()
+            tryCompare(dialog, "busy", false)
+            compare(find(dialog.contentItem, "backgroundDownloadStatus").text,
+                    qsTranslate("LEDManager", "downloadServiceNotRun"))
+            compare(dialog.rows.count, 0)
+        }
+
+        function test_downloadsTheChosenBackgrounds() {
+            if (!harness.startFakeDownload())
+                skip("the fake download server needs the private network")
+            var colours = { c1: "red", c2: "lime", c3: "blue" }
+            for (var n in colours) {
+                verify(harness.serveDownloadCopy("Background/Thumb/stars/" + n + ".png",
+                                                 harness.makePicture(n + "t.png", 40, 20, colours[n])))
+                verify(harness.serveDownloadCopy("Background/stars/" + n + ".png",
+                                                 harness.makePicture(n + ".png", 160, 80, colours[n])))
+            }
+            var entries = []
+            for (var m in colours) {
+                entries.push({ fileName: m + ".png", displayName: "", type: "stars" })
+                entries.push({ fileName: m + ".png", displayName: m.toUpperCase(), type: "stars" })
+            }
+            entries.push({ fileName: "../x.png", displayName: "X", type: "stars" })
+            entries.push({ fileName: "o1.png", displayName: "Other", type: "other" })
+            harness.serveDownload("Background/Index.json", JSON.stringify(entries))
+            var before = harness.fakeDownloadRequests().length
+            var gridBefore = ledManager.resourceImages("stars").length
+
+            openDownloads()
+            tryCompare(dialog.rows, "count", 3)
+            tryCompare(dialog, "busy", false, 10000)
+            compare(harness.fakeDownloadRequests().slice(before),
+                    ["Background/Index.json", "Background/Thumb/stars/c1.png",
+                     "Background/Thumb/stars/c2.png", "Background/Thumb/stars/c3.png"])
+            for (var i = 0; i < 3; ++i) {
+                verify(dialog.rows.get(i).thumb.indexOf("file:") === 0, dialog.rows.get(i).thumb)
+                verify(!dialog.rows.get(i).done)
+            }
+            compare(dialog.rows.get(1).name, "C2")
+            // the index's other category joined the catalogue
+            verify(ledManager.resourceTypesReal().indexOf("stars") >= 0)
+            verify(ledManager.resourceTypesReal().indexOf("other") >= 0)
+
+            mouseClick(find(dialog.contentItem, "backgroundPick0"))
+            mouseClick(find(dialog.contentItem, "backgroundPick2"))
+            verify(dialog.rows.get(0).chosen && !dialog.rows.get(1).chosen && dialog.rows.get(2).chosen)
+            var mark = harness.fakeDownloadRequests().length
+            mouseClick(find(dialog.contentItem, "backgroundDownloadButton"))
+            verify(dialog.busy)
+            tryCompare(dialog, "busy", false, 10000)
+            compare(harness.fakeDownloadRequests().slice(mark), ["Background/stars/c1.png", "Background/stars/c3.png"])
+            compare(dialog.rows.get(0).progress, 100)
+            compare(dialog.rows.get(1).progress, 0)
+            compare(dialog.rows.get(2).progress, 100)
+            verify(dialog.rows.get(0).done && !dialog.rows.get(1).done && dialog.rows.get(2).done)
+            verify(find(dialog.contentItem, "backgroundProgress0").visible)
+            verify(!find(dialog.contentItem, "backgroundProgress1").visible)
+
+            // the new images are at the end of the editor's grid, as files
+            var images = ledManager.resourceImages("stars")
+            compare(images.length, gridBefore + 2)
+            verify(images[gridBefore].indexOf("file:") === 0 && images[gridBefore].indexOf("stars-c1.png") > 0, images[gridBefore])
+            verify(images[gridBefore + 1].indexOf("stars-c3.png") > 0, images[gridBefore + 1])
+            tryVerify(function() { return findChild(editor.contentItem, "gridEntry_" + (gridBefore + 1)) !== null })
+
+            var shot = harness.grab(dialog.contentItem.parent)
+            verify(shot)
+            shot.save(harness.sandboxFile("backgrounddownload.png"))
+
+            // opened again: the downloaded ones are no longer offered
+            dialog.close()
+            mouseClick(find(editor.contentItem, "backgroundDownload"))
+            tryCompare(dialog, "opened", true)
+            tryCompare(dialog.rows, "count", 1)
+            tryCompare(dialog, "busy", false, 10000)
+            compare(dialog.rows.get(0).task >= 0, true)
+            compare(ledManager.dlFileDisplayName(dialog.rows.get(0).task), dialog.rows.get(0).thumb)
+        }
+    }
+}
