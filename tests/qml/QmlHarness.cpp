@@ -421,22 +421,6 @@ void QmlHarness::fakeSmsVariant(const QString &variant, const QString &message)
     m_fakeSms->linesWith(QStringLiteral("control"), seen + 1);
 }
 
-bool QmlHarness::startFakeCloud(const QString &scenarioJson)
-{
-    m_fakeCloud = std::make_shared<testsupport::FakeCloud>();
-    if (!m_fakeCloud->start(QJsonDocument::fromJson(scenarioJson.toUtf8()).object())) {
-        m_fakeCloud.reset();
-        return false;
-    }
-    m_manager->setCloudServerIP(m_fakeCloud->address());
-    return true;
-}
-
-QVariantList QmlHarness::fakeCloudReceived(const QString &request)
-{
-    return m_fakeCloud ? m_fakeCloud->received(request).toVariantList() : QVariantList();
-}
-
 QVariantList QmlHarness::fakeCloudProblems()
 {
     return m_fakeCloud ? m_fakeCloud->problems().toVariantList() : QVariantList();

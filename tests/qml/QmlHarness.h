@@ -169,10 +169,7 @@ public:
     Q_INVOKABLE bool startFakeSms();
     Q_INVOKABLE QVariantList fakeSmsRequests();
     Q_INVOKABLE void fakeSmsVariant(const QString &variant, const QString &message = QString());
-    // The fake cloud (tests/support/FakeCloud) with that scenario, "CloudServerIP" pointing
-    // at it; the requests of one kind it received (decoded), and the faults it found.
-    Q_INVOKABLE bool startFakeCloud(const QString &scenarioJson);
-    Q_INVOKABLE QVariantList fakeCloudReceived(const QString &request);
+    // The faults the fake cloud (startFakeCloud) found in what it received.
     Q_INVOKABLE QVariantList fakeCloudProblems();
 
     // The picture the program's provider serves for id, asked directly (not through QML).
@@ -196,7 +193,6 @@ private:
     std::shared_ptr<testsupport::FakeCloud> m_fakeCloud;
     std::shared_ptr<testsupport::PeerProcess> m_fakeDownload;
     std::shared_ptr<testsupport::PeerProcess> m_fakeSms;
-    std::shared_ptr<testsupport::FakeCloud> m_fakeCloud;
     int m_chooserRequests = 0;
 };
 
