@@ -478,6 +478,11 @@ void clear()
 }
 } // namespace qmlwarnings
 
+QString QmlHarness::environment(const QString &name) const
+{
+    return QString::fromLocal8Bit(qgetenv(name.toLocal8Bit().constData()));
+}
+
 QString QmlHarness::readTextFile(const QString &path) const
 {
     QFile file(path);

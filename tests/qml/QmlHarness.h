@@ -127,6 +127,9 @@ public:
 
     // The text of a file (UTF-8), empty when it cannot be read.
     Q_INVOKABLE QString readTextFile(const QString &path) const;
+    // A variable of the test's environment ("" when unset): the end-to-end run reads its
+    // screenshot folder and language from there.
+    Q_INVOKABLE QString environment(const QString &name) const;
     // The country the program takes for the system's ("CN", "DE" …; "" the real one).
     Q_INVOKABLE void setSystemCountry(const QString &code);
 

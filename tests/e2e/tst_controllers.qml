@@ -1,0 +1,378 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+
+// The program from its start-up document to the controllers, driven by clicks as an operator
+// works it, against fake cards in the test's own network: three cards on the local network
+// (two reporting, one silent), a search, a send to the two on line, the brightness read and
+// set, the timer power, the client IP list; then the hotspot card in direct mode for the
+// stored settings read back and the super initialisation.
+//
+// SORVANE_E2E_SHOTS=<folder> saves a picture of the window at each step;
+// SORVANE_E2E_LANGUAGE=ar runs the whole way in Arabic (mirrored).
+TestCase {
+    id: test
+    name: "ControllersEndToEnd"
+    when: windowShown
+
+    property var start: null
+    property var win: null
+    property var chooser: null
+    readonly property string shots: harness.environment("SORVANE_E2E_SHOTS")
+    readonly property string language: harness.environment("SORVANE_E2E_LANGUAGE")
+
+    // The local network: the program at 10.47.0.2, the cards at .1, .3 and .4. The third
+    // answers the search but sends no status report, so its row stays off line.
+    readonly property string lanCards: JSON.stringify({ cards: [
+        { address: "10.47.0.1", number: "A1B2C3", name: "Hall", networkPassword: "pw1",
+          statusInterval: 0.2, walkPlayData: true, screenPara: brightnessBlock(0xFB) },
+        { address: "10.47.0.3", number: "C0FFEE", name: "Lobby", networkPassword: "pw2",
+          mac: "00-1A-2B-3C-4D-60", statusInterval: 0.2, walkPlayData: true, screenPara: brightnessBlock(0xFB) },
+        { address: "10.47.0.4", number: "D00D42", name: "Yard", networkPassword: "pw3",
+          mac: "00-1A-2B-3C-4D-61", statusInterval: 3600 } ] })
+
+    function tr(context, key) { return qsTranslate(context, key) }
+
+    // --- pieces of the window ---------------------------------------------------------------
+    function child(name, from) {
+        var c = findChild(from || win.contentItem.parent, name)
+        if (!c) c = findChild(win.contentItem, name)
+        verify(c, name)
+        return c
+    }
+    // Scrolls the flickables around item until it shows.
+    function reveal(item) {
+        var f = item.parent
+        while (f && (f.contentY === undefined || f.contentItem === undefined || f.flicking === undefined))
+            f = f.parent
+        if (!f)
+            return
+        var y = item.mapToItem(f.contentItem, 0, 0).y
+        if (y < f.contentY || y + item.height > f.contentY + f.height)
+            f.contentY = Math.max(0, Math.min(y - 10, f.contentHeight - f.height))
+        reveal(f)
+    }
+    function click(item) {
+        verify(item.visible && item.enabled, item.objectName + " usable")
+        reveal(item)
+        waitForRendering(item)
+        wait(50) // a popup places its rows after it opened
+        mouseClick(item)
+        wait(0)
+    }
+    function clickNamed(name, from) { click(child(name, from)) }
+    function menuRow(menu, type) {
+        for (var i = 0; i < menu.model.count; ++i)
+            if (menu.model.get(i).type === type && menu.model.get(i).cap !== "")
+                return findChild(menu.contentItem, "menuRow" + i)
+        return null
+    }
+    // A row of the system menu (the tool bar's settings button opens it).
+    function systemMenu(type) {
+        clickNamed("btnSettings")
+        var menu = child("systemMenu")
+        tryCompare(menu, "opened", true)
+        click(menuRow(menu, type))
+    }
+    // A row of the advanced menu, which the system menu's "AdvancedSetting" opens.
+    function advancedMenu(type) {
+        systemMenu(9)
+        var menu = child("advancedMenu")
+        tryCompare(menu, "opened", true)
+        click(menuRow(menu, type))
+    }
+    function chooseInCombo(combo, index) {
+        click(combo)
+        tryCompare(combo.popup, "opened", true)
+        var row = null
+        tryVerify(function () { row = combo.popup.contentItem.itemAtIndex(index); return row !== null })
+        waitForRendering(row)
+        mouseClick(row)
+        tryCompare(combo, "currentIndex", index)
+    }
+    function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
+    function row(num) {
+        var i = chooser.rowOf(num)
+        return i < 0 ? null : chooser.clients.get(i)
+    }
+    function rowItem(num, what) {
+        var i = chooser.rowOf(num)
+        verify(i >= 0, num)
+        var item = null
+        tryVerify(function () { item = findChild(child("clientList", chooser.contentItem), what + i); return item !== null })
+        return item
+    }
+    function received(card, command) {
+        return harness.fakeCardReceived("lan").filter(function (e) {
+            return e.card === card && e.command === command })
+    }
+    function direct(command) {
+        return harness.fakeCardReceived("direct").filter(function (e) { return e.command === command })
+    }
+    // The settings page, its communication mode chosen, and back: the window switches.
+    function chooseCommunication(mode) {
+        systemMenu(0)
+        var page = null
+        tryVerify(function () { page = win.stack.currentItem; return page && page.objectName === "settingPage" })
+        tryCompare(win.stack, "busy", false)
+        waitForRendering(page)
+        chooseInCombo(child("commModeCombo", page), mode)
+        if (mode === 1) click(child("lanAuto", page))
+        shot("settings_" + (mode === 1 ? "lan" : "direct"))
+        clickNamed("btnBack")
+        tryCompare(ledManager, "communicationMode", mode)
+        tryCompare(win.stack, "depth", 1)
+    }
+
+    // The parameter block the cards answer a parameter read with: zeros but its brightness
+    // byte (255 − row of the brightness list).
+    function brightnessBlock(bright) {
+        var block = []
+        for (var i = 0; i < 0x90; ++i) block.push("00")
+        block[0x34] = ("0" + bright.toString(16).toUpperCase()).slice(-2)
+        return block.join("")
+    }
+    // The stored screen settings of the hotspot card: scan 16, 320 × 32, card 0x25, full colour.
+    function storedSettings() {
+        var b = []
+        for (var i = 0; i < 46; ++i) b.push(0)
+        b[1] = 46 - 3
+        var para = [0x00, 0x10, 0x01, 0x40, 0x00, 0x20]
+        for (var k = 0; k < para.length; ++k) b[3 + k] = para[k]
+        b[12] = 1; b[30] = 0x25; b[32] = 2; b[41] = 1; b[42] = 2
+        var sum = 0
+        for (var j = 2; j < 45; ++j) sum += b[j]
+        b[45] = sum & 0xFF
+        return b.map(function (x) { return ("0" + x.toString(16).toUpperCase()).slice(-2) }).join("")
+    }
+
+    // A picture of the whole window, popups included, when pictures are asked for.
+    function shot(name) {
+        if (shots === "")
+            return
+        win.raise()
+        wait(150)
+        var image = harness.grab(win.contentItem.parent)
+        verify(image, "grab " + name)
+        verify(image.save(shots + "/" + (language !== "" ? language : "en") + "_" + name + ".png"), name)
+    }
+
+    // --- the run ----------------------------------------------------------------------------
+    function initTestCase() {
+        if (language === "ar")
+            ledManager.languageIndex = 0
+        // the passwords the operator gave the reporting cards before
+        harness.setSetting("ntpwdA1B2C3", "pw1")
+        harness.setSetting("ntpwdC0FFEE", "pw2")
+        var c = Qt.createComponent("qrc:/winMain.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        start = c.createObject(null)
+        verify(start)
+        tryVerify(function () { return start.loader.status === Loader.Ready }, 20000, "the main window loads")
+        win = start.loader.item
+        tryCompare(start.splash, "visible", false)
+        tryCompare(win, "visible", true)
+        waitForRendering(win.contentItem)
+        chooser = child("clientChooser")
+        verify(harness.startFakeCard(lanCards, "e2", ["10.47.0.2/24"]))
+    }
+    function cleanupTestCase() {
+        harness.stopFakeCard()
+        if (start) start.destroy()
+    }
+
+    // The search fills the list: the reporting cards on line with what they report, the
+    // silent one off line; the Find button counts the rows on line.
+    function test_1_findFillsTheList() {
+        chooseCommunication(1)
+        clickNamed("btnFind")
+        tryCompare(chooser, "opened", true)
+        // the reporting cards may be listed already; the search finds the silent one
+        clickNamed("clientSearch", chooser.contentItem)
+        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, 20000, "Hall on line")
+        tryVerify(function () { var r = row("C0FFEE"); return r && r.ol === 1 }, 20000, "Lobby on line")
+        tryVerify(function () { return row("D00D42") !== null }, 20000, "Yard listed")
+        compare([row("A1B2C3").name, row("A1B2C3").ip, row("A1B2C3").cardPwd, row("A1B2C3").savedPwd],
+                ["Hall", "10.47.0.1", "pw1", "pw1"])
+        compare([row("D00D42").name, row("D00D42").ip, row("D00D42").ol], ["Yard", "10.47.0.4", 0])
+        // on line blue, off line grey; the known passwords need no link
+        verify(!Qt.colorEqual(rowItem("A1B2C3", "clientOnline").color, rowItem("D00D42", "clientOnline").color))
+        verify(!rowItem("A1B2C3", "clientPwdLink").visible)
+        tryVerify(function () { return /2$/.test(child("btnFind").text) }, 5000, child("btnFind").text)
+        shot("01_controller_list")
+        chooser.finish()
+        tryCompare(chooser, "visible", false)
+    }
+
+    // Send on the local network: the two on-line cards take the play data under their own
+    // numbers, the rows tell how it went; the silent card gets nothing.
+    function test_2_sendToTheTwoOnLine() {
+        harness.clearFakeCard()
+        clickNamed("btnSend")
+        tryCompare(chooser, "opened", true)
+        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, 10000)
+        verify(row("A1B2C3").chk && row("C0FFEE").chk)
+        // the off-line row is taken out of the selection by hand too
+        click(rowItem("D00D42", "clientCheck"))
+        verify(!row("D00D42").chk)
+        clickNamed("clientOk", chooser.contentItem)
+        tryCompare(chooser, "visible", false)
+        var taken = []
+        tryVerify(function () {
+            taken = received(0, "data").concat(received(1, "data"))
+            return taken.length === 2 }, 30000, "both cards take the play data")
+        for (var i = 0; i < taken.length; ++i) {
+            compare(taken[i].verdict, "ok")
+            compare(taken[i].walk, "ok", "the play-data reader reads what card " + taken[i].card + " took")
+            verify(taken[i].programs >= 1)
+        }
+        compare(received(0, "data")[0].names[1], "A1B2C3")
+        compare(received(1, "data")[0].names[1], "C0FFEE")
+        compare(harness.fakeCardReceived("lan").filter(function (e) { return e.card === 2 }).length, 0)
+        // the list, opened again, keeps each row's result
+        clickNamed("btnFind")
+        tryCompare(chooser, "opened", true)
+        var done = tr("LEDManager", "SendSuccess")
+        tryVerify(function () { return row("A1B2C3").status === done && row("C0FFEE").status === done },
+                  10000, "both rows report the send")
+        compare(row("D00D42").status, "")
+        shot("02_row_statuses")
+        chooser.finish()
+        tryCompare(chooser, "visible", false)
+    }
+
+    // Brightness: the popup opens on the level the card holds (255 − 251 = row 4); row 3
+    // reaches the card as 255 − 3 = 252.
+    function test_3_brightness() {
+        harness.clearFakeCard()
+        systemMenu(4)
+        tryCompare(chooser, "opened", true)
+        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, 10000)
+        click(rowItem("C0FFEE", "clientCheck")) // one card: its level is read
+        clickNamed("clientOk", chooser.contentItem)
+        var level = win.commands.levelPopup
+        tryCompare(level, "opened", true, 10000)
+        compare(level.kind, "bright")
+        compare(level.row, 4)
+        chooseInCombo(child("levelPopupCombo", level.contentItem), 3)
+        shot("04_brightness")
+        clickNamed("levelPopupOk", level.contentItem)
+        var sets = []
+        tryVerify(function () { sets = received(0, "0A"); return sets.length > 0 }, 10000)
+        verify(sets[0].hex.indexOf("AA55AA5500000AFC04") >= 0, sets[0].hex)
+        compare(received(1, "0A").length, 0)
+    }
+
+    // The timer power from the advanced menu: read from the card, shown, sent back.
+    function test_4_timerPower() {
+        harness.clearFakeCard()
+        advancedMenu(9)
+        tryCompare(chooser, "opened", true)
+        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, 10000)
+        if (row("C0FFEE").chk) click(rowItem("C0FFEE", "clientCheck"))
+        clickNamed("clientOk", chooser.contentItem)
+        var popup = win.commands.timerPower
+        tryCompare(popup, "opened", true, 10000)
+        shot("05_timer_power")
+        clickNamed("timerPowerPopupOk", popup.contentItem)
+        tryVerify(function () { return received(0, "0D").length > 0 }, 10000)
+        compare(received(0, "0D")[0].verdict, "ok")
+    }
+
+    // The client IP list of the settings page finds the cards on the local network.
+    function test_5_clientIPList() {
+        systemMenu(0)
+        var page = null
+        tryVerify(function () { page = win.stack.currentItem; return page && page.objectName === "settingPage" })
+        tryCompare(win.stack, "busy", false)
+        clickNamed("clientIPButton", page)
+        var list = page.clientIPList
+        tryCompare(list.popup, "opened", true)
+        clickNamed("clientIPSearch", list.popup.contentItem)
+        tryVerify(function () { return list.rowOf("A1B2C3") >= 0 && list.rowOf("C0FFEE") >= 0 }, 10000)
+        compare(list.rows.get(list.rowOf("A1B2C3")).ip, "10.47.0.1")
+        shot("06_client_ip")
+        list.close()
+        clickNamed("btnBack")
+        tryCompare(win.stack, "depth", 1)
+    }
+
+    // Direct mode on the hotspot card, which has a password of its own: the first send asks
+    // for it, the second sends with its progress popup.
+    function test_6_directSendShowsItsProgress() {
+        harness.stopFakeCard()
+        verify(harness.startFakeCard(JSON.stringify({ cards: [
+            { address: "192.168.47.1", netmask: "255.255.255.0", password: "yard2468", walkPlayData: true,
+              settings: storedSettings(), initAnswer: "10" } ] }), "e3", ["192.168.47.2/24"]))
+        chooseCommunication(0)
+        clickNamed("btnSend")
+        var pwd = child("directPasswordPopup")
+        tryCompare(pwd, "opened", true, 15000)
+        var field = child("passwordInput", pwd.contentItem)
+        mouseClick(field)
+        field.forceActiveFocus()
+        var typed = "yard2468"
+        for (var i = 0; i < typed.length; ++i) keyClick(typed[i])
+        shot("03_direct_password")
+        clickNamed("directPasswordPopupOk", pwd.contentItem)
+        tryCompare(win.msgDlg, "opened", true, 10000)
+        compare(dialogText(), tr("DirectPasswordPopup", "LoginSuccess"))
+        win.msgDlg.close()
+        tryCompare(pwd, "visible", false)
+        compare(direct("data").length, 0)
+
+        var progress = child("progressPopup")
+        progress.closeDelay = 3000 // long enough to be seen whole
+        clickNamed("btnSend")
+        tryCompare(progress, "opened", true)
+        var taken = []
+        tryVerify(function () {
+            taken = direct("data")
+            return taken.length > 0 }, 30000, "the card takes the play data")
+        compare(taken[0].verdict, "ok")
+        compare(taken[0].walk, "ok")
+        tryVerify(function () { return progress.all > 0 && progress.cur === progress.all }, 10000)
+        compare(child("progressLine", progress.contentItem).text,
+                tr("SendProgressPopup", "sended") + ":" + progress.all + "/" + progress.all)
+        shot("04_send_progress")
+        // the card's own password is told after the send
+        tryCompare(win.msgDlg, "opened", true, 10000)
+        compare(win.msgDlg.titleCap, tr("MainInterface", "Send success"))
+        verify(dialogText().indexOf("(yard2468)") >= 0, dialogText())
+        win.msgDlg.close()
+        tryCompare(progress, "visible", false, 10000)
+        progress.closeDelay = 1000
+    }
+
+    // The stored settings read back differ from the screen's, and Yes takes the card's;
+    // the super initialisation, which the card does not take as the ordinary one, opens
+    // the wizard.
+    function test_7_readBackAndSuperInitialisation() {
+        var before = ledManager.screenReadbackPara
+        win.commands.openReadBack()
+        var readBack = win.commands.readBack
+        tryCompare(readBack, "opened", true)
+        clickNamed("readBackPopupOk", readBack.contentItem)
+        tryCompare(win.msgDlg, "opened", true, 15000)
+        compare(win.msgDlg.msgType, 11, dialogText())
+        shot("07_readback")
+        clickNamed("dlgFirst", win.msgDlg.contentItem)
+        tryVerify(function () { return ledManager.screenReadbackPara !== before })
+        var read = ledManager.screenReadbackPara.split("|")
+        verify(read.indexOf("320") >= 0 && read.indexOf("32") >= 0, ledManager.screenReadbackPara)
+        verify(direct("82").length > 0)
+        tryCompare(win.msgDlg, "visible", false)
+
+        advancedMenu(7)
+        tryCompare(win.msgDlg, "opened", true)
+        clickNamed("dlgFirst", win.msgDlg.contentItem)
+        var init = win.commands.initCard
+        tryCompare(init, "opened", true)
+        clickNamed("initCardPopupSuper", init.contentItem)
+        var wizard = win.commands.wizard
+        tryCompare(wizard, "opened", true, 15000)
+        compare(wizard.step, 0)
+        shot("08_super_init_wizard")
+        wizard.close()
+    }
+}
