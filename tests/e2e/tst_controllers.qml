@@ -25,9 +25,9 @@ TestCase {
     // answers the search but sends no status report, so its row stays off line.
     readonly property string lanCards: JSON.stringify({ cards: [
         { address: "10.47.0.1", number: "A1B2C3", name: "Hall", networkPassword: "pw1",
-          statusInterval: 0.2, walkPlayData: true, screenPara: brightnessBlock(0xFB) },
+          statusInterval: 0.2, walkPlayData: true, screenPara: paramBlock() },
         { address: "10.47.0.3", number: "C0FFEE", name: "Lobby", networkPassword: "pw2",
-          mac: "00-1A-2B-3C-4D-60", statusInterval: 0.2, walkPlayData: true, screenPara: brightnessBlock(0xFB) },
+          mac: "00-1A-2B-3C-4D-60", statusInterval: 0.2, walkPlayData: true, screenPara: paramBlock() },
         { address: "10.47.0.4", number: "D00D42", name: "Yard", networkPassword: "pw3",
           mac: "00-1A-2B-3C-4D-61", statusInterval: 3600 } ] })
 
@@ -55,8 +55,8 @@ TestCase {
     function click(item) {
         verify(item.visible && item.enabled, item.objectName + " usable")
         reveal(item)
-        waitForRendering(item)
-        wait(50) // a popup places its rows after it opened
+        // a popup places its rows after it opened; a window with nothing new draws no frame
+        waitForRendering(item, 300)
         mouseClick(item)
         wait(0)
     }
@@ -86,7 +86,7 @@ TestCase {
         tryCompare(combo.popup, "opened", true)
         var row = null
         tryVerify(function () { row = combo.popup.contentItem.itemAtIndex(index); return row !== null })
-        waitForRendering(row)
+        waitForRendering(row, 300)
         mouseClick(row)
         tryCompare(combo, "currentIndex", index)
     }
@@ -115,22 +115,31 @@ TestCase {
         var page = null
         tryVerify(function () { page = win.stack.currentItem; return page && page.objectName === "settingPage" })
         tryCompare(win.stack, "busy", false)
-        waitForRendering(page)
+        waitForRendering(page, 300)
         chooseInCombo(child("commModeCombo", page), mode)
         if (mode === 1) click(child("lanAuto", page))
         shot("settings_" + (mode === 1 ? "lan" : "direct"))
         clickNamed("btnBack")
         tryCompare(ledManager, "communicationMode", mode)
         tryCompare(win.stack, "depth", 1)
+        tryCompare(win.stack, "busy", false)
     }
 
-    // The parameter block the cards answer a parameter read with: zeros but its brightness
-    // byte (255 − row of the brightness list).
-    function brightnessBlock(bright) {
-        var block = []
-        for (var i = 0; i < 0x90; ++i) block.push("00")
-        block[0x34] = ("0" + bright.toString(16).toUpperCase()).slice(-2)
-        return block.join("")
+    // The parameter block the cards answer a parameter read with: the timer power 07:00 to
+    // 22:30 on and 14:00 to 18:00 off, the brightness byte 255 − 4 (row 4 of the list).
+    function paramBlock() {
+        var b = []
+        for (var i = 0; i < 0x90; ++i) b.push(0)
+        var put = function (at, values) { for (var k = 0; k < values.length; ++k) b[at + k] = values[k] }
+        put(0x11, [6, 30, 255 - 5, 0xFF, 0, 0, 20, 0, 255 - 1, 0xFF, 0, 0])
+        b[0x23] = 255 - 3
+        put(0x2B, [7, 0, 22, 30, 0xFF, 0, 0, 0, 0x08])
+        b[0x34] = 255 - 4
+        b[0x42] = 30; b[0x43] = 1; b[0x49] = 45
+        return hex(b)
+    }
+    function hex(bytes) {
+        return bytes.map(function (x) { return ("0" + x.toString(16).toUpperCase()).slice(-2) }).join("")
     }
     // The stored screen settings of the hotspot card: scan 16, 320 × 32, card 0x25, full colour.
     function storedSettings() {
@@ -143,7 +152,7 @@ TestCase {
         var sum = 0
         for (var j = 2; j < 45; ++j) sum += b[j]
         b[45] = sum & 0xFF
-        return b.map(function (x) { return ("0" + x.toString(16).toUpperCase()).slice(-2) }).join("")
+        return hex(b)
     }
 
     // A picture of the whole window, popups included, when pictures are asked for.
@@ -255,7 +264,7 @@ TestCase {
         compare(level.kind, "bright")
         compare(level.row, 4)
         chooseInCombo(child("levelPopupCombo", level.contentItem), 3)
-        shot("04_brightness")
+        shot("03_brightness")
         clickNamed("levelPopupOk", level.contentItem)
         var sets = []
         tryVerify(function () { sets = received(0, "0A"); return sets.length > 0 }, 10000)
@@ -273,10 +282,17 @@ TestCase {
         clickNamed("clientOk", chooser.contentItem)
         var popup = win.commands.timerPower
         tryCompare(popup, "opened", true, 10000)
-        shot("05_timer_power")
+        // what the card holds
+        compare([popup.rows[0].on, popup.rows[0].start, popup.rows[0].end], [true, "07:00", "22:30"])
+        compare([popup.rows[1].on, popup.rows[1].start, popup.rows[1].end], [false, "14:00", "18:00"])
+        shot("04_timer_power")
         clickNamed("timerPowerPopupOk", popup.contentItem)
         tryVerify(function () { return received(0, "0D").length > 0 }, 10000)
-        compare(received(0, "0D")[0].verdict, "ok")
+        // the clock first, then the schedule as read: on at 07:00, off at 22:30, the second unused
+        compare(received(0, "07").length, 1)
+        var schedule = received(0, "0D")[0].hex
+        verify(schedule.indexOf("AA55AA5500000D0700161EFFFFFFFF0804") > 0, schedule)
+        compare(received(1, "0D").length, 0)
     }
 
     // The client IP list of the settings page finds the cards on the local network.
@@ -291,10 +307,11 @@ TestCase {
         clickNamed("clientIPSearch", list.popup.contentItem)
         tryVerify(function () { return list.rowOf("A1B2C3") >= 0 && list.rowOf("C0FFEE") >= 0 }, 10000)
         compare(list.rows.get(list.rowOf("A1B2C3")).ip, "10.47.0.1")
-        shot("06_client_ip")
+        shot("05_client_ip")
         list.close()
         clickNamed("btnBack")
         tryCompare(win.stack, "depth", 1)
+        tryCompare(win.stack, "busy", false)
     }
 
     // Direct mode on the hotspot card, which has a password of its own: the first send asks
@@ -302,18 +319,21 @@ TestCase {
     function test_6_directSendShowsItsProgress() {
         harness.stopFakeCard()
         verify(harness.startFakeCard(JSON.stringify({ cards: [
-            { address: "192.168.47.1", netmask: "255.255.255.0", password: "yard2468", walkPlayData: true,
+            { address: "192.168.47.1", netmask: "255.255.255.0", password: "yard2468", walkPlayData: true, pullSize: 256,
               settings: storedSettings(), initAnswer: "10" } ] }), "e3", ["192.168.47.2/24"]))
         chooseCommunication(0)
         clickNamed("btnSend")
         var pwd = child("directPasswordPopup")
         tryCompare(pwd, "opened", true, 15000)
         var field = child("passwordInput", pwd.contentItem)
+        // keys go to the active window
+        win.requestActivate()
+        tryVerify(function () { return win.active })
         mouseClick(field)
         field.forceActiveFocus()
         var typed = "yard2468"
         for (var i = 0; i < typed.length; ++i) keyClick(typed[i])
-        shot("03_direct_password")
+        shot("06_direct_password")
         clickNamed("directPasswordPopupOk", pwd.contentItem)
         tryCompare(win.msgDlg, "opened", true, 10000)
         compare(dialogText(), tr("DirectPasswordPopup", "LoginSuccess"))
@@ -321,27 +341,28 @@ TestCase {
         tryCompare(pwd, "visible", false)
         compare(direct("data").length, 0)
 
+        // the card pulls the data in small blocks, taking its time over each
+        harness.clearFakeCard()
+        verify(harness.setFakeCardFault(0, { transport: "direct", kind: "split", parts: 1, pause: 0.3, repeat: true }))
         var progress = child("progressPopup")
-        progress.closeDelay = 3000 // long enough to be seen whole
         clickNamed("btnSend")
         tryCompare(progress, "opened", true)
+        tryVerify(function () { return progress.cur > 0 && progress.cur < progress.all }, 15000, "part of the data sent")
+        compare(child("progressLine", progress.contentItem).text,
+                tr("SendProgressPopup", "sended") + ":" + progress.cur + "/" + progress.all)
+        shot("07_send_progress")
         var taken = []
         tryVerify(function () {
             taken = direct("data")
             return taken.length > 0 }, 30000, "the card takes the play data")
         compare(taken[0].verdict, "ok")
         compare(taken[0].walk, "ok")
-        tryVerify(function () { return progress.all > 0 && progress.cur === progress.all }, 10000)
-        compare(child("progressLine", progress.contentItem).text,
-                tr("SendProgressPopup", "sended") + ":" + progress.all + "/" + progress.all)
-        shot("04_send_progress")
-        // the card's own password is told after the send
+        verify(direct("pulled block").length > 1)
         tryCompare(win.msgDlg, "opened", true, 10000)
-        compare(win.msgDlg.titleCap, tr("MainInterface", "Send success"))
-        verify(dialogText().indexOf("(yard2468)") >= 0, dialogText())
+        compare(dialogText(), tr("LEDManager", "SendSuccess"))
+        shot("08_send_done")
         win.msgDlg.close()
         tryCompare(progress, "visible", false, 10000)
-        progress.closeDelay = 1000
     }
 
     // The stored settings read back differ from the screen's, and Yes takes the card's;
@@ -355,7 +376,7 @@ TestCase {
         clickNamed("readBackPopupOk", readBack.contentItem)
         tryCompare(win.msgDlg, "opened", true, 15000)
         compare(win.msgDlg.msgType, 11, dialogText())
-        shot("07_readback")
+        shot("09_readback")
         clickNamed("dlgFirst", win.msgDlg.contentItem)
         tryVerify(function () { return ledManager.screenReadbackPara !== before })
         var read = ledManager.screenReadbackPara.split("|")
@@ -372,7 +393,7 @@ TestCase {
         var wizard = win.commands.wizard
         tryCompare(wizard, "opened", true, 15000)
         compare(wizard.step, 0)
-        shot("08_super_init_wizard")
+        shot("10_super_init_wizard")
         wizard.close()
     }
 }

@@ -524,6 +524,11 @@ void QmlHarness::clearFakeCard()
         m_fakeCard->ask({{"op", "clear"}});
 }
 
+bool QmlHarness::setFakeCardFault(int card, const QVariantMap &fault)
+{
+    return m_fakeCard && m_fakeCard->setFault(card, QJsonObject::fromVariantMap(fault));
+}
+
 void QmlHarness::stopFakeCard()
 {
     if (m_fakeCard)

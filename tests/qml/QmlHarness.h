@@ -141,6 +141,8 @@ public:
     Q_INVOKABLE bool startFakeCard(const QString &scenarioJson, const QString &tag, const QStringList &ourAddresses);
     Q_INVOKABLE QVariantList fakeCardReceived(const QString &transport);
     Q_INVOKABLE void clearFakeCard();
+    // Scripts a fault of card (an object as the fake's "fault" request takes it).
+    Q_INVOKABLE bool setFakeCardFault(int card, const QVariantMap &fault);
     Q_INVOKABLE void stopFakeCard();
 
     // The fake download server (tests/peers/fakedownload.py) for the rest of the test
