@@ -13,7 +13,7 @@ import QtTest 1.15
 TestCase {
     id: test
     name: "ControllersEndToEnd"
-    when: windowShown
+    // no "when: windowShown": a change of language re-evaluates every binding, the running case's too
 
     property var start: null
     property var win: null
