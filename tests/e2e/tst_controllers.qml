@@ -22,14 +22,22 @@ TestCase {
     readonly property string language: harness.environment("SORVANE_E2E_LANGUAGE")
 
     // The local network: the program at 10.47.0.2, the cards at .1, .3 and .4. The third
-    // answers the search but sends no status report, so its row stays off line.
-    readonly property string lanCards: JSON.stringify({ cards: [
+    // answers the search but sends no status report, so its row stays off line. The fourth
+    // card is the one whose hotspot the computer joins for direct mode (192.168.47.1, with a
+    // password of its own); it pulls play data in blocks and stays out of the search.
+    readonly property string cards: JSON.stringify({ cards: [
         { address: "10.47.0.1", number: "A1B2C3", name: "Hall", networkPassword: "pw1",
-          statusInterval: 0.2, walkPlayData: true, screenPara: paramBlock() },
+          statusInterval: 0.2, walkPlayData: true, screenPara: paramBlock(),
+          // its own address settings: fixed 10.47.0.1/24 by 10.47.0.254, the server 10.47.0.2:36998
+          networkItems: { "01": "00FFFFFF000A2F00FE0A2F0001FFFFFFFF", "02": "0A2F00029086" } },
         { address: "10.47.0.3", number: "C0FFEE", name: "Lobby", networkPassword: "pw2",
           mac: "00-1A-2B-3C-4D-60", statusInterval: 0.2, walkPlayData: true, screenPara: paramBlock() },
         { address: "10.47.0.4", number: "D00D42", name: "Yard", networkPassword: "pw3",
-          mac: "00-1A-2B-3C-4D-61", statusInterval: 3600 } ] })
+          mac: "00-1A-2B-3C-4D-61", statusInterval: 3600 },
+        { address: "192.168.47.1", netmask: "255.255.255.0", number: "E7E7E7", mac: "00-1A-2B-3C-4D-62",
+          password: "yard2468", statusInterval: 3600, walkPlayData: true, pullSize: 1024,
+          settings: storedSettings(), initAnswer: "10" } ] })
+    readonly property int hotspotCard: 3
 
     function tr(context, key) { return qsTranslate(context, key) }
 
@@ -183,7 +191,8 @@ TestCase {
         tryCompare(win, "visible", true)
         waitForRendering(win.contentItem)
         chooser = child("clientChooser")
-        verify(harness.startFakeCard(lanCards, "e2", ["10.47.0.2/24"]))
+        verify(harness.startFakeCard(cards, "e2", ["10.47.0.2/24", "192.168.47.2/24"]))
+        verify(harness.setFakeCardFault(hotspotCard, { transport: "udp", kind: "drop", repeat: true }))
     }
     function cleanupTestCase() {
         harness.stopFakeCard()
@@ -307,7 +316,20 @@ TestCase {
         clickNamed("clientIPSearch", list.popup.contentItem)
         tryVerify(function () { return list.rowOf("A1B2C3") >= 0 && list.rowOf("C0FFEE") >= 0 }, 10000)
         compare(list.rows.get(list.rowOf("A1B2C3")).ip, "10.47.0.1")
+        // a row asks its card for its address settings
+        var i = list.rowOf("A1B2C3")
+        click(findChild(list.popup.contentItem, "clientIPRowName" + i))
+        tryVerify(function () { return list.rows.get(i).type !== -1 }, 10000, "the card's address settings")
+        var r = list.rows.get(i)
+        compare([r.type, r.ip, r.mask, r.gateway, r.dns, r.server, r.port],
+                [1, "10.47.0.1", "255.255.255.0", "10.47.0.254", "", "10.47.0.2", "36998"])
         shot("05_client_ip")
+        clickNamed("clientIPSet" + i, list.popup.contentItem)
+        tryCompare(list.setter, "opened", true)
+        compare(child("clientIPAddress", list.setter.contentItem).text, "10.47.0.1")
+        compare(child("clientIPServer", list.setter.contentItem).text, "10.47.0.2:36998")
+        shot("05_client_ip_setter")
+        list.setter.close()
         list.close()
         clickNamed("btnBack")
         tryCompare(win.stack, "depth", 1)
@@ -317,10 +339,6 @@ TestCase {
     // Direct mode on the hotspot card, which has a password of its own: the first send asks
     // for it, the second sends with its progress popup.
     function test_6_directSendShowsItsProgress() {
-        harness.stopFakeCard()
-        verify(harness.startFakeCard(JSON.stringify({ cards: [
-            { address: "192.168.47.1", netmask: "255.255.255.0", password: "yard2468", walkPlayData: true, pullSize: 256,
-              settings: storedSettings(), initAnswer: "10" } ] }), "e3", ["192.168.47.2/24"]))
         chooseCommunication(0)
         clickNamed("btnSend")
         var pwd = child("directPasswordPopup")
@@ -343,7 +361,7 @@ TestCase {
 
         // the card pulls the data in small blocks, taking its time over each
         harness.clearFakeCard()
-        verify(harness.setFakeCardFault(0, { transport: "direct", kind: "split", parts: 1, pause: 0.3, repeat: true }))
+        verify(harness.setFakeCardFault(hotspotCard, { transport: "direct", kind: "split", parts: 1, pause: 0.2, repeat: true }))
         var progress = child("progressPopup")
         clickNamed("btnSend")
         tryCompare(progress, "opened", true)
