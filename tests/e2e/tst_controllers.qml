@@ -318,7 +318,9 @@ TestCase {
         compare(list.rows.get(list.rowOf("A1B2C3")).ip, "10.47.0.1")
         // a row asks its card for its address settings
         var i = list.rowOf("A1B2C3")
-        click(findChild(list.popup.contentItem, "clientIPRowName" + i))
+        var rowName = null
+        tryVerify(function () { rowName = findChild(list.popup.contentItem, "clientIPRowName" + i); return rowName !== null })
+        click(rowName)
         tryVerify(function () { return list.rows.get(i).type !== -1 }, 10000, "the card's address settings")
         var r = list.rows.get(i)
         compare([r.type, r.ip, r.mask, r.gateway, r.dns, r.server, r.port],
