@@ -36,9 +36,12 @@ void LEDManager::transferPlayDataDirect(int delaySeconds)
     auto report = std::shared_ptr<KAVDirectSendReport>(new KAVDirectSendReport,
                                                        [](KAVDirectSendReport *r) { r->deleteLater(); });
     KAVDirectSendReport *r = report.get();
-    // progress queued before a result is shown before it
-    connect(r, &KAVTransferReporter::result, this, [this, r](uchar cmd, QString text) {
-        r->flushProgress();
+    // progress queued before a result is shown before it; the task drops the last reference
+    // to the report on its own thread, so a result still queued may outlive the report
+    QPointer<KAVDirectSendReport> guard(r);
+    connect(r, &KAVTransferReporter::result, this, [this, guard](uchar cmd, QString text) {
+        if (guard)
+            guard->flushProgress();
         emit commandResult(cmd, text);
     });
     connect(r, &KAVTransferReporter::progress, this, &LEDManager::progressChanged);

@@ -136,10 +136,13 @@ Popup {
                     id: button
                     objectName: modelData.name
                     visible: modelData.show
-                    // the shown buttons share the row equally, in order
+                    // the shown buttons share the row equally, in order (from the right in a
+                    // right-to-left language)
+                    readonly property int slot: index === 0 ? 0 : index === 1 ? 1 : (root.showNo ? 2 : 1)
                     width: buttonRow.width / buttonRow.shown
                     height: buttonRow.height
-                    x: width * (index === 0 ? 0 : index === 1 ? 1 : (root.showNo ? 2 : 1))
+                    x: Qt.application.layoutDirection === Qt.RightToLeft ? buttonRow.width - width * (slot + 1)
+                                                                         : width * slot
                     enabled: index === 0 ? root.countdown === 0 : (root.countdown === 0 || root.bCanClose)
                     text: index === 0 ? (root.countdown > 0 ? String(root.countdown) : root.strYesCap)
                                       : index === 1 ? root.strNoCap : qsTr("Close")

@@ -23,6 +23,9 @@ Popup {
     background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
 
     contentItem: Column {
+        // right-to-left languages mirror the popup as they do the window
+        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.childrenInherit: true
         spacing: 10
         Text {
             text: root.caption

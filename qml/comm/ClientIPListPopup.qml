@@ -89,6 +89,9 @@ Item {
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
 
         contentItem: ColumnLayout {
+            // right-to-left languages mirror the popup as they do the window
+            LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+            LayoutMirroring.childrenInherit: true
             spacing: 6
             RowLayout {
                 Text { text: qsTr("ClientIPList"); font.pixelSize: Theme.titleFontSize; color: Theme.controlText; Layout.fillWidth: true }

@@ -33,6 +33,9 @@ Popup {
     Timer { id: closer; interval: 1000; onTriggered: root.close() }
 
     contentItem: Column {
+        // right-to-left languages mirror the popup as they do the window
+        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.childrenInherit: true
         spacing: 8
         Text {
             objectName: "progressLine"

@@ -46,6 +46,9 @@ Popup {
     }
 
     contentItem: Column {
+        // right-to-left languages mirror the popup as they do the window
+        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.childrenInherit: true
         spacing: 10
         Text {
             text: qsTr("InitCard8")

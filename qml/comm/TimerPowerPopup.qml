@@ -44,7 +44,9 @@ ShellPopup {
                     text: qsTr("Schedule %1").arg(index + 1)
                     onToggled: root.setRow(index, "on", checked)
                     contentItem: Text {
-                        leftPadding: parent.indicator.width + parent.spacing
+                        // the indicator's side: the right one when mirrored
+                        leftPadding: parent.mirrored ? 0 : parent.indicator.width + parent.spacing
+                        rightPadding: parent.mirrored ? parent.indicator.width + parent.spacing : 0
                         text: parent.text
                         color: Logic.rowColour(r.on)
                         verticalAlignment: Text.AlignVCenter

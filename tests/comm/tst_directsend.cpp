@@ -12,6 +12,11 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
@@ -298,6 +303,27 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 1, 10000);
         QCOMPARE(results.at(0), (QVariantList{uchar(0), "error_PasswordWrong"}));
         QVERIFY(!dataReached());
+    }
+
+    // The task drops the last reference to its report on the pool thread. A result still
+    // queued when the report is deleted reaches the manager all the same, without the report.
+    void resultOutlivesItsReport()
+    {
+        m->directLink().password = "nomatch1";
+        card({{"password", "other777"}});
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->transferPlayDataDirect(0);
+        // the GUI thread takes no event until the task has ended; then the deletion goes first
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // the freed report's memory taken again and filled, so that reading it shows
+        std::vector<std::unique_ptr<char[]>> reuse;
+        for (int i = 0; i < 16; ++i) {
+            reuse.emplace_back(new char[sizeof(KAVDirectSendReport)]);
+            memset(reuse.back().get(), 0xA5, sizeof(KAVDirectSendReport));
+        }
+        QTRY_COMPARE(results.count(), 1);
+        QCOMPARE(results.at(0), (QVariantList{uchar(0), "error_PasswordWrong"}));
     }
 };
 

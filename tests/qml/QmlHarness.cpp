@@ -552,6 +552,11 @@ void clear()
 }
 } // namespace qmlwarnings
 
+QString QmlHarness::environment(const QString &name) const
+{
+    return QString::fromLocal8Bit(qgetenv(name.toLocal8Bit().constData()));
+}
+
 QString QmlHarness::readTextFile(const QString &path) const
 {
     QFile file(path);
@@ -591,6 +596,11 @@ void QmlHarness::clearFakeCard()
 {
     if (m_fakeCard)
         m_fakeCard->ask({{"op", "clear"}});
+}
+
+bool QmlHarness::setFakeCardFault(int card, const QVariantMap &fault)
+{
+    return m_fakeCard && m_fakeCard->setFault(card, QJsonObject::fromVariantMap(fault));
 }
 
 void QmlHarness::stopFakeCard()

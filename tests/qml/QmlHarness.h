@@ -128,6 +128,9 @@ public:
 
     // The text of a file (UTF-8), empty when it cannot be read.
     Q_INVOKABLE QString readTextFile(const QString &path) const;
+    // A variable of the test's environment ("" when unset): the end-to-end run reads its
+    // screenshot folder and language from there.
+    Q_INVOKABLE QString environment(const QString &name) const;
     // The country the program takes for the system's ("CN", "DE" …; "" the real one).
     Q_INVOKABLE void setSystemCountry(const QString &code);
 
@@ -139,6 +142,8 @@ public:
     Q_INVOKABLE bool startFakeCard(const QString &scenarioJson, const QString &tag, const QStringList &ourAddresses);
     Q_INVOKABLE QVariantList fakeCardReceived(const QString &transport);
     Q_INVOKABLE void clearFakeCard();
+    // Scripts a fault of card (an object as the fake's "fault" request takes it).
+    Q_INVOKABLE bool setFakeCardFault(int card, const QVariantMap &fault);
     Q_INVOKABLE void stopFakeCard();
 
     // The fake cloud server (tests/support/FakeCloud) for the rest of the test file, or until
