@@ -173,6 +173,13 @@ bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effec
                  int greyBits)
 {
     out.clear();
+    return appendImage(image, out, bandHeight, effect, channels, greyBits);
+}
+
+bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effect, int channels,
+                 int greyBits)
+{
+    const qsizetype at = out.size();
     channels = std::clamp(channels, 1, 3);
     greyBits = std::clamp(greyBits, 1, 8);
     if (image.isNull() || bandHeight < 1)
@@ -185,8 +192,8 @@ bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effec
     RowStage stage(rb);
 
     if (channels == 1 && image.format() == QImage::Format_Grayscale8) {
-        out.resize(qsizetype(greyBits) * h * rb);
-        uchar *base = reinterpret_cast<uchar *>(out.data());
+        out.resize(at + qsizetype(greyBits) * h * rb);
+        uchar *base = reinterpret_cast<uchar *>(out.data()) + at;
         QVector<uchar> scratch(w % 8 ? rb * 8 : 0, 0);
         for (int y = 0; y < h; ++y) {
             const uchar *line = image.constScanLine(y);
@@ -207,8 +214,8 @@ bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effec
     const int bh = single ? h : bandHeight;
     const int bands = single ? 1 : h / bandHeight;
     const qsizetype bandBytes = qsizetype(channels) * greyBits * bh * rb;
-    out.resize(bands * bandBytes);
-    uchar *base = reinterpret_cast<uchar *>(out.data());
+    out.resize(at + bands * bandBytes);
+    uchar *base = reinterpret_cast<uchar *>(out.data()) + at;
     QVector<quint32> scratch(w % 8 ? rb * 8 : 0, 0);
     for (int band = 0; band < bands; ++band) {
         uchar *bandBase = base + band * bandBytes;

@@ -372,7 +372,6 @@ void GenerateRun::backgroundRecord(LEDBackground &background, bool texture, int 
     part.flag1 = 1;
     QElapsedTimer timer;
     timer.start();
-    QByteArray buffer;
     for (int i = 0; i < frames; ++i) {
         QImage frame;
         if (texture)
@@ -387,8 +386,7 @@ void GenerateRun::backgroundRecord(LEDBackground &background, bool texture, int 
         if (rotation > 0)
             frame = FrameArrangement::rotateImage(frame, rotation);
         times.arranging += elapsedSince(timer);
-        BitPlanes::encodeImage(frame, buffer, frame.height(), 0, m_channels, m_greyBits);
-        part.data.append(buffer);
+        BitPlanes::appendImage(frame, part.data, frame.height(), 0, m_channels, m_greyBits);
         times.encoding += elapsedSince(timer);
     }
     const qint64 expected =
