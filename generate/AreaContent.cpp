@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 
+#include "generate/BitPlanes.h"
 #include "generate/FrameArrangement.h"
 #include "model/KAVInfo.h"
 #include "render/LEDImageDrawer.h"
@@ -59,7 +60,6 @@ int GenerateData::encodeFrames(QList<QImage> &frames, QByteArray &out, int quart
         frames.clear();
         return 0;
     }
-    QByteArray scratch;
     for (int i = 0; i < count; ++i) {
         // Taken out of the list: each frame's pixels go as soon as it is encoded.
         QImage frame = fitted(std::move(frames[i]), size, centred);
@@ -68,8 +68,23 @@ int GenerateData::encodeFrames(QList<QImage> &frames, QByteArray &out, int quart
             frame = FrameArrangement::rotateImage(frame, quarterTurns);
         if (grey)
             LEDImageDrawer::toGray(&frame);
-        encodeImage(frame, scratch, frame.height(), 0, 0);
-        out.append(scratch);
+        if (!m_frameRows) {
+            BitPlanes::appendImage(frame, out, frame.height(), 0, m_colorCount + 1,
+                                   m_grayLevel + 1);
+            continue;
+        }
+        // The frame's rows are coded while its planes are still in the cache.
+        FrameRows &rows = *m_frameRows;
+        rows.planes.resize(0);
+        BitPlanes::appendImage(frame, rows.planes, frame.height(), 0, m_colorCount + 1,
+                               m_grayLevel + 1);
+        const qsizetype units = rows.rowBytes > 0 ? rows.planes.size() / rows.rowBytes : 0;
+        const qsizetype at = rows.links.size();
+        rows.links.resize(int(at + 4 * units));
+        rows.pass->feed(reinterpret_cast<const uchar *>(rows.planes.constData()),
+                        rows.planes.size(),
+                        reinterpret_cast<quint32 *>(rows.links.data() + at));
+        rows.bytes += rows.planes.size();
     }
     frames.clear();
     return count;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace BitPlanes {
 
@@ -39,22 +42,67 @@ inline void scatter(quint64 x, int greyBits, uchar *const *planes, int column)
 // Channel byte positions of a 32-bit pixel value: red, green, blue.
 const int kShift[3] = {16, 8, 0};
 
+// One group of 8 pixels by the word transpose: the planes of each channel at column g.
+inline void packGroup32(const quint32 *p, int g, int channels, int greyBits, uchar *const *planes)
+{
+    quint64 x[3] = {0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const quint64 v = p[i];
+        x[0] = (x[0] << 8) | ((v >> kShift[0]) & 0xFF);
+        x[1] = (x[1] << 8) | ((v >> kShift[1]) & 0xFF);
+        x[2] = (x[2] << 8) | ((v >> kShift[2]) & 0xFF);
+    }
+    for (int c = 0; c < channels; ++c)
+        scatter(x[c], greyBits, planes + c * greyBits, g);
+}
+
+#ifdef __SSE2__
+// Sixteen pixels' bytes of one channel, each group of eight in reverse order (the eighth
+// pixel in byte 0), so that the sign bits read by movemask come out with the group's first
+// pixel in bit 7 of each mask byte. a..d hold the pixels 3..0, 7..4, 11..8, 15..12.
+template <int Shift>
+inline __m128i channelBytes(__m128i a, __m128i b, __m128i c, __m128i d)
+{
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i first = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(b, Shift), low),
+                                          _mm_and_si128(_mm_srli_epi32(a, Shift), low));
+    const __m128i second = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(d, Shift), low),
+                                           _mm_and_si128(_mm_srli_epi32(c, Shift), low));
+    return _mm_packus_epi16(first, second);
+}
+
+// Bits 7 downwards of the sixteen bytes into the plane bytes of columns g and g + 1.
+inline void storeBits(__m128i x, int greyBits, uchar *const *planes, int g)
+{
+    for (int b = 0; b < greyBits; ++b) {
+        const auto mask = static_cast<quint16>(_mm_movemask_epi8(x));
+        std::memcpy(planes[b] + g, &mask, 2); // column g in the low byte
+        x = _mm_add_epi8(x, x);
+    }
+}
+#endif
+
 // One row of 32-bit pixels, filled to a multiple of 8, into the plane rows of each channel
 // (planes[c * greyBits + b]). Each pixel is read once for all its channels.
 void packRow32(const quint32 *px, int groups, int channels, int greyBits, uchar *const *planes)
 {
-    for (int g = 0; g < groups; ++g) {
-        const quint32 *p = px + 8 * g;
-        quint64 x[3] = {0, 0, 0};
-        for (int i = 0; i < 8; ++i) {
-            const quint64 v = p[i];
-            x[0] = (x[0] << 8) | ((v >> kShift[0]) & 0xFF);
-            x[1] = (x[1] << 8) | ((v >> kShift[1]) & 0xFF);
-            x[2] = (x[2] << 8) | ((v >> kShift[2]) & 0xFF);
-        }
-        for (int c = 0; c < channels; ++c)
-            scatter(x[c], greyBits, planes + c * greyBits, g);
+    int g = 0;
+#ifdef __SSE2__
+    for (; g + 2 <= groups; g += 2) {
+        const auto *p = reinterpret_cast<const __m128i *>(px + 8 * g);
+        const __m128i a = _mm_shuffle_epi32(_mm_loadu_si128(p), _MM_SHUFFLE(0, 1, 2, 3));
+        const __m128i b = _mm_shuffle_epi32(_mm_loadu_si128(p + 1), _MM_SHUFFLE(0, 1, 2, 3));
+        const __m128i c = _mm_shuffle_epi32(_mm_loadu_si128(p + 2), _MM_SHUFFLE(0, 1, 2, 3));
+        const __m128i d = _mm_shuffle_epi32(_mm_loadu_si128(p + 3), _MM_SHUFFLE(0, 1, 2, 3));
+        storeBits(channelBytes<16>(a, b, c, d), greyBits, planes, g);
+        if (channels > 1)
+            storeBits(channelBytes<8>(a, b, c, d), greyBits, planes + greyBits, g);
+        if (channels > 2)
+            storeBits(channelBytes<0>(a, b, c, d), greyBits, planes + 2 * greyBits, g);
     }
+#endif
+    for (; g < groups; ++g)
+        packGroup32(px + 8 * g, g, channels, greyBits, planes);
 }
 
 void packRow8(const uchar *px, int groups, int greyBits, uchar *const *planes)
@@ -125,6 +173,13 @@ bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effec
                  int greyBits)
 {
     out.clear();
+    return appendImage(image, out, bandHeight, effect, channels, greyBits);
+}
+
+bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effect, int channels,
+                 int greyBits)
+{
+    const qsizetype at = out.size();
     channels = std::clamp(channels, 1, 3);
     greyBits = std::clamp(greyBits, 1, 8);
     if (image.isNull() || bandHeight < 1)
@@ -137,8 +192,8 @@ bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effec
     RowStage stage(rb);
 
     if (channels == 1 && image.format() == QImage::Format_Grayscale8) {
-        out.resize(qsizetype(greyBits) * h * rb);
-        uchar *base = reinterpret_cast<uchar *>(out.data());
+        out.resize(at + qsizetype(greyBits) * h * rb);
+        uchar *base = reinterpret_cast<uchar *>(out.data()) + at;
         QVector<uchar> scratch(w % 8 ? rb * 8 : 0, 0);
         for (int y = 0; y < h; ++y) {
             const uchar *line = image.constScanLine(y);
@@ -159,8 +214,8 @@ bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effec
     const int bh = single ? h : bandHeight;
     const int bands = single ? 1 : h / bandHeight;
     const qsizetype bandBytes = qsizetype(channels) * greyBits * bh * rb;
-    out.resize(bands * bandBytes);
-    uchar *base = reinterpret_cast<uchar *>(out.data());
+    out.resize(at + bands * bandBytes);
+    uchar *base = reinterpret_cast<uchar *>(out.data()) + at;
     QVector<quint32> scratch(w % 8 ? rb * 8 : 0, 0);
     for (int band = 0; band < bands; ++band) {
         uchar *bandBase = base + band * bandBytes;

@@ -21,6 +21,9 @@ bool isSingleBand(int effect);
 // pixel is converted first.
 bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effect, int channels,
                  int greyBits);
+// The same planes appended to out.
+bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effect, int channels,
+                 int greyBits);
 
 // Appends the planes of red, green and blue (always all three) to the three arrays, each
 // in the order bit, row. With leftFill the fill pixels of each row come before its pixels.

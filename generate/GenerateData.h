@@ -90,7 +90,26 @@ public:
         quint8 flag2 = 0;
         quint32 colour = 0;
         QByteArray data;
+        // Frames row-passed as they were encoded: data holds their coded rows, links one
+        // link per unit (a stored row's counted from the block's first coded byte, the zero
+        // row's kZeroRow), plain the plane bytes they came from.
+        bool passed = false;
+        QByteArray links;
+        qint64 plain = 0;
     };
+    static constexpr quint32 kZeroRow = 0xFFFFFFFFu;
+
+    // Frames of a GIF, video or animation go through this row pass one by one as they are
+    // encoded, in place of into the content's bytes, while set (the run sets it for blocks).
+    struct FrameRows
+    {
+        RowCompression::RowPass *pass = nullptr;
+        int rowBytes = 0;
+        QByteArray links;  // quint32 links, appended
+        QByteArray planes; // one frame's planes; reserved, so its room stays
+        qint64 bytes = 0;  // plane bytes passed
+    };
+    void setFrameRows(FrameRows *rows) { m_frameRows = rows; }
 
     // Elapsed nanoseconds per phase of the last finished run.
     struct PhaseTimes
@@ -183,6 +202,7 @@ private:
     int encodeFrames(QList<QImage> &frames, QByteArray &out, int quarterTurns, bool grey,
                      bool centred);
     LEDImageDrawer *m_contentDrawer = nullptr;
+    FrameRows *m_frameRows = nullptr;
     int m_contentFrames = -1;
     bool m_contentCut = false;
     qint64 m_contentDrawNs = 0; // time the drawer spent on GIF frames in the last item

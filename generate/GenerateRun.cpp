@@ -372,7 +372,6 @@ void GenerateRun::backgroundRecord(LEDBackground &background, bool texture, int 
     part.flag1 = 1;
     QElapsedTimer timer;
     timer.start();
-    QByteArray buffer;
     for (int i = 0; i < frames; ++i) {
         QImage frame;
         if (texture)
@@ -387,8 +386,7 @@ void GenerateRun::backgroundRecord(LEDBackground &background, bool texture, int 
         if (rotation > 0)
             frame = FrameArrangement::rotateImage(frame, rotation);
         times.arranging += elapsedSince(timer);
-        BitPlanes::encodeImage(frame, buffer, frame.height(), 0, m_channels, m_greyBits);
-        part.data.append(buffer);
+        BitPlanes::appendImage(frame, part.data, frame.height(), 0, m_channels, m_greyBits);
         times.encoding += elapsedSince(timer);
     }
     const qint64 expected =
@@ -573,6 +571,24 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     const bool clock = ClockAreaWriter::isClockType(type);
     if (clock)
         m_gen->m_clockFirstVariable = clockFirstVariable(rect, programIndex);
+    // The frames of a GIF, video or animation block are row-passed one by one as they are
+    // encoded (each frame recordW x recordH once fitted and turned), so their planes are
+    // never kept whole.
+    const bool passed = block && multi && drawn && cw > 0 && ch > 0;
+    GenerateData::FrameRows rows;
+    std::unique_ptr<RowCompression::RowPass> pass;
+    QByteArray coded;
+    if (passed) {
+        const int rb = (recordW + 7) / 8;
+        const qint64 frameUnits = qint64(m_channels) * m_greyBits * recordH;
+        pass = std::make_unique<RowCompression::RowPass>(
+            m_channels, m_greyBits, recordH, recordW, qMax(frameCount, 1) * frameUnits,
+            GenerateData::kZeroRow, 0, m_gen->m_reuseMap, coded);
+        rows.pass = pass.get();
+        rows.rowBytes = rb;
+        rows.planes.reserve(int(frameUnits * rb));
+        m_gen->setFrameRows(&rows);
+    }
     if ((drawn && (multi || frameCount > 0)) || clock) {
         // Inline data follow the 14 bytes of the item record.
         m_gen->renderAreaContent(int(m_out.size()) + 14, info, rect->paraString(), data, mode,
@@ -587,6 +603,11 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
         } else if (multi) {
             frameCount = 0; // no frames were encoded: the record claims none
         }
+    }
+    m_gen->setFrameRows(nullptr);
+    if (pass) {
+        pass->finish();
+        m_gen->m_reuseCount += pass->reused();
     }
     frames = QImage();
     m_drawer->frameImages.clear();
@@ -613,11 +634,22 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
         part.frameCount = frameCount;
         part.colour = QColor(info->color()).rgba();
         // Every block holds exactly its frames' rows, whatever the picture gave.
-        const qint64 expected = data.isEmpty()
+        const qint64 expected = data.isEmpty() && rows.bytes == 0
             ? 0
             : qint64(frameCount) * m_channels * m_greyBits * recordH * ((recordW + 7) / 8);
-        data.resize(int(expected));
-        part.data = data;
+        if (passed && rows.bytes == expected) {
+            part.passed = true;
+            part.data = coded;
+            part.links = rows.links;
+            part.plain = rows.bytes;
+        } else {
+            // Frames that came out of another size than their record's are not expected
+            // here; their coded rows are dropped for zero rows of the record's size.
+            if (passed)
+                data = QByteArray(int(expected), '\0');
+            data.resize(int(expected));
+            part.data = data;
+        }
         const QString name =
             QStringLiteral("p-%1-r-%2-i-%3").arg(programIndex).arg(areaIndex).arg(itemIndex);
         m_blockLinks.insert(name, linkPos);
@@ -734,7 +766,7 @@ void GenerateRun::blocks()
         tables.insert(it.key(), int(m_out.size()));
         const qint64 units = qint64(part.frameCount) * m_channels * m_greyBits * part.height;
         m_out.append(QByteArray(int(units * 4), '\0'));
-        allBytes += part.data.size();
+        allBytes += part.passed ? part.plain : part.data.size();
     }
     QElapsedTimer timer;
     timer.start();
@@ -742,6 +774,29 @@ void GenerateRun::blocks()
     qint64 coded = 0;
     for (auto it = m_blockParts.constBegin(); it != m_blockParts.constEnd(); ++it) {
         const GenerateData::ImagePartRec &part = it.value();
+        if (part.passed) {
+            if (part.plain == 0)
+                continue;
+            // Stored rows' links count from the byte before the block's first coded row.
+            const quint32 base = quint32(m_out.size() - 1);
+            uchar *slot = reinterpret_cast<uchar *>(m_out.data()) + tables.value(it.key());
+            const auto *links = reinterpret_cast<const quint32 *>(part.links.constData());
+            const qsizetype count = part.links.size() / 4;
+            for (qsizetype k = 0; k < count; ++k) {
+                const quint32 link = links[k] == GenerateData::kZeroRow ? zeroLink : base + links[k];
+                slot[0] = uchar(link >> 24);
+                slot[1] = uchar(link >> 16);
+                slot[2] = uchar(link >> 8);
+                slot[3] = uchar(link);
+                slot += 4;
+            }
+            m_out.append(part.data);
+            plain += part.plain;
+            coded += part.data.size();
+            if (allBytes > 0)
+                setProgress(0.1 + 0.1 * double(plain) / double(allBytes));
+            continue;
+        }
         if (part.data.isEmpty())
             continue;
         const RowCompression::BlockRows rows =

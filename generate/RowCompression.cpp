@@ -151,6 +151,55 @@ void ReuseMap::insert(const uchar *row, int length, quint32 key, quint32 link)
 
 // --- row pass -------------------------------------------------------------------
 
+RowPass::RowPass(int channels, int greyBits, int blockHeight, int blockWidth, qint64 units,
+                 quint32 zeroRowLink, quint32 endLink, ReuseMap &map, QByteArray &coded)
+    : m_rowBytes(blockWidth > 0 ? (blockWidth + 7) / 8 : 0),
+      m_window(std::max<qint64>(1, qint64(6) * channels * greyBits * blockHeight)),
+      m_zeroRowLink(zeroRowLink), m_endLink(endLink), m_start(coded.size()), m_at(coded.size()),
+      m_map(map), m_coded(coded)
+{
+    m_map.clear();
+    if (m_rowBytes > 0)
+        m_map.reserve(int(std::min(std::max<qint64>(units, 0), m_window)), m_rowBytes);
+}
+
+void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links)
+{
+    const int rb = m_rowBytes;
+    if (rb < 1)
+        return;
+    const qsizetype units = bytes / rb;
+    for (qsizetype i = 0, out = 0; i < units; ++i, ++m_unit, ++out) {
+        if (m_unit > 0 && m_unit % m_window == 0)
+            m_map.clear();
+        const uchar *row = data + i * rb;
+        const quint32 key = rowKey(row, rb);
+        if (key == 0) {
+            links[out] = m_zeroRowLink;
+            continue;
+        }
+        quint32 link = 0;
+        if (m_map.find(row, rb, key, &link)) {
+            links[out] = link;
+            ++m_reused;
+            continue;
+        }
+        link = m_endLink + quint32(m_at - m_start);
+        m_map.insert(row, rb, key, link);
+        if (m_coded.size() < m_at + 2 * rb) {
+            // Room the array has is used before it grows (to twice its size).
+            const qsizetype need = m_at + 2 * rb;
+            m_coded.resize(need <= m_coded.capacity()
+                               ? m_coded.capacity()
+                               : std::max<qsizetype>(need, 2 * m_coded.size()));
+        }
+        m_at += compressRleTo(row, rb, reinterpret_cast<uchar *>(m_coded.data()) + m_at);
+        links[out] = link;
+    }
+}
+
+void RowPass::finish() { m_coded.resize(m_at); }
+
 BlockRows rowPass(const QByteArray &data, int channels, int greyBits, int blockHeight,
                   int blockWidth, quint32 zeroRowLink, quint32 endLink, ReuseMap &map)
 {
@@ -158,37 +207,12 @@ BlockRows rowPass(const QByteArray &data, int channels, int greyBits, int blockH
     const int rb = blockWidth > 0 ? (blockWidth + 7) / 8 : 0;
     if (rb < 1)
         return result;
-    const int units = int(data.size() / rb);
-    const qint64 window = std::max<qint64>(1, qint64(6) * channels * greyBits * blockHeight);
-    map.clear();
-    map.reserve(int(std::min<qint64>(units, window)), rb);
-    result.links.resize(units);
-    const uchar *base = reinterpret_cast<const uchar *>(data.constData());
-    qsizetype used = 0;
-    for (int k = 0; k < units; ++k) {
-        if (k > 0 && k % window == 0)
-            map.clear();
-        const uchar *row = base + qsizetype(k) * rb;
-        const quint32 key = rowKey(row, rb);
-        if (key == 0) {
-            result.links[k] = zeroRowLink;
-            continue;
-        }
-        quint32 link = 0;
-        if (map.find(row, rb, key, &link)) {
-            result.links[k] = link;
-            ++result.reused;
-            continue;
-        }
-        link = endLink + quint32(used);
-        map.insert(row, rb, key, link);
-        if (result.compressed.size() < used + 2 * rb)
-            result.compressed.resize(std::max<qsizetype>(used + 2 * rb, result.compressed.size() * 2));
-        used += compressRleTo(row, rb,
-                              reinterpret_cast<uchar *>(result.compressed.data()) + used);
-        result.links[k] = link;
-    }
-    result.compressed.resize(used);
+    RowPass pass(channels, greyBits, blockHeight, blockWidth, data.size() / rb, zeroRowLink,
+                 endLink, map, result.compressed);
+    result.links.resize(int(data.size() / rb));
+    pass.feed(reinterpret_cast<const uchar *>(data.constData()), data.size(), result.links.data());
+    pass.finish();
+    result.reused = pass.reused();
     return result;
 }
 

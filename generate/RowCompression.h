@@ -66,4 +66,33 @@ struct BlockRows
 BlockRows rowPass(const QByteArray &data, int channels, int greyBits, int blockHeight,
                   int blockWidth, quint32 zeroRowLink, quint32 endLink, ReuseMap &map);
 
+// The same pass fed piece by piece, each piece whole units, so a block's planes need not
+// be kept whole: each piece's links go where the caller says, the coded rows are appended
+// to coded, a stored row's link being endLink plus its offset from where this block's
+// coded rows begin.
+class RowPass
+{
+public:
+    // units: the block's unit count, or an estimate (only the map's room follows it).
+    RowPass(int channels, int greyBits, int blockHeight, int blockWidth, qint64 units,
+            quint32 zeroRowLink, quint32 endLink, ReuseMap &map, QByteArray &coded);
+    // links: room for bytes / rowBytes(blockWidth) links.
+    void feed(const uchar *data, qsizetype bytes, quint32 *links);
+    // Cuts coded to the bytes written; the pass takes no more pieces after it.
+    void finish();
+    int reused() const { return m_reused; }
+
+private:
+    int m_rowBytes;
+    qint64 m_window;
+    qint64 m_unit = 0; // units seen
+    quint32 m_zeroRowLink;
+    quint32 m_endLink;
+    qsizetype m_start; // where this block's coded rows begin in m_coded
+    qsizetype m_at;    // where the next coded row goes
+    int m_reused = 0;
+    ReuseMap &m_map;
+    QByteArray &m_coded;
+};
+
 } // namespace RowCompression

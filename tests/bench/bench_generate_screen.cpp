@@ -9,7 +9,9 @@
 // put in the resource catalogue, so it runs in a sandbox. Not a test. Run:
 //   tools/test-sandbox.sh build/tests/bench_generate_screen -platform offscreen
 // BENCH_PHASES=1 prints the split of each case's own work; BENCH_HEADLINE_ONLY=1 stops after
-// the headline case; BENCH_ONLY=<text> runs only the cases whose label contains it; BENCH_OUTPUT=<folder> writes each case's play data there (case<n>.bin)
+// the headline case; BENCH_ONLY=<text> runs only the cases whose label contains it;
+// BENCH_REPEAT=<n> generates each case n more times, untimed (for a profiler);
+// BENCH_OUTPUT=<folder> writes each case's play data there (case<n>.bin)
 // and makes the media in <folder>/media, so two runs in sandboxes of the same path can be
 // compared byte for byte.
 
@@ -227,6 +229,9 @@ void runCase(const char *label, int programs, int scale, int pages, double *perB
         if (f.open(QIODevice::WriteOnly))
             f.write(g.data);
     }
+    // Further untimed runs, for a profiler to see the generation rather than the set-up.
+    for (int i = qEnvironmentVariableIntValue("BENCH_REPEAT"); i > 0; --i)
+        GenerateData().generate(s.get(), QByteArray(), false, false);
     const double copy = memcpyMs(size_t(std::max<qint64>(u, 1)));
     *perByte = u > 0 ? own * 1e6 / double(u) : 0;
     if (qEnvironmentVariableIsSet("BENCH_PHASES"))

@@ -59,6 +59,7 @@ private slots:
     void examples();
     void randomRowsMatchPeer();
     void rowPassSharing();
+    void rowPassInPieces();
     void findSameBlock();
     void manyRowsOfOneSum();
 };
@@ -180,6 +181,40 @@ void TestRowCompression::rowPassSharing()
     QCOMPARE(r3.links[0], 500u);
     QCOMPARE(r3.links[1], 500u);
     QCOMPARE(gen.reuseCount(), 3);
+}
+
+// Fed a frame (or a few units) at a time, into an array that already holds bytes, the pass
+// gives the links and coded rows of the whole pass: windows run on across pieces.
+void TestRowCompression::rowPassInPieces()
+{
+    QRandomGenerator rng(38);
+    const int c = 3, g = 2, h = 2, w = 20; // 12 units of 3 bytes per frame
+    const int rb = (w + 7) / 8, frameUnits = c * g * h;
+    QList<QByteArray> pool; // few distinct rows, so rows are shared within windows
+    for (int i = 0; i < 5; ++i)
+        pool.append(QByteArray::fromHex(QByteArray::number(0x10203 * (i + 1), 16).rightJustified(6, '0')));
+    pool.append(QByteArray(rb, 0));
+    QByteArray data;
+    for (int k = 0; k < 14 * frameUnits; ++k)
+        data.append(rng.bounded(3) ? pool.at(rng.bounded(pool.size())) : QByteArray::number(k % 1000).rightJustified(rb, 'x'));
+    ReuseMap map;
+    const BlockRows whole = rowPass(data, c, g, h, w, 7, 1000, map);
+    QVERIFY(whole.reused > 0);
+
+    for (const int piece : {frameUnits, 5, 1}) {
+        QByteArray coded("earlier");
+        QVector<quint32> links(data.size() / rb);
+        RowPass pass(c, g, h, w, links.size(), 7, 1000, map, coded);
+        for (int k = 0; k < links.size(); k += piece) {
+            const int n = qMin(piece, int(links.size()) - k);
+            pass.feed(reinterpret_cast<const uchar *>(data.constData()) + k * rb, n * rb,
+                      links.data() + k);
+        }
+        pass.finish();
+        QCOMPARE(links, whole.links);
+        QCOMPARE(coded, QByteArray("earlier") + whole.compressed);
+        QCOMPARE(pass.reused(), whole.reused);
+    }
 }
 
 void TestRowCompression::findSameBlock()
