@@ -1,9 +1,12 @@
 // Transfer throughput: the program's transfer paths against a minimal blocking sender that
 // speaks the same exchange, both against one fake controller process on loopback
 // addresses of a private network namespace.
-//   tools/in-netns.sh tools/test-sandbox.sh build/tests/bench_transfer [repeats]
+//   tools/in-netns.sh tools/test-sandbox.sh build/tests/bench_transfer [repeats] [mode]
 // Prints one row per mode and image size: bound MB/s, program MB/s, their ratio and the
-// program's peak memory growth as a multiple of the image.
+// program's peak memory growth as a multiple of the image. The rates are the best of the
+// repeats; "med ratio" is the median over the repeats of each run's ratio (the reference
+// sender and the program run back to back, so a burst of load hits both alike). A mode
+// name (or its beginning, e.g. "direct pull") runs only the matching modes.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "app/LEDManager.h"
 #include "comm/KAVTimings.h"
@@ -333,6 +337,7 @@ int main(int argc, char **argv)
         return 77;
     }
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     // the direct controller's network is on this namespace's loopback
     if (!runIp({"addr", "add", "192.168.47.1/24", "dev", "lo"})) {
         fprintf(stderr, "cannot put 192.168.47.1 on the loopback\n");
@@ -417,8 +422,11 @@ int main(int argc, char **argv)
     };
 
     printf("raw loopback, one stream: %.0f MB/s\n", rawLoopback(256ll << 20));
-    printf("%-20s %5s %10s %10s %7s %14s\n", "mode", "MiB", "bound MB/s", "prog MB/s", "ratio", "peak growth");
+    printf("%-20s %5s %10s %10s %7s %9s %14s\n", "mode", "MiB", "bound MB/s", "prog MB/s", "ratio", "med ratio",
+           "peak growth");
     for (const Mode &mode : modes) {
+        if (!QString::fromLatin1(mode.name).startsWith(only))
+            continue;
         ask({{"op", "set"}, {"card", 3}, {"values", QJsonObject{{"pullSize", mode.pull}}}});
         if (m->communicationMode() != mode.communication)
             m->setCommunicationMode(mode.communication);
@@ -439,6 +447,7 @@ int main(int argc, char **argv)
             out.write(file);
             out.close();
             double bestBound = 1e18, bestProgram = 1e18;
+            std::vector<double> ratios;
             long growth = 0;
             for (int k = 0; k < repeats; ++k) {
                 ask({{"op", "clear"}});
@@ -448,19 +457,24 @@ int main(int argc, char **argv)
                     fprintf(stderr, "%s: the reference sender failed\n", mode.name);
                     return 1;
                 }
-                bestBound = std::min(bestBound, t.nsecsElapsed() / 1e6);
+                const double boundMs = t.nsecsElapsed() / 1e6;
+                bestBound = std::min(bestBound, boundMs);
                 ask({{"op", "clear"}});
                 m->setTransferImage(QByteArray());
                 const Run r = mode.program(file, path);
                 if (r.ms < 0)
                     return 1;
                 bestProgram = std::min(bestProgram, r.ms);
+                ratios.push_back(boundMs / r.ms);
                 growth = std::max(growth, r.growthKb);
             }
             const double mb = file.size() / 1048576.0;
             const double boundRate = mb / (bestBound / 1000), programRate = mb / (bestProgram / 1000);
-            printf("%-20s %5d %10.1f %10.1f %7.2f %8.2f image\n", mode.name, mib, boundRate, programRate,
-                   programRate / boundRate, growth / 1024.0 / mb);
+            std::sort(ratios.begin(), ratios.end());
+            const size_t h = ratios.size() / 2;
+            const double medianRatio = ratios.size() % 2 ? ratios[h] : (ratios[h - 1] + ratios[h]) / 2;
+            printf("%-20s %5d %10.1f %10.1f %7.2f %9.2f %8.2f image\n", mode.name, mib, boundRate, programRate,
+                   programRate / boundRate, medianRatio, growth / 1024.0 / mb);
             fflush(stdout);
         }
     }
