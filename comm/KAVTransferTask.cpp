@@ -12,6 +12,8 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <poll.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #endif
 
@@ -85,6 +87,32 @@ bool writeAll(QTcpSocket &s, const QByteArray &data, int waitMs)
 {
     return writeAll(s, data.constData(), data.size(), waitMs);
 }
+
+// While a run of pieces goes out, the system fills whole segments with them instead of
+// sending each 1024-byte piece as a packet of its own; the last, partly filled segment
+// leaves at once when the run ends. The bytes and their order are the same.
+class PieceRun
+{
+public:
+    explicit PieceRun(QTcpSocket &s) : m_socket(s) { cork(1); }
+    ~PieceRun() { cork(0); }
+    PieceRun(const PieceRun &) = delete;
+    PieceRun &operator=(const PieceRun &) = delete;
+
+private:
+    void cork(int on)
+    {
+#ifdef TCP_CORK
+        // the descriptor as it is now: -1 once the task has closed the socket
+        const int fd = int(m_socket.socketDescriptor());
+        if (fd != -1)
+            ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+#else
+        Q_UNUSED(on)
+#endif
+    }
+    QTcpSocket &m_socket;
+};
 
 } // namespace
 
@@ -414,14 +442,17 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
     if (reply.size() == 1 && quint8(reply.at(0)) == 0xE1) {
         // push: the image from offset 4 (a firmware file's length field is not sent)
         qint64 offset = job.kind == 1 ? 4 : 0;
-        while (offset < size) {
-            const qint64 piece = qMin<qint64>(kPieceSize, size - offset);
-            if (!writeAll(s, image.constData() + offset, piece, t.pieceWriteMs)) {
-                end(QStringLiteral("send_failed"));
-                return;
+        {
+            PieceRun run(s);
+            while (offset < size) {
+                const qint64 piece = qMin<qint64>(kPieceSize, size - offset);
+                if (!writeAll(s, image.constData() + offset, piece, t.pieceWriteMs)) {
+                    end(QStringLiteral("send_failed"));
+                    return;
+                }
+                offset += piece;
+                report->postProgress(progressText(offset, size), int(offset), int(size));
             }
-            offset += piece;
-            report->postProgress(progressText(offset, size), int(offset), int(size));
         }
         if (!readReply(s, t.finalReplyMs, &reply)) {
             end(QStringLiteral("send data failed 2"));
@@ -447,6 +478,7 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
             const quint32 offset = bigEndian(reply, 6);
             const quint32 length = bigEndian(reply, 10);
             if (length > 0 && qint64(offset) + length <= size) {
+                PieceRun run(s);
                 for (qint64 at = offset; at < qint64(offset) + length; at += kPieceSize) {
                     const qint64 piece = qMin<qint64>(kPieceSize, qint64(offset) + length - at);
                     if (!writeAll(s, image.constData() + at, piece, t.pullPieceWriteMs)) {
