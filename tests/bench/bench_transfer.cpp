@@ -70,6 +70,12 @@ bool sendAll(int fd, const char *p, qint64 n)
     return true;
 }
 
+// A run of pieces fills whole segments; its end leaves at once (as the program sends them).
+void cork(int fd, int on)
+{
+    ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+}
+
 QByteArray recvSome(int fd, int max = 256)
 {
     QByteArray b(max, 0);
@@ -156,8 +162,10 @@ bool boundDirectPush(const QByteArray &file)
         return false;
     const QByteArray h = upgradeHeader(file);
     bool ok = sendAll(fd, h.constData(), h.size()) && recvSome(fd) == QByteArray(1, char(0xE1));
+    cork(fd, 1);
     for (qint64 at = 4; ok && at < file.size(); at += 1024)
         ok = sendAll(fd, file.constData() + at, std::min<qint64>(1024, file.size() - at));
+    cork(fd, 0);
     ok = ok && recvSome(fd) == QByteArray(1, char(0x88));
     ::close(fd);
     return ok;
@@ -177,8 +185,10 @@ bool boundDirectPull(const QByteArray &file)
             offset = (offset << 8) | quint8(r.at(6 + k));
             length = (length << 8) | quint8(r.at(10 + k));
         }
+        cork(fd, 1);
         for (qint64 at = offset; ok && at < qint64(offset) + length; at += 1024)
             ok = sendAll(fd, file.constData() + at, std::min<qint64>(1024, qint64(offset) + length - at));
+        cork(fd, 0);
         r = recvSome(fd);
     }
     ::close(fd);
