@@ -118,12 +118,22 @@ private:
 
 void KAVTransferReporter::postProgress(const QString &val, int cur, int all)
 {
+    queue({val, 0, 0, cur, all});
+}
+
+void KAVTransferReporter::postTransferProgress(qint64 bytes, qint64 size, int cur, int all)
+{
+    queue({QString(), bytes, size, cur, all});
+}
+
+void KAVTransferReporter::queue(Pending &&p)
+{
     bool wake;
     {
         QMutexLocker l(&m_lock);
         wake = !m_scheduled;
         m_scheduled = true;
-        m_pending.append({val, cur, all});
+        m_pending.push_back(std::move(p));
     }
     if (wake)
         QMetaObject::invokeMethod(this, "scheduleFlush", Qt::QueuedConnection);
@@ -137,14 +147,19 @@ void KAVTransferReporter::scheduleFlush()
 
 void KAVTransferReporter::flushProgress()
 {
-    QVector<Pending> batch;
+    std::vector<Pending> batch;
     {
         QMutexLocker l(&m_lock);
         batch.swap(m_pending);
+        m_pending.swap(m_spare);
         m_scheduled = false;
     }
-    for (const Pending &p : qAsConst(batch))
-        emit progress(p.val, p.cur, p.all, false);
+    for (const Pending &p : batch)
+        emit progress(p.val.isNull() ? KAVTransferTask::progressText(p.bytes, p.size) : p.val, p.cur, p.all, false);
+    batch.clear();
+    QMutexLocker l(&m_lock);
+    if (batch.capacity() > m_spare.capacity())
+        m_spare.swap(batch);
 }
 
 namespace KAVTransferTask {
@@ -431,7 +446,7 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
         command.dataCheck(header, image);
     }
 
-    report->postProgress(QStringLiteral("20.00%"), 0, int(size));
+    report->postTransferProgress(0, size, 0, int(size)); // "20.00%"
     QByteArray reply;
     if (!writeAll(s, header, t.writeMs) || !readReply(s, t.headerReplyMs, &reply)) {
         end(QStringLiteral("send_failed"));
@@ -451,7 +466,7 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
                     return;
                 }
                 offset += piece;
-                report->postProgress(progressText(offset, size), int(offset), int(size));
+                report->postTransferProgress(offset, size, int(offset), int(size));
             }
         }
         if (!readReply(s, t.finalReplyMs, &reply)) {
@@ -485,7 +500,7 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
                         emit report->result(0, QStringLiteral("send_failed"));
                         break;
                     }
-                    report->postProgress(progressText(at, size), int(at), int(size));
+                    report->postTransferProgress(at, size, int(at), int(size));
                 }
             }
             if (!readReply(s, t.finalReplyMs, &reply)) {
