@@ -422,6 +422,7 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
     };
     if (clock.elapsed() > t.reconnectAfterMs) {
         s.abort();
+        job.link.knownLocal = QHostAddress(); // found long ago: look again
         job.link.connect(&s, t.connectMs, true, command, job.defaultPassword);
     }
     // requests and pieces are small: none of them waits for the previous one's ACK
