@@ -96,13 +96,15 @@ void LEDManager::transferDirect(int delaySeconds, int kind)
         emit progressDialogClose();
         return;
     }
-    if (!isOnControllerHotspot()) {
+    const QHostAddress local = m_direct.localAddress(); // on the controller's hotspot
+    if (local.isNull()) {
         emit commandResult(0, QStringLiteral("NoConnectedMsg"));
         return;
     }
     buildPasswordCandidates(QString());
     KAVDirectTransfer t;
     t.link = m_direct;
+    t.link.knownLocal = local;
     t.encrypt = m_command.encrypt();
     t.defaultPassword = defaultControllerPassword();
     t.image = m_transferImage;

@@ -92,7 +92,7 @@ int KAVDirectLink::connect(QTcpSocket *socket, int timeoutMs, bool withPassword,
                            KAVCommand &command, const QString &defaultPassword)
 {
     acceptedPassword.clear();
-    const QHostAddress local = localAddress();
+    const QHostAddress local = knownLocal.isNull() ? localAddress() : knownLocal;
     if (local.isNull())
         return NotConnected;
     if (open(socket, local) != Connected)

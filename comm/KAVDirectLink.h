@@ -27,6 +27,9 @@ public:
     int modelCode = 0, major = 0, minor = 0;
     // Set by connect(): the password the controller accepted (empty when none was needed).
     QString acceptedPassword;
+    // When set, the local address connect() binds to: found by whoever handed this copy to a
+    // task a moment before, so that the task does not walk every interface again.
+    QHostAddress knownLocal;
 
     // Fills the candidate list: the password given, the current password, the passwords
     // saved for this controller and the default one. Nothing saved for other controllers,

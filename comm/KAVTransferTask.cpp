@@ -12,6 +12,8 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <poll.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #endif
 
@@ -86,16 +88,52 @@ bool writeAll(QTcpSocket &s, const QByteArray &data, int waitMs)
     return writeAll(s, data.constData(), data.size(), waitMs);
 }
 
+// While a run of pieces goes out, the system fills whole segments with them instead of
+// sending each 1024-byte piece as a packet of its own; the last, partly filled segment
+// leaves at once when the run ends. The bytes and their order are the same.
+class PieceRun
+{
+public:
+    explicit PieceRun(QTcpSocket &s) : m_socket(s) { cork(1); }
+    ~PieceRun() { cork(0); }
+    PieceRun(const PieceRun &) = delete;
+    PieceRun &operator=(const PieceRun &) = delete;
+
+private:
+    void cork(int on)
+    {
+#ifdef TCP_CORK
+        // the descriptor as it is now: -1 once the task has closed the socket
+        const int fd = int(m_socket.socketDescriptor());
+        if (fd != -1)
+            ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+#else
+        Q_UNUSED(on)
+#endif
+    }
+    QTcpSocket &m_socket;
+};
+
 } // namespace
 
 void KAVTransferReporter::postProgress(const QString &val, int cur, int all)
+{
+    queue({val, 0, 0, cur, all});
+}
+
+void KAVTransferReporter::postTransferProgress(qint64 bytes, qint64 size, int cur, int all)
+{
+    queue({QString(), bytes, size, cur, all});
+}
+
+void KAVTransferReporter::queue(Pending &&p)
 {
     bool wake;
     {
         QMutexLocker l(&m_lock);
         wake = !m_scheduled;
         m_scheduled = true;
-        m_pending.append({val, cur, all});
+        m_pending.push_back(std::move(p));
     }
     if (wake)
         QMetaObject::invokeMethod(this, "scheduleFlush", Qt::QueuedConnection);
@@ -109,14 +147,19 @@ void KAVTransferReporter::scheduleFlush()
 
 void KAVTransferReporter::flushProgress()
 {
-    QVector<Pending> batch;
+    std::vector<Pending> batch;
     {
         QMutexLocker l(&m_lock);
         batch.swap(m_pending);
+        m_pending.swap(m_spare);
         m_scheduled = false;
     }
-    for (const Pending &p : qAsConst(batch))
-        emit progress(p.val, p.cur, p.all, false);
+    for (const Pending &p : batch)
+        emit progress(p.val.isNull() ? KAVTransferTask::progressText(p.bytes, p.size) : p.val, p.cur, p.all, false);
+    batch.clear();
+    QMutexLocker l(&m_lock);
+    if (batch.capacity() > m_spare.capacity())
+        m_spare.swap(batch);
 }
 
 namespace KAVTransferTask {
@@ -379,6 +422,7 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
     };
     if (clock.elapsed() > t.reconnectAfterMs) {
         s.abort();
+        job.link.knownLocal = QHostAddress(); // found long ago: look again
         job.link.connect(&s, t.connectMs, true, command, job.defaultPassword);
     }
     // requests and pieces are small: none of them waits for the previous one's ACK
@@ -403,7 +447,7 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
         command.dataCheck(header, image);
     }
 
-    report->postProgress(QStringLiteral("20.00%"), 0, int(size));
+    report->postTransferProgress(0, size, 0, int(size)); // "20.00%"
     QByteArray reply;
     if (!writeAll(s, header, t.writeMs) || !readReply(s, t.headerReplyMs, &reply)) {
         end(QStringLiteral("send_failed"));
@@ -414,14 +458,17 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
     if (reply.size() == 1 && quint8(reply.at(0)) == 0xE1) {
         // push: the image from offset 4 (a firmware file's length field is not sent)
         qint64 offset = job.kind == 1 ? 4 : 0;
-        while (offset < size) {
-            const qint64 piece = qMin<qint64>(kPieceSize, size - offset);
-            if (!writeAll(s, image.constData() + offset, piece, t.pieceWriteMs)) {
-                end(QStringLiteral("send_failed"));
-                return;
+        {
+            PieceRun run(s);
+            while (offset < size) {
+                const qint64 piece = qMin<qint64>(kPieceSize, size - offset);
+                if (!writeAll(s, image.constData() + offset, piece, t.pieceWriteMs)) {
+                    end(QStringLiteral("send_failed"));
+                    return;
+                }
+                offset += piece;
+                report->postTransferProgress(offset, size, int(offset), int(size));
             }
-            offset += piece;
-            report->postProgress(progressText(offset, size), int(offset), int(size));
         }
         if (!readReply(s, t.finalReplyMs, &reply)) {
             end(QStringLiteral("send data failed 2"));
@@ -447,13 +494,14 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
             const quint32 offset = bigEndian(reply, 6);
             const quint32 length = bigEndian(reply, 10);
             if (length > 0 && qint64(offset) + length <= size) {
+                PieceRun run(s);
                 for (qint64 at = offset; at < qint64(offset) + length; at += kPieceSize) {
                     const qint64 piece = qMin<qint64>(kPieceSize, qint64(offset) + length - at);
                     if (!writeAll(s, image.constData() + at, piece, t.pullPieceWriteMs)) {
                         emit report->result(0, QStringLiteral("send_failed"));
                         break;
                     }
-                    report->postProgress(progressText(at, size), int(at), int(size));
+                    report->postTransferProgress(at, size, int(at), int(size));
                 }
             }
             if (!readReply(s, t.finalReplyMs, &reply)) {

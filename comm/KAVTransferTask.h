@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "comm/KAVCommand.h"
 #include "comm/KAVDirectLink.h"
@@ -25,6 +26,9 @@ public:
     // emitted in order as progress() by the GUI thread, which is woken once per batch
     // instead of once per piece.
     void postProgress(const QString &val, int cur, int all);
+    // The same for a piece of a transfer: its text, progressText(bytes, size), is made when
+    // the report is emitted, so the sending thread only queues four numbers per piece.
+    void postTransferProgress(qint64 bytes, qint64 size, int cur, int all);
     // Emits what is queued now (GUI thread): before a task's other reports, so that they
     // keep their order.
     void flushProgress();
@@ -36,12 +40,16 @@ private:
     bool m_scheduled = false;
     struct Pending
     {
-        QString val;
+        QString val; // null: progressText(bytes, size)
+        qint64 bytes;
+        qint64 size;
         int cur;
         int all;
     };
+    void queue(Pending &&p);
     QMutex m_lock;
-    QVector<Pending> m_pending;
+    std::vector<Pending> m_pending;
+    std::vector<Pending> m_spare; // an emptied batch: its room takes the next one
 
 signals:
     void status(QString num, QString text);

@@ -1,9 +1,12 @@
 // Transfer throughput: the program's transfer paths against a minimal blocking sender that
 // speaks the same exchange, both against one fake controller process on loopback
 // addresses of a private network namespace.
-//   tools/in-netns.sh tools/test-sandbox.sh build/tests/bench_transfer [repeats]
+//   tools/in-netns.sh tools/test-sandbox.sh build/tests/bench_transfer [repeats] [mode]
 // Prints one row per mode and image size: bound MB/s, program MB/s, their ratio and the
-// program's peak memory growth as a multiple of the image.
+// program's peak memory growth as a multiple of the image. The rates are the best of the
+// repeats; "med ratio" is the median over the repeats of each run's ratio (the reference
+// sender and the program run back to back, so a burst of load hits both alike). A mode
+// name (or its beginning, e.g. "direct pull") runs only the matching modes.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "app/LEDManager.h"
 #include "comm/KAVTimings.h"
@@ -64,6 +68,12 @@ bool sendAll(int fd, const char *p, qint64 n)
         n -= k;
     }
     return true;
+}
+
+// A run of pieces fills whole segments; its end leaves at once (as the program sends them).
+void cork(int fd, int on)
+{
+    ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
 }
 
 QByteArray recvSome(int fd, int max = 256)
@@ -152,8 +162,10 @@ bool boundDirectPush(const QByteArray &file)
         return false;
     const QByteArray h = upgradeHeader(file);
     bool ok = sendAll(fd, h.constData(), h.size()) && recvSome(fd) == QByteArray(1, char(0xE1));
+    cork(fd, 1);
     for (qint64 at = 4; ok && at < file.size(); at += 1024)
         ok = sendAll(fd, file.constData() + at, std::min<qint64>(1024, file.size() - at));
+    cork(fd, 0);
     ok = ok && recvSome(fd) == QByteArray(1, char(0x88));
     ::close(fd);
     return ok;
@@ -173,8 +185,10 @@ bool boundDirectPull(const QByteArray &file)
             offset = (offset << 8) | quint8(r.at(6 + k));
             length = (length << 8) | quint8(r.at(10 + k));
         }
+        cork(fd, 1);
         for (qint64 at = offset; ok && at < qint64(offset) + length; at += 1024)
             ok = sendAll(fd, file.constData() + at, std::min<qint64>(1024, qint64(offset) + length - at));
+        cork(fd, 0);
         r = recvSome(fd);
     }
     ::close(fd);
@@ -333,6 +347,7 @@ int main(int argc, char **argv)
         return 77;
     }
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     // the direct controller's network is on this namespace's loopback
     if (!runIp({"addr", "add", "192.168.47.1/24", "dev", "lo"})) {
         fprintf(stderr, "cannot put 192.168.47.1 on the loopback\n");
@@ -417,8 +432,11 @@ int main(int argc, char **argv)
     };
 
     printf("raw loopback, one stream: %.0f MB/s\n", rawLoopback(256ll << 20));
-    printf("%-20s %5s %10s %10s %7s %14s\n", "mode", "MiB", "bound MB/s", "prog MB/s", "ratio", "peak growth");
+    printf("%-20s %5s %10s %10s %7s %9s %14s\n", "mode", "MiB", "bound MB/s", "prog MB/s", "ratio", "med ratio",
+           "peak growth");
     for (const Mode &mode : modes) {
+        if (!QString::fromLatin1(mode.name).startsWith(only))
+            continue;
         ask({{"op", "set"}, {"card", 3}, {"values", QJsonObject{{"pullSize", mode.pull}}}});
         if (m->communicationMode() != mode.communication)
             m->setCommunicationMode(mode.communication);
@@ -439,6 +457,7 @@ int main(int argc, char **argv)
             out.write(file);
             out.close();
             double bestBound = 1e18, bestProgram = 1e18;
+            std::vector<double> ratios;
             long growth = 0;
             for (int k = 0; k < repeats; ++k) {
                 ask({{"op", "clear"}});
@@ -448,19 +467,24 @@ int main(int argc, char **argv)
                     fprintf(stderr, "%s: the reference sender failed\n", mode.name);
                     return 1;
                 }
-                bestBound = std::min(bestBound, t.nsecsElapsed() / 1e6);
+                const double boundMs = t.nsecsElapsed() / 1e6;
+                bestBound = std::min(bestBound, boundMs);
                 ask({{"op", "clear"}});
                 m->setTransferImage(QByteArray());
                 const Run r = mode.program(file, path);
                 if (r.ms < 0)
                     return 1;
                 bestProgram = std::min(bestProgram, r.ms);
+                ratios.push_back(boundMs / r.ms);
                 growth = std::max(growth, r.growthKb);
             }
             const double mb = file.size() / 1048576.0;
             const double boundRate = mb / (bestBound / 1000), programRate = mb / (bestProgram / 1000);
-            printf("%-20s %5d %10.1f %10.1f %7.2f %8.2f image\n", mode.name, mib, boundRate, programRate,
-                   programRate / boundRate, growth / 1024.0 / mb);
+            std::sort(ratios.begin(), ratios.end());
+            const size_t h = ratios.size() / 2;
+            const double medianRatio = ratios.size() % 2 ? ratios[h] : (ratios[h - 1] + ratios[h]) / 2;
+            printf("%-20s %5d %10.1f %10.1f %7.2f %9.2f %8.2f image\n", mode.name, mib, boundRate, programRate,
+                   programRate / boundRate, medianRatio, growth / 1024.0 / mb);
             fflush(stdout);
         }
     }

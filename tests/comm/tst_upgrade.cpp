@@ -317,6 +317,43 @@ private slots:
         QVERIFY(m_fake.set(2, {{"version", QJsonArray{25, 5}}}));
     }
 
+    // Pieces go to the system in runs, and the end of every run leaves at once: neither a
+    // pull of many one-piece requests nor a row of short pushes waits on a tail held back
+    // (the system would send it only after some 200 ms, every request or push).
+    void runEndsLeaveAtOnce_data()
+    {
+        QTest::addColumn<int>("pullSize");
+        QTest::addColumn<int>("imageSize");
+        QTest::addColumn<int>("transfers");
+        QTest::addColumn<QString>("final");
+        QTest::newRow("pull: 32 requests of 512 bytes") << 512 << 16380 << 1 << tr("SendSuccess");
+        QTest::newRow("push: 12 transfers of 3000 bytes") << 0 << 3000 << 12 << tr("UpgradeSuccess");
+    }
+    void runEndsLeaveAtOnce()
+    {
+        QFETCH(int, pullSize);
+        QFETCH(int, imageSize);
+        QFETCH(int, transfers);
+        QFETCH(QString, final);
+        begin(0);
+        QVERIFY(m_fake.set(2, {{"pullSize", pullSize}}));
+        const QString path = writeFile("fw.bin", firmware(imageSize, 37, 26, 0));
+        QStringList messages;
+        auto c = connect(m_m.get(), &LEDManager::commandResult, this,
+                         [&messages](uchar, QString s) { messages << s; });
+        QElapsedTimer clock;
+        clock.start();
+        for (int k = 0; k < transfers; ++k) {
+            m_m->cmd_upgrade(path);
+            QVERIFY2(waitFor([&] { return messages.size() > k; }), qPrintable(messages.join(" / ")));
+        }
+        const qint64 ms = clock.elapsed();
+        disconnect(c);
+        QVERIFY(m_fake.set(2, {{"pullSize", 0}}));
+        QCOMPARE(messages, QStringList(QVector<QString>(transfers, final).toList()));
+        QVERIFY2(ms < 2000, qPrintable(QString("%1 ms").arg(ms)));
+    }
+
     // A header nobody answers ends the transfer with one report (last: the card keeps
     // waiting for that image).
     void headerUnanswered()
