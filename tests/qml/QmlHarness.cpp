@@ -525,3 +525,35 @@ void QmlHarness::stopFakeCard()
         m_fakeCard->stop();
     m_fakeCard.reset();
 }
+
+bool QmlHarness::startFakeCloud(const QString &scenarioJson)
+{
+    m_fakeCloud = std::make_shared<testsupport::FakeCloud>();
+    QString error;
+    const bool ok = m_fakeCloud->start(QJsonDocument::fromJson(scenarioJson.toUtf8()).object(), &error);
+    if (!ok)
+        qWarning("fake cloud: %s", qPrintable(error));
+    return ok;
+}
+
+QString QmlHarness::fakeCloudAddress() const
+{
+    return m_fakeCloud ? m_fakeCloud->address() : QString();
+}
+
+bool QmlHarness::fakeCloudScript(const QString &request, const QString &answerJson)
+{
+    return m_fakeCloud && m_fakeCloud->script(request, QJsonDocument::fromJson(answerJson.toUtf8()).object());
+}
+
+QVariantList QmlHarness::fakeCloudReceived(const QString &request)
+{
+    return m_fakeCloud ? m_fakeCloud->received(request).toVariantList() : QVariantList();
+}
+
+void QmlHarness::stopFakeCloud()
+{
+    if (m_fakeCloud)
+        m_fakeCloud->stop();
+    m_fakeCloud.reset();
+}

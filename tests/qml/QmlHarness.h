@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "support/FakeCard.h"
+#include "support/FakeCloud.h"
 #include "support/PeerProcess.h"
 
 class LEDImageProvider;
@@ -149,6 +150,14 @@ public:
     Q_INVOKABLE bool serveDownloadCopy(const QString &relative, const QString &sourcePath);
     Q_INVOKABLE QStringList fakeDownloadRequests();
 
+    // The fake cloud server (tests/support/FakeCloud) for the rest of the test file, or until
+    // stopped: its address for "CloudServerIP", scripted answers, the requests it decoded.
+    Q_INVOKABLE bool startFakeCloud(const QString &scenarioJson);
+    Q_INVOKABLE QString fakeCloudAddress() const;
+    Q_INVOKABLE bool fakeCloudScript(const QString &request, const QString &answerJson);
+    Q_INVOKABLE QVariantList fakeCloudReceived(const QString &request);
+    Q_INVOKABLE void stopFakeCloud();
+
     // The picture the program's provider serves for id, asked directly (not through QML).
     Q_INVOKABLE QObject *providerImage(const QString &id);
     // Empty when every opaque pixel of the provider's picture for id shows unchanged in the
@@ -168,6 +177,7 @@ private:
     int m_quitCount = 0;
     std::shared_ptr<testsupport::FakeCard> m_fakeCard;
     std::shared_ptr<testsupport::PeerProcess> m_fakeDownload;
+    std::shared_ptr<testsupport::FakeCloud> m_fakeCloud;
     int m_chooserRequests = 0;
 };
 
