@@ -10,7 +10,7 @@ ShellPopup {
     id: root
     objectName: "popAccount"
     caption: qsTr("Account")
-    property bool offered: false
+    property bool offered: ledManager.needLogin() === 1
     extraText: offered && ledManager.account !== "" ? qsTr("RemoveAccount") : ""
 
     onAboutToShow: {
@@ -68,20 +68,20 @@ ShellPopup {
             inputMethod: Qt.ImhDialableCharactersOnly
             maximumLength: 21
         }
-        CheckBox {
-            id: agree
-            objectName: "accountAgree"
+        Row {
             visible: root.offered
             width: parent.width
-            text: qsTr("agreeTerms")
-            contentItem: Text {
-                leftPadding: agree.mirrored ? 0 : agree.indicator.width + agree.spacing
-                rightPadding: agree.mirrored ? agree.indicator.width + agree.spacing : 0
-                text: agree.text
+            spacing: 4
+            CheckBox { id: agree; objectName: "accountAgree" }
+            Text {
+                objectName: "accountAgreeText"
+                width: parent.width - agree.width - parent.spacing
+                anchors.verticalCenter: agree.verticalCenter
+                text: qsTr("agreeTerms")
                 wrapMode: Text.Wrap
-                verticalAlignment: Text.AlignVCenter
                 color: Theme.controlText
                 font.pixelSize: Theme.inputFontSize
+                MouseArea { anchors.fill: parent; onClicked: agree.toggle() }
             }
         }
         Row {

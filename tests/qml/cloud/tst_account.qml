@@ -123,7 +123,7 @@ Item {
             ledManager.setAccount("")
             show(accountPopup)
             verify(field(accountPopup, "accountNotOffered").visible)
-            for (var name of ["accountCurrent", "accountPhone", "accountAgree"])
+            for (var name of ["accountCurrent", "accountPhone", "accountAgreeText"])
                 verify(!field(accountPopup, name).visible, name)
             press(accountPopup, "Ok")
             tryCompare(accountPopup, "opened", false)
