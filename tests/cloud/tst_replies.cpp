@@ -520,7 +520,9 @@ private slots:
             // straight into the handler: nothing of it may read past the payload
             if (p.size() >= 2 && quint8(p.at(1)) == 0 && server)
                 p[1] = 7; // not a login: the test keeps its session
-            m->cloud_DataReceived(0, server ? "0" : "101", "4660", 0, p);
+            // a copy of exactly its size, so that under the address sanitizer a read past the
+            // payload is a read past its block (a truncated array keeps its old capacity)
+            m->cloud_DataReceived(0, server ? "0" : "101", "4660", 0, QByteArray(p.constData(), p.size()));
         }
         QCOMPARE(m->cloudStatus(), 2);
     }
