@@ -231,8 +231,8 @@ ApplicationWindow {
             menuRow(ledManager.mainViewEdition === 1 ? qsTr("changeToProEdition") : qsTr("changeToSimpleEdition"), 11),
             menuRow(qsTr("选型工具"), 15),
             menuRow(qsTr("About"), 12),
-            // the account popup belongs to the cloud side, not built yet
-            menuRow(qsTr("Account"), 13, false),
+            // offered where the program has accounts
+            menuRow(qsTr("Account"), 13, ledManager.needLogin() > 0),
             menuRow(qsTr("Exit"), 14)
         ]
         for (var i = 0; i < sys.length; ++i) lmSystemMenu.append(sys[i])
@@ -316,6 +316,7 @@ ApplicationWindow {
         case 10: languagePopup.openWithCurrent(); break
         case 11: ledManager.mainViewEdition = ledManager.mainViewEdition === 1 ? 2 : 1; break
         case 12: stack.push("qrc:/About.qml"); break
+        case 13: popAccount.open(); break
         case 14: showQuestion(qsTr("ConfirmExit"), 16); break
         case 15: modelSelector.open(); break
         }
@@ -1367,6 +1368,29 @@ ApplicationWindow {
                 popCloudLogin.close()
                 ledManager.cloud_GetDevices()
             }
+            cloudOperateMessage(type, para)
+        }
+    }
+
+    // --- the account page, the screen group of a cloud device, the cloud answers shown --------
+    PopAccount { id: popAccount }
+    PopScreenGroup { id: popScreenGroup }
+    // The controller list asks for the screen group of device num.
+    function openCloudScreenGroup(num) { popScreenGroup.openFor(num) }
+    // The answers of the cloud server that the operator reads; while automatic sending runs
+    // they go to its log (showMsg). A password answer is read in the password popup while
+    // it is open; a change that succeeded closes it.
+    function cloudOperateMessage(type, para) {
+        switch (type) {
+        case 2: showMsg(qsTr("AddControllerSuccess")); break
+        case 8:
+            if (popCloudPwd.opened && para !== qsTranslate("LEDManager", "ChangePwdSuccess"))
+                break
+            popCloudPwd.close()
+            showMsg(para)
+            break
+        case 14: showMsg(para); break
+        case 18: showMsg(qsTr("RegisterSuccess")); break
         }
     }
 }

@@ -31,3 +31,15 @@ function newControllerProblem(number, listed) {
         return "controllerAlreadyListed"
     return ""
 }
+
+// The account page's entries: "" when they may be stored, else the key of the refusal.
+// The phone number is digits, optionally after a "+"; the statement must be accepted.
+function accountProblem(phone, agreed) {
+    if (phone === "")
+        return "pleaseInputPhoneNumber"
+    if (!/^\+?\d{1,20}$/.test(phone))
+        return "phoneNumberError"
+    if (!agreed)
+        return "pleaseAgreeStatement"
+    return ""
+}

@@ -4,7 +4,7 @@ import "qrc:/"
 import "CommandLogic.js" as Logic
 
 // The service dialog: the service code before the default server is chosen (kind 1), an access code before reading the Wi-Fi switch-off delay (kind 0)
-// or the network settings (kind 2), the hotspot password (kind 5), and the controller's
+// or the network settings (kind 2; in cloud mode the cloud password does as well), the hotspot password (kind 5), and the controller's
 // card password before switching the secondary validation off (kind 8) or on (kind 12).
 ShellPopup {
     id: root
@@ -25,10 +25,16 @@ ShellPopup {
         open()
         field.forceActiveFocus()
     }
+    // In cloud mode the account's password also unlocks: the remembered one or the one of
+    // the present login.
+    function cloudUnlocks(t) {
+        return ledManager.communicationMode === 3 && t !== ""
+               && (t === ledManager.cloudPwd() || t === ledManager.cloudPwd(1))
+    }
     onAccepted: {
         var t = field.text
         if (kind === 0 || kind === 2) {
-            if (!ledManager.checkServiceCode(2, t)) { problem(qsTr("Password error")); return }
+            if (!ledManager.checkServiceCode(2, t) && !cloudUnlocks(t)) { problem(qsTr("Password error")); return }
             close()
             ledManager.readCmdSetting(kind === 0 ? 6 : 4)
         } else if (kind === 1) {

@@ -478,13 +478,27 @@ private slots:
     {
         QVERIFY(loggedIn());
         SignalRecorder rec(m.get());
+        // A fault is for the fake's next answer: each device list is followed by the renewal
+        // request, whose answer has to be out before the next fault is asked for.
+        auto renewalsAnswered = [this] {
+            int n = 0;
+            for (const QJsonValue &v : cloud->log()) {
+                const QJsonObject e = v.toObject();
+                n += e.value("dir").toString() == "out"
+                     && e.value("decoded").toObject().value("answer").toString() == "Renewal";
+            }
+            return n;
+        };
+        const int renewals = renewalsAnswered();
         QVERIFY(cloud->fault("split"));
         m->cloud_GetDevices();
         QTRY_COMPARE(rows(rec).size(), 3);
+        QTRY_COMPARE(renewalsAnswered(), renewals + 1);
         rec.clear();
         QVERIFY(cloud->fault("two"));
         m->cloud_GetDevices();
         QTRY_COMPARE(rows(rec).size(), 6);
+        QTRY_COMPARE(renewalsAnswered(), renewals + 3);
         // a frame declaring more than any frame may hold ends the link
         QVERIFY(cloud->fault("huge"));
         m->cloud_GetDevices();
@@ -520,7 +534,9 @@ private slots:
             // straight into the handler: nothing of it may read past the payload
             if (p.size() >= 2 && quint8(p.at(1)) == 0 && server)
                 p[1] = 7; // not a login: the test keeps its session
-            m->cloud_DataReceived(0, server ? "0" : "101", "4660", 0, p);
+            // a copy of exactly its size, so that under the address sanitizer a read past the
+            // payload is a read past its block (a truncated array keeps its old capacity)
+            m->cloud_DataReceived(0, server ? "0" : "101", "4660", 0, QByteArray(p.constData(), p.size()));
         }
         QCOMPARE(m->cloudStatus(), 2);
     }

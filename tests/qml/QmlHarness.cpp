@@ -624,6 +624,11 @@ bool QmlHarness::startFakeCloud(const QString &scenarioJson)
     return true;
 }
 
+QString QmlHarness::fakeCloudAddress() const
+{
+    return m_fakeCloud ? m_fakeCloud->address() : QString();
+}
+
 QVariantList QmlHarness::fakeCloudReceived(const QString &request)
 {
     return m_fakeCloud ? m_fakeCloud->received(request).toVariantList() : QVariantList();

@@ -153,6 +153,8 @@ public:
     Q_INVOKABLE QVariantList fakeCloudReceived(const QString &request);
     Q_INVOKABLE bool scriptFakeCloud(const QString &request, const QString &answerJson);
     Q_INVOKABLE void stopFakeCloud();
+    // The address the fake cloud listens on ("host:port"), empty when none runs.
+    Q_INVOKABLE QString fakeCloudAddress() const;
 
     // The fake download server (tests/peers/fakedownload.py) for the rest of the test
     // file: it serves files written by serveDownload under its folder, and the program's

@@ -140,12 +140,16 @@ TestCase {
             compare(win.lmSystemAdvancedMenu.get(j).type, adv[j][1], "advanced row " + j)
             compare(win.lmSystemAdvancedMenu.get(j).cap, adv[j][0] === "" ? "" : tr(adv[j][0]), "advanced row " + j)
         }
-        // rows whose popups belong to the cloud side are hidden
+        // the account row is offered only where accounts are (not in this test's country)
+        harness.setSystemCountry("DE")
+        win.initMenus()
         var hiddenSys = [13]
         for (var k = 0; k < win.lmSystemMenu.count; ++k) {
             var r = win.lmSystemMenu.get(k)
             if (r.cap !== "") compare(r.show, hiddenSys.indexOf(r.type) < 0, "system type " + r.type)
         }
+        harness.setSystemCountry("")
+        win.initMenus()
         ledManager.mainViewEdition = 1
         compare(win.lmSystemMenu.get(11).cap, tr("changeToProEdition"))
     }

@@ -1,0 +1,208 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+
+// The main window's cloud side against the real LEDManager and the fake cloud server: the
+// account entry of the system menu and what the window shows of the server's answers.
+TestCase {
+    id: test
+    name: "CloudWindow"
+    when: windowShown
+
+    property var win: null
+    property string program: ""
+
+    function tr(key) { return qsTranslate("MainInterface", key) }
+    function trm(key) { return qsTranslate("LEDManager", key) }
+    function initTestCase() {
+        // a screen document the program itself wrote, as a device would hand it back
+        ledManager.saveProject()
+        var file = ledManager.localSavedPath() + "/default.prjg"
+        var groups = JSON.parse(harness.readTextFile(file))
+        program = JSON.stringify(groups[0].screens[groups[0].curIndex])
+        verify(program.indexOf("Screen") > 0)
+        var scenario = {
+            accounts: [{ code: "u1", password: "pw", id: 4660 }],
+            devices: [{ number: 101, text1: "a", text2: "101", text3: "1-16-64-32", cardCode: 37,
+                        version: [18, 5], online: 1, program: program },
+                      { number: 202, text1: "b", text2: "202", text3: "1-16-64-32", online: 1, program: "[1, 2]" }]
+        }
+        if (!harness.startFakeCloud(JSON.stringify(scenario)))
+            skip("no private network for the fake cloud")
+        harness.setSetting("CloudSavePwd", 0)
+        ledManager.cloudServerIP = harness.fakeCloudAddress()
+
+        var c = Qt.createComponent("qrc:/MainInterface.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        win = c.createObject(null)
+        verify(win)
+        waitForRendering(win.contentItem)
+    }
+    function cleanupTestCase() {
+        if (win) win.destroy()
+        harness.stopFakeCloud()
+    }
+    function init() {
+        ledManager.autoSend = false
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
+    }
+    function child(name) {
+        var c = findChild(win.contentItem.parent, name)
+        verify(c, name)
+        return c
+    }
+    function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
+    function showsMessage(text) {
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), text)
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
+    }
+    function type(item, text) {
+        var input = findChild(item, "textInput") || findChild(item, "passwordInput")
+        input.forceActiveFocus()
+        input.text = ""
+        for (var i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+    function loggedIn() {
+        if (ledManager.cloudStatus === 2)
+            return
+        ledManager.communicationMode = 3
+        var login = child("popCloudLogin")
+        tryCompare(login, "opened", true)
+        type(findChild(login.contentItem, "cloudUser"), "u1")
+        type(findChild(login.contentItem, "cloudPassword"), "pw")
+        mouseClick(findChild(login.contentItem, "popCloudLoginOk"))
+        tryCompare(ledManager, "cloudStatus", 2, 5000)
+        tryCompare(login, "opened", false)
+    }
+
+    // --- the account entry -----------------------------------------------------------------
+
+    function test_account_entry_data() {
+        return [
+            { tag: "accounts offered", country: "CN", shown: true },
+            { tag: "elsewhere", country: "DE", shown: false }
+        ]
+    }
+    function test_account_entry(d) {
+        harness.setSystemCountry(d.country)
+        win.initMenus()
+        var menu = child("systemMenu")
+        var index = -1
+        for (var i = 0; i < win.lmSystemMenu.count; ++i)
+            if (win.lmSystemMenu.get(i).type === 13) index = i
+        verify(index >= 0)
+        compare(win.lmSystemMenu.get(index).show, d.shown)
+        menu.open()
+        tryCompare(menu, "opened", true)
+        wait(50)
+        var row = findChild(menu.contentItem, "menuRow" + index)
+        compare(row.visible, d.shown)
+        if (d.shown) {
+            mouseClick(row)
+            var account = child("popAccount")
+            tryCompare(account, "opened", true)
+            verify(findChild(account.contentItem, "accountPhone").visible)
+            account.close()
+        } else {
+            menu.close()
+        }
+        harness.setSystemCountry("")
+        win.initMenus()
+    }
+
+    // --- the server's answers ----------------------------------------------------------------
+
+    // A controller added through the popup: the window says so, and the device plays the
+    // screen group chosen there.
+    function test_added_controller() {
+        loggedIn()
+        while (ledManager.allScreenName.length < 2) ledManager.addScreen()
+        win.openCloudPopup("newController")
+        var popup = child("popCloudNewController")
+        tryCompare(popup, "opened", true)
+        type(findChild(popup.contentItem, "cloudNumber"), "101")
+        findChild(popup.contentItem, "cloudGroup").currentIndex = 1
+        mouseClick(findChild(popup.contentItem, "popCloudNewControllerOk"))
+        showsMessage(tr("AddControllerSuccess"))
+        compare(ledManager.cloudCardUsedScreenIndex("101"), 1)
+        compare(harness.fakeCloudReceived("AddController").length, 1)
+        // the controller list's group choice for it opens on that group
+        win.openCloudScreenGroup("101")
+        var groups = child("popScreenGroup")
+        tryCompare(groups, "opened", true)
+        compare(findChild(groups.contentItem, "screenGroupChoice").currentIndex, 1)
+        groups.close()
+    }
+
+    function test_program_read_back_data() {
+        return [
+            { tag: "a screen document", device: "101", key: "SuccessReadProgram" },
+            { tag: "not a screen", device: "202", key: "CannotReadBackProgram" }
+        ]
+    }
+    function test_program_read_back(d) {
+        loggedIn()
+        ledManager.cloud_GetProgramFile(d.device)
+        showsMessage(trm(d.key))
+    }
+
+    function test_register() {
+        loggedIn()
+        ledManager.cloud_Register("u9", "name9", "pw9", "13800138000")
+        showsMessage(tr("RegisterSuccess"))
+        compare(harness.fakeCloudReceived("Register").length, 1)
+    }
+
+    // The password popup reads a refusal itself and stays; a change that succeeded closes it
+    // and the window says so. A change asked for from elsewhere is answered by the window.
+    function test_password_answers_data() {
+        return [
+            { tag: "refused in the popup", popup: true, result: 0 },
+            { tag: "changed in the popup", popup: true, result: 1 },
+            { tag: "refused, popup closed", popup: false, result: 0 }
+        ]
+    }
+    function test_password_answers(d) {
+        loggedIn()
+        verify(harness.scriptFakeCloud("ModifyPwd", JSON.stringify({ result: d.result })))
+        var popup = child("popCloudPwd")
+        var failed = trm("ModifyPwd") + " " + trm("Failed") + "\n" + trm("Reason") + ":" + trm("PwdWrong")
+        if (d.popup) {
+            win.openCloudPopup("password")
+            tryCompare(popup, "opened", true)
+            type(findChild(popup.contentItem, "cloudOldPwd"), "pw")
+            type(findChild(popup.contentItem, "cloudNewPwd"), "pw")
+            mouseClick(findChild(popup.contentItem, "popCloudPwdOk"))
+        } else {
+            ledManager.cloud_Operate(0, "pw" + ledManager.systemSeparator() + "pw")
+        }
+        if (d.result === 1) {
+            showsMessage(trm("ChangePwdSuccess"))
+            verify(!popup.opened)
+        } else if (d.popup) {
+            var answer = findChild(popup.contentItem, "cloudPwdAnswer")
+            tryCompare(answer, "text", failed)
+            wait(50)
+            verify(popup.opened)
+            verify(!win.msgDlg.visible)
+            popup.close()
+        } else {
+            showsMessage(failed)
+        }
+    }
+
+    // While automatic sending runs nobody reads a dialog: the answer goes to its log.
+    function test_answers_go_to_the_log_while_sending_automatically() {
+        loggedIn()
+        ledManager.autoSend = true
+        ledManager.cloud_GetProgramFile("202")
+        var log = ledManager.localSavedPath() + "/AutoSend.log"
+        tryVerify(function () { return harness.readTextFile(log).indexOf(trm("CannotReadBackProgram")) >= 0 }, 5000)
+        verify(!win.msgDlg.visible)
+        ledManager.autoSend = false
+    }
+}
