@@ -383,6 +383,8 @@ Popup {
                     Text {
                         objectName: "clientText" + index
                         width: parent.width
+                        // the reading side of the row (right in a right-to-left language)
+                        horizontalAlignment: Text.AlignLeft
                         elide: Text.ElideRight
                         // a cloud device's registered number is its number again
                         text: model.num + (model.name !== model.num ? "  " + model.name : "") + "  " + model.ip
@@ -392,6 +394,7 @@ Popup {
                         font.pixelSize: Theme.fontSize
                     }
                     Row {
+                        width: parent.width
                         spacing: 12
                         Text {
                             objectName: "clientStatus" + index

@@ -205,7 +205,9 @@ TestCase {
         chooseCommunication(1)
         clickNamed("btnFind")
         tryCompare(chooser, "opened", true)
-        // the reporting cards may be listed already; the search finds the silent one
+        // the reporting cards may be listed already; the search finds the silent one (an
+        // empty list searches by itself on opening: wait for that search to end first)
+        tryCompare(chooser, "searching", false, 10000)
         clickNamed("clientSearch", chooser.contentItem)
         tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, 20000, "Hall on line")
         tryVerify(function () { var r = row("C0FFEE"); return r && r.ol === 1 }, 20000, "Lobby on line")
