@@ -693,6 +693,14 @@ ApplicationWindow {
                     onClicked: findClicked()
                 }
                 Button {
+                    // reads the program or the settings back from a controller
+                    objectName: "btnReadBack"
+                    visible: stack.depth <= 1
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("ReadBack")
+                    onClicked: commands.openReadBack()
+                }
+                Button {
                     objectName: "btnSend"
                     visible: stack.depth <= 1
                     anchors.verticalCenter: parent.verticalCenter

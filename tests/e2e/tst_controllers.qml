@@ -392,7 +392,7 @@ TestCase {
     // the wizard.
     function test_7_readBackAndSuperInitialisation() {
         var before = ledManager.screenReadbackPara
-        win.commands.openReadBack()
+        clickNamed("btnReadBack")
         var readBack = win.commands.readBack
         tryCompare(readBack, "opened", true)
         clickNamed("readBackPopupOk", readBack.contentItem)
