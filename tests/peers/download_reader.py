@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A plain reader of the download protocol, the bound of bench_download: authenticates,
-asks for one file, reads it whole into memory, writes it to OUT and prints
+asks for one file, reads it whole into memory, saves it to OUT as a program must (a
+temporary file beside it, flushed to the disk, then renamed over OUT) and prints
 {"ms": received, "saved_ms": received and written, "bytes": …}.
 
     download_reader.py PORT KEY PATH OUT
@@ -8,6 +9,7 @@ asks for one file, reads it whole into memory, writes it to OUT and prints
 import base64
 import hashlib
 import json
+import os
 import socket
 import struct
 import sys
@@ -37,8 +39,12 @@ def main():
             raise SystemExit("closed early")
         got += n
     ms = (time.perf_counter() - start) * 1000
-    with open(sys.argv[4], "wb") as out:
+    temporary = sys.argv[4] + ".part"
+    with open(temporary, "wb") as out:
         out.write(buf)
+        out.flush()
+        os.fsync(out.fileno())
+    os.replace(temporary, sys.argv[4])
     saved = (time.perf_counter() - start) * 1000
     s.close()
     print(json.dumps({"ms": ms, "saved_ms": saved, "bytes": got}))
