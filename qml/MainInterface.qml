@@ -1186,6 +1186,11 @@ ApplicationWindow {
         onQuestion: showQuestionWithPara(text, type, para)
         onOperationChosen: runChooserOperation(op)
         onCloudPopupWanted: cloudPopupFromList(name, listed)
+        onServiceCodeWanted: commands.service.openKind(3, [], num)
+    }
+    Connections {
+        target: commands.service
+        function onPasswordEntryAllowed(num) { clientChooser.enterPassword(num) }
     }
     DirectPasswordPopup {
         id: directPasswordPopup

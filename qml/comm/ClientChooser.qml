@@ -27,6 +27,8 @@ Popup {
     signal operationChosen(int op)
     // a popup of the cloud account: "newController" with the numbers listed
     signal cloudPopupWanted(string name, var listed)
+    // the service code is asked before a password is taken for that controller
+    signal serviceCodeWanted(string num)
 
     modal: true
     anchors.centerIn: Overlay.overlay
@@ -151,8 +153,10 @@ Popup {
     function passwordLinkClicked(row) {
         var r = clients.get(row)
         if (Ctl.passwordLink(mode, r.cardPwd, r.savedPwd) === "set") changePwd.openFor(r.num)
-        else networkPwd.openFor(r.num)
+        else serviceCodeWanted(r.num)
     }
+    // The service code was right: the password dialog for that controller.
+    function enterPassword(num) { networkPwd.openFor(num) }
     function passwordTaken(nums, pwd) {
         var all = nums.length === 0
         for (var i = 0; i < clients.count; ++i) {

@@ -5,7 +5,8 @@ import "CommandLogic.js" as Logic
 
 // The service dialog: the service code before the default server is chosen (kind 1), an access code before reading the Wi-Fi switch-off delay (kind 0)
 // or the network settings (kind 2; in cloud mode the cloud password does as well), the hotspot password (kind 5), and the controller's
-// card password before switching the secondary validation off (kind 8) or on (kind 12).
+// card password before switching the secondary validation off (kind 8) or on (kind 12); the access code
+// before the controller list takes a password for a controller (kind 3).
 ShellPopup {
     id: root
     property int kind: 0
@@ -14,12 +15,16 @@ ShellPopup {
     signal problem(string text)
     // kind 1: the service code that lets the default server be chosen
     signal defaultServerAllowed()
+    // kind 3: the access code that lets a password be given for that controller
+    property string controller
+    signal passwordEntryAllowed(string num)
     okEnabled: field.text !== ""
 
     caption: kind === 5 ? qsTr("Set WiFi hotspot password") : kind === 8 || kind === 12 ? qsTr("secondaryValidation") : qsTr("serviceCode")
 
-    function openKind(k, passwords) {
+    function openKind(k, passwords, num) {
         kind = k
+        controller = num || ""
         cardPasswords = passwords || []
         field.text = ""
         open()
@@ -37,6 +42,10 @@ ShellPopup {
             if (!ledManager.checkServiceCode(2, t) && !cloudUnlocks(t)) { problem(qsTr("Password error")); return }
             close()
             ledManager.readCmdSetting(kind === 0 ? 6 : 4)
+        } else if (kind === 3) {
+            if (!ledManager.checkServiceCode(2, t) && !cloudUnlocks(t)) { problem(qsTr("Password error")); return }
+            close()
+            passwordEntryAllowed(controller)
         } else if (kind === 1) {
             if (!ledManager.checkServiceCode(1, t)) { problem(qsTr("Password error")); return }
             close()

@@ -117,7 +117,17 @@ TestCase {
         var link = rowItem("A1B2C3", "clientPwdLink")
         tryCompare(link, "visible", true)
         compare(link.text, tr("ClientChooser", "Please input a password"))
+        // the service code comes first: a wrong one stops there, the access code goes on
         mouseClick(link)
+        var service = win.commands.service
+        tryCompare(service, "opened", true)
+        type(child("servicePopupField", service.contentItem), "999")
+        click("servicePopupOk", service.contentItem)
+        expectMessage(tr("ServicePopup", "Password error"))
+        verify(!child("networkPwdPopup").opened)
+        type(child("servicePopupField", service.contentItem), "462")
+        click("servicePopupOk", service.contentItem)
+        tryCompare(service, "visible", false)
         var pwdPopup = child("networkPwdPopup")
         tryCompare(pwdPopup, "opened", true)
         var field = child("networkPwd", pwdPopup.contentItem)
