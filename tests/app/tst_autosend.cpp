@@ -16,7 +16,6 @@
 #include "support/TestSupport.h"
 
 namespace {
-QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
 QDateTime at(const QString &text) { return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm")); }
 QDate day(const QString &text) { return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")); }
 } // namespace
@@ -168,9 +167,9 @@ private slots:
         QCOMPARE(login.value("code").toString(), QString("U7"));
         QCOMPARE(login.value("digest").toString(), QString::fromLatin1(QCryptographicHash::hash("pw7", QCryptographicHash::Md5).toHex()));
         QCOMPARE(lastSent(), QByteArray("<none>"));
-        emit m->sendByNetStateChanged("A1", tr16("SendFailed"), -1);
+        emit m->sendByNetStateChanged("A1", testsupport::managerText("SendFailed"), -1);
         QCOMPARE(lastSent(), QByteArray("<none>"));
-        emit m->sendByNetStateChanged("A2", tr16("SendSuccess"), -1);
+        emit m->sendByNetStateChanged("A2", testsupport::managerText("SendSuccess"), -1);
         QCOMPARE(lastSent(), QByteArray("2026-05-06"));
         QVERIFY(m->lastSentFile().startsWith(m->applicationFolder()));
         KAVClock::setFixed(at("2026-05-06 08:36"));
@@ -188,7 +187,7 @@ private slots:
         m->setAutoSendPara("U7,pw7,3,08:30");
         KAVClock::setFixed(at("2026-05-06 08:31"));
         m->fnAutoSend();
-        emit m->sendByNetStateChanged("A1", tr16("ConnectFailed"), -1);
+        emit m->sendByNetStateChanged("A1", testsupport::managerText("ConnectFailed"), -1);
         KAVClock::setFixed(at("2026-05-06 08:36"));
         m->fnAutoSend();
         QCOMPARE(cloudCalls("Login"), 2);

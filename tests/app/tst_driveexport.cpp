@@ -19,7 +19,6 @@
 #include "support/TestSupport.h"
 
 namespace {
-QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
 QByteArray bytes(const QString &path)
 {
     QFile f(path);
@@ -94,7 +93,7 @@ private slots:
         const QString root = named ? stick->path() : plain->path();
         SignalRecorder rec(m.get());
         m->saveDataToFile(named ? stickEntry() : plain->path());
-        QCOMPARE(lastResult(rec), (QVariantList{0, tr16("SendSuccess")}));
+        QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("SendSuccess")}));
         const QByteArray image = bytes(QDir(root).filePath("LedRom"));
         QVERIFY(image.size() > 100);
         const int head = (quint8(image[0]) << 16) | (quint8(image[1]) << 8) | quint8(image[2]);
@@ -125,7 +124,7 @@ private slots:
         QVERIFY(QDir(stick->path()).mkpath("LedRom/keep"));
         SignalRecorder rec(m.get());
         m->saveDataToFile(stickEntry());
-        QCOMPARE(lastResult(rec), (QVariantList{0, tr16("SendFailed")}));
+        QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("SendFailed")}));
         QVERIFY(QFileInfo(QDir(stick->path()).filePath("LedRom/keep")).isDir());
         QCOMPARE(QDir(stick->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
@@ -142,7 +141,7 @@ private slots:
         QFETCH(QString, entry);
         SignalRecorder rec(m.get());
         m->saveDataToFile(entry);
-        QCOMPARE(lastResult(rec), (QVariantList{0, tr16("SendFailed")}));
+        QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("SendFailed")}));
         QVERIFY(!QFile::exists(QDir(stick->path()).filePath("LedRom")));
     }
 
@@ -201,7 +200,7 @@ private slots:
         m->saveDataToFile(stickEntry());
         const QString text = problem.mid(4);
         if (m->canSplitProgram())
-            QCOMPARE(lastResult(rec), (QVariantList{0xFE, text + "<br>" + tr16("Do you want to use the automatic split rectangle function")}));
+            QCOMPARE(lastResult(rec), (QVariantList{0xFE, text + "<br>" + testsupport::managerText("Do you want to use the automatic split rectangle function")}));
         else
             QCOMPARE(lastResult(rec), (QVariantList{0, text}));
         QVERIFY(!QFile::exists(QDir(stick->path()).filePath("LedRom")));

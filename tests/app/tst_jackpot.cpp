@@ -22,7 +22,6 @@
 #include "support/TestSupport.h"
 
 namespace {
-QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
 
 // The screen document a controller would find in the data (the peer's reading).
 QString sentDocument(const QByteArray &sent)

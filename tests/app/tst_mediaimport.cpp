@@ -30,7 +30,6 @@
 Q_DECLARE_METATYPE(KAVFileChooser::Selection)
 
 namespace {
-QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
 
 // A video of 32 x 24 frames, each filled with one grey.
 class GreyReader : public KAVVideoToImageList
@@ -302,8 +301,8 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("message");
-        const QString failed = tr16("importImageFailed");
-        const QString high = tr16("cannotAddImageWhenHeightOver16");
+        const QString failed = testsupport::managerText("importImageFailed");
+        const QString high = testsupport::managerText("cannotAddImageWhenHeightOver16");
         QTest::newRow("missing") << 0 << src("missing.png") << failed;
         QTest::newRow("not a picture") << 0 << src("text.png") << failed;
         QTest::newRow("empty file") << 0 << src("empty.png") << failed;
@@ -481,7 +480,7 @@ private slots:
         if (!message.isEmpty())
             QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args,
                      (QVariantList{0, message.startsWith('=') ? message.mid(1)
-                                                               : tr16(message.toLatin1().constData())}));
+                                                               : testsupport::managerText(message.toLatin1().constData())}));
         // the cloud upload without a link to the server asks for the login
         QCOMPARE(rec.count("cloudStatusChanged"), mode == 3 && kind == 8 ? 1 : 0);
         QCOMPARE(rec.count("cloudOperate"), chooseControllers ? 1 : 0);

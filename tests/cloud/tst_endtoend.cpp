@@ -12,9 +12,6 @@
 #include <QSignalSpy>
 #include <QTemporaryFile>
 
-namespace {
-QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
-} // namespace
 
 // Sending through the cloud with the real generator: the uploads the fake server takes
 // apart, the answers that walk the queue on, automatic sending and a firmware upload.
@@ -101,7 +98,7 @@ private slots:
         // each answer reports the group's devices and moves to the next screen
         QStringList done;
         for (const auto &e : rec.entries())
-            if (e.name == "sendByNetStateChanged" && e.args.at(1).toString() == tr16("UploadSuccess"))
+            if (e.name == "sendByNetStateChanged" && e.args.at(1).toString() == testsupport::managerText("UploadSuccess"))
                 done << e.args.at(0).toString();
         QCOMPARE(done, (QStringList{"101", "202", "303"}));
         QCOMPARE(rec.count("net_ScreenParaChanged"), 3);
@@ -119,10 +116,10 @@ private slots:
         QSignalSpy states(m.get(), &LEDManager::sendByNetStateChanged);
         m->setClientNum("101@0");
         m->sendData();
-        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(1).toString() == tr16("UploadSuccess"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(1).toString() == testsupport::managerText("UploadSuccess"), 20000);
         m->setClientNum("101");
         m->cmd_setBright(5);
-        QTRY_VERIFY(states.last().at(1).toString() == tr16("SendSuccess"));
+        QTRY_VERIFY(states.last().at(1).toString() == testsupport::managerText("SendSuccess"));
         QStringList order;
         for (const QJsonValue v : cloud->received())
             order << v.toObject().value("request").toString();
@@ -137,12 +134,12 @@ private slots:
         QSignalSpy states(m.get(), &LEDManager::sendByNetStateChanged);
         m->setClientNum("101@0");
         m->sendData();
-        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(1).toString() == tr16("controllerIsSending"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(1).toString() == testsupport::managerText("controllerIsSending"), 20000);
         // the queue stays on its screen until the server answers
         QVERIFY(m->sendQueueWalking());
         QSignalSpy results(m.get(), &LEDManager::commandResult);
         m->sendData();
-        QCOMPARE(results.last().at(1).toString(), tr16("WaitForUploadFinished"));
+        QCOMPARE(results.last().at(1).toString(), testsupport::managerText("WaitForUploadFinished"));
     }
 
     void brightnessRelayed()
@@ -151,7 +148,7 @@ private slots:
         QSignalSpy states(m.get(), &LEDManager::sendByNetStateChanged);
         m->setClientNum("101");
         m->cmd_setBright(7);
-        QTRY_VERIFY(!states.isEmpty() && states.last().at(1).toString() == tr16("SendSuccess"));
+        QTRY_VERIFY(!states.isEmpty() && states.last().at(1).toString() == testsupport::managerText("SendSuccess"));
         const QJsonObject relay = cloud->received("relay").at(0).toObject();
         QCOMPARE(relay.value("card_command").toString(), QString("0A"));
         QCOMPARE(relay.value("card_verdict").toString(), QString("ok"));
@@ -177,7 +174,7 @@ private slots:
         QCOMPARE(got.at(1).toObject().value("devices").toArray(), QJsonArray{202});
         QTRY_VERIFY(!m->sendQueueWalking());
         // the day is marked once a device accepted
-        emit m->sendByNetStateChanged("101", tr16("SendSuccess"), 1);
+        emit m->sendByNetStateChanged("101", testsupport::managerText("SendSuccess"), 1);
         QFile f(m->lastSentFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("2026-05-06"));
@@ -194,12 +191,12 @@ private slots:
         m->setClientNum("101,202");
         m->cloud_Upload(m->clientNum(), fw.fileName(), 2);
         QCOMPARE(states.size(), 3); // "Sending...", then "Uploading" for each device
-        QCOMPARE(states.at(1), (QVariantList{"101", tr16("Uploading"), -1}));
+        QCOMPARE(states.at(1), (QVariantList{"101", testsupport::managerText("Uploading"), -1}));
         QTRY_COMPARE(uploads().size(), 1);
         const QJsonObject u = uploads().at(0).toObject();
         QCOMPARE(u.value("data").toString(), QString("0405060708090a0b"));
         QCOMPARE(u.value("description").toString(), QString("8|9|10"));
-        QCOMPARE(u.value("name").toString(), tr16("Upgrade"));
+        QCOMPARE(u.value("name").toString(), testsupport::managerText("Upgrade"));
         QCOMPARE(cloud->received("UploadData").at(0).toObject().value("uploadType").toInt(), 2);
         QCOMPARE(cloud->received("UploadData").at(0).toObject().value("jsonLength").toInt(), 0);
     }

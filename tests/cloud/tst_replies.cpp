@@ -16,7 +16,6 @@
 using testsupport::fromHex;
 
 namespace {
-QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
 QString md5(const char *text) { return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex()); }
 } // namespace
 
@@ -58,7 +57,7 @@ class TestCloudReplies : public QObject
     {
         QStringList out;
         for (const auto &e : rec.entries())
-            if (e.name == "sendByNetStateChanged" && e.args.at(1).toString() != tr16("Sending..."))
+            if (e.name == "sendByNetStateChanged" && e.args.at(1).toString() != testsupport::managerText("Sending..."))
                 out << e.args.at(0).toString() + ":" + e.args.at(1).toString();
         return out;
     }
@@ -83,12 +82,12 @@ private slots:
     {
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("message"); // "" for none
-        const QString failed = tr16("Login") + " " + tr16("Failed") + "\n" + tr16("Reason") + ":";
-        QTest::newRow("0") << 0 << failed + tr16("PwdWrong");
-        QTest::newRow("2") << 2 << failed + tr16("UserNotExit");
+        const QString failed = testsupport::managerText("Login") + " " + testsupport::managerText("Failed") + "\n" + testsupport::managerText("Reason") + ":";
+        QTest::newRow("0") << 0 << failed + testsupport::managerText("PwdWrong");
+        QTest::newRow("2") << 2 << failed + testsupport::managerText("UserNotExit");
         QTest::newRow("3") << 3 << "";
-        QTest::newRow("4") << 4 << tr16("anotherLogin");
-        QTest::newRow("5") << 5 << tr16("UserDisabled");
+        QTest::newRow("4") << 4 << testsupport::managerText("anotherLogin");
+        QTest::newRow("5") << 5 << testsupport::managerText("UserDisabled");
         QTest::newRow("9") << 9 << failed;
     }
     void loginFailures()
@@ -128,7 +127,7 @@ private slots:
                               "btnFindCaptionChanged"}));
         QCOMPARE(rec.entries().at(rec.indexOf("cloudOperate")).args, (QVariantList{0, "1"}));
         QCOMPARE(m->cloudPwd(1), QString("pw"));
-        QVERIFY(m->btnFindCaption().startsWith(tr16("LoginOK")));
+        QVERIFY(m->btnFindCaption().startsWith(testsupport::managerText("LoginOK")));
         // every later frame carries the id
         m->cloud_GetDevices();
         QTRY_COMPARE(cloud->received("GetDevice").size(), 1);
@@ -151,7 +150,7 @@ private slots:
         QTRY_COMPARE(results.size(), 1);
         QCOMPARE(results.at(0).at(0).toInt(), 18);
         QCOMPARE(results.at(0).at(1).toString(),
-                 tr16("Register") + " " + tr16("Failed") + "\n" + tr16("Reason") + ":" + tr16("UserExist"));
+                 testsupport::managerText("Register") + " " + testsupport::managerText("Failed") + "\n" + testsupport::managerText("Reason") + ":" + testsupport::managerText("UserExist"));
         QCOMPARE(m->cloudStatus(), 1); // registering logs nobody in
     }
 
@@ -175,7 +174,7 @@ private slots:
         rec.clear();
         m->cloud_AddDevice("999", "x", 1);
         QTRY_COMPARE(rec.count("commandResult"), 1);
-        QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args, (QVariantList{2, tr16("CannotAddTheController")}));
+        QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args, (QVariantList{2, testsupport::managerText("CannotAddTheController")}));
         QCOMPARE(m->cloudCardUsedScreenIndex("999"), 0);
         QCOMPARE(m->screenGroups().at(1)->usedControllerNum, QStringList());
     }
@@ -255,12 +254,12 @@ private slots:
         QCOMPARE(sent.value("new").toString(), md5("n3w"));
         QCOMPARE(operate.at(0).at(0).toInt(), 8);
         if (result == 1) {
-            QCOMPARE(operate.at(0).at(1).toString(), tr16("ChangePwdSuccess"));
+            QCOMPARE(operate.at(0).at(1).toString(), testsupport::managerText("ChangePwdSuccess"));
             QCOMPARE(m->cloudPwd(1), QString("n3w"));
             QCOMPARE(m->cloudPwd(), remember ? QString("n3w") : QString());
         } else {
             QCOMPARE(operate.at(0).at(1).toString(),
-                     tr16("ModifyPwd") + " " + tr16("Failed") + "\n" + tr16("Reason") + ":" + tr16("PwdWrong"));
+                     testsupport::managerText("ModifyPwd") + " " + testsupport::managerText("Failed") + "\n" + testsupport::managerText("Reason") + ":" + testsupport::managerText("PwdWrong"));
             // the password of the login stays the current one, remembered or not
             QCOMPARE(m->cloudPwd(1), QString("pw"));
             QCOMPARE(m->cloudPwd(), remember ? QString("pw") : QString());
@@ -340,13 +339,13 @@ private slots:
         m->cloud_GetProgramFile("202");
         QTRY_COMPARE(operate.size(), 2);
         for (const auto &a : operate)
-            QCOMPARE(a, (QVariantList{14, tr16("CannotReadBackProgram")}));
+            QCOMPARE(a, (QVariantList{14, testsupport::managerText("CannotReadBackProgram")}));
         QVERIFY(group->screens == before);
         // the read-back of the controller's program through the cloud
         SignalRecorder rec(m.get());
         m->cmd_readProgram();
         QTRY_COMPARE(operate.size(), 3);
-        QCOMPARE(operate.last(), (QVariantList{14, tr16("SuccessReadProgram")}));
+        QCOMPARE(operate.last(), (QVariantList{14, testsupport::managerText("SuccessReadProgram")}));
         QVERIFY(rec.count("currentScreenNameChanged") >= 1);
         QCOMPARE(group->curIndex, slot);
         QVERIFY(group->screens.at(slot) != before.at(slot));
@@ -365,29 +364,29 @@ private slots:
         // no queue entry is being sent: the selection's devices
         QVERIFY(cloud->push(0, fromHex("00 0F 01")));
         QTRY_COMPARE(statuses(rec).size(), 2);
-        QCOMPARE(statuses(rec), (QStringList{"101:" + tr16("UploadSuccess"), "202:" + tr16("UploadSuccess")}));
+        QCOMPARE(statuses(rec), (QStringList{"101:" + testsupport::managerText("UploadSuccess"), "202:" + testsupport::managerText("UploadSuccess")}));
         QCOMPARE(rec.count("net_ScreenParaChanged"), 0);
         rec.clear();
         QVERIFY(cloud->push(0, fromHex("00 0F 00 000065 0000CA 00")));
         QTRY_COMPARE(statuses(rec).size(), 2);
-        QCOMPARE(statuses(rec), (QStringList{"101:" + tr16("controllerIsSending"), "202:" + tr16("controllerIsSending")}));
+        QCOMPARE(statuses(rec), (QStringList{"101:" + testsupport::managerText("controllerIsSending"), "202:" + testsupport::managerText("controllerIsSending")}));
         // codes above 22 by number
         QSignalSpy results(m.get(), &LEDManager::commandResult);
         QVERIFY(cloud->push(0, fromHex("00 28 00")));
         QTRY_COMPARE(results.size(), 1);
-        QCOMPARE(results.at(0), (QVariantList{40, "40 " + tr16("Failed")}));
+        QCOMPARE(results.at(0), (QVariantList{40, "40 " + testsupport::managerText("Failed")}));
     }
 
     void deviceRules_data()
     {
         QTest::addColumn<QString>("payload");
         QTest::addColumn<QStringList>("expected"); // statuses, then "result:" entries, "ol:" entries
-        const QString sendSuccess = tr16("SendSuccess");
+        const QString sendSuccess = testsupport::managerText("SendSuccess");
         QTest::newRow("88") << "88" << QStringList{"101:" + sendSuccess};
-        QTest::newRow("F0") << "F0" << QStringList{"101:" + tr16("dataError")};
-        QTest::newRow("FE") << "FE" << QStringList{"101:" + tr16("cannotUpgradeNetController")};
+        QTest::newRow("F0") << "F0" << QStringList{"101:" + testsupport::managerText("dataError")};
+        QTest::newRow("FE") << "FE" << QStringList{"101:" + testsupport::managerText("cannotUpgradeNetController")};
         QTest::newRow("10") << "10"
-                            << QStringList{"101:" + tr16("MaximumCapacityExceeded") + "," + tr16("currentSize") + ":5"};
+                            << QStringList{"101:" + testsupport::managerText("MaximumCapacityExceeded") + "," + testsupport::managerText("currentSize") + ":5"};
         QTest::newRow("89") << "89" << QStringList{"ol:101"};
         QTest::newRow("other byte") << "55" << QStringList();
         QTest::newRow("3 bytes") << "00 11 23" << QStringList{"101:" + sendSuccess, "result:0:@0 v1.23"};
@@ -421,7 +420,7 @@ private slots:
             s.replace("@0", m->currentScreen()->cardName(0));
         QCOMPARE(got, expected);
         for (const auto &e : rec.entries())
-            if (e.name == "sendByNetStateChanged" && e.args.at(1).toString() != tr16("Sending..."))
+            if (e.name == "sendByNetStateChanged" && e.args.at(1).toString() != testsupport::managerText("Sending..."))
                 QCOMPARE(e.args.at(2).toInt(), 1);
         m->sendQueue().clear();
     }
@@ -442,7 +441,7 @@ private slots:
                  QString::fromLatin1(expected.toHex()));
         QCOMPARE(m->postSendAction().code, 0);
         // the fake card answers the schedule with 88: now a success
-        QTRY_COMPARE(statuses(rec), QStringList{"101:" + tr16("SendSuccess")});
+        QTRY_COMPARE(statuses(rec), QStringList{"101:" + testsupport::managerText("SendSuccess")});
         // kind 2: the data check of the device's own queue entry
         QVERIFY(cloud->clear());
         auto job = std::make_shared<LEDManager::SendJob>();

@@ -19,7 +19,6 @@
 #include <vector>
 
 namespace {
-QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
 
 // A settings reply of the controller: 60 bytes, the length in bytes 0–1, the sum at the end.
 QByteArray settingsReply(int card, int scan, int width, int height, bool locked)
@@ -229,7 +228,7 @@ private slots:
         m->transferPlayDataDirect(0);
         m->setInfoContent("Changed meanwhile");
         QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 1, 20000);
-        QString reminder = tr16("Kind reminder: The current controller password is (_data_)");
+        QString reminder = testsupport::managerText("Kind reminder: The current controller password is (_data_)");
         reminder.replace("_data_", "secret99");
         QCOMPARE(results.at(0), (QVariantList{uchar(36), reminder}));
         const QJsonObject data = dataReceived();

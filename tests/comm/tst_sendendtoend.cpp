@@ -20,7 +20,6 @@
 
 namespace {
 
-QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
 
 // The cards of one fake process: two on the local network, one in client mode that logs
 // in to the program's server, and the direct-mode controller on its hotspot.
@@ -103,9 +102,9 @@ class TestSendEndToEnd : public QObject
         m->cmd_readProgram(from);
         // through the server the answers come back as the card's status
         if (m->communicationMode() == 2)
-            QTRY_VERIFY_WITH_TIMEOUT(statuses(rec, from).contains(tr16("SuccessReadProgram")), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(statuses(rec, from).contains(testsupport::managerText("SuccessReadProgram")), 20000);
         else
-            QCOMPARE(results.value(results.size() - 1), (QVariantList{uchar(0xAC), tr16("SuccessReadProgram")}));
+            QCOMPARE(results.value(results.size() - 1), (QVariantList{uchar(0xAC), testsupport::managerText("SuccessReadProgram")}));
         QCOMPARE(currentJson(), sent);
     }
 
@@ -174,7 +173,7 @@ private slots:
         m->sendData();
         for (Card c : {Lan1, Lan2})
             QTRY_COMPARE_WITH_TIMEOUT(statuses(rec, kNumbers.at(c)),
-                                      (QStringList{tr16("Sending..."), tr16("SendSuccess")}), 20000);
+                                      (QStringList{testsupport::managerText("Sending..."), testsupport::managerText("SendSuccess")}), 20000);
         const int size = m->sendQueue().value("0")->data.size();
         for (Card c : {Lan1, Lan2}) {
             QCOMPARE(sendSteps(c, "lan"), (QStringList{"07", "78", "data"}));
@@ -197,7 +196,7 @@ private slots:
         m->setClientNum(kNumbers.at(Client) + "@0");
         m->sendData();
         QTRY_COMPARE_WITH_TIMEOUT(statuses(rec, kNumbers.at(Client)).value(statuses(rec, kNumbers.at(Client)).size() - 1),
-                                  tr16("SendSuccess"), 20000);
+                                  testsupport::managerText("SendSuccess"), 20000);
         QCOMPARE(sendSteps(Client, "client"), (QStringList{"07", "78", "data"}));
         checkTaken(Client, "client", m->sendQueue().value("0")->data.size());
         readBackEquals(sent, kNumbers.at(Client));
@@ -210,10 +209,10 @@ private slots:
             QSignalSpy results(m.get(), &LEDManager::commandResult);
             m->sendData();
             QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 1, 30000);
-            QString reminder = tr16("Kind reminder: The current controller password is (_data_)");
+            QString reminder = testsupport::managerText("Kind reminder: The current controller password is (_data_)");
             reminder.replace("_data_", "secret99");
             // the reminder follows a push; a pulled transfer ends with its own answer
-            QCOMPARE(results.at(0), pull ? (QVariantList{uchar(0), tr16("SendSuccess")})
+            QCOMPARE(results.at(0), pull ? (QVariantList{uchar(0), testsupport::managerText("SendSuccess")})
                                          : (QVariantList{uchar(36), reminder}));
             const QStringList steps = sendSteps(Direct, "direct");
             QCOMPARE(steps.mid(0, 2), (QStringList{"07", "78"}));
@@ -240,7 +239,7 @@ private slots:
         KAVDriveExport::setProvider([root] { return QList<KAVDriveExport::Volume>{{"USB (1)", root}}; });
         QSignalSpy results(m.get(), &LEDManager::commandResult);
         m->saveDataToFile("USB (1)(" + root + ")");
-        QCOMPARE(results.value(0), (QVariantList{uchar(0), tr16("SendSuccess")}));
+        QCOMPARE(results.value(0), (QVariantList{uchar(0), testsupport::managerText("SendSuccess")}));
         QFile f(QDir(root).filePath("LedRom"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray image = f.readAll();
@@ -258,7 +257,7 @@ private slots:
         connect(report.get(), &KAVTransferReporter::status, this, [&status](QString, QString text) { status << text; });
         QThreadPool::globalInstance()->start([job, report] { KAVTransferTask::toHost(job, report); });
         QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), 20000);
-        QCOMPARE(status, QStringList{tr16("SendSuccess")});
+        QCOMPARE(status, QStringList{testsupport::managerText("SendSuccess")});
         checkTaken(Lan1, "lan", image.size() - 3);
     }
 };

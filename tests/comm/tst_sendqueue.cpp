@@ -15,9 +15,6 @@
 #include "support/SignalRecorder.h"
 #include "support/TestSupport.h"
 
-namespace {
-QString tr16(const char *key) { return QCoreApplication::translate("LEDManager", key); }
-} // namespace
 
 // The send queue: selections become jobs by screen-group index, walked in key order; each
 // screen is generated, checked against its own card and handed to the mode's route.
@@ -105,7 +102,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
         // each controller took its own screen's data
         for (const QString &n : {"A", "B", "C"})
-            QTRY_COMPARE_WITH_TIMEOUT(statuses(rec, n).value(statuses(rec, n).size() - 1), tr16("SendSuccess"), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(statuses(rec, n).value(statuses(rec, n).size() - 1), testsupport::managerText("SendSuccess"), 20000);
         const QMap<QString, QJsonObject> got = dataReceived();
         QCOMPARE(got.keys(), (QStringList{"A", "B", "C"}));
         for (const QString &n : {"A", "B", "C"})
@@ -142,7 +139,7 @@ private slots:
         SignalRecorder rec(m.get());
         m->setClientNum(entry);
         m->sendData();
-        QCOMPARE(statuses(rec, "A"), QStringList{tr16("pleaseSelectScreenToSend")});
+        QCOMPARE(statuses(rec, "A"), QStringList{testsupport::managerText("pleaseSelectScreenToSend")});
         QVERIFY(!m->sendQueueWalking());
         QVERIFY(m->sendQueue().isEmpty());
     }
@@ -177,7 +174,7 @@ private slots:
         QVERIFY(m->sendQueueWalking());
         SignalRecorder rec(m.get());
         m->sendData();
-        QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args, (QVariantList{0, tr16("WaitForUploadFinished")}));
+        QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args, (QVariantList{0, testsupport::managerText("WaitForUploadFinished")}));
         QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
     }
 
@@ -188,7 +185,7 @@ private slots:
         m->setClientNum("A@0");
         SignalRecorder rec(m.get());
         m->sendData();
-        QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args, (QVariantList{0, tr16("Cloud_NeedLogin")}));
+        QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args, (QVariantList{0, testsupport::managerText("Cloud_NeedLogin")}));
         QVERIFY(!m->sendQueueWalking());
     }
 
@@ -201,8 +198,8 @@ private slots:
         SignalRecorder rec(m.get());
         m->sendData();
         QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
-        QCOMPARE(statuses(rec, "Z"), QStringList{tr16("NotConnected")});
-        QTRY_COMPARE_WITH_TIMEOUT(statuses(rec, "A"), (QStringList{tr16("Sending..."), tr16("SendSuccess")}), 20000);
+        QCOMPARE(statuses(rec, "Z"), QStringList{testsupport::managerText("NotConnected")});
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(rec, "A"), (QStringList{testsupport::managerText("Sending..."), testsupport::managerText("SendSuccess")}), 20000);
         QCOMPARE(dataReceived().keys(), QStringList{"A"});
     }
 
@@ -221,7 +218,7 @@ private slots:
         m->sendData();
         QCOMPARE(statuses(rec, "A"), QStringList{problem});
         QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
-        QCOMPARE(statuses(rec, "B").value(0), tr16("Sending..."));
+        QCOMPARE(statuses(rec, "B").value(0), testsupport::managerText("Sending..."));
     }
 
     // The capacity of the queued screen's card: exactly its memory is sent, one byte more
@@ -257,11 +254,11 @@ private slots:
         m->generateComplete(true);
         QVERIFY(!m->sendQueueWalking());
         if (extra == 0) {
-            QCOMPARE(statuses(rec, "A"), QStringList{tr16("Sending...")});
+            QCOMPARE(statuses(rec, "A"), QStringList{testsupport::managerText("Sending...")});
             QCOMPARE(m->sendQueue().value("1")->data.size(), int(memory));
         } else {
             QCOMPARE(statuses(rec, "A"),
-                     QStringList{tr16("MaximumCapacityExceeded") + "," + tr16("currentSize") + ":"
+                     QStringList{testsupport::managerText("MaximumCapacityExceeded") + "," + testsupport::managerText("currentSize") + ":"
                                  + QString::number(memory + 1)});
             QVERIFY(m->sendQueue().value("1")->data.isEmpty());
             QTest::qWait(300);
@@ -287,7 +284,7 @@ private slots:
         SignalRecorder rec(m.get());
         m->sendData();
         QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
-        QCOMPARE(statuses(rec, "A"), QStringList{tr16("Sending...")});
+        QCOMPARE(statuses(rec, "A"), QStringList{testsupport::managerText("Sending...")});
         QCOMPARE(m->postSendAction().code, playMode == 1 ? 2 : 0);
         QCOMPARE(m->postSendAction().waiting, playMode == 1 ? (QStringList{"A", "B"}) : QStringList());
         QVERIFY(!m->sendQueue().value("1")->data.isEmpty());

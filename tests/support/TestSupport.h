@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QByteArray>
 #include <QJsonObject>
@@ -41,6 +42,9 @@ QString toHex(const QByteArray &bytes);
 // One request line to a fake peer's standard input and its one answer line, as JSON
 // (an empty object when the peer is gone or silent for timeoutMs).
 QJsonObject askPeerLine(QProcess &peer, const QJsonObject &request, int timeoutMs);
+
+// A message text of the program's manager in the language the test loaded.
+inline QString managerText(const char *key) { return QCoreApplication::translate("LEDManager", key); }
 
 // Runs the event loop until done() holds or ms pass; done()'s last answer.
 bool waitFor(const std::function<bool()> &done, int ms = 8000);
