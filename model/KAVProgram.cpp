@@ -5,7 +5,7 @@
 
 KAVProgram::KAVProgram(QObject *parent) : QObject(parent)
 {
-    const QString h = m_tools.separator();
+    const QString h = KAVPublicTools::fieldSeparator();
     setParaString(QStringLiteral("0") + h + QStringLiteral("60") + h + QStringLiteral("0-0-0-0"));
 }
 
@@ -74,14 +74,14 @@ bool KAVProgram::hasDateRect() const
 
 QString KAVProgram::paraString() const
 {
-    const QString h = m_tools.separator();
+    const QString h = KAVPublicTools::fieldSeparator();
     return QString::number(playMode) + h + playModePara + h + lacePara + h + bkPara;
 }
 
 void KAVProgram::setParaString(const QString &text)
 {
     // Texts of fewer than four fields keep the members whose fields are missing.
-    const QStringList fields = text.split(m_tools.separator());
+    const QStringList fields = text.split(KAVPublicTools::fieldSeparator());
     if (fields.size() >= 1)
         playMode = fields.at(0).toInt();
     if (fields.size() >= 2)

@@ -47,7 +47,4 @@ public:
     void setParaString(const QString &text);
     void copyFrom(const KAVProgram &other);
     QString contentText() const;
-
-private:
-    KAVPublicTools m_tools;
 };

@@ -268,9 +268,12 @@ void KAVPublicTools::writeBigEndian(QByteArray &out, int position, int value, in
         return;
     if (out.size() < position + width)
         out.resize(position + width);
-    QByteArray field;
-    appendBigEndian(field, value, width);
-    out.replace(position, width, field);
+    const quint64 v = static_cast<quint32>(value);
+    char *at = out.data() + position;
+    for (int k = 0; k < width; ++k) {
+        const int shift = 8 * (width - 1 - k);
+        at[k] = static_cast<char>(shift < 64 ? (v >> shift) & 0xFF : 0);
+    }
 }
 
 quint32 KAVPublicTools::readBigEndian(const char *data, int width)

@@ -33,7 +33,7 @@ int geometryNumber(const QString &text)
 KAVRect::KAVRect(int width, int height, QObject *parent)
     : QObject(parent), geometry(0, 0, width, height)
 {
-    const QString h = m_tools.separator();
+    const QString h = KAVPublicTools::fieldSeparator();
     setParaString(QStringLiteral("0") + h + QStringLiteral("0,0,%1,%2").arg(width).arg(height) + h
                   + QStringLiteral("0-01001004.bmp-1-2") + h + QStringLiteral("0-0-0") + h
                   + QStringLiteral("0"));
@@ -52,7 +52,7 @@ void KAVRect::clearInfos()
 
 QString KAVRect::paraString() const
 {
-    const QString h = m_tools.separator();
+    const QString h = KAVPublicTools::fieldSeparator();
     return QString::number(m_type) + h
            + QStringLiteral("%1,%2,%3,%4")
                  .arg(geometry.left())
@@ -64,7 +64,7 @@ QString KAVRect::paraString() const
 
 void KAVRect::setParaString(const QString &text)
 {
-    const QStringList fields = text.split(m_tools.separator());
+    const QStringList fields = text.split(KAVPublicTools::fieldSeparator());
     if (fields.size() < 4)
         return;
     m_type = fields.at(0).toInt();

@@ -37,5 +37,4 @@ public:
 
 private:
     int m_type = 0;
-    KAVPublicTools m_tools;
 };
