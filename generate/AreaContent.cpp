@@ -93,7 +93,14 @@ int GenerateData::encodeFrames(QList<QImage> &frames, QByteArray &out, int quart
 int GenerateData::renderAreaContent(int dataOffset, KAVInfo *item, const QString &areaPara,
                                     QByteArray &out, int quarterTurns, const QImage &frame)
 {
-    out.clear();
+    out.resize(0); // a reserved room stays
+    return appendAreaContent(dataOffset, item, areaPara, out, quarterTurns, frame);
+}
+
+int GenerateData::appendAreaContent(int dataOffset, KAVInfo *item, const QString &areaPara,
+                                    QByteArray &out, int quarterTurns, const QImage &frame)
+{
+    const qsizetype start = out.size();
     m_contentFrames = -1;
     m_contentCut = false;
     m_contentDrawNs = 0;
@@ -120,27 +127,29 @@ int GenerateData::renderAreaContent(int dataOffset, KAVInfo *item, const QString
             QList<QImage> list = QList<QImage>::fromVector(gif);
             gif.clear();
             m_contentFrames = encodeFrames(list, out, quarterTurns, item->toGray(), true);
-            return int(out.size());
+            return int(out.size() - start);
         }
     } else if (kind == QLatin1String("4")) {
         // The drawer's own frames: nothing reads them after this item.
         QList<QImage> none;
         m_contentFrames = encodeFrames(m_contentDrawer ? m_contentDrawer->frameImages : none,
                                        out, quarterTurns, false, false);
-        return int(out.size());
+        return int(out.size() - start);
     } else if (kind == QLatin1String("7")) {
         // A copy of the list shares the frames' pixels; only their handles are copied.
         QList<QImage> frames;
         if (m_contentDrawer)
             frames = m_contentDrawer->frameImages;
         m_contentFrames = encodeFrames(frames, out, quarterTurns, false, false);
-        return int(out.size());
+        return int(out.size() - start);
     } else if (kind == QLatin1String("2") || kind == QLatin1String("3")
                || kind == QLatin1String("5") || kind == QLatin1String("8")
                || kind == QLatin1String("11")) {
-        renderClockArea(kind.toInt(), dataOffset, item, fields.at(3), width, height, border, out,
+        QByteArray clock;
+        renderClockArea(kind.toInt(), dataOffset, item, fields.at(3), width, height, border, clock,
                         quarterTurns);
-        return int(out.size());
+        out.append(clock);
+        return int(out.size() - start);
     } else if (kind != QLatin1String("6") && kind != QLatin1String("9")) {
         return 0;
     }
@@ -153,6 +162,7 @@ int GenerateData::renderAreaContent(int dataOffset, KAVInfo *item, const QString
                                            : m_contentDrawer->contentHeight();
     if (band < 1)
         return 0;
-    encodeImage(frame, out, band, item->showStyle(), 0);
-    return int(out.size());
+    BitPlanes::appendImage(frame, out, band, item->showStyle(), m_colorCount + 1,
+                           m_grayLevel + 1);
+    return int(out.size() - start);
 }

@@ -9,7 +9,7 @@ void GenerateData::renderClockArea(int areaType, int dataOffset, KAVInfo *item,
                                    QByteArray &out, int quarterTurns)
 {
     Q_UNUSED(areaType) // the writer takes the kind from the item
-    out.clear();
+    out.resize(0); // a reserved room stays
     if (!m_contentDrawer)
         return;
     ClockAreaWriter writer(m_contentDrawer, m_colorCount, m_grayLevel);

@@ -115,6 +115,24 @@ void packRow8(const uchar *px, int groups, int greyBits, uchar *const *planes)
     }
 }
 
+// Bands up to this size are packed in a cache-sized staging block.
+constexpr qsizetype kStagedBand = qsizetype(512) << 10;
+
+// Plane rows are mostly a few words long (8 bytes for a 64-pixel area), and millions of
+// them are copied: short ones word by word in line, long ones by the library.
+inline void copyRow(uchar *dest, const uchar *source, int n)
+{
+    if (n >= 128) {
+        std::memcpy(dest, source, size_t(n));
+        return;
+    }
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        std::memcpy(dest + i, source + i, 8);
+    for (; i < n; ++i)
+        dest[i] = source[i];
+}
+
 // Plane rows of one picture row lie a whole plane apart in the output, so writing them byte
 // by byte would keep evicting each other from the cache; they are packed into one small
 // staging block first and copied out whole.
@@ -131,7 +149,7 @@ public:
     void copyOut(uchar *const *dest, int count) const
     {
         for (int k = 0; k < count; ++k)
-            std::memcpy(dest[k], m_rows[k], size_t(m_rowBytes));
+            copyRow(dest[k], m_rows[k], m_rowBytes);
     }
 
 private:
@@ -172,7 +190,7 @@ bool isSingleBand(int effect)
 bool encodeImage(const QImage &image, QByteArray &out, int bandHeight, int effect, int channels,
                  int greyBits)
 {
-    out.clear();
+    out.resize(0); // a reserved room stays
     return appendImage(image, out, bandHeight, effect, channels, greyBits);
 }
 
@@ -217,6 +235,27 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
     out.resize(at + bands * bandBytes);
     uchar *base = reinterpret_cast<uchar *>(out.data()) + at;
     QVector<quint32> scratch(w % 8 ? rb * 8 : 0, 0);
+    // A band that fits the cache is packed there whole and leaves in one sequential copy:
+    // written straight out, its planes would be as many scattered streams of misses.
+    static thread_local std::vector<uchar> staged;
+    if (bandBytes <= kStagedBand) {
+        if (staged.size() < size_t(bandBytes))
+            staged.resize(size_t(bandBytes));
+        for (int c = 0; c < channels; ++c)
+            for (int b = 0; b < greyBits; ++b)
+                planes[c * greyBits + b] = staged.data() + (qsizetype(c) * greyBits + b) * bh * rb;
+        for (int band = 0; band < bands; ++band) {
+            uchar *rows[3 * 8];
+            for (int r = 0; r < bh; ++r) {
+                for (int k = 0; k < channels * greyBits; ++k)
+                    rows[k] = planes[k] + qsizetype(r) * rb;
+                packRow32(paddedRow(src, band * bh + r, scratch, 0), groups, channels, greyBits,
+                          rows);
+            }
+            std::memcpy(base + band * bandBytes, staged.data(), size_t(bandBytes));
+        }
+        return true;
+    }
     for (int band = 0; band < bands; ++band) {
         uchar *bandBase = base + band * bandBytes;
         for (int r = 0; r < bh; ++r) {

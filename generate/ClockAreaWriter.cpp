@@ -189,7 +189,7 @@ bool ClockAreaWriter::render(int dataOffset, KAVInfo *item, int width, int heigh
 {
     if (!item || !m_drawer || !isClockType(item->type()))
         return false;
-    out.clear();
+    out.resize(0); // a reserved room stays
     switch (item->type()) {
     case KAVInfo::Dial:
         renderDialArea(dataOffset, item, background, width, height, border, out, quarterTurns);

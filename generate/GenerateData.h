@@ -89,13 +89,15 @@ public:
         quint8 flag1 = 0;
         quint8 flag2 = 0;
         quint32 colour = 0;
-        QByteArray data;
+        // The block's plane bytes: plain of them from offset of the run's plane store.
+        qint64 offset = 0;
+        qint64 plain = 0;
         // Frames row-passed as they were encoded: data holds their coded rows, links one
         // link per unit (a stored row's counted from the block's first coded byte, the zero
-        // row's kZeroRow), plain the plane bytes they came from.
+        // row's kZeroRow); plain counts the plane bytes they came from.
         bool passed = false;
+        QByteArray data;
         QByteArray links;
-        qint64 plain = 0;
     };
     static constexpr quint32 kZeroRow = 0xFFFFFFFFu;
 
@@ -166,6 +168,10 @@ public:
     // drawer is the one that drew the item (send mode); frame is its arranged frame image.
     void setContentDrawer(LEDImageDrawer *drawer) { m_contentDrawer = drawer; }
     int renderAreaContent(int dataOffset, KAVInfo *item, const QString &areaPara,
+                          QByteArray &out, int quarterTurns, const QImage &frame);
+    // The same bytes appended to out (the run writes them straight into the image or the
+    // blocks' planes); returns how many were appended.
+    int appendAreaContent(int dataOffset, KAVInfo *item, const QString &areaPara,
                           QByteArray &out, int quarterTurns, const QImage &frame);
     // Frames the last GIF, video or animation branch encoded; -1 after any other branch.
     int contentFrameCount() const { return m_contentFrames; }

@@ -1,11 +1,14 @@
 #include "generate/GenerateRun.h"
 
+#include "generate/BigBuffer.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
+#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -28,6 +31,11 @@
 namespace {
 
 const QString kSep = QStringLiteral("-K)H(V-");
+// Room taken for the image and for the blocks' planes (address space: only what is
+// written becomes memory).
+constexpr qsizetype kLargeRoom = qsizetype(64) << 20;
+// Room made past an item's planes for its record and what a run adds between items.
+constexpr qsizetype kItemMargin = qsizetype(64) << 10;
 const QString kNone = QStringLiteral("0-0-0");
 
 // A number of a document text; a missing part or one that does not read is 0.
@@ -151,7 +159,11 @@ QByteArray GenerateRun::build()
     QElapsedTimer total;
     total.start();
     KAVScreen *caller = m_clone.get();
+    // Setting up the drawer (its first fonts) is the drawer's work.
+    QElapsedTimer setup;
+    setup.start();
     m_drawer = std::make_unique<LEDImageDrawer>(true, nullptr);
+    times.drawing += setup.nsecsElapsed();
     m_drawer->colourType = caller->colorCount();
     m_drawer->greyLevels = caller->grayLevel() + 1;
     m_drawer->screenHeight = caller->height();
@@ -174,6 +186,10 @@ QByteArray GenerateRun::build()
     cut = cut || functions.cut;
     m_gen->setContentDrawer(m_drawer.get());
 
+    // The image and the blocks' planes are written once from start to end: their room is
+    // taken at once, and made ready item by item.
+    BigBuffer::reserve(m_out, kLargeRoom);
+    BigBuffer::reserve(m_planes, kLargeRoom);
     header();
     QList<KAVProgram *> selected;
     for (KAVProgram *p : m_screen->programs)
@@ -197,6 +213,7 @@ QByteArray GenerateRun::build()
         m_out.append(GenerateData::recordTree(m_functionBlocks, int(m_out.size())));
     }
     trailer();
+    m_out.squeeze();
     times.total = total.nsecsElapsed();
     return m_out;
 }
@@ -370,6 +387,8 @@ void GenerateRun::backgroundRecord(LEDBackground &background, bool texture, int 
     part.height = h;
     part.frameCount = frames;
     part.flag1 = 1;
+    part.offset = m_planes.size();
+    BigBuffer::ensureRoom(m_planes, qint64(frames) * m_channels * m_greyBits * h * ((w + 7) / 8));
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < frames; ++i) {
@@ -386,12 +405,11 @@ void GenerateRun::backgroundRecord(LEDBackground &background, bool texture, int 
         if (rotation > 0)
             frame = FrameArrangement::rotateImage(frame, rotation);
         times.arranging += elapsedSince(timer);
-        BitPlanes::appendImage(frame, part.data, frame.height(), 0, m_channels, m_greyBits);
+        BitPlanes::appendImage(frame, m_planes, frame.height(), 0, m_channels, m_greyBits);
         times.encoding += elapsedSince(timer);
     }
-    const qint64 expected =
-        qint64(frames) * m_channels * m_greyBits * h * ((w + 7) / 8);
-    part.data.resize(int(expected));
+    part.plain = qint64(frames) * m_channels * m_greyBits * h * ((w + 7) / 8);
+    fitPlanes(part.offset, part.plain);
     m_blockLinks.insert(name, linkPos);
     m_blockParts.insert(name, part);
 }
@@ -565,7 +583,18 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     const int effect = gif ? 25 : FrameArrangement::remapEffect(type, style, mode);
     const bool block = FrameArrangement::supportsEffect(effect, type);
 
-    QByteArray data;
+    // The record's 14 bytes are written once the frame count is known; inline data follow
+    // them in the image, a block's planes go to the plane store.
+    const qsizetype recordPos = m_out.size();
+    m_out.resize(int(recordPos + 14));
+    QByteArray &target = block ? m_planes : m_out;
+    if (!frames.isNull() && !multi)
+        BigBuffer::ensureRoom(target, qsizetype(m_channels) * m_greyBits * frames.height()
+                                              * BitPlanes::rowBytes(frames.width()) + kItemMargin);
+    else if (multi && !block)
+        BigBuffer::ensureRoom(target, qsizetype(frameCount) * m_channels * m_greyBits * recordH
+                                              * BitPlanes::rowBytes(recordW) + kItemMargin);
+    const qsizetype start = target.size();
     times.encoding += elapsedSince(timer);
     // Clock areas carry their slots and glyphs whatever the drawer's frame count.
     const bool clock = ClockAreaWriter::isClockType(type);
@@ -590,8 +619,7 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
         m_gen->setFrameRows(&rows);
     }
     if ((drawn && (multi || frameCount > 0)) || clock) {
-        // Inline data follow the 14 bytes of the item record.
-        m_gen->renderAreaContent(int(m_out.size()) + 14, info, rect->paraString(), data, mode,
+        m_gen->appendAreaContent(int(recordPos) + 14, info, rect->paraString(), target, mode,
                                  frames);
         // reading the GIF's frames is the drawer's work
         const qint64 spent = elapsedSince(timer);
@@ -615,18 +643,19 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     if (clock)
         cut = cut || m_gen->contentCut();
     else if (frameCount == 0)
-        data.clear();
+        target.resize(int(start));
+    const qint64 written = target.size() - start;
     times.encoding += elapsedSince(timer);
 
-    put(effect, 1);
-    put(info->showSpeed() + 1, 1);
-    put(gif ? 0 : info->stop(), 1);
-    put(frameCount, 2);
-    put(recordW, 2);
-    put(recordH, 2);
-    put(block ? 1 : 0, 1);
-    const int linkPos = int(m_out.size());
-    put(linkPos + 3, 4);
+    const int linkPos = int(recordPos) + 10;
+    patch(int(recordPos), effect, 1);
+    patch(int(recordPos) + 1, info->showSpeed() + 1, 1);
+    patch(int(recordPos) + 2, gif ? 0 : info->stop(), 1);
+    patch(int(recordPos) + 3, frameCount, 2);
+    patch(int(recordPos) + 5, recordW, 2);
+    patch(int(recordPos) + 7, recordH, 2);
+    patch(int(recordPos) + 9, block ? 1 : 0, 1);
+    patch(linkPos, linkPos + 3, 4);
     if (block) {
         GenerateData::ImagePartRec part;
         part.width = recordW;
@@ -634,7 +663,7 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
         part.frameCount = frameCount;
         part.colour = QColor(info->color()).rgba();
         // Every block holds exactly its frames' rows, whatever the picture gave.
-        const qint64 expected = data.isEmpty() && rows.bytes == 0
+        const qint64 expected = written == 0 && rows.bytes == 0
             ? 0
             : qint64(frameCount) * m_channels * m_greyBits * recordH * ((recordW + 7) / 8);
         if (passed && rows.bytes == expected) {
@@ -646,16 +675,15 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
             // Frames that came out of another size than their record's are not expected
             // here; their coded rows are dropped for zero rows of the record's size.
             if (passed)
-                data = QByteArray(int(expected), '\0');
-            data.resize(int(expected));
-            part.data = data;
+                m_planes.resize(int(start));
+            part.offset = start;
+            part.plain = expected;
+            fitPlanes(start, expected);
         }
         const QString name =
             QStringLiteral("p-%1-r-%2-i-%3").arg(programIndex).arg(areaIndex).arg(itemIndex);
         m_blockLinks.insert(name, linkPos);
         m_blockParts.insert(name, part);
-    } else {
-        m_out.append(data);
     }
 }
 
@@ -760,13 +788,19 @@ void GenerateRun::blocks()
 
     QMap<QString, int> tables;
     qint64 allBytes = 0;
+    qint64 allUnits = 0;
+    for (auto it = m_blockParts.constBegin(); it != m_blockParts.constEnd(); ++it)
+        allUnits += qint64(it->frameCount) * m_channels * m_greyBits * it->height;
+    BigBuffer::ensureRoom(m_out, 4 * allUnits);
     for (auto it = m_blockParts.constBegin(); it != m_blockParts.constEnd(); ++it) {
         const GenerateData::ImagePartRec &part = it.value();
         patchLink(m_blockLinks.value(it.key()));
         tables.insert(it.key(), int(m_out.size()));
         const qint64 units = qint64(part.frameCount) * m_channels * m_greyBits * part.height;
-        m_out.append(QByteArray(int(units * 4), '\0'));
-        allBytes += part.passed ? part.plain : part.data.size();
+        const qsizetype at = m_out.size();
+        m_out.resize(int(at + units * 4));
+        std::memset(m_out.data() + at, 0, size_t(units * 4));
+        allBytes += part.plain;
     }
     QElapsedTimer timer;
     timer.start();
@@ -790,6 +824,7 @@ void GenerateRun::blocks()
                 slot[3] = uchar(link);
                 slot += 4;
             }
+            BigBuffer::ensureRoom(m_out, part.data.size());
             m_out.append(part.data);
             plain += part.plain;
             coded += part.data.size();
@@ -797,23 +832,30 @@ void GenerateRun::blocks()
                 setProgress(0.1 + 0.1 * double(plain) / double(allBytes));
             continue;
         }
-        if (part.data.isEmpty())
+        if (part.plain == 0)
             continue;
-        const RowCompression::BlockRows rows =
-            m_gen->rowPass(part.data, part.height, part.width, zeroLink,
-                           quint32(m_out.size() - 1));
+        // The coded rows go straight to the end of the image (seldom longer than the plain).
+        BigBuffer::ensureRoom(m_out, part.plain + kItemMargin);
+        const qsizetype start = m_out.size();
+        const qsizetype units = part.plain / BitPlanes::rowBytes(part.width);
+        m_links.resize(int(units));
+        RowCompression::RowPass pass(m_channels, m_greyBits, part.height, part.width, units,
+                                     zeroLink, quint32(start - 1), m_gen->m_reuseMap, m_out);
+        pass.feed(reinterpret_cast<const uchar *>(m_planes.constData()) + part.offset,
+                  part.plain, m_links.data());
+        pass.finish();
+        m_gen->m_reuseCount += pass.reused();
         // One slot per unit, written in place (the table was reserved above).
         uchar *slot = reinterpret_cast<uchar *>(m_out.data()) + tables.value(it.key());
-        for (const quint32 link : rows.links) {
+        for (const quint32 link : qAsConst(m_links)) {
             slot[0] = uchar(link >> 24);
             slot[1] = uchar(link >> 16);
             slot[2] = uchar(link >> 8);
             slot[3] = uchar(link);
             slot += 4;
         }
-        m_out.append(rows.compressed);
-        plain += part.data.size();
-        coded += rows.compressed.size();
+        plain += part.plain;
+        coded += m_out.size() - start;
         if (allBytes > 0)
             setProgress(0.1 + 0.1 * double(plain) / double(allBytes));
     }
@@ -846,4 +888,12 @@ void GenerateRun::trailer()
     put(int(s2 & 0xFF), 1);
     put(int(s2 + (s2 & 0xFF)), 4);
     setProgress(0.2);
+}
+
+void GenerateRun::fitPlanes(qint64 offset, qint64 bytes)
+{
+    const qint64 written = m_planes.size() - offset;
+    m_planes.resize(int(offset + bytes));
+    if (written < bytes) // frames that gave fewer rows than their record's: black rows
+        std::memset(m_planes.data() + offset + written, 0, size_t(bytes - written));
 }

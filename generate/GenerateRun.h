@@ -55,6 +55,8 @@ private:
     void phoneSection();
     QByteArray phoneMessage() const;
     void blocks();
+    // Makes the plane store end bytes after offset: cut, or filled with black rows.
+    void fitPlanes(qint64 offset, qint64 bytes);
     void trailer();
     void setProgress(double value);
 
@@ -86,4 +88,8 @@ private:
     int m_rotation = 0;
     double m_percent = 0.0;
     QByteArray m_out;
+    // The plane bytes of every block that is row-passed at the end, one after another.
+    QByteArray m_planes;
+    // One block's links while its rows are passed; its room is kept from block to block.
+    QVector<quint32> m_links;
 };

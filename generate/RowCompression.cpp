@@ -5,6 +5,11 @@
 
 namespace RowCompression {
 
+namespace {
+// How far past the next coded row a pass sizes the array it writes to.
+constexpr qsizetype kCodedStep = qsizetype(64) << 10;
+}
+
 quint32 rowKey(const uchar *row, int length)
 {
     quint32 sum = 0;
@@ -187,11 +192,12 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links)
         link = m_endLink + quint32(m_at - m_start);
         m_map.insert(row, rb, key, link);
         if (m_coded.size() < m_at + 2 * rb) {
-            // Room the array has is used before it grows (to twice its size).
+            // Room the array has is used (a step at a time, so a large reserved room is
+            // touched only where rows are written) before it grows to twice its size.
             const qsizetype need = m_at + 2 * rb;
-            m_coded.resize(need <= m_coded.capacity()
-                               ? m_coded.capacity()
-                               : std::max<qsizetype>(need, 2 * m_coded.size()));
+            const qsizetype room = m_coded.capacity();
+            m_coded.resize(need <= room ? std::min<qsizetype>(room, need + kCodedStep)
+                                        : std::max<qsizetype>(need, 2 * m_coded.size()));
         }
         m_at += compressRleTo(row, rb, reinterpret_cast<uchar *>(m_coded.data()) + m_at);
         links[out] = link;

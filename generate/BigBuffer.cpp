@@ -1,0 +1,52 @@
+#include "generate/BigBuffer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace BigBuffer {
+
+void reserve(QByteArray &buffer, qsizetype bytes)
+{
+    if (bytes <= buffer.capacity())
+        return;
+    buffer.reserve(int(bytes));
+#ifdef Q_OS_LINUX
+    constexpr std::uintptr_t kPage = 4096;
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    const auto from = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t end = from + std::uintptr_t(buffer.capacity());
+    const std::uintptr_t first = (from + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t last = end & ~(kLarge - 1);
+    // Only advice: a kernel that refuses it leaves the buffer as it was.
+#ifdef MADV_HUGEPAGE
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    // The stretch before the first 2 MiB boundary stays on small pages: they are made in
+    // one call instead of one fault each (at most 2 MiB of memory taken ahead).
+    const std::uintptr_t head = (from + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t headEnd = std::min(first, end & ~(kPage - 1));
+    if (headEnd > head)
+        ::madvise(reinterpret_cast<void *>(head), headEnd - head, MADV_POPULATE_WRITE);
+#endif
+#endif
+}
+
+void ensureRoom(QByteArray &buffer, qsizetype more)
+{
+    if (buffer.capacity() - buffer.size() >= more)
+        return;
+    QByteArray moved;
+    reserve(moved, std::max<qsizetype>(2 * qsizetype(buffer.capacity()), buffer.size() + more));
+    moved.resize(buffer.size());
+    std::memcpy(moved.data(), buffer.constData(), size_t(buffer.size()));
+    buffer.swap(moved);
+}
+
+} // namespace BigBuffer
