@@ -10,8 +10,14 @@
 
 namespace BigBuffer {
 
+namespace {
+// The most room taken ahead; a buffer that needs more grows as arrays do.
+constexpr qsizetype kMostRoom = qsizetype(256) << 20;
+} // namespace
+
 void reserve(QByteArray &buffer, qsizetype bytes)
 {
+    bytes = std::min(bytes, kMostRoom);
     if (bytes <= buffer.capacity())
         return;
     buffer.reserve(int(bytes));
@@ -40,7 +46,7 @@ void reserve(QByteArray &buffer, qsizetype bytes)
 
 void ensureRoom(QByteArray &buffer, qsizetype more)
 {
-    if (buffer.capacity() - buffer.size() >= more)
+    if (buffer.capacity() - buffer.size() >= more || buffer.size() + more > kMostRoom)
         return;
     QByteArray moved;
     reserve(moved, std::max<qsizetype>(2 * qsizetype(buffer.capacity()), buffer.size() + more));

@@ -616,6 +616,10 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
         rows.pass = pass.get();
         rows.rowBytes = rb;
         rows.planes.reserve(int(frameUnits * rb));
+        // Links and coded rows of every frame: room for as many as the frames can give.
+        const qint64 units = qint64(qMax(frameCount, 1)) * frameUnits;
+        BigBuffer::reserve(rows.links, 4 * units);
+        BigBuffer::reserve(coded, units * rb + kItemMargin);
         m_gen->setFrameRows(&rows);
     }
     if ((drawn && (multi || frameCount > 0)) || clock) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace RowCompression {
 
@@ -12,10 +15,23 @@ constexpr qsizetype kCodedStep = qsizetype(64) << 10;
 
 quint32 rowKey(const uchar *row, int length)
 {
-    quint32 sum = 0;
-    for (int i = 0; i < length; ++i)
+    quint64 sum = 0;
+    int i = 0;
+#ifdef __SSE2__
+    // Sixteen, then eight bytes at a time, summed by the processor's byte-difference add.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i acc = zero;
+    for (; i + 16 <= length; i += 16)
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + i)), zero));
+    for (; i + 8 <= length; i += 8)
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(
+                                     _mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + i)), zero));
+    sum = quint64(_mm_cvtsi128_si64(acc)) + quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+#endif
+    for (; i < length; ++i)
         sum += row[i];
-    return sum;
+    return quint32(sum);
 }
 
 int compressRleTo(const uchar *s, int n, uchar *dst)
@@ -120,9 +136,13 @@ void ReuseMap::rehash(int buckets)
 
 bool ReuseMap::find(const uchar *row, int length, quint32 key, quint32 *link) const
 {
+    return find(row, length, key, hashRow(row, length, key), link);
+}
+
+bool ReuseMap::find(const uchar *row, int length, quint32 key, quint64 h, quint32 *link) const
+{
     if (m_entries.empty() || m_heads.empty())
         return false;
-    const quint64 h = hashRow(row, length, key);
     // Chains hold the newest entry first; the earliest stored equal row wins.
     const Entry *found = nullptr;
     for (int e = m_heads[size_t(h & quint64(m_heads.size() - 1))]; e >= 0;
@@ -139,10 +159,15 @@ bool ReuseMap::find(const uchar *row, int length, quint32 key, quint32 *link) co
 
 void ReuseMap::insert(const uchar *row, int length, quint32 key, quint32 link)
 {
+    insert(row, length, key, hashRow(row, length, key), link);
+}
+
+void ReuseMap::insert(const uchar *row, int length, quint32 key, quint64 hash, quint32 link)
+{
     if (m_entries.size() + 1 > m_heads.size())
         rehash(std::max<int>(16, int(m_heads.size()) * 2));
     Entry en;
-    en.hash = hashRow(row, length, key);
+    en.hash = hash;
     en.offset = qint64(m_bytes.size());
     en.length = length;
     en.key = key;
@@ -184,13 +209,14 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links)
             continue;
         }
         quint32 link = 0;
-        if (m_map.find(row, rb, key, &link)) {
+        const quint64 hash = ReuseMap::hashRow(row, rb, key);
+        if (m_map.find(row, rb, key, hash, &link)) {
             links[out] = link;
             ++m_reused;
             continue;
         }
         link = m_endLink + quint32(m_at - m_start);
-        m_map.insert(row, rb, key, link);
+        m_map.insert(row, rb, key, hash, link);
         if (m_coded.size() < m_at + 2 * rb) {
             // Room the array has is used (a step at a time, so a large reserved room is
             // touched only where rows are written) before it grows to twice its size.

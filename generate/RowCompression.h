@@ -32,6 +32,10 @@ public:
     // The link of the first stored row of that key with the same bytes.
     bool find(const uchar *row, int length, quint32 key, quint32 *link) const;
     void insert(const uchar *row, int length, quint32 key, quint32 link);
+    // The same with the row's hash given, for a row that is looked for and then stored.
+    static quint64 hashRow(const uchar *row, int length, quint32 key);
+    bool find(const uchar *row, int length, quint32 key, quint64 hash, quint32 *link) const;
+    void insert(const uchar *row, int length, quint32 key, quint64 hash, quint32 link);
     // Room for that many rows of that length without allocating again.
     void reserve(int rows, int length);
 
@@ -45,7 +49,6 @@ private:
         quint32 link;
         int next; // next entry of the same bucket, -1 at the end
     };
-    static quint64 hashRow(const uchar *row, int length, quint32 key);
     void rehash(int buckets);
 
     std::vector<Entry> m_entries;

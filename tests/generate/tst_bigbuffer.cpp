@@ -1,0 +1,63 @@
+#include "generate/BigBuffer.h"
+
+#include <QtTest>
+
+// The large buffers of a generation: room taken ahead keeps what was written and grows
+// without losing it; a request past what can be taken ahead is not an error.
+class TestBigBuffer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roomKeepsBytes_data();
+    void roomKeepsBytes();
+    void hugeRequests();
+};
+
+void TestBigBuffer::roomKeepsBytes_data()
+{
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("more");
+    QTest::newRow("room enough") << 1000 << 100;
+    QTest::newRow("moves, small") << 5000 << 70000;
+    QTest::newRow("moves past 2 MiB stretches") << (3 << 20) + 17 << (5 << 20);
+}
+
+void TestBigBuffer::roomKeepsBytes()
+{
+    QFETCH(int, written);
+    QFETCH(int, more);
+    QByteArray b;
+    BigBuffer::reserve(b, 4096);
+    QVERIFY(b.capacity() >= 4096);
+    QByteArray expected;
+    for (int i = 0; i < written; ++i)
+        expected.append(char(i * 7 + i / 251));
+    b.append(expected);
+    BigBuffer::ensureRoom(b, more);
+    QCOMPARE(b, expected);
+    QVERIFY(b.capacity() - b.size() >= more);
+    // emptied with resize(0), the room stays for the next run
+    const int room = b.capacity();
+    b.resize(0);
+    QCOMPARE(b.capacity(), room);
+    // the room is writable to its end
+    b.resize(room);
+    b[room - 1] = 'x';
+    QCOMPARE(b.at(room - 1), 'x');
+}
+
+void TestBigBuffer::hugeRequests()
+{
+    // Estimates of long videos can pass what an array holds: the room is capped, the
+    // buffer stays usable and grows as arrays do.
+    QByteArray b("abc");
+    BigBuffer::reserve(b, qsizetype(6) << 30);
+    QCOMPARE(b, QByteArray("abc"));
+    BigBuffer::ensureRoom(b, qsizetype(5) << 30);
+    QCOMPARE(b, QByteArray("abc"));
+    b.append(QByteArray(1 << 20, 'z'));
+    QCOMPARE(b.size(), 3 + (1 << 20));
+}
+
+QTEST_GUILESS_MAIN(TestBigBuffer)
+#include "tst_bigbuffer.moc"
