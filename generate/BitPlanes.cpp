@@ -238,21 +238,31 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
     // A band that fits the cache is packed there whole and leaves in one sequential copy:
     // written straight out, its planes would be as many scattered streams of misses.
     static thread_local std::vector<uchar> staged;
-    if (bandBytes <= kStagedBand) {
-        if (staged.size() < size_t(bandBytes))
-            staged.resize(size_t(bandBytes));
-        for (int c = 0; c < channels; ++c)
-            for (int b = 0; b < greyBits; ++b)
-                planes[c * greyBits + b] = staged.data() + (qsizetype(c) * greyBits + b) * bh * rb;
+    const int count = channels * greyBits;
+    const qsizetype planeBytes = qsizetype(bh) * rb;
+    // Planes a multiple of 4 KiB apart would share cache sets: each is staged a line
+    // further on.
+    const qsizetype stride = planeBytes + (planeBytes % 4096 < 64 * count ? 64 : 0);
+    if (stride * count <= kStagedBand) {
+        if (staged.size() < size_t(stride * count))
+            staged.resize(size_t(stride * count));
+        for (int k = 0; k < count; ++k)
+            planes[k] = staged.data() + k * stride;
         for (int band = 0; band < bands; ++band) {
             uchar *rows[3 * 8];
             for (int r = 0; r < bh; ++r) {
-                for (int k = 0; k < channels * greyBits; ++k)
+                for (int k = 0; k < count; ++k)
                     rows[k] = planes[k] + qsizetype(r) * rb;
                 packRow32(paddedRow(src, band * bh + r, scratch, 0), groups, channels, greyBits,
                           rows);
             }
-            std::memcpy(base + band * bandBytes, staged.data(), size_t(bandBytes));
+            uchar *to = base + band * bandBytes;
+            if (stride == planeBytes) {
+                std::memcpy(to, staged.data(), size_t(bandBytes));
+            } else {
+                for (int k = 0; k < count; ++k)
+                    std::memcpy(to + k * planeBytes, planes[k], size_t(planeBytes));
+            }
         }
         return true;
     }
