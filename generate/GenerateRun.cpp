@@ -803,7 +803,11 @@ void GenerateRun::blocks()
         const qint64 units = qint64(part.frameCount) * m_channels * m_greyBits * part.height;
         const qsizetype at = m_out.size();
         m_out.resize(int(at + units * 4));
-        std::memset(m_out.data() + at, 0, size_t(units * 4));
+        // A block with rows gets every slot written below; only an empty one keeps zeros.
+        const bool written = part.passed ? part.plain > 0 && part.links.size() / 4 == units
+                                         : part.plain > 0 && BitPlanes::rowBytes(part.width) > 0;
+        if (!written)
+            std::memset(m_out.data() + at, 0, size_t(units * 4));
         allBytes += part.plain;
     }
     QElapsedTimer timer;
@@ -836,7 +840,7 @@ void GenerateRun::blocks()
                 setProgress(0.1 + 0.1 * double(plain) / double(allBytes));
             continue;
         }
-        if (part.plain == 0)
+        if (part.plain == 0 || BitPlanes::rowBytes(part.width) < 1)
             continue;
         // The coded rows go straight to the end of the image (seldom longer than the plain).
         BigBuffer::ensureRoom(m_out, part.plain + kItemMargin);
