@@ -365,13 +365,16 @@ int main(int argc, char **argv)
         ::bind(g_refListener, reinterpret_cast<sockaddr *>(&a), sizeof a);
         ::listen(g_refListener, 1);
     }
+    // The cards log transfer data by size and checksum: an image in hexadecimal would cost
+    // the fake more time than the transfer it times.
     const QJsonObject scenario = QJsonDocument::fromJson(R"({"cards": [
-        {"address": "127.0.0.5", "number": "BLAN", "statusInterval": 1000},
+        {"address": "127.0.0.5", "number": "BLAN", "statusInterval": 1000, "dataLog": "digest"},
         {"address": "127.0.0.6", "number": "BCLI", "server": "127.0.0.1:36998", "heartbeatSeconds": 1000,
-         "statusInterval": 1000, "memorySize": 64},
+         "statusInterval": 1000, "memorySize": 64, "dataLog": "digest"},
         {"address": "127.0.0.7", "number": "BREF", "server": "127.0.0.1:37998", "heartbeatSeconds": 1000,
-         "statusInterval": 1000},
-        {"address": "192.168.47.1", "number": "BDIR", "encrypted": false, "statusInterval": 1000}]})").object();
+         "statusInterval": 1000, "dataLog": "digest"},
+        {"address": "192.168.47.1", "number": "BDIR", "encrypted": false, "statusInterval": 1000,
+         "dataLog": "digest"}]})").object();
     g_fake.setProgram(QStringLiteral(SORVANE_PYTHON));
     g_fake.setArguments({QStringLiteral(SORVANE_PEERS_DIR "/fakecard/fakecard.py"), "--scenario",
                          QString::fromUtf8(QJsonDocument(scenario).toJson(QJsonDocument::Compact))});
