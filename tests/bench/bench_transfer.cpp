@@ -379,6 +379,13 @@ int main(int argc, char **argv)
     g_fake.setArguments({QStringLiteral(SORVANE_PEERS_DIR "/fakecard/fakecard.py"), "--scenario",
                          QString::fromUtf8(QJsonDocument(scenario).toJson(QJsonDocument::Compact))});
     g_fake.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The fake receives frames of megabytes. With the allocator's defaults it hands that
+    // memory back to the system and faults it in again for the next frame (about 10 us a
+    // page here: 20 ms for 8 MiB), noise that falls on the bound and the program at random.
+    // Kept, the memory stays mapped from one frame to the next.
+    QProcessEnvironment fakeEnv = QProcessEnvironment::systemEnvironment();
+    fakeEnv.insert("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967295");
+    g_fake.setProcessEnvironment(fakeEnv);
     g_fake.start();
     while (!g_fake.canReadLine() && g_fake.waitForReadyRead(10000)) {
     }
