@@ -187,8 +187,10 @@ void KAVTransferReporter::queue(Pending &&p)
 
 void KAVTransferReporter::scheduleFlush()
 {
-    // a screen refresh's worth of pieces at a time
-    QTimer::singleShot(15, this, &KAVTransferReporter::flushProgress);
+    // A few milliseconds' worth of pieces at a time: the GUI thread keeps pace with the
+    // transfer, and what is left when the task reports its end (flushed before that report)
+    // is a short batch, not the whole of a transfer shorter than a screen refresh.
+    QTimer::singleShot(kFlushMs, this, &KAVTransferReporter::flushProgress);
 }
 
 void KAVTransferReporter::flushProgress()
@@ -227,15 +229,20 @@ QString progressText(qint64 bytes, qint64 size)
     if (p < 0)
         p = 0;
     // hundredths of a percent as digits: one report per piece, so no general formatter
-    const qint64 h = qRound64((p + 0.2) * 10000);
-    QString text;
-    text.reserve(8);
-    text += QString::number(h / 100);
-    text += QLatin1Char('.');
-    text += QLatin1Char(char('0' + h % 100 / 10));
-    text += QLatin1Char(char('0' + h % 10));
-    text += QLatin1Char('%');
-    return text;
+    qint64 h = qRound64((p + 0.2) * 10000);
+    // written backwards into a small buffer: one allocation, for the string itself
+    char buf[24];
+    char *at = buf + sizeof buf;
+    *--at = '%';
+    *--at = char('0' + h % 10);
+    *--at = char('0' + h / 10 % 10);
+    *--at = '.';
+    h /= 100;
+    do {
+        *--at = char('0' + h % 10);
+        h /= 10;
+    } while (h > 0);
+    return QString::fromLatin1(at, int(buf + sizeof buf - at));
 }
 
 int takeFrame(QByteArray &buf, QByteArray *payload, int cap)

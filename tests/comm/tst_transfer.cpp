@@ -137,6 +137,8 @@ private slots:
         QCOMPARE(progressText(5, 1000), QString("20.00%"));   // never below the start
         QCOMPARE(progressText(500, 1000), QString("59.00%"));
         QCOMPARE(progressText(1000, 1000), QString("99.00%"));
+        QCOMPARE(progressText(1, 3), QString("45.67%"));
+        QCOMPARE(progressText(138125, 1000000), QString("30.05%")); // a zero among the digits
     }
 
     // Whole frames are taken from a buffer that holds parts, several or stray bytes.
