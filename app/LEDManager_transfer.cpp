@@ -147,13 +147,13 @@ void LEDManager::upgradeController(QString path, int type)
     if (path.startsWith(QLatin1String("file:")))
         path = QUrl(path).toLocalFile();
     QFile file(path);
-    const QByteArray bytes = (!path.isEmpty() && file.open(QIODevice::ReadOnly)) ? file.readAll() : QByteArray();
+    QByteArray bytes = (!path.isEmpty() && file.open(QIODevice::ReadOnly)) ? file.readAll() : QByteArray();
     if (bytes.isEmpty()) {
         emit commandResult(0, tr("readUpgradeFileError"));
         return;
     }
     m_sendQueue.clear();
-    m_transferImage = bytes;
+    m_transferImage = std::move(bytes); // the only reference: the server's case trims it in place
     switch (m_communicationMode) {
     case 1: {
         const QStringList numbers = m_clientNum.split(QLatin1Char(','), Qt::SkipEmptyParts);

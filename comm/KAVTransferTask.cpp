@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #endif
 
 namespace {
@@ -63,6 +64,51 @@ bool sendPiece(QTcpSocket &s, const char *data, qint64 size, int waitMs)
             return false;
     }
     return true;
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// A frame of a header and megabytes of data, sent straight from the caller's bytes as the
+// system takes them: copied into the socket's buffer first, the data would cost a fresh
+// allocation of its whole size. Stops early when a reply arrives, which the controller may
+// send instead of reading on (a refusal). Returns the bytes sent, -1 on an error or when
+// the system took nothing for waitMs.
+qint64 sendUntilReply(QTcpSocket &s, const QByteArray &head, const char *data, qint64 size, int waitMs)
+{
+    const int fd = int(s.socketDescriptor());
+    const qint64 total = head.size() + size;
+    qint64 sent = 0;
+    QElapsedTimer idle;
+    idle.start();
+    while (sent < total) {
+        iovec parts[2];
+        int n = 0;
+        if (sent < head.size())
+            parts[n++] = {const_cast<char *>(head.constData()) + sent, size_t(head.size() - sent)};
+        const qint64 at = qMax<qint64>(0, sent - head.size());
+        parts[n++] = {const_cast<char *>(data) + at, size_t(size - at)};
+        msghdr m{};
+        m.msg_iov = parts;
+        m.msg_iovlen = size_t(n);
+        const ssize_t k = ::sendmsg(fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (k > 0) {
+            sent += k;
+            idle.restart();
+            continue;
+        }
+        if (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return -1;
+        pollfd p{fd, POLLIN | POLLOUT, 0};
+        const int left = int(qMax<qint64>(0, waitMs - idle.elapsed()));
+        const int r = ::poll(&p, 1, left);
+        if (r < 0 && errno != EINTR)
+            return -1;
+        if (r == 0)
+            return -1;
+        if (p.revents & (POLLIN | POLLERR | POLLHUP))
+            return sent;
+    }
+    return sent;
 }
 #endif
 
@@ -141,8 +187,10 @@ void KAVTransferReporter::queue(Pending &&p)
 
 void KAVTransferReporter::scheduleFlush()
 {
-    // a screen refresh's worth of pieces at a time
-    QTimer::singleShot(15, this, &KAVTransferReporter::flushProgress);
+    // A few milliseconds' worth of pieces at a time: the GUI thread keeps pace with the
+    // transfer, and what is left when the task reports its end (flushed before that report)
+    // is a short batch, not the whole of a transfer shorter than a screen refresh.
+    QTimer::singleShot(kFlushMs, this, &KAVTransferReporter::flushProgress);
 }
 
 void KAVTransferReporter::flushProgress()
@@ -181,15 +229,20 @@ QString progressText(qint64 bytes, qint64 size)
     if (p < 0)
         p = 0;
     // hundredths of a percent as digits: one report per piece, so no general formatter
-    const qint64 h = qRound64((p + 0.2) * 10000);
-    QString text;
-    text.reserve(8);
-    text += QString::number(h / 100);
-    text += QLatin1Char('.');
-    text += QLatin1Char(char('0' + h % 100 / 10));
-    text += QLatin1Char(char('0' + h % 10));
-    text += QLatin1Char('%');
-    return text;
+    qint64 h = qRound64((p + 0.2) * 10000);
+    // written backwards into a small buffer: one allocation, for the string itself
+    char buf[24];
+    char *at = buf + sizeof buf;
+    *--at = '%';
+    *--at = char('0' + h % 10);
+    *--at = char('0' + h / 10 % 10);
+    *--at = '.';
+    h /= 100;
+    do {
+        *--at = char('0' + h % 10);
+        h /= 10;
+    } while (h > 0);
+    return QString::fromLatin1(at, int(buf + sizeof buf - at));
 }
 
 int takeFrame(QByteArray &buf, QByteArray *payload, int cap)
@@ -309,9 +362,25 @@ void toHost(const KAVHostTransfer &job, const std::shared_ptr<KAVTransferReporte
                 return;
             }
             if ((n == 1 && b0 == 0xE1) || (n == 2 && b0 == 0xE8 && p.at(1) == 0)) {
-                // the header and the data make one frame; the system takes the data from
-                // our buffer while we wait for the next reply
-                if (s.write(dataHeader) != dataHeader.size() || s.write(block.constData(), block.size()) != block.size()) {
+                // the header and the data make one frame
+                qint64 sent = 0;
+#ifdef Q_OS_UNIX
+                // (only with no reply read ahead: one waiting already must not wait for the data)
+                if (buf.isEmpty() && s.bytesAvailable() == 0 && s.bytesToWrite() == 0 && s.socketDescriptor() != -1) {
+                    sent = sendUntilReply(s, dataHeader, block.constData(), block.size(), t.transferReplyMs);
+                    if (sent < 0) {
+                        status = tx("SendFailed");
+                        finish();
+                        return;
+                    }
+                }
+#endif
+                // what is left (a reply came first) the system takes from the socket's buffer
+                // while we read on
+                const qint64 headLeft = qMax<qint64>(0, dataHeader.size() - sent);
+                const qint64 at = qMax<qint64>(0, sent - dataHeader.size());
+                if ((headLeft > 0 && s.write(dataHeader.constData() + sent, headLeft) != headLeft)
+                    || (at < block.size() && s.write(block.constData() + at, block.size() - at) != block.size() - at)) {
                     status = s.errorString();
                     finish();
                     return;

@@ -33,6 +33,9 @@ public:
     // keep their order.
     void flushProgress();
 
+    // The GUI thread emits what is queued this long after the first report of a batch.
+    static constexpr int kFlushMs = 4;
+
 private slots:
     void scheduleFlush();
 

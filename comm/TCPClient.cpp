@@ -1,8 +1,67 @@
 #include "comm/TCPClient.h"
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#endif
+
 TCPClient::TCPClient(bool numericNames, QObject *parent)
     : QTcpSocket(parent), m_numericNames(numericNames)
 {
+    connect(this, &QIODevice::bytesWritten, this, &TCPClient::sendOutgoing);
+    connect(this, &QAbstractSocket::disconnected, this, [this] {
+        m_outgoing.clear();
+        m_outgoingAt = 0;
+    });
+}
+
+void TCPClient::send(const QByteArray &head, const QByteArray &body)
+{
+    if (m_outgoing.isEmpty() && body.size() <= kSlice) {
+        write(body.isEmpty() ? head : head + body);
+        return;
+    }
+    for (const QByteArray &part : {head, body})
+        if (!part.isEmpty())
+            m_outgoing.append(part);
+    sendOutgoing();
+}
+
+void TCPClient::sendOutgoing()
+{
+    if (m_sending)
+        return;
+    m_sending = true;
+    // The socket's own buffer goes first; while it holds nothing the parts go straight to the
+    // system. When the system takes no more, one slice goes through the buffer: its write
+    // (bytesWritten) brings us back.
+    while (!m_outgoing.isEmpty() && bytesToWrite() == 0 && state() == ConnectedState) {
+        const QByteArray &part = m_outgoing.first();
+        const char *from = part.constData() + m_outgoingAt;
+        const qint64 left = part.size() - m_outgoingAt;
+        qint64 n = 0;
+#ifdef Q_OS_UNIX
+        const ssize_t k = ::send(int(socketDescriptor()), from, size_t(left), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (k > 0)
+            n = k;
+        else if (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            break; // the socket reports the error itself
+#endif
+        if (n == 0)
+            n = write(from, qMin<qint64>(kSlice, left));
+        if (n <= 0)
+            break;
+        m_outgoingAt += n;
+        if (m_outgoingAt == part.size()) {
+            m_outgoing.removeFirst();
+            m_outgoingAt = 0;
+        }
+    }
+    if (state() != ConnectedState) {
+        m_outgoing.clear();
+        m_outgoingAt = 0;
+    }
+    m_sending = false;
 }
 
 void TCPClient::initialize()

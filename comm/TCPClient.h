@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QTcpSocket>
 
 #include "model/KAVPublicTools.h"
@@ -16,6 +17,12 @@ public:
     qintptr handle() const { return m_handle; }
     // Feeds bytes as if they had been read (the stream logic without a socket).
     void take(const QByteArray &bytes);
+    // Writes head and body after everything sent before. A large body is not copied into
+    // the socket's buffer whole: it goes from the caller's bytes (shared until sent) as the
+    // system takes them.
+    void send(const QByteArray &head, const QByteArray &body = QByteArray());
+    // Body sizes up to this go through the socket's buffer at once.
+    static constexpr int kSlice = 64 * 1024;
 
 signals:
     void clientDisconnected(qintptr handle);
@@ -24,10 +31,14 @@ signals:
 
 private slots:
     void onReadyRead();
+    void sendOutgoing();
 
 private:
     void deliver(const QByteArray &frame);
 
+    QList<QByteArray> m_outgoing; // parts waiting their turn, the first one from m_outgoingAt
+    qint64 m_outgoingAt = 0;
+    bool m_sending = false;
     qintptr m_handle = 0;
     QByteArray m_buffer;
     qint64 m_expected = 0;

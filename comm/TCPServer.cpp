@@ -125,7 +125,7 @@ void TCPServer::handleClientFrame(qintptr handle, QString, QString dst, int nSen
         }
         const qintptr to = m_numbers.value(dst, -1);
         if (!dst.isEmpty() && to != -1 && m_records.contains(to))
-            m_records[to].socket->write(data);
+            m_records[to].socket->send(data);
         return;
     }
     const int op = byteAt(data, 5);
@@ -175,7 +175,7 @@ void TCPServer::handleClientFrame(qintptr handle, QString, QString dst, int nSen
     }
     QByteArray ack = QByteArray::fromHex("AA55AA5502010004");
     KAVPublicTools::packRpac(ack, QString(), it->num, 0, 4);
-    it->socket->write(ack);
+    it->socket->send(ack);
 }
 
 void TCPServer::idleCheck()
@@ -201,11 +201,12 @@ void TCPServer::clientDisconnectedSlot(qintptr handle)
 
 void TCPServer::sendData(QByteArray &data, QString dst, char nReceiver, QByteArray *save)
 {
-    QByteArray frame = data;
-    KAVPublicTools::packRpac(frame, QString(), dst, quint8(nReceiver), data.size() > 1000 ? 5 : 4, save);
     const qintptr h = m_numbers.value(dst, -1);
     const auto it = m_records.constFind(h);
     if (h == -1 || it == m_records.constEnd() || !it->socket)
         return;
-    it->socket->write(frame);
+    // the header, then the data as it is: an image of megabytes is not copied behind it
+    const QByteArray head = KAVPublicTools::rpacHeader(data, QByteArray(), dst.toUtf8(), quint8(nReceiver),
+                                                       data.size() > 1000 ? 5 : 4, save);
+    it->socket->send(head, data);
 }

@@ -365,17 +365,27 @@ int main(int argc, char **argv)
         ::bind(g_refListener, reinterpret_cast<sockaddr *>(&a), sizeof a);
         ::listen(g_refListener, 1);
     }
+    // The cards log transfer data by size and checksum: an image in hexadecimal would cost
+    // the fake more time than the transfer it times.
     const QJsonObject scenario = QJsonDocument::fromJson(R"({"cards": [
-        {"address": "127.0.0.5", "number": "BLAN", "statusInterval": 1000},
+        {"address": "127.0.0.5", "number": "BLAN", "statusInterval": 1000, "dataLog": "digest"},
         {"address": "127.0.0.6", "number": "BCLI", "server": "127.0.0.1:36998", "heartbeatSeconds": 1000,
-         "statusInterval": 1000, "memorySize": 64},
+         "statusInterval": 1000, "memorySize": 64, "dataLog": "digest"},
         {"address": "127.0.0.7", "number": "BREF", "server": "127.0.0.1:37998", "heartbeatSeconds": 1000,
-         "statusInterval": 1000},
-        {"address": "192.168.47.1", "number": "BDIR", "encrypted": false, "statusInterval": 1000}]})").object();
+         "statusInterval": 1000, "dataLog": "digest"},
+        {"address": "192.168.47.1", "number": "BDIR", "encrypted": false, "statusInterval": 1000,
+         "dataLog": "digest"}]})").object();
     g_fake.setProgram(QStringLiteral(SORVANE_PYTHON));
     g_fake.setArguments({QStringLiteral(SORVANE_PEERS_DIR "/fakecard/fakecard.py"), "--scenario",
                          QString::fromUtf8(QJsonDocument(scenario).toJson(QJsonDocument::Compact))});
     g_fake.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The fake receives frames of megabytes. With the allocator's defaults it hands that
+    // memory back to the system and faults it in again for the next frame (about 10 us a
+    // page here: 20 ms for 8 MiB), noise that falls on the bound and the program at random.
+    // Kept, the memory stays mapped from one frame to the next.
+    QProcessEnvironment fakeEnv = QProcessEnvironment::systemEnvironment();
+    fakeEnv.insert("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967295");
+    g_fake.setProcessEnvironment(fakeEnv);
     g_fake.start();
     while (!g_fake.canReadLine() && g_fake.waitForReadyRead(10000)) {
     }

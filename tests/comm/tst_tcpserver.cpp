@@ -188,6 +188,41 @@ private slots:
         QVERIFY(!a->waitForReadyRead(200) && !b->waitForReadyRead(10));
     }
 
+    // A frame of megabytes goes out as the controller takes it, and what is sent after it
+    // (a command, a relayed frame) follows it whole, never inside it.
+    void largeFrameThenOthersInOrder()
+    {
+        auto a = connectClient();
+        auto b = connectClient();
+        QVERIFY(a && b);
+        a->write(rpac(login("A1", 10, "")));
+        b->write(rpac(login("B2", 10, "")));
+        QVERIFY(waitFor([&] { return m_server->loggedIn().size() == 2; }));
+        waitFor([&] { a->waitForReadyRead(10); b->waitForReadyRead(10); return false; }, 200);
+        a->readAll();
+        b->readAll();
+        // a slow reader: the system cannot take the frame at once
+        b->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 16);
+        QByteArray image(12 << 20, 0);
+        for (int i = 0; i < image.size(); ++i)
+            image[i] = char((i * 7 + i / 65521) & 0xFF);
+        QByteArray command = fromHex("AA55AA55000A0904");
+        m_server->sendData(image, "B2", 1);
+        m_server->sendData(command, "B2", 1);
+        a->write(rpac(QByteArray("hello"), 1, "B2"));
+        QByteArray expected = image;
+        KAVPublicTools::packRpac(expected, QString(), "B2", 1, 5);
+        expected += rpac(command, 1, "B2") + "hello";
+        QByteArray got;
+        QVERIFY(waitFor([&] {
+            if (b->bytesAvailable() > 0 || b->waitForReadyRead(5))
+                got += b->readAll();
+            return got.size() >= expected.size();
+        }, 10000));
+        QCOMPARE(got.size(), expected.size());
+        QVERIFY(got == expected);
+    }
+
     void stopAndNotListening()
     {
         QSignalSpy state(m_server.get(), &TCPServer::serverStateChanged);

@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -19,6 +22,8 @@ QString tr(const char *key)
 }
 
 using testsupport::waitFor;
+
+constexpr int kImage = 16 << 20; // the largest a frame takes
 
 // Play data as a controller checks it: bytes 15..18 give the length less 12, and the last
 // four bytes the sum of all before them.
@@ -132,6 +137,8 @@ private slots:
         QCOMPARE(progressText(5, 1000), QString("20.00%"));   // never below the start
         QCOMPARE(progressText(500, 1000), QString("59.00%"));
         QCOMPARE(progressText(1000, 1000), QString("99.00%"));
+        QCOMPARE(progressText(1, 3), QString("45.67%"));
+        QCOMPARE(progressText(138125, 1000000), QString("30.05%")); // a zero among the digits
     }
 
     // Whole frames are taken from a buffer that holds parts, several or stray bytes.
@@ -273,6 +280,84 @@ private slots:
         }
         QCOMPARE(frames, dataFrames);
         QCOMPARE(commands.first(), clock ? QString("07") : QString("78"));
+    }
+
+    // A controller that answers while a firmware image is still coming in: a refusal (it
+    // stops reading) ends the transfer at once; a progress frame lets the rest follow, the
+    // frame whole and in order. A stand-in card on the loopback, as the fake card reads
+    // whole frames before it answers.
+    void answerWhileSending_data()
+    {
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<QStringList>("statuses");
+        const QString capacity = tr("MaximumCapacityExceeded") + "," + tr("currentSize") + ":" + QString::number(kImage);
+        QTest::newRow("refusal") << true << QStringList{capacity};
+        QTest::newRow("progress") << false << QStringList{"1/2 50.00%", tr("UpgradeSuccess")};
+    }
+    void answerWhileSending()
+    {
+        QFETCH(bool, refuse);
+        QFETCH(QStringList, statuses);
+        QByteArray image(kImage + 4, 0); // with its length field
+        for (int i = 0; i < image.size(); ++i)
+            image[i] = char((i * 13 + i / 4093) & 0xFF);
+        QTcpServer card;
+        QVERIFY(card.listen(QHostAddress("127.0.0.2"), KAVTransferTask::kLanPort));
+        QTcpSocket *peer = nullptr;
+        QByteArray in;
+        int phase = 0; // 0 the upgrade header, 1 the data, 2 answered mid-way, 3 done
+        auto reply = [&peer](const QByteArray &payload) {
+            QByteArray f = payload;
+            KAVPublicTools::packRpac(f, QString(), QString(), 0, 4);
+            peer->write(f);
+        };
+        connect(&card, &QTcpServer::newConnection, this, [&] {
+            peer = card.nextPendingConnection();
+            // small buffers on this side: the image cannot all be taken by the system at once
+            peer->setReadBufferSize(1 << 16);
+            peer->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 16);
+            connect(peer, &QTcpSocket::readyRead, this, [&] {
+                if (phase == 3 || (phase == 2 && refuse))
+                    return; // reads no more
+                in += peer->readAll();
+                int l1, l2, kind, l3, at;
+                quint32 length;
+                if (phase == 0 && KAVPublicTools::parseRpacHeader(in, l1, l2, kind, l3, at, length)
+                    && in.size() >= at + int(length)) {
+                    in.remove(0, at + int(length));
+                    phase = 1;
+                    reply(QByteArray(1, char(0xE1)));
+                } else if (phase == 1 && in.size() > (1 << 20)) {
+                    phase = 2;
+                    reply(refuse ? QByteArray(1, char(0x10)) : QByteArray::fromHex("AA55AA55FF05000000020000000100000000"));
+                } else if (phase == 2 && KAVPublicTools::parseRpacHeader(in, l1, l2, kind, l3, at, length)
+                           && in.size() >= at + int(length)) {
+                    phase = 3;
+                    const bool whole = in.size() == at + int(length) && KAVPublicTools::checkRpac(in)
+                                       && in.mid(at) == image.mid(4);
+                    reply(QByteArray(1, whole ? char(0x88) : char(0x10)));
+                }
+            });
+        });
+        KAVHostTransfer job;
+        job.address = QHostAddress("127.0.0.2");
+        job.number = "A1B2C3";
+        job.upgradeType = 1;
+        job.data = image;
+        auto report = std::shared_ptr<KAVTransferReporter>(new KAVTransferReporter,
+                                                           [](KAVTransferReporter *r) { r->deleteLater(); });
+        QStringList seen;
+        bool finished = false;
+        connect(report.get(), &KAVTransferReporter::status, this, [&seen](QString, QString text) { seen << text; });
+        connect(report.get(), &KAVTransferReporter::finished, this, [&finished] { finished = true; });
+        QElapsedTimer t;
+        t.start();
+        QThreadPool::globalInstance()->start([job, report] { KAVTransferTask::toHost(job, report); });
+        QVERIFY(waitFor([&] { return finished; }, 8000));
+        QCOMPARE(seen, statuses);
+        QVERIFY2(t.elapsed() < KAVTimings::current().transferReplyMs, "no wait for a reply that had come");
+        if (peer)
+            peer->abort();
     }
 
     // A job key the queue does not hold never connects.

@@ -12,6 +12,18 @@ data sum), flag, data.
 import json
 import struct
 import sys
+import zlib
+
+
+def data_sum(data):
+    """The exact sum of the bytes. A transfer frame holds megabytes, and a byte-by-byte
+    sum in Python takes tens of milliseconds: Adler-32's low half over at most 256 bytes is
+    one plus their sum (it stays under its modulus 65521), and zlib computes it in C."""
+    if len(data) < 1024:
+        return sum(data)
+    view = memoryview(data)
+    blocks = range(0, len(view), 256)
+    return sum([zlib.adler32(view[k:k + 256]) & 0xFFFF for k in blocks]) - len(blocks)
 
 
 def encode(data, ftype, flag, name1, name2, name3=None):
@@ -20,12 +32,13 @@ def encode(data, ftype, flag, name1, name2, name3=None):
         body += bytes([len(name)]) + name
     body += bytes([len(name3)]) + name3 if name3 is not None else b"\x00"
     body += struct.pack(">I", len(data))
-    body += struct.pack(">H", sum(data) & 0xFFFF)
+    body += struct.pack(">H", data_sum(data) & 0xFFFF)
     header_sum = sum(body) & 0xFF
     return b"rpac" + body + bytes([header_sum, flag]) + data
 
 
-def decode(frame):
+def parse(frame):
+    """As decode, with the names, data and rest as bytes."""
     out = {"ok": False}
     if len(frame) < 8 or frame[:4] != b"rpac" or frame[4] != 0x01:
         out["error"] = "magic or version"
@@ -54,12 +67,19 @@ def decode(frame):
         out["error"] = "incomplete"
         return out
     data = frame[start:start + length]
-    if sum(data) & 0xFFFF != dsum:
+    if data_sum(data) & 0xFFFF != dsum:
         out["error"] = "data sum"
         return out
-    out.update(ok=True, kind=frame[5], type=frame[6], flag=flag,
-               names=[n.hex() for n in names], data=data.hex(),
-               rest=frame[start + length:].hex(), headerLength=start)
+    out.update(ok=True, kind=frame[5], type=frame[6], flag=flag, names=names, data=data,
+               rest=frame[start + length:], headerLength=start)
+    return out
+
+
+def decode(frame):
+    """The frame's fields, checked, with the names, data and rest in hexadecimal."""
+    out = parse(frame)
+    if out["ok"]:
+        out.update(names=[n.hex() for n in out["names"]], data=out["data"].hex(), rest=out["rest"].hex())
     return out
 
 

@@ -34,6 +34,7 @@ import subprocess
 import sys
 import threading
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -89,11 +90,20 @@ DEFAULT_CARD = {
     "upgradeAnswer": "E1",       # answer to an upgrade header: "E1" or "E800"
     "pullPastEnd": False,        # direct pull: one request past the end before the first
     "walkPlayData": False,       # play data received is walked by the play-data reader
+    "dataLog": "hex",            # transfer data in the log: "hex" (whole) or "digest" (size and CRC-32)
 }
 
 
 def hexs(b):
     return b.hex().upper()
+
+
+def take(buf, n):
+    """The first n bytes of a receive buffer, removed from it, copied once."""
+    with memoryview(buf) as view:
+        frame = bytes(view[:n])
+    del buf[:n]
+    return frame
 
 
 def text_field(raw):
@@ -195,6 +205,11 @@ class Card:
             return n, None
 
     def note(self, transport, direction, peer, data, **decoded):
+        if self.f.get("dataLog") == "digest" and decoded.get("command") in ("data", "firmware", "pulled block"):
+            # megabytes of hexadecimal would cost more than the transfer itself
+            self.log.add(card=self.index, transport=transport, dir=direction, peer=peer,
+                         bytes=len(data), crc32="%08X" % zlib.crc32(data), **decoded)
+            return
         self.log.add(card=self.index, transport=transport, dir=direction, peer=peer,
                      hex=hexs(data), **decoded)
 
@@ -407,11 +422,11 @@ class FakeCards:
 
     def udp_datagram(self, card, data, peer):
         p = "%s:%d" % peer
-        d = rpac.decode(data)
+        d = rpac.parse(data)
         if not d["ok"]:
             card.note("udp", "in", p, data, verdict="bad rpac: " + d.get("error", ""))
             return
-        payload = bytes.fromhex(d["data"])
+        payload = d["data"]
         _, fault = card.next_request("udp")
         if payload[:4] != PREAMBLE or len(payload) < 6:
             card.note("udp", "in", p, data, verdict="not a command")
@@ -493,9 +508,7 @@ class FakeCards:
                         raise ValueError("rpac length %d" % length)
                     total = pos + 8 + length
                     if len(buf) >= total:
-                        frame = bytes(buf[:total])
-                        del buf[:total]
-                        return frame
+                        return take(buf, total)
             chunk = conn.recv(65536)
             if not chunk:
                 return None
@@ -509,14 +522,14 @@ class FakeCards:
             frame = self.read_rpac(conn, buf)
             if frame is None:
                 return
-            d = rpac.decode(frame)
+            d = rpac.parse(frame)
             n, fault = card.next_request(transport)
             if not d["ok"]:
                 card.note(transport, "in", p, frame, verdict="bad rpac: " + d["error"])
                 continue
-            payload = bytes.fromhex(d["data"])
+            payload = d["data"]
             reply, decoded = self.lan_payload(card, payload, d["flag"])
-            names = [bytes.fromhex(x).decode("utf-8", "replace") for x in d["names"]]
+            names = [x.decode("utf-8", "replace") for x in d["names"]]
             card.note(transport, "in", p, frame, request=n, flag=d["flag"], names=names, **decoded)
             if fault and fault.get("kind") == "askAgain" and decoded.get("command") in ("data", "firmware"):
                 # the card asks for the whole data once more, and takes it then
@@ -741,11 +754,7 @@ class FakeCards:
     def split_direct(self, buf, card):
         if card.expected_data is not None:
             need = card.expected_data
-            if len(buf) >= need:
-                frame = bytes(buf[:need])
-                del buf[:need]
-                return frame
-            return None
+            return take(buf, need) if len(buf) >= need else None
         if len(buf) < 4:
             return None
         if buf[:4] != PREAMBLE:
@@ -789,9 +798,7 @@ class FakeCards:
                 need = i + 1 if i >= 0 else None
         if need is None or len(buf) < need:
             return None
-        frame = bytes(buf[:need])
-        del buf[:need]
-        return frame
+        return take(buf, need)
 
     @staticmethod
     def tlv_length(buf):

@@ -12,6 +12,7 @@ import struct
 import subprocess
 import sys
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -127,6 +128,11 @@ def check_rpac():
     bad = bytearray(frame)
     bad[-1] ^= 1
     check(not rpac.decode(bytes(bad))["ok"], "rpac data sum checked")
+    # the data sum goes by blocks of 256 bytes: full blocks of FF, a short last one, none
+    sums = [(n, rpac.data_sum(b"\xFF" * n), 255 * n) for n in (0, 255, 256, 257, 1024, 70001)]
+    odd = bytes((i * 7 + i // 256) & 0xFF for i in range(70001))
+    sums.append(("mixed", rpac.data_sum(odd), sum(odd)))
+    check(all(got == want for _, got, want in sums), "rpac data sum exact: %s" % sums)
 
 
 # --- transports --------------------------------------------------------------------------
@@ -207,7 +213,8 @@ def check_udp_and_lan():
         block[15:19] = struct.pack(">I", len(data) - 12)
         t.sendall(rpac.encode(pre("000078E100000000") + bytes(block[15:19]), 0, 4, b"", b"A1B2C3"))
         check(bytes.fromhex(read_rpac(t)["data"]) == b"\xE1", "data check answered E1")
-        t.sendall(rpac.encode(data, 0, 5, b"", b"A1B2C3"))
+        data_frame = rpac.encode(data, 0, 5, b"", b"A1B2C3")
+        t.sendall(data_frame)
         check(bytes.fromhex(read_rpac(t)["data"]) == b"\x88", "data frame accepted")
         check(fake.ask(op="memory")["memory"] == ("0000" + data.hex()).upper(), "memory: filler and the data")
         t.sendall(rpac.encode(pre("0000AC01 00000004 00000003 04"), 0, 4, b"A1B2C3", b""))
@@ -232,6 +239,17 @@ def check_udp_and_lan():
         check(bytes.fromhex(read_rpac(t)["data"]) == b"\xE1", "upgrade header answered E1")
         t.sendall(rpac.encode(image[:-1], 0, 5, b"", b""))
         check(bytes.fromhex(read_rpac(t)["data"]) == b"\x10", "firmware of the wrong length refused")
+        # Transfer data logged by size and checksum when the card is told so.
+        fake.ask(op="set", values={"dataLog": "digest"})
+        t.sendall(rpac.encode(pre("000070E100000000") + image[:4], 0, 4, b"", b""))
+        read_rpac(t)
+        firmware_frame = rpac.encode(image[4:], 0, 5, b"", b"")
+        t.sendall(firmware_frame)
+        check(bytes.fromhex(read_rpac(t)["data"]) == b"\x88", "firmware without its length field accepted")
+        entry = [e for e in fake.log() if e.get("command") == "firmware"][-1]
+        check(entry.get("bytes") == len(firmware_frame) and "hex" not in entry
+              and entry.get("crc32") == "%08X" % zlib.crc32(firmware_frame), "digest log: size and CRC-32")
+        fake.ask(op="set", values={"dataLog": "hex"})
 
         # Faults: a refusal byte, then a dropped request.
         fake.ask(op="fault", transport="lan", kind="refuse", bytes="F0")
@@ -254,6 +272,8 @@ def check_udp_and_lan():
         log = fake.log()
         cmds = [e.get("command") for e in log if e.get("dir") == "in"]
         check("search" in cmds and "announce" in cmds and "data" in cmds, "log holds what came in")
+        check(any(e.get("command") == "data" and e.get("hex") == data_frame.hex().upper() for e in log),
+              "data frame logged whole by default")
         verdicts = [e.get("verdict", "ok") for e in log if e.get("dir") == "in"]
         check(verdicts.count("firmware length 9, field 6") == 1
               and all(v == "ok" for v in verdicts if not v.startswith("firmware")),
