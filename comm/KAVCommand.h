@@ -98,5 +98,4 @@ private:
     QByteArray m_replyTail;
     int m_encrypt = 1;
     KAVCrypto m_crypto;
-    KAVPublicTools m_tools;
 };

@@ -48,14 +48,25 @@ KAVCrypto::Table makeBuiltIn()
 
 } // namespace
 
-KAVCrypto::KAVCrypto(QObject *parent) : QObject(parent), m_table(builtInTable())
+KAVCrypto::KAVCrypto(QObject *parent) : QObject(parent), m_table(builtInTable()) {}
+
+const KAVCrypto::Table &KAVCrypto::table() const
 {
+    loadSetting();
+    return m_table;
+}
+
+void KAVCrypto::loadSetting() const
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
     KAVPublicTools tools;
     const QString key = tableSettingKey();
     if (tools.contains(key)) {
         QVector<quint32> words;
         if (parseTable(tools.stringValue(key), &words))
-            setTable(words);
+            std::copy(words.cbegin(), words.cend(), m_table.begin());
         else
             qWarning("setting %s does not hold 26 hexadecimal words; the built-in cipher table is used",
                      qPrintable(key));
@@ -96,6 +107,7 @@ bool KAVCrypto::setTable(const QVector<quint32> &words)
 {
     if (words.size() != kTableWords)
         return false;
+    m_loaded = true;
     std::copy(words.cbegin(), words.cend(), m_table.begin());
     return true;
 }
@@ -126,6 +138,7 @@ void KAVCrypto::crypt(QByteArray &array, bool decipher) const
 {
     if (array.isEmpty() || array.size() % 8 != 0)
         return;
+    loadSetting();
     QByteArray work = array;
     uchar *p = reinterpret_cast<uchar *>(work.data());
     for (int at = 0; at < work.size(); at += 8) {

@@ -13,8 +13,9 @@
 // The cipher works from an expanded key table of 26 words, never from a key. The table
 // is configuration: the one given to the build (SORVANE_CIPHER_TABLE, by default a test
 // table that controllers reject), unless the setting "ControllerCipherTable" holds 26
-// hexadecimal words. Each object copies the table when it is made, so objects on
-// different threads share nothing that changes.
+// hexadecimal words. Each object copies the table when it first needs it (reading the
+// setting only then: most commands are never enciphered), so objects on different threads
+// share nothing that changes.
 class KAVCrypto : public QObject
 {
     Q_OBJECT
@@ -33,7 +34,7 @@ public:
 
     // Uses another table; false (table unchanged) unless it has exactly 26 words.
     bool setTable(const QVector<quint32> &words);
-    const Table &table() const { return m_table; }
+    const Table &table() const;
 
     // The table given to the build; read-only, safe from any thread.
     static const Table &builtInTable();
@@ -43,11 +44,14 @@ public:
     static QString tableSettingKey();
 
 private:
+    // The setting's table, read once, unless a table was given.
+    void loadSetting() const;
     void encipherBlock(quint32 &a, quint32 &b) const;
     void decipherBlock(quint32 &a, quint32 &b) const;
 
     int m_wordSize = kWordSize;
     int m_rounds = kRounds;
     int m_keyLength = kKeyLength;
-    Table m_table;
+    mutable Table m_table;
+    mutable bool m_loaded = false;
 };
