@@ -31,8 +31,8 @@
 namespace {
 
 const QString kSep = QStringLiteral("-K)H(V-");
-// Room taken for the image and for the blocks' planes (address space: only what is
-// written becomes memory).
+// Room taken for the image and for the blocks' planes (address space: what is written
+// becomes memory, and the small pages before the first 2 MiB boundary).
 constexpr qsizetype kLargeRoom = qsizetype(64) << 20;
 // Room made past an item's planes for its record and what a run adds between items.
 constexpr qsizetype kItemMargin = qsizetype(64) << 10;
