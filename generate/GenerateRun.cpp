@@ -9,9 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "generate/BitPlanes.h"
 #include "generate/ClockAreaWriter.h"
@@ -82,25 +79,6 @@ QImage laceImage(const QString &lacePara)
     }
     QImageReader reader(path);
     return reader.read();
-}
-
-// The sum of the bytes as unsigned values, modulo 2^32; sixteen at a time where the
-// processor adds them in one step (the checksum runs over the whole image).
-quint32 byteSum(const uchar *bytes, qsizetype n)
-{
-    quint64 sum = 0;
-    qsizetype i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    __m128i acc = zero;
-    for (; i + 16 <= n; i += 16)
-        acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(
-                                     reinterpret_cast<const __m128i *>(bytes + i)), zero));
-    sum = quint64(_mm_cvtsi128_si64(acc)) + quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
-#endif
-    for (; i < n; ++i)
-        sum += bytes[i];
-    return quint32(sum);
 }
 
 qint64 elapsedSince(QElapsedTimer &timer)
@@ -707,7 +685,7 @@ void GenerateRun::phoneSection()
     m_out.append(m_clone->mainViewEdition == 1 ? 'S' : 'P');
     m_out.append("-K)HPHMSG(V-");
     m_out.append(json);
-    put(int(byteSum(reinterpret_cast<const uchar *>(json.constData()), json.size())), 4);
+    put(int(RowCompression::byteSum(reinterpret_cast<const uchar *>(json.constData()), json.size())), 4);
     const QByteArray message = phoneMessage();
     patchLink(14);
     put(int(message.size()) + 4, 4);
@@ -880,7 +858,7 @@ void GenerateRun::trailer()
     patch(0, n + 1, 3);
     patch(18, n + 1, 4);
     const uchar *bytes = reinterpret_cast<const uchar *>(m_out.constData());
-    quint32 s1 = byteSum(bytes + 3, n - 3);
+    quint32 s1 = RowCompression::byteSum(bytes + 3, n - 3);
     put(int(s1), 4);
     const QDateTime now = KAVClock::now();
     put(now.date().month(), 1);

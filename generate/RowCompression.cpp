@@ -13,24 +13,24 @@ namespace {
 constexpr qsizetype kCodedStep = qsizetype(64) << 10;
 }
 
-quint32 rowKey(const uchar *row, int length)
+quint32 byteSum(const uchar *bytes, qsizetype n)
 {
     quint64 sum = 0;
-    int i = 0;
+    qsizetype i = 0;
 #ifdef __SSE2__
     // Sixteen, then eight bytes at a time, summed by the processor's byte-difference add.
     const __m128i zero = _mm_setzero_si128();
     __m128i acc = zero;
-    for (; i + 16 <= length; i += 16)
+    for (; i + 16 <= n; i += 16)
         acc = _mm_add_epi64(acc, _mm_sad_epu8(
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + i)), zero));
-    for (; i + 8 <= length; i += 8)
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i)), zero));
+    for (; i + 8 <= n; i += 8)
         acc = _mm_add_epi64(acc, _mm_sad_epu8(
-                                     _mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + i)), zero));
+                                     _mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + i)), zero));
     sum = quint64(_mm_cvtsi128_si64(acc)) + quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
 #endif
-    for (; i < length; ++i)
-        sum += row[i];
+    for (; i < n; ++i)
+        sum += bytes[i];
     return quint32(sum);
 }
 

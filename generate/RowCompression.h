@@ -13,8 +13,10 @@ namespace RowCompression {
 
 constexpr uchar kEscape = 0xA5;
 
+// The sum of the bytes as unsigned values, modulo 2^32 (the image's checksums use it too).
+quint32 byteSum(const uchar *bytes, qsizetype n);
 // Row key: the sum of the row's bytes as unsigned values.
-quint32 rowKey(const uchar *row, int length);
+inline quint32 rowKey(const uchar *row, int length) { return byteSum(row, length); }
 
 // Clears out and writes the coded form of the row.
 void compressRle(const uchar *source, int length, QByteArray &out);

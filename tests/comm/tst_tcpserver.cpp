@@ -51,6 +51,23 @@ class TestTcpServer : public QObject
         return s;
     }
 
+    // Controllers A1 and B2 logged in, their acknowledgements read.
+    bool loginTwo(std::unique_ptr<QTcpSocket> &a, std::unique_ptr<QTcpSocket> &b)
+    {
+        a = connectClient();
+        b = connectClient();
+        if (!a || !b)
+            return false;
+        a->write(rpac(login("A1", 10, "")));
+        b->write(rpac(login("B2", 10, "")));
+        if (!waitFor([&] { return m_server->loggedIn().size() == 2; }))
+            return false;
+        waitFor([&] { a->waitForReadyRead(10); b->waitForReadyRead(10); return false; }, 200);
+        a->readAll();
+        b->readAll();
+        return true;
+    }
+
 private slots:
     void init()
     {
@@ -166,15 +183,8 @@ private slots:
 
     void relayAndSendData()
     {
-        auto a = connectClient();
-        auto b = connectClient();
-        QVERIFY(a && b);
-        a->write(rpac(login("A1", 10, "")));
-        b->write(rpac(login("B2", 10, "")));
-        QVERIFY(waitFor([&] { return m_server->loggedIn().size() == 2; }));
-        waitFor([&] { a->waitForReadyRead(10); b->waitForReadyRead(10); return false; }, 200);
-        a->readAll();
-        b->readAll();
+        std::unique_ptr<QTcpSocket> a, b;
+        QVERIFY(loginTwo(a, b));
         // type byte 1: relayed unchanged to the controller named second
         a->write(rpac(QByteArray("hello"), 1, "B2"));
         QVERIFY(waitFor([&] { return b->bytesAvailable() > 0 || b->waitForReadyRead(20); }));
@@ -192,15 +202,8 @@ private slots:
     // (a command, a relayed frame) follows it whole, never inside it.
     void largeFrameThenOthersInOrder()
     {
-        auto a = connectClient();
-        auto b = connectClient();
-        QVERIFY(a && b);
-        a->write(rpac(login("A1", 10, "")));
-        b->write(rpac(login("B2", 10, "")));
-        QVERIFY(waitFor([&] { return m_server->loggedIn().size() == 2; }));
-        waitFor([&] { a->waitForReadyRead(10); b->waitForReadyRead(10); return false; }, 200);
-        a->readAll();
-        b->readAll();
+        std::unique_ptr<QTcpSocket> a, b;
+        QVERIFY(loginTwo(a, b));
         // a slow reader: the system cannot take the frame at once
         b->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 16);
         QByteArray image(12 << 20, 0);
