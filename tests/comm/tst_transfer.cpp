@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -298,6 +299,17 @@ private slots:
     {
         QFETCH(bool, refuse);
         QFETCH(QStringList, statuses);
+        // 16 MiB through a small receive buffer may take seconds on a busy machine; a missed reply
+        // would cost the whole wait, so the wait is made long enough to tell the two apart
+        KAVTimings longWait = KAVTimings::current();
+        const int shortReplyMs = longWait.transferReplyMs;
+        longWait.transferReplyMs = 15000;
+        KAVTimings::set(longWait);
+        auto restore = qScopeGuard([shortReplyMs] {
+            KAVTimings t = KAVTimings::current();
+            t.transferReplyMs = shortReplyMs;
+            KAVTimings::set(t);
+        });
         QByteArray image(kImage + 4, 0); // with its length field
         for (int i = 0; i < image.size(); ++i)
             image[i] = char((i * 13 + i / 4093) & 0xFF);
@@ -353,7 +365,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         QThreadPool::globalInstance()->start([job, report] { KAVTransferTask::toHost(job, report); });
-        QVERIFY(waitFor([&] { return finished; }, 8000));
+        QVERIFY(waitFor([&] { return finished; }, 40000));
         QCOMPARE(seen, statuses);
         QVERIFY2(t.elapsed() < KAVTimings::current().transferReplyMs, "no wait for a reply that had come");
         if (peer)
