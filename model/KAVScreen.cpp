@@ -50,6 +50,8 @@ KAVScreen::KAVScreen(KAVSettings *settings, int edition, bool fullColor, int sca
     setWorkMode(fullColor ? 1 : 0);
 }
 
+KAVScreen::KAVScreen(KAVSettings *settings, QObject *parent) : QObject(parent), m_settings(settings) {}
+
 KAVScreen::~KAVScreen()
 {
     clearPrograms();
@@ -57,8 +59,10 @@ KAVScreen::~KAVScreen()
 
 KAVScreen *KAVScreen::clone(QObject *parent) const
 {
-    auto *copy = new KAVScreen(m_settings, mainViewEdition, isFullColor(), scanNumber(), width(),
-                               height(), parent);
+    // The parameters are copied as they stand: choosing the scan again from the catalogue
+    // would only arrive where this screen already is.
+    auto *copy = new KAVScreen(m_settings, parent);
+    copy->mainViewEdition = mainViewEdition;
     copy->m_para = m_para;
     copy->m_useBKXCZ = m_useBKXCZ;
     copy->ScanType = ScanType;

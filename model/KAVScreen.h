@@ -128,6 +128,8 @@ public:
     static const QStringList &colorOrders(int colorClass);
 
 private:
+    // A screen with no parameters yet, for clone() to fill.
+    KAVScreen(KAVSettings *settings, QObject *parent);
     int at(int i) const { return i >= 0 && i < m_para.size() ? m_para.at(i) : 0; }
     // Entries are bytes: a setter given more keeps the low 8 bits, as the record would.
     void put(int i, int v)

@@ -6,7 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QVarLengthArray>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace {
 
@@ -324,12 +327,20 @@ KAVSettings::supportedScans(int colorClass, int code, const QString &filter) con
     }
     if (!card)
         return result;
-    const QStringList support = card->support.split(QLatin1Char(','));
+    // The listed numbers read once; an entry not written as QString::number writes it
+    // (spaces, leading zeros) matches no scan, as a text comparison would have it.
+    QVarLengthArray<int, 128> support;
+    for (const QStringRef &entry : card->support.splitRef(QLatin1Char(','))) {
+        bool ok = false;
+        const int code = entry.toInt(&ok);
+        if (ok && entry == QString::number(code))
+            support.append(code);
+    }
     const bool all = filter == QLatin1String("all");
     const bool normal = filter == QLatin1String("normal");
     for (const ScanRecord &scan : scans(colorClass)) {
         // A number listed twice is a mistake of the table, not a supported scan.
-        if (support.count(QString::number(scan.code)) != 1)
+        if (std::count(support.cbegin(), support.cend(), scan.code) != 1)
             continue;
         if (scan.type == filter || all || (normal && scan.normal))
             result.append(&scan);
