@@ -627,6 +627,8 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     else if (frameCount == 0)
         target.resize(int(start));
     const qint64 written = target.size() - start;
+    if (!block)
+        times.inlineBytes += written;
     times.encoding += elapsedSince(timer);
 
     const int linkPos = int(recordPos) + 10;

@@ -5,7 +5,9 @@
 // and over frames (GIF and video of 10, 20 and 40 frames); and a 750-frame 256 x 128 video.
 // Each case is compared with a memcpy of U bytes (U = the plane bytes of all blocks) between
 // buffers larger than the last-level cache, and its peak memory growth with U + output +
-// 2 x the largest item's ARGB frames + 64 MiB. The media are made with the ffmpeg tool and
+// 2 x the largest item's ARGB frames + 64 MiB. Its time per plane byte counts every plane
+// byte it encodes: U and the items' inline data (planes written after their records, which
+// the blocks' total leaves out; captions with a horizontal effect are mostly such). The media are made with the ffmpeg tool and
 // put in the resource catalogue, so it runs in a sandbox. Not a test. Run:
 //   tools/test-sandbox.sh build/tests/bench_generate_screen -platform offscreen
 // BENCH_PHASES=1 prints the split of each case's own work; BENCH_HEADLINE_ONLY=1 stops after
@@ -233,7 +235,8 @@ void runCase(const char *label, int programs, int scale, int pages, double *perB
     for (int i = qEnvironmentVariableIntValue("BENCH_REPEAT"); i > 0; --i)
         GenerateData().generate(s.get(), QByteArray(), false, false);
     const double copy = memcpyMs(size_t(std::max<qint64>(u, 1)));
-    *perByte = u > 0 ? own * 1e6 / double(u) : 0;
+    const qint64 planeBytes = u + times.inlineBytes;
+    *perByte = planeBytes > 0 ? own * 1e6 / double(planeBytes) : 0;
     if (qEnvironmentVariableIsSet("BENCH_PHASES"))
         std::printf("    arrange %.1f, encode %.1f, row pass %.1f, json %.1f, message %.1f ms; "
                     "cpu user %.1f, sys %.1f ms, %ld page faults, %ld switches\n",
@@ -242,8 +245,9 @@ void runCase(const char *label, int programs, int scale, int pages, double *perB
                     cpuMs(r0.ru_stime, r1.ru_stime), r1.ru_minflt - r0.ru_minflt,
                     (r1.ru_nvcsw + r1.ru_nivcsw) - (r0.ru_nvcsw + r0.ru_nivcsw));
     const long bound = long((u + g.data.size() + 2 * times.largestItem) / 1024) + 64 * 1024;
-    std::printf("%-22s %8.1f %8.1f %8.1f %10lld %9d %6.1fx %7d %8.1fx %8.1fx %8ld %7.2f %9ld %s %s\n",
-                label, total, drawer, own, static_cast<long long>(u), int(g.data.size()),
+    std::printf("%-22s %8.1f %8.1f %8.1f %10lld %9lld %9d %6.1fx %7d %8.1fx %8.1fx %8ld %7.2f %9ld %s %s\n",
+                label, total, drawer, own, static_cast<long long>(u),
+                static_cast<long long>(times.inlineBytes), int(g.data.size()),
                 g.data.isEmpty() ? 0.0 : double(u) / double(g.data.size()), g.reuseCount(),
                 own / copy, total / copy, growth, *perByte, bound,
                 own / copy <= 40 ? "met" : "MISSED", growth <= bound ? "met" : "MISSED");
@@ -261,8 +265,8 @@ int main(int argc, char **argv)
                              "through tools/test-sandbox.sh\n");
         return 2;
     }
-    std::printf("%-22s %8s %8s %8s %10s %9s %7s %7s %9s %9s %8s %7s %9s %s\n", "case", "total ms",
-                "drawer", "own ms", "U bytes", "output", "ratio", "reuse", "own/cpy",
+    std::printf("%-22s %8s %8s %8s %10s %9s %9s %7s %7s %9s %9s %8s %7s %9s %s\n", "case", "total ms",
+                "drawer", "own ms", "U bytes", "inline", "output", "ratio", "reuse", "own/cpy",
                 "total/cpy", "VmHWM+KiB", "ns/B", "bound KiB", "own<=40x mem<=bound");
     double pb = 0;
     runCase("whole screen 8x8", 8, 1, 3, &pb, 20);
