@@ -91,20 +91,20 @@ bool GenerateData::generate(KAVScreen *screen, QByteArray additionalData, bool e
                             bool emitComplete)
 {
     KAVScreen *clone = screen ? screen->clone() : nullptr;
-    if (clone)
-        QMutexLocker run(&m_runLock);
+    bool cut = false;
     if (!clone) {
         data.clear();
     } else {
+        // One run at a time: a queued job's run shares this generator's state.
+        QMutexLocker run(&m_runLock);
         GenerateRun job(this, clone, additionalData, emitProgress);
         data = job.build();
-        {
-            QMutexLocker lock(&m_jobsLock);
-            m_times = job.times;
-        }
-        if (job.cut)
-            emit errorOccurred(tr("dataCut"));
+        cut = job.cut;
+        QMutexLocker lock(&m_jobsLock);
+        m_times = job.times;
     }
+    if (cut)
+        emit errorOccurred(tr("dataCut"));
     if (emitComplete)
         emit genComplete(true);
     return true;

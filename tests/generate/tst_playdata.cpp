@@ -108,6 +108,7 @@ private slots:
     void runReadsItsOwnCopy();
     void backToBackJobsDeliverTheirOwnImages();
     void destructorWaitsForTheRun();
+    void queuedAndDirectRunsTakeTurns();
     void noScreensLeftAfterRuns();
     void sampleThroughTool();
 
@@ -617,6 +618,46 @@ void TestPlayData::destructorWaitsForTheRun()
     QVERIFY(atEnd >= 4);
     QThread::msleep(400);
     QCOMPARE(reads.load(), atEnd);
+}
+
+// A job queued while a direct run works waits for it: the two share the generator's state,
+// and each still gives its own screen's image.
+void TestPlayData::queuedAndDirectRunsTakeTurns()
+{
+    std::unique_ptr<KAVScreen> one(screen(64, 32, 2, 7));
+    add(area(program(one.get()), 0, QRect(0, 0, 32, 16)), captionWith(QStringLiteral("1"), 1));
+    std::unique_ptr<KAVScreen> two(screen(96, 32, 0, 0));
+    add(area(program(two.get()), 0, QRect(0, 0, 48, 16)), captionWith(QStringLiteral("2"), 5));
+    const QByteArray a = generateOnce(one.get());
+    const QByteArray b = generateOnce(two.get());
+    GenerateData g;
+    g.setPhoneKey(QStringLiteral("UserPhoneNum"));
+    QByteArray queued;
+    connect(&g, &GenerateData::genComplete, this, [&] { queued = g.data; });
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    bool asked = false;
+    KAVClock::set([&] {
+        // the direct run, reading the clock, queues a job and dwells there
+        const bool direct = QThread::currentThread() == qApp->thread();
+        const int now = ++inside;
+        most = std::max(most.load(), now);
+        if (direct && !asked) {
+            asked = true;
+            g.gen(one.get(), QByteArray());
+        }
+        QThread::msleep(direct ? 300 : 10);
+        --inside;
+        return QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7, 890));
+    });
+    g.generate(two.get(), QByteArray(), false, false);
+    const QByteArray direct = g.data;
+    QTRY_VERIFY(!queued.isEmpty());
+    fixClock();
+    QVERIFY(asked);
+    QCOMPARE(most.load(), 1);
+    QCOMPARE(direct, b);
+    QCOMPARE(queued, a);
 }
 
 // Every run frees its copy and the doubled copy of a double-sided screen: the heap in use
