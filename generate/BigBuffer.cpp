@@ -1,5 +1,8 @@
 #include "generate/BigBuffer.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +16,20 @@ namespace BigBuffer {
 namespace {
 // The most room taken ahead; a buffer that needs more grows as arrays do.
 constexpr qsizetype kMostRoom = qsizetype(256) << 20;
+// The largest room kept between runs.
+constexpr qsizetype kKeptRoom = qsizetype(64) << 20;
+
+QMutex &keptLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QByteArray &keptRoom()
+{
+    static QByteArray room;
+    return room;
+}
 } // namespace
 
 void reserve(QByteArray &buffer, qsizetype bytes)
@@ -53,6 +70,34 @@ void ensureRoom(QByteArray &buffer, qsizetype more)
     moved.resize(buffer.size());
     std::memcpy(moved.data(), buffer.constData(), size_t(buffer.size()));
     buffer.swap(moved);
+}
+
+qsizetype keptRoomBytes() { return kKeptRoom; }
+
+void keep(QByteArray &buffer)
+{
+    QByteArray room;
+    room.swap(buffer);
+    if (!room.isDetached() || room.capacity() > kKeptRoom)
+        return;
+    room.resize(0); // a reserved room stays
+    QMutexLocker locker(&keptLock());
+    if (room.capacity() > keptRoom().capacity())
+        room.swap(keptRoom()); // the smaller one is freed when room goes
+}
+
+void take(QByteArray &buffer, qsizetype bytes)
+{
+    if (buffer.isEmpty()) {
+        QMutexLocker locker(&keptLock());
+        if (keptRoom().capacity() >= std::min(bytes, kMostRoom)) {
+            buffer.swap(keptRoom());
+            keptRoom() = QByteArray();
+            buffer.resize(0);
+            return;
+        }
+    }
+    reserve(buffer, bytes);
 }
 
 } // namespace BigBuffer

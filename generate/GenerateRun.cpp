@@ -99,6 +99,8 @@ GenerateRun::GenerateRun(GenerateData *generator, KAVScreen *clone,
 
 GenerateRun::~GenerateRun()
 {
+    // The next run writes its planes where this one did.
+    BigBuffer::keep(m_planes);
     m_gen->setContentDrawer(nullptr);
 }
 
@@ -167,7 +169,7 @@ QByteArray GenerateRun::build()
     // The image and the blocks' planes are written once from start to end: their room is
     // taken at once, and made ready item by item.
     BigBuffer::reserve(m_out, kLargeRoom);
-    BigBuffer::reserve(m_planes, kLargeRoom);
+    BigBuffer::take(m_planes, kLargeRoom);
     header();
     QList<KAVProgram *> selected;
     for (KAVProgram *p : m_screen->programs)

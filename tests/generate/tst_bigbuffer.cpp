@@ -11,6 +11,8 @@ private slots:
     void roomKeepsBytes_data();
     void roomKeepsBytes();
     void hugeRequests();
+    void keptRoom_data();
+    void keptRoom();
 };
 
 void TestBigBuffer::roomKeepsBytes_data()
@@ -57,6 +59,66 @@ void TestBigBuffer::hugeRequests()
     QCOMPARE(b, QByteArray("abc"));
     b.append(QByteArray(1 << 20, 'z'));
     QCOMPARE(b.size(), 3 + (1 << 20));
+}
+
+// Whatever room an earlier case left is taken away first.
+static void dropKeptRoom()
+{
+    QByteArray drop;
+    BigBuffer::take(drop, 0);
+}
+
+void TestBigBuffer::keptRoom_data()
+{
+    QTest::addColumn<qsizetype>("room");
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("kept");
+    const qsizetype most = BigBuffer::keptRoomBytes();
+    QTest::newRow("a run's room") << most << false << true;
+    QTest::newRow("a small room") << qsizetype(70000) << false << true;
+    QTest::newRow("larger than is kept") << most + 4096 << false << false;
+    QTest::newRow("still shared") << qsizetype(70000) << true << false;
+}
+
+void TestBigBuffer::keptRoom()
+{
+    QFETCH(qsizetype, room);
+    QFETCH(bool, shared);
+    QFETCH(bool, kept);
+    dropKeptRoom();
+    QByteArray run;
+    BigBuffer::take(run, room);
+    const int capacity = run.capacity();
+    QVERIFY(capacity >= room);
+    run.append(QByteArray(5000, 'p'));
+    const QByteArray other = shared ? run : QByteArray();
+    const char *where = run.constData();
+    BigBuffer::keep(run);
+    QVERIFY(run.isEmpty());
+    if (shared)
+        QCOMPARE(other, QByteArray(5000, 'p'));
+
+    // the next run asks for less than the room: it gets the kept room, empty, or fresh room
+    QByteArray next;
+    BigBuffer::take(next, 4096);
+    QVERIFY(next.isEmpty());
+    if (kept) {
+        QCOMPARE(next.constData(), where);
+        QCOMPARE(next.capacity(), capacity);
+    } else {
+        QCOMPARE(next.capacity(), 4096);
+    }
+    next.append("written again");
+    QCOMPARE(next, QByteArray("written again"));
+    // a run that asks for more than the kept room takes fresh room and leaves the kept one
+    const int keptCapacity = next.capacity();
+    BigBuffer::keep(next);
+    QByteArray larger;
+    BigBuffer::take(larger, qsizetype(keptCapacity) + 1);
+    QVERIFY(larger.capacity() > keptCapacity);
+    QByteArray after;
+    BigBuffer::take(after, 0);
+    QCOMPARE(after.capacity(), keptCapacity);
 }
 
 QTEST_GUILESS_MAIN(TestBigBuffer)
