@@ -76,6 +76,15 @@ KAVInfo *pictureWith(int repeat)
     return i;
 }
 
+// Two small screens of different images, for runs that must not mix them up.
+void twoScreens(std::unique_ptr<KAVScreen> &one, std::unique_ptr<KAVScreen> &two)
+{
+    one.reset(screen(64, 32, 2, 7));
+    add(area(program(one.get()), 0, QRect(0, 0, 32, 16)), captionWith(QStringLiteral("1"), 1));
+    two.reset(screen(96, 32, 0, 0));
+    add(area(program(two.get()), 0, QRect(0, 0, 48, 16)), captionWith(QStringLiteral("2"), 5));
+}
+
 } // namespace
 
 class TestPlayData : public QObject
@@ -580,10 +589,8 @@ void TestPlayData::runReadsItsOwnCopy()
 
 void TestPlayData::backToBackJobsDeliverTheirOwnImages()
 {
-    std::unique_ptr<KAVScreen> one(screen(64, 32, 2, 7));
-    add(area(program(one.get()), 0, QRect(0, 0, 32, 16)), captionWith(QStringLiteral("1"), 1));
-    std::unique_ptr<KAVScreen> two(screen(96, 32, 0, 0));
-    add(area(program(two.get()), 0, QRect(0, 0, 48, 16)), captionWith(QStringLiteral("2"), 5));
+    std::unique_ptr<KAVScreen> one, two;
+    twoScreens(one, two);
     const QByteArray a = generateOnce(one.get());
     const QByteArray b = generateOnce(two.get());
     QVERIFY(a != b);
@@ -624,10 +631,8 @@ void TestPlayData::destructorWaitsForTheRun()
 // and each still gives its own screen's image.
 void TestPlayData::queuedAndDirectRunsTakeTurns()
 {
-    std::unique_ptr<KAVScreen> one(screen(64, 32, 2, 7));
-    add(area(program(one.get()), 0, QRect(0, 0, 32, 16)), captionWith(QStringLiteral("1"), 1));
-    std::unique_ptr<KAVScreen> two(screen(96, 32, 0, 0));
-    add(area(program(two.get()), 0, QRect(0, 0, 48, 16)), captionWith(QStringLiteral("2"), 5));
+    std::unique_ptr<KAVScreen> one, two;
+    twoScreens(one, two);
     const QByteArray a = generateOnce(one.get());
     const QByteArray b = generateOnce(two.get());
     GenerateData g;
