@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QVector>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,8 +17,9 @@ namespace BigBuffer {
 namespace {
 // The most room taken ahead; a buffer that needs more grows as arrays do.
 constexpr qsizetype kMostRoom = qsizetype(256) << 20;
-// The largest room kept between runs.
+// The largest room kept between runs, and how many are kept.
 constexpr qsizetype kKeptRoom = qsizetype(64) << 20;
+constexpr int kKeptRooms = 3;
 
 QMutex &keptLock()
 {
@@ -25,10 +27,10 @@ QMutex &keptLock()
     return lock;
 }
 
-QByteArray &keptRoom()
+QVector<QByteArray> &keptRooms()
 {
-    static QByteArray room;
-    return room;
+    static QVector<QByteArray> rooms;
+    return rooms;
 }
 } // namespace
 
@@ -82,19 +84,31 @@ void keep(QByteArray &buffer)
         return;
     room.resize(0); // a reserved room stays
     QMutexLocker locker(&keptLock());
-    if (room.capacity() > keptRoom().capacity())
-        room.swap(keptRoom()); // the smaller one is freed when room goes
+    QVector<QByteArray> &rooms = keptRooms();
+    if (rooms.size() < kKeptRooms) {
+        rooms.append(room);
+        return;
+    }
+    const auto smallest = std::min_element(rooms.begin(), rooms.end(),
+                                           [](const QByteArray &a, const QByteArray &b) {
+                                               return a.capacity() < b.capacity();
+                                           });
+    if (room.capacity() > smallest->capacity())
+        room.swap(*smallest); // the smaller one is freed when room goes
 }
 
 void take(QByteArray &buffer, qsizetype bytes)
 {
     if (buffer.isEmpty()) {
         QMutexLocker locker(&keptLock());
-        if (keptRoom().capacity() >= std::min(bytes, kMostRoom)) {
-            buffer.swap(keptRoom());
-            keptRoom() = QByteArray();
-            buffer.resize(0);
-            return;
+        QVector<QByteArray> &rooms = keptRooms();
+        for (int i = 0; i < rooms.size(); ++i) {
+            if (rooms.at(i).capacity() >= std::min(bytes, kMostRoom)) {
+                buffer.swap(rooms[i]);
+                rooms.remove(i);
+                buffer.resize(0);
+                return;
+            }
         }
     }
     reserve(buffer, bytes);

@@ -89,9 +89,14 @@ public:
         quint8 flag1 = 0;
         quint8 flag2 = 0;
         quint32 colour = 0;
-        // The block's plane bytes: plain of them from offset of the run's plane store.
+        // The block's plane bytes: plain of them from offset of the run's plane store while
+        // they are made; once row-passed, its coded rows are codedBytes from codedAt of the
+        // run's coded store and its links (as passed frames' links) from linksAt of its links.
         qint64 offset = 0;
         qint64 plain = 0;
+        qint64 codedAt = 0;
+        qint64 codedBytes = 0;
+        qint64 linksAt = 0;
         // Frames row-passed as they were encoded: data holds their coded rows, links one
         // link per unit (a stored row's counted from the block's first coded byte, the zero
         // row's kZeroRow); plain counts the plane bytes they came from.

@@ -99,8 +99,10 @@ GenerateRun::GenerateRun(GenerateData *generator, KAVScreen *clone,
 
 GenerateRun::~GenerateRun()
 {
-    // The next run writes its planes where this one did.
+    // The next run writes its planes and rows where this one did.
     BigBuffer::keep(m_planes);
+    BigBuffer::keep(m_coded);
+    BigBuffer::keep(m_codedLinks);
     m_gen->setContentDrawer(nullptr);
 }
 
@@ -170,6 +172,8 @@ QByteArray GenerateRun::build()
     // taken at once, and made ready item by item.
     BigBuffer::reserve(m_out, kLargeRoom);
     BigBuffer::take(m_planes, kLargeRoom);
+    BigBuffer::take(m_coded, kLargeRoom);
+    BigBuffer::take(m_codedLinks, kLargeRoom);
     header();
     QList<KAVProgram *> selected;
     for (KAVProgram *p : m_screen->programs)
@@ -390,6 +394,7 @@ void GenerateRun::backgroundRecord(LEDBackground &background, bool texture, int 
     }
     part.plain = qint64(frames) * m_channels * m_greyBits * h * ((w + 7) / 8);
     fitPlanes(part.offset, part.plain);
+    passPlanes(part);
     m_blockLinks.insert(name, linkPos);
     m_blockParts.insert(name, part);
 }
@@ -665,6 +670,7 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
             part.offset = start;
             part.plain = expected;
             fitPlanes(start, expected);
+            passPlanes(part);
         }
         const QString name =
             QStringLiteral("p-%1-r-%2-i-%3").arg(programIndex).arg(areaIndex).arg(itemIndex);
@@ -798,54 +804,31 @@ void GenerateRun::blocks()
     qint64 coded = 0;
     for (auto it = m_blockParts.constBegin(); it != m_blockParts.constEnd(); ++it) {
         const GenerateData::ImagePartRec &part = it.value();
-        if (part.passed) {
-            if (part.plain == 0)
-                continue;
-            // Stored rows' links count from the byte before the block's first coded row.
-            const quint32 base = quint32(m_out.size() - 1);
-            uchar *slot = reinterpret_cast<uchar *>(m_out.data()) + tables.value(it.key());
-            const auto *links = reinterpret_cast<const quint32 *>(part.links.constData());
-            const qsizetype count = part.links.size() / 4;
-            for (qsizetype k = 0; k < count; ++k) {
-                const quint32 link = links[k] == GenerateData::kZeroRow ? zeroLink : base + links[k];
-                slot[0] = uchar(link >> 24);
-                slot[1] = uchar(link >> 16);
-                slot[2] = uchar(link >> 8);
-                slot[3] = uchar(link);
-                slot += 4;
-            }
-            BigBuffer::ensureRoom(m_out, part.data.size());
-            m_out.append(part.data);
-            plain += part.plain;
-            coded += part.data.size();
-            if (allBytes > 0)
-                setProgress(0.1 + 0.1 * double(plain) / double(allBytes));
+        const int rowBytes = BitPlanes::rowBytes(part.width);
+        if (part.plain == 0 || (!part.passed && rowBytes < 1))
             continue;
-        }
-        if (part.plain == 0 || BitPlanes::rowBytes(part.width) < 1)
-            continue;
-        // The coded rows go straight to the end of the image (seldom longer than the plain).
-        BigBuffer::ensureRoom(m_out, part.plain + kItemMargin);
-        const qsizetype start = m_out.size();
-        const qsizetype units = part.plain / BitPlanes::rowBytes(part.width);
-        m_links.resize(int(units));
-        RowCompression::RowPass pass(m_channels, m_greyBits, part.height, part.width, units,
-                                     zeroLink, quint32(start - 1), m_gen->m_reuseMap, m_out);
-        pass.feed(reinterpret_cast<const uchar *>(m_planes.constData()) + part.offset,
-                  part.plain, m_links.data());
-        pass.finish();
-        m_gen->m_reuseCount += pass.reused();
-        // One slot per unit, written in place (the table was reserved above).
+        // The rows were coded when the block was made (a passed item's frame by frame).
+        const char *rows = part.passed ? part.data.constData() : m_coded.constData() + part.codedAt;
+        const qsizetype rowsSize = part.passed ? part.data.size() : part.codedBytes;
+        const auto *links = reinterpret_cast<const quint32 *>(
+            part.passed ? part.links.constData() : m_codedLinks.constData() + part.linksAt);
+        const qsizetype count = part.passed ? part.links.size() / 4 : part.plain / rowBytes;
+        // Stored rows' links count from the byte before the block's first coded row; one
+        // slot per unit, written in place (the table was reserved above).
+        const quint32 base = quint32(m_out.size() - 1);
         uchar *slot = reinterpret_cast<uchar *>(m_out.data()) + tables.value(it.key());
-        for (const quint32 link : qAsConst(m_links)) {
+        for (qsizetype k = 0; k < count; ++k) {
+            const quint32 link = links[k] == GenerateData::kZeroRow ? zeroLink : base + links[k];
             slot[0] = uchar(link >> 24);
             slot[1] = uchar(link >> 16);
             slot[2] = uchar(link >> 8);
             slot[3] = uchar(link);
             slot += 4;
         }
+        BigBuffer::ensureRoom(m_out, rowsSize);
+        m_out.append(rows, int(rowsSize));
         plain += part.plain;
-        coded += m_out.size() - start;
+        coded += rowsSize;
         if (allBytes > 0)
             setProgress(0.1 + 0.1 * double(plain) / double(allBytes));
     }
@@ -878,6 +861,33 @@ void GenerateRun::trailer()
     put(int(s2 & 0xFF), 1);
     put(int(s2 + (s2 & 0xFF)), 4);
     setProgress(0.2);
+}
+
+// A block's planes, whole in the plane store, are row-passed while they are still in the
+// cache; the store then gives their room to the next block.
+void GenerateRun::passPlanes(GenerateData::ImagePartRec &part)
+{
+    const int rowBytes = BitPlanes::rowBytes(part.width);
+    if (part.plain > 0 && rowBytes >= 1) {
+        QElapsedTimer timer;
+        timer.start();
+        const qsizetype units = part.plain / rowBytes;
+        part.codedAt = m_coded.size();
+        part.linksAt = m_codedLinks.size();
+        // a coded row takes at most twice its bytes
+        BigBuffer::ensureRoom(m_coded, 2 * part.plain + kItemMargin);
+        BigBuffer::ensureRoom(m_codedLinks, 4 * units);
+        m_codedLinks.resize(int(part.linksAt + 4 * units));
+        RowCompression::RowPass pass(m_channels, m_greyBits, part.height, part.width, units,
+                                     GenerateData::kZeroRow, 0, m_gen->m_reuseMap, m_coded);
+        pass.feed(reinterpret_cast<const uchar *>(m_planes.constData()) + part.offset, part.plain,
+                  reinterpret_cast<quint32 *>(m_codedLinks.data() + part.linksAt));
+        pass.finish();
+        m_gen->m_reuseCount += pass.reused();
+        part.codedBytes = m_coded.size() - part.codedAt;
+        times.rowPass += timer.nsecsElapsed();
+    }
+    m_planes.resize(int(part.offset));
 }
 
 void GenerateRun::fitPlanes(qint64 offset, qint64 bytes)

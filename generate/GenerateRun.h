@@ -57,6 +57,7 @@ private:
     void blocks();
     // Makes the plane store end bytes after offset: cut, or filled with black rows.
     void fitPlanes(qint64 offset, qint64 bytes);
+    void passPlanes(GenerateData::ImagePartRec &part);
     void trailer();
     void setProgress(double value);
 
@@ -88,8 +89,10 @@ private:
     int m_rotation = 0;
     double m_percent = 0.0;
     QByteArray m_out;
-    // The plane bytes of every block that is row-passed at the end, one after another.
+    // The plane bytes of the block being made; they are row-passed as soon as it is whole,
+    // so the store holds one block at a time.
     QByteArray m_planes;
-    // One block's links while its rows are passed; its room is kept from block to block.
-    QVector<quint32> m_links;
+    // Coded rows and links (quint32, kZeroRow for the zero row) of the blocks passed so far.
+    QByteArray m_coded;
+    QByteArray m_codedLinks;
 };

@@ -13,6 +13,7 @@ private slots:
     void hugeRequests();
     void keptRoom_data();
     void keptRoom();
+    void largestRoomsKept();
 };
 
 void TestBigBuffer::roomKeepsBytes_data()
@@ -61,11 +62,15 @@ void TestBigBuffer::hugeRequests()
     QCOMPARE(b.size(), 3 + (1 << 20));
 }
 
-// Whatever room an earlier case left is taken away first.
+// Whatever rooms an earlier case left are taken away first.
 static void dropKeptRoom()
 {
-    QByteArray drop;
-    BigBuffer::take(drop, 0);
+    for (;;) {
+        QByteArray drop;
+        BigBuffer::take(drop, 0);
+        if (drop.capacity() == 0)
+            return;
+    }
 }
 
 void TestBigBuffer::keptRoom_data()
@@ -119,6 +124,26 @@ void TestBigBuffer::keptRoom()
     QByteArray after;
     BigBuffer::take(after, 0);
     QCOMPARE(after.capacity(), keptCapacity);
+}
+
+void TestBigBuffer::largestRoomsKept()
+{
+    dropKeptRoom();
+    for (int room : {70000, 100000, 80000, 90000}) {
+        QByteArray run;
+        BigBuffer::reserve(run, room);
+        BigBuffer::keep(run);
+    }
+    QList<int> taken;
+    for (;;) {
+        QByteArray next;
+        BigBuffer::take(next, 0);
+        if (next.capacity() == 0)
+            break;
+        taken << next.capacity();
+    }
+    std::sort(taken.begin(), taken.end());
+    QCOMPARE(taken, (QList<int>{80000, 90000, 100000}));
 }
 
 QTEST_GUILESS_MAIN(TestBigBuffer)
