@@ -168,8 +168,9 @@ QByteArray GenerateRun::build()
     cut = cut || functions.cut;
     m_gen->setContentDrawer(m_drawer.get());
 
-    // The image and the blocks' planes are written once from start to end: their room is
-    // taken at once, and made ready item by item.
+    // The image, the plane store and the blocks' coded rows and links are written from start
+    // to end: their room is taken at once (where the last run left it, if it did), and made
+    // ready item by item.
     BigBuffer::reserve(m_out, kLargeRoom);
     BigBuffer::take(m_planes, kLargeRoom);
     BigBuffer::take(m_coded, kLargeRoom);
