@@ -79,11 +79,11 @@ int GenerateData::encodeFrames(QList<QImage> &frames, QByteArray &out, int quart
         BitPlanes::appendImage(frame, rows.planes, frame.height(), 0, m_colorCount + 1,
                                m_grayLevel + 1);
         const qsizetype units = rows.rowBytes > 0 ? rows.planes.size() / rows.rowBytes : 0;
-        const qsizetype at = rows.links.size();
-        rows.links.resize(int(at + 4 * units));
+        const qsizetype at = rows.links->size();
+        rows.links->resize(int(at + 4 * units));
         rows.pass->feed(reinterpret_cast<const uchar *>(rows.planes.constData()),
                         rows.planes.size(),
-                        reinterpret_cast<quint32 *>(rows.links.data() + at));
+                        reinterpret_cast<quint32 *>(rows.links->data() + at));
         rows.bytes += rows.planes.size();
     }
     frames.clear();

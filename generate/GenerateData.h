@@ -90,19 +90,15 @@ public:
         quint8 flag2 = 0;
         quint32 colour = 0;
         // The block's plane bytes: plain of them from offset of the run's plane store while
-        // they are made; once row-passed, its coded rows are codedBytes from codedAt of the
-        // run's coded store and its links (as passed frames' links) from linksAt of its links.
+        // they are made. Once row-passed (a GIF's, video's or animation's frame by frame),
+        // its coded rows are codedBytes from codedAt of the run's coded store and its links
+        // start at linksAt of the run's links, one per unit: a stored row's counted from the
+        // block's first coded byte, the zero row's kZeroRow.
         qint64 offset = 0;
         qint64 plain = 0;
         qint64 codedAt = 0;
         qint64 codedBytes = 0;
         qint64 linksAt = 0;
-        // Frames row-passed as they were encoded: data holds their coded rows, links one
-        // link per unit (a stored row's counted from the block's first coded byte, the zero
-        // row's kZeroRow); plain counts the plane bytes they came from.
-        bool passed = false;
-        QByteArray data;
-        QByteArray links;
     };
     static constexpr quint32 kZeroRow = 0xFFFFFFFFu;
 
@@ -112,7 +108,7 @@ public:
     {
         RowCompression::RowPass *pass = nullptr;
         int rowBytes = 0;
-        QByteArray links;  // quint32 links, appended
+        QByteArray *links = nullptr; // quint32 links, appended
         QByteArray planes; // one frame's planes; reserved, so its room stays
         qint64 bytes = 0;  // plane bytes passed
     };

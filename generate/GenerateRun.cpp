@@ -592,20 +592,22 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     const bool passed = block && multi && drawn && cw > 0 && ch > 0;
     GenerateData::FrameRows rows;
     std::unique_ptr<RowCompression::RowPass> pass;
-    QByteArray coded;
+    const qsizetype codedAt = m_coded.size();
+    const qsizetype linksAt = m_codedLinks.size();
     if (passed) {
         const int rb = (recordW + 7) / 8;
         const qint64 frameUnits = qint64(m_channels) * m_greyBits * recordH;
-        pass = std::make_unique<RowCompression::RowPass>(
-            m_channels, m_greyBits, recordH, recordW, qMax(frameCount, 1) * frameUnits,
-            GenerateData::kZeroRow, 0, m_gen->m_reuseMap, coded);
-        rows.pass = pass.get();
-        rows.rowBytes = rb;
-        rows.planes.reserve(int(frameUnits * rb));
         // Links and coded rows of every frame: room for as many as the frames can give.
         const qint64 units = qint64(qMax(frameCount, 1)) * frameUnits;
-        BigBuffer::reserve(rows.links, 4 * units);
-        BigBuffer::reserve(coded, units * rb + kItemMargin);
+        BigBuffer::ensureRoom(m_codedLinks, 4 * units);
+        BigBuffer::ensureRoom(m_coded, units * rb + kItemMargin);
+        pass = std::make_unique<RowCompression::RowPass>(m_channels, m_greyBits, recordH, recordW,
+                                                         units, GenerateData::kZeroRow, 0,
+                                                         m_gen->m_reuseMap, m_coded);
+        rows.pass = pass.get();
+        rows.rowBytes = rb;
+        rows.links = &m_codedLinks;
+        rows.planes.reserve(int(frameUnits * rb));
         m_gen->setFrameRows(&rows);
     }
     if ((drawn && (multi || frameCount > 0)) || clock) {
@@ -659,15 +661,15 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
             ? 0
             : qint64(frameCount) * m_channels * m_greyBits * recordH * ((recordW + 7) / 8);
         if (passed && rows.bytes == expected) {
-            part.passed = true;
-            part.data = coded;
-            part.links = rows.links;
             part.plain = rows.bytes;
+            part.codedAt = codedAt;
+            part.codedBytes = m_coded.size() - codedAt;
+            part.linksAt = linksAt;
         } else {
             // Frames that came out of another size than their record's are not expected
             // here; their coded rows are dropped for zero rows of the record's size.
-            if (passed)
-                m_planes.resize(int(start));
+            m_coded.resize(int(codedAt));
+            m_codedLinks.resize(int(linksAt));
             part.offset = start;
             part.plain = expected;
             fitPlanes(start, expected);
@@ -793,8 +795,7 @@ void GenerateRun::blocks()
         const qsizetype at = m_out.size();
         m_out.resize(int(at + units * 4));
         // A block with rows gets every slot written below; only an empty one keeps zeros.
-        const bool written = part.passed ? part.plain > 0 && part.links.size() / 4 == units
-                                         : part.plain > 0 && BitPlanes::rowBytes(part.width) > 0;
+        const bool written = part.plain > 0 && BitPlanes::rowBytes(part.width) > 0;
         if (!written)
             std::memset(m_out.data() + at, 0, size_t(units * 4));
         allBytes += part.plain;
@@ -806,16 +807,14 @@ void GenerateRun::blocks()
     for (auto it = m_blockParts.constBegin(); it != m_blockParts.constEnd(); ++it) {
         const GenerateData::ImagePartRec &part = it.value();
         const int rowBytes = BitPlanes::rowBytes(part.width);
-        if (part.plain == 0 || (!part.passed && rowBytes < 1))
+        if (part.plain == 0 || rowBytes < 1)
             continue;
-        // The rows were coded when the block was made (a passed item's frame by frame).
-        const char *rows = part.passed ? part.data.constData() : m_coded.constData() + part.codedAt;
-        const qsizetype rowsSize = part.passed ? part.data.size() : part.codedBytes;
-        const auto *links = reinterpret_cast<const quint32 *>(
-            part.passed ? part.links.constData() : m_codedLinks.constData() + part.linksAt);
-        const qsizetype count = part.passed ? part.links.size() / 4 : part.plain / rowBytes;
-        // Stored rows' links count from the byte before the block's first coded row; one
-        // slot per unit, written in place (the table was reserved above).
+        // The rows were coded when the block was made. Stored rows' links count from the
+        // byte before the block's first coded row; one slot per unit, written in place (the
+        // table was reserved above).
+        const auto *links =
+            reinterpret_cast<const quint32 *>(m_codedLinks.constData() + part.linksAt);
+        const qsizetype count = part.plain / rowBytes;
         const quint32 base = quint32(m_out.size() - 1);
         uchar *slot = reinterpret_cast<uchar *>(m_out.data()) + tables.value(it.key());
         for (qsizetype k = 0; k < count; ++k) {
@@ -826,10 +825,10 @@ void GenerateRun::blocks()
             slot[3] = uchar(link);
             slot += 4;
         }
-        BigBuffer::ensureRoom(m_out, rowsSize);
-        m_out.append(rows, int(rowsSize));
+        BigBuffer::ensureRoom(m_out, part.codedBytes);
+        m_out.append(m_coded.constData() + part.codedAt, int(part.codedBytes));
         plain += part.plain;
-        coded += rowsSize;
+        coded += part.codedBytes;
         if (allBytes > 0)
             setProgress(0.1 + 0.1 * double(plain) / double(allBytes));
     }
