@@ -8,6 +8,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define BITPLANES_AVX2 1
+#endif
 
 namespace BitPlanes {
 
@@ -82,11 +86,67 @@ inline void storeBits(__m128i x, int greyBits, uchar *const *planes, int g)
 }
 #endif
 
+#ifdef BITPLANES_AVX2
+// Bits 7 downwards of the 32 bytes into the plane bytes of columns g to g + 3.
+__attribute__((target("avx2"))) inline void storeBits4(__m256i x, int greyBits,
+                                                       uchar *const *planes, int g)
+{
+    for (int b = 0; b < greyBits; ++b) {
+        const auto mask = static_cast<quint32>(_mm256_movemask_epi8(x));
+        std::memcpy(planes[b] + g, &mask, 4); // column g in the low byte
+        x = _mm256_add_epi8(x, x);
+    }
+}
+
+// Groups of 8 pixels four at a time: each channel's 32 bytes gathered in one register, each
+// group's pixels in reverse order as storeBits4 wants them. Returns the groups done.
+__attribute__((target("avx2"))) int packGroupsAvx2(const quint32 *px, int groups, int channels,
+                                                   int greyBits, uchar *const *planes)
+{
+    // Per lane of four pixels (bytes blue, green, red, alpha): red of pixels 3..0, green,
+    // blue, nothing.
+    const __m256i pick = _mm256_setr_epi8(14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0, -1, -1, -1, -1,
+                                          14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0, -1, -1, -1, -1);
+    // Pixels 7..4 before 3..0 of each channel: words red, green, blue, nothing.
+    const __m256i order = _mm256_setr_epi32(4, 0, 5, 1, 6, 2, 7, 3);
+    int g = 0;
+    for (; g + 4 <= groups; g += 4) {
+        const auto *p = reinterpret_cast<const __m256i *>(px + 8 * g);
+        __m256i w[4];
+        for (int k = 0; k < 4; ++k)
+            w[k] = _mm256_permutevar8x32_epi32(
+                _mm256_shuffle_epi8(_mm256_loadu_si256(p + k), pick), order);
+        const __m256i rb01 = _mm256_unpacklo_epi64(w[0], w[1]); // red 0 1 | blue 0 1
+        const __m256i rb23 = _mm256_unpacklo_epi64(w[2], w[3]);
+        storeBits4(_mm256_permute2x128_si256(rb01, rb23, 0x20), greyBits, planes, g);
+        if (channels > 1) {
+            const __m256i g01 = _mm256_unpackhi_epi64(w[0], w[1]); // green 0 1 | nothing
+            const __m256i g23 = _mm256_unpackhi_epi64(w[2], w[3]);
+            storeBits4(_mm256_permute2x128_si256(g01, g23, 0x20), greyBits, planes + greyBits, g);
+        }
+        if (channels > 2)
+            storeBits4(_mm256_permute2x128_si256(rb01, rb23, 0x31), greyBits,
+                       planes + 2 * greyBits, g);
+    }
+    return g;
+}
+
+bool hasAvx2()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+#endif
+
 // One row of 32-bit pixels, filled to a multiple of 8, into the plane rows of each channel
 // (planes[c * greyBits + b]). Each pixel is read once for all its channels.
 void packRow32(const quint32 *px, int groups, int channels, int greyBits, uchar *const *planes)
 {
     int g = 0;
+#ifdef BITPLANES_AVX2
+    if (hasAvx2())
+        g = packGroupsAvx2(px, groups, channels, greyBits, planes);
+#endif
 #ifdef __SSE2__
     for (; g + 2 <= groups; g += 2) {
         const auto *p = reinterpret_cast<const __m128i *>(px + 8 * g);

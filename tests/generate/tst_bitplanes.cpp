@@ -139,7 +139,8 @@ void TestBitPlanes::randomPicturesDecodeBack()
     for (int i = 0; i < 160; ++i) {
         const int c = rng.bounded(1, 4);
         const int g = rng.bounded(1, 9);
-        const int w = rng.bounded(1, 34);
+        // every fourth picture wide enough for the groups packed several at a time
+        const int w = i % 4 == 3 ? rng.bounded(34, 160) : rng.bounded(1, 34);
         const int h = rng.bounded(1, 41);
         const int effect = effects[rng.bounded(7)];
         const int band = (i % 2 && h > 1) ? h / (1 + rng.bounded(qMin(h, 4))) : rng.bounded(1, h + 3);
