@@ -11,9 +11,9 @@ namespace RowCompression {
 namespace {
 // How far past the next coded row a pass sizes the array it writes to.
 constexpr qsizetype kCodedStep = qsizetype(64) << 10;
-}
 
-quint32 byteSum(const uchar *bytes, qsizetype n)
+// The byte sum, in line in the row pass where rows are a few words long.
+inline quint32 sumBytes(const uchar *bytes, qsizetype n)
 {
     quint64 sum = 0;
     qsizetype i = 0;
@@ -33,6 +33,44 @@ quint32 byteSum(const uchar *bytes, qsizetype n)
         sum += bytes[i];
     return quint32(sum);
 }
+
+inline quint64 rowHash(const uchar *row, int length, quint32 key)
+{
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ (quint64(key) << 32) ^ quint64(length);
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 w;
+        std::memcpy(&w, row + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 29;
+    }
+    quint64 w = 0;
+    for (; i < length; ++i)
+        w = (w << 8) | row[i];
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 32);
+}
+
+inline bool sameBytes(const uchar *a, const uchar *b, int n)
+{
+    if (n > 32)
+        return std::memcmp(a, b, size_t(n)) == 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+} // namespace
+
+quint32 byteSum(const uchar *bytes, qsizetype n) { return sumBytes(bytes, n); }
 
 int compressRleTo(const uchar *s, int n, uchar *dst)
 {
@@ -89,19 +127,7 @@ void compressRle(const uchar *source, int length, QByteArray &out)
 
 quint64 ReuseMap::hashRow(const uchar *row, int length, quint32 key)
 {
-    quint64 h = 0x9E3779B97F4A7C15ULL ^ (quint64(key) << 32) ^ quint64(length);
-    int i = 0;
-    for (; i + 8 <= length; i += 8) {
-        quint64 w;
-        std::memcpy(&w, row + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 29;
-    }
-    quint64 w = 0;
-    for (; i < length; ++i)
-        w = (w << 8) | row[i];
-    h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
-    return h ^ (h >> 32);
+    return rowHash(row, length, key);
 }
 
 void ReuseMap::clear()
@@ -157,6 +183,24 @@ bool ReuseMap::find(const uchar *row, int length, quint32 key, quint64 h, quint3
     return found != nullptr;
 }
 
+bool ReuseMap::findOrAdd(const uchar *row, int length, quint32 key, quint64 h, quint32 newLink,
+                         quint32 *link)
+{
+    if (!m_heads.empty()) {
+        for (int e = m_heads[size_t(h & quint64(m_heads.size() - 1))]; e >= 0;
+             e = m_entries[size_t(e)].next) {
+            const Entry &en = m_entries[size_t(e)];
+            if (en.hash == h && en.key == key && en.length == length
+                && sameBytes(m_bytes.data() + en.offset, row, length)) {
+                *link = en.link;
+                return true;
+            }
+        }
+    }
+    insert(row, length, key, h, newLink);
+    return false;
+}
+
 void ReuseMap::insert(const uchar *row, int length, quint32 key, quint32 link)
 {
     insert(row, length, key, hashRow(row, length, key), link);
@@ -176,7 +220,9 @@ void ReuseMap::insert(const uchar *row, int length, quint32 key, quint64 hash, q
     en.next = m_heads[b];
     m_heads[b] = int(m_entries.size());
     m_entries.push_back(en);
-    m_bytes.insert(m_bytes.end(), row, row + length);
+    const size_t at = m_bytes.size();
+    m_bytes.resize(at + size_t(length));
+    std::memcpy(m_bytes.data() + at, row, size_t(length));
 }
 
 // --- row pass -------------------------------------------------------------------
@@ -185,6 +231,7 @@ RowPass::RowPass(int channels, int greyBits, int blockHeight, int blockWidth, qi
                  quint32 zeroRowLink, quint32 endLink, ReuseMap &map, QByteArray &coded)
     : m_rowBytes(blockWidth > 0 ? (blockWidth + 7) / 8 : 0),
       m_window(std::max<qint64>(1, qint64(6) * channels * greyBits * blockHeight)),
+      m_untilClear(m_window),
       m_zeroRowLink(zeroRowLink), m_endLink(endLink), m_start(coded.size()), m_at(coded.size()),
       m_map(map), m_coded(coded)
 {
@@ -199,24 +246,23 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links)
     if (rb < 1)
         return;
     const qsizetype units = bytes / rb;
-    for (qsizetype i = 0, out = 0; i < units; ++i, ++m_unit, ++out) {
-        if (m_unit > 0 && m_unit % m_window == 0)
+    for (qsizetype i = 0; i < units; ++i) {
+        if (m_untilClear == 0) {
             m_map.clear();
+            m_untilClear = m_window;
+        }
+        --m_untilClear;
         const uchar *row = data + i * rb;
-        const quint32 key = rowKey(row, rb);
+        const quint32 key = sumBytes(row, rb);
         if (key == 0) {
-            links[out] = m_zeroRowLink;
+            links[i] = m_zeroRowLink;
             continue;
         }
-        quint32 link = 0;
-        const quint64 hash = ReuseMap::hashRow(row, rb, key);
-        if (m_map.find(row, rb, key, hash, &link)) {
-            links[out] = link;
+        const quint32 link = m_endLink + quint32(m_at - m_start);
+        if (m_map.findOrAdd(row, rb, key, rowHash(row, rb, key), link, &links[i])) {
             ++m_reused;
             continue;
         }
-        link = m_endLink + quint32(m_at - m_start);
-        m_map.insert(row, rb, key, hash, link);
         if (m_coded.size() < m_at + 2 * rb) {
             // Room the array has is used (a step at a time, so a large reserved room is
             // touched only where rows are written) before it grows to twice its size.
@@ -226,7 +272,7 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links)
                                         : std::max<qsizetype>(need, 2 * m_coded.size()));
         }
         m_at += compressRleTo(row, rb, reinterpret_cast<uchar *>(m_coded.data()) + m_at);
-        links[out] = link;
+        links[i] = link;
     }
 }
 

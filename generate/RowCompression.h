@@ -40,6 +40,10 @@ public:
     void insert(const uchar *row, int length, quint32 key, quint64 hash, quint32 link);
     // Room for that many rows of that length without allocating again.
     void reserve(int rows, int length);
+    // For a map that holds each row once, as a pass stores them: the link of the row if it
+    // is stored; otherwise stores it with newLink and returns false.
+    bool findOrAdd(const uchar *row, int length, quint32 key, quint64 hash, quint32 newLink,
+                   quint32 *link);
 
 private:
     struct Entry
@@ -90,7 +94,7 @@ public:
 private:
     int m_rowBytes;
     qint64 m_window;
-    qint64 m_unit = 0; // units seen
+    qint64 m_untilClear; // units left in the current window
     quint32 m_zeroRowLink;
     quint32 m_endLink;
     qsizetype m_start; // where this block's coded rows begin in m_coded
