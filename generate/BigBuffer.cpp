@@ -19,7 +19,7 @@ namespace {
 constexpr qsizetype kMostRoom = qsizetype(256) << 20;
 // The largest room kept between runs, and how many are kept.
 constexpr qsizetype kKeptRoom = qsizetype(64) << 20;
-constexpr int kKeptRooms = 3;
+constexpr int kKeptRooms = 4;
 
 QMutex &keptLock()
 {

@@ -18,11 +18,11 @@ void reserve(QByteArray &buffer, qsizetype bytes);
 // as large, taken as reserve() takes it (growing in place would lose the large pages).
 void ensureRoom(QByteArray &buffer, qsizetype more);
 
-// Rooms that runs empty at their end: the three largest are kept for the next run to take,
+// Rooms that runs empty at their end: the four largest are kept for the next run to take,
 // so that a screen generated again and again writes pages the process already has instead
-// of fresh ones. Only rooms of at most keptRoomBytes() are kept (three times that much
+// of fresh ones. Only rooms of at most keptRoomBytes() are kept (four times that much
 // memory, at most, stays with the process between runs); keep() empties buffer whether or
-// not its room is kept.
+// not its room is kept, and keeps no room that another array still shares.
 void keep(QByteArray &buffer);
 // buffer (empty) gets the kept room if it holds bytes, otherwise room as reserve() makes it.
 void take(QByteArray &buffer, qsizetype bytes);

@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "generate/BigBuffer.h"
 #include "generate/GenerateRun.h"
 #include "model/KAVInfo.h"
 #include "model/KAVLace.h"
@@ -79,6 +80,7 @@ void GenerateData::runJob(KAVScreen *clone, QByteArray additionalData)
     QMetaObject::invokeMethod(
         this,
         [this, bytes, cut] {
+            BigBuffer::keep(data); // the last image's room, unless a copy of it is still held
             data = bytes;
             if (cut)
                 emit errorOccurred(tr("dataCut"));
@@ -98,7 +100,9 @@ bool GenerateData::generate(KAVScreen *screen, QByteArray additionalData, bool e
         // One run at a time: a queued job's run shares this generator's state.
         QMutexLocker run(&m_runLock);
         GenerateRun job(this, clone, additionalData, emitProgress);
-        data = job.build();
+        const QByteArray bytes = job.build();
+        BigBuffer::keep(data); // the last image's room, unless a copy of it is still held
+        data = bytes;
         cut = job.cut;
         QMutexLocker lock(&m_jobsLock);
         m_times = job.times;

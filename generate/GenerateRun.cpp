@@ -171,7 +171,7 @@ QByteArray GenerateRun::build()
     // The image, the plane store and the blocks' coded rows and links are written from start
     // to end: their room is taken at once (where the last run left it, if it did), and made
     // ready item by item.
-    BigBuffer::reserve(m_out, kLargeRoom);
+    BigBuffer::take(m_out, kLargeRoom);
     BigBuffer::take(m_planes, kLargeRoom);
     BigBuffer::take(m_coded, kLargeRoom);
     BigBuffer::take(m_codedLinks, kLargeRoom);
@@ -198,7 +198,7 @@ QByteArray GenerateRun::build()
         m_out.append(GenerateData::recordTree(m_functionBlocks, int(m_out.size())));
     }
     trailer();
-    m_out.squeeze();
+    // The image keeps its room: when the generator lets go of it, the next run writes there.
     times.total = total.nsecsElapsed();
     return m_out;
 }

@@ -129,7 +129,7 @@ void TestBigBuffer::keptRoom()
 void TestBigBuffer::largestRoomsKept()
 {
     dropKeptRoom();
-    for (int room : {70000, 100000, 80000, 90000}) {
+    for (int room : {70000, 100000, 80000, 110000, 90000}) {
         QByteArray run;
         BigBuffer::reserve(run, room);
         BigBuffer::keep(run);
@@ -143,7 +143,7 @@ void TestBigBuffer::largestRoomsKept()
         taken << next.capacity();
     }
     std::sort(taken.begin(), taken.end());
-    QCOMPARE(taken, (QList<int>{80000, 90000, 100000}));
+    QCOMPARE(taken, (QList<int>{80000, 90000, 100000, 110000}));
 }
 
 QTEST_GUILESS_MAIN(TestBigBuffer)
