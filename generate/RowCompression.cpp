@@ -53,7 +53,7 @@ inline quint64 rowHash(const uchar *row, int length, quint32 key)
 
 inline bool sameBytes(const uchar *a, const uchar *b, int n)
 {
-    if (n > 32)
+    if (n > 64)
         return std::memcmp(a, b, size_t(n)) == 0;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -246,18 +246,38 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links)
     if (rb < 1)
         return;
     const qsizetype units = bytes / rb;
+    // A row equal to the one before it in the same window (flat pictures, the rows of a
+    // background) takes its link without a look in the map.
+    bool sameWindow = false;
+    bool lastReused = false;
     for (qsizetype i = 0; i < units; ++i) {
         if (m_untilClear == 0) {
             m_map.clear();
             m_untilClear = m_window;
+            sameWindow = false;
+        }
+        const uchar *row = data + i * rb;
+        if (sameWindow && sameBytes(row, row - rb, rb)) {
+            // the whole run of them, up to the window's end
+            const qsizetype end = std::min(units, i + m_untilClear);
+            qsizetype j = i + 1;
+            while (j < end && sameBytes(data + j * rb, data + (j - 1) * rb, rb))
+                ++j;
+            std::fill(links + i, links + j, links[i - 1]);
+            m_reused += lastReused ? int(j - i) : 0;
+            m_untilClear -= j - i;
+            i = j - 1;
+            continue;
         }
         --m_untilClear;
-        const uchar *row = data + i * rb;
+        sameWindow = true;
         const quint32 key = sumBytes(row, rb);
         if (key == 0) {
             links[i] = m_zeroRowLink;
+            lastReused = false;
             continue;
         }
+        lastReused = true; // a copy of this row is stored from here on
         const quint32 link = m_endLink + quint32(m_at - m_start);
         if (m_map.findOrAdd(row, rb, key, rowHash(row, rb, key), link, &links[i])) {
             ++m_reused;
