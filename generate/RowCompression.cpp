@@ -133,28 +133,36 @@ quint64 ReuseMap::hashRow(const uchar *row, int length, quint32 key)
 void ReuseMap::clear()
 {
     m_entries.clear();
-    m_bytes.clear();
-    std::fill(m_heads.begin(), m_heads.end(), -1);
+    m_used = 0;
+    if (!m_heads.empty())
+        std::fill_n(m_heads.begin(), size_t(m_mask) + 1, -1);
 }
 
 void ReuseMap::reserve(int rows, int length)
 {
     rows = std::max(rows, 0);
     m_entries.reserve(size_t(rows));
-    m_bytes.reserve(size_t(rows) * size_t(std::max(length, 0)));
+    const size_t bytes = size_t(rows) * size_t(std::max(length, 0));
+    if (m_bytes.size() < bytes)
+        m_bytes.resize(bytes);
     int buckets = 16;
     while (buckets < rows)
         buckets *= 2;
-    if (buckets > int(m_heads.size()))
-        rehash(buckets);
+    if (m_heads.empty() || quint64(buckets - 1) != m_mask)
+        rehash(std::max(buckets, int(m_entries.size())));
 }
 
 void ReuseMap::rehash(int buckets)
 {
-    m_heads.assign(size_t(buckets), -1);
-    const quint64 mask = quint64(buckets - 1);
+    int count = 16;
+    while (count < buckets)
+        count *= 2;
+    if (m_heads.size() < size_t(count))
+        m_heads.resize(size_t(count));
+    m_mask = quint64(count - 1);
+    std::fill_n(m_heads.begin(), size_t(count), -1);
     for (int e = 0; e < int(m_entries.size()); ++e) {
-        const size_t b = size_t(m_entries[size_t(e)].hash & mask);
+        const size_t b = bucket(m_entries[size_t(e)].hash);
         m_entries[size_t(e)].next = m_heads[b];
         m_heads[b] = e;
     }
@@ -171,7 +179,7 @@ bool ReuseMap::find(const uchar *row, int length, quint32 key, quint64 h, quint3
         return false;
     // Chains hold the newest entry first; the earliest stored equal row wins.
     const Entry *found = nullptr;
-    for (int e = m_heads[size_t(h & quint64(m_heads.size() - 1))]; e >= 0;
+    for (int e = m_heads[bucket(h)]; e >= 0;
          e = m_entries[size_t(e)].next) {
         const Entry &en = m_entries[size_t(e)];
         if (en.hash == h && en.key == key && en.length == length
@@ -186,8 +194,8 @@ bool ReuseMap::find(const uchar *row, int length, quint32 key, quint64 h, quint3
 bool ReuseMap::findOrAdd(const uchar *row, int length, quint32 key, quint64 h, quint32 newLink,
                          quint32 *link)
 {
-    if (!m_heads.empty()) {
-        for (int e = m_heads[size_t(h & quint64(m_heads.size() - 1))]; e >= 0;
+    if (!m_entries.empty()) {
+        for (int e = m_heads[bucket(h)]; e >= 0;
              e = m_entries[size_t(e)].next) {
             const Entry &en = m_entries[size_t(e)];
             if (en.hash == h && en.key == key && en.length == length
@@ -208,21 +216,22 @@ void ReuseMap::insert(const uchar *row, int length, quint32 key, quint32 link)
 
 void ReuseMap::insert(const uchar *row, int length, quint32 key, quint64 hash, quint32 link)
 {
-    if (m_entries.size() + 1 > m_heads.size())
-        rehash(std::max<int>(16, int(m_heads.size()) * 2));
+    if (m_heads.empty() || m_entries.size() + 1 > size_t(m_mask) + 1)
+        rehash(2 * int(m_mask + 1));
+    if (m_used + size_t(length) > m_bytes.size())
+        m_bytes.resize(std::max(2 * m_bytes.size(), m_used + size_t(length)));
     Entry en;
     en.hash = hash;
-    en.offset = qint64(m_bytes.size());
+    en.offset = qint64(m_used);
     en.length = length;
     en.key = key;
     en.link = link;
-    const size_t b = size_t(en.hash & quint64(m_heads.size() - 1));
+    const size_t b = bucket(hash);
     en.next = m_heads[b];
     m_heads[b] = int(m_entries.size());
     m_entries.push_back(en);
-    const size_t at = m_bytes.size();
-    m_bytes.resize(at + size_t(length));
-    std::memcpy(m_bytes.data() + at, row, size_t(length));
+    std::memcpy(m_bytes.data() + m_used, row, size_t(length));
+    m_used += size_t(length);
 }
 
 // --- row pass -------------------------------------------------------------------

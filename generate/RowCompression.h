@@ -56,10 +56,15 @@ private:
         int next; // next entry of the same bucket, -1 at the end
     };
     void rehash(int buckets);
+    size_t bucket(quint64 hash) const { return size_t(hash & m_mask); }
 
     std::vector<Entry> m_entries;
+    // Chains of the buckets in use (the first m_mask + 1; a map sized for a large block keeps
+    // its array when a small one follows, and empties only the part it uses).
     std::vector<int> m_heads;
-    std::vector<uchar> m_bytes;
+    quint64 m_mask = 0;
+    std::vector<uchar> m_bytes; // the rows, the first m_used bytes of it
+    size_t m_used = 0;
 };
 
 // The row pass over one block: every unit of rowBytes(width) bytes gets a slot link. The
