@@ -31,7 +31,7 @@ inline quint64 transpose8(quint64 x)
     return x;
 }
 
-inline void scatter(quint64 x, int greyBits, uchar *const *planes, int column)
+inline void scatter(quint64 x, int greyBits, uchar *const *planes, qsizetype column)
 {
     if (x == 0) {
         for (int b = 0; b < greyBits; ++b)
@@ -47,7 +47,8 @@ inline void scatter(quint64 x, int greyBits, uchar *const *planes, int column)
 const int kShift[3] = {16, 8, 0};
 
 // One group of 8 pixels by the word transpose: the planes of each channel at column g.
-inline void packGroup32(const quint32 *p, int g, int channels, int greyBits, uchar *const *planes)
+inline void packGroup32(const quint32 *p, qsizetype g, int channels, int greyBits,
+                        uchar *const *planes)
 {
     quint64 x[3] = {0, 0, 0};
     for (int i = 0; i < 8; ++i) {
@@ -76,7 +77,7 @@ inline __m128i channelBytes(__m128i a, __m128i b, __m128i c, __m128i d)
 }
 
 // Bits 7 downwards of the sixteen bytes into the plane bytes of columns g and g + 1.
-inline void storeBits(__m128i x, int greyBits, uchar *const *planes, int g)
+inline void storeBits(__m128i x, int greyBits, uchar *const *planes, qsizetype g)
 {
     for (int b = 0; b < greyBits; ++b) {
         const auto mask = static_cast<quint16>(_mm_movemask_epi8(x));
@@ -89,7 +90,7 @@ inline void storeBits(__m128i x, int greyBits, uchar *const *planes, int g)
 #ifdef BITPLANES_AVX2
 // Bits 7 downwards of the 32 bytes into the plane bytes of columns g to g + 3.
 __attribute__((target("avx2"))) inline void storeBits4(__m256i x, int greyBits,
-                                                       uchar *const *planes, int g)
+                                                       uchar *const *planes, qsizetype g)
 {
     for (int b = 0; b < greyBits; ++b) {
         const auto mask = static_cast<quint32>(_mm256_movemask_epi8(x));
@@ -101,7 +102,8 @@ __attribute__((target("avx2"))) inline void storeBits4(__m256i x, int greyBits,
 // Groups of 8 pixels four at a time: each channel's 32 bytes gathered in one register, each
 // group's pixels in reverse order as storeBits4 wants them. Returns the groups done.
 __attribute__((target("avx2"))) int packGroupsAvx2(const quint32 *px, int groups, int channels,
-                                                   int greyBits, uchar *const *planes)
+                                                   int greyBits, uchar *const *planes,
+                                                   qsizetype at)
 {
     // Per lane of four pixels (bytes blue, green, red, alpha): red of pixels 3..0, green,
     // blue, nothing.
@@ -118,15 +120,16 @@ __attribute__((target("avx2"))) int packGroupsAvx2(const quint32 *px, int groups
                 _mm256_shuffle_epi8(_mm256_loadu_si256(p + k), pick), order);
         const __m256i rb01 = _mm256_unpacklo_epi64(w[0], w[1]); // red 0 1 | blue 0 1
         const __m256i rb23 = _mm256_unpacklo_epi64(w[2], w[3]);
-        storeBits4(_mm256_permute2x128_si256(rb01, rb23, 0x20), greyBits, planes, g);
+        storeBits4(_mm256_permute2x128_si256(rb01, rb23, 0x20), greyBits, planes, at + g);
         if (channels > 1) {
             const __m256i g01 = _mm256_unpackhi_epi64(w[0], w[1]); // green 0 1 | nothing
             const __m256i g23 = _mm256_unpackhi_epi64(w[2], w[3]);
-            storeBits4(_mm256_permute2x128_si256(g01, g23, 0x20), greyBits, planes + greyBits, g);
+            storeBits4(_mm256_permute2x128_si256(g01, g23, 0x20), greyBits, planes + greyBits,
+                       at + g);
         }
         if (channels > 2)
             storeBits4(_mm256_permute2x128_si256(rb01, rb23, 0x31), greyBits,
-                       planes + 2 * greyBits, g);
+                       planes + 2 * greyBits, at + g);
     }
     return g;
 }
@@ -139,13 +142,14 @@ bool hasAvx2()
 #endif
 
 // One row of 32-bit pixels, filled to a multiple of 8, into the plane rows of each channel
-// (planes[c * greyBits + b]). Each pixel is read once for all its channels.
-void packRow32(const quint32 *px, int groups, int channels, int greyBits, uchar *const *planes)
+// (planes[c * greyBits + b], from byte at on). Each pixel is read once for all its channels.
+void packRow32(const quint32 *px, int groups, int channels, int greyBits, uchar *const *planes,
+               qsizetype at = 0)
 {
     int g = 0;
 #ifdef BITPLANES_AVX2
     if (hasAvx2())
-        g = packGroupsAvx2(px, groups, channels, greyBits, planes);
+        g = packGroupsAvx2(px, groups, channels, greyBits, planes, at);
 #endif
 #ifdef __SSE2__
     for (; g + 2 <= groups; g += 2) {
@@ -154,15 +158,15 @@ void packRow32(const quint32 *px, int groups, int channels, int greyBits, uchar 
         const __m128i b = _mm_shuffle_epi32(_mm_loadu_si128(p + 1), _MM_SHUFFLE(0, 1, 2, 3));
         const __m128i c = _mm_shuffle_epi32(_mm_loadu_si128(p + 2), _MM_SHUFFLE(0, 1, 2, 3));
         const __m128i d = _mm_shuffle_epi32(_mm_loadu_si128(p + 3), _MM_SHUFFLE(0, 1, 2, 3));
-        storeBits(channelBytes<16>(a, b, c, d), greyBits, planes, g);
+        storeBits(channelBytes<16>(a, b, c, d), greyBits, planes, at + g);
         if (channels > 1)
-            storeBits(channelBytes<8>(a, b, c, d), greyBits, planes + greyBits, g);
+            storeBits(channelBytes<8>(a, b, c, d), greyBits, planes + greyBits, at + g);
         if (channels > 2)
-            storeBits(channelBytes<0>(a, b, c, d), greyBits, planes + 2 * greyBits, g);
+            storeBits(channelBytes<0>(a, b, c, d), greyBits, planes + 2 * greyBits, at + g);
     }
 #endif
     for (; g < groups; ++g)
-        packGroup32(px + 8 * g, g, channels, greyBits, planes);
+        packGroup32(px + 8 * g, at + g, channels, greyBits, planes);
 }
 
 void packRow8(const uchar *px, int groups, int greyBits, uchar *const *planes)
@@ -266,10 +270,10 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
     const int h = image.height();
     const int rb = rowBytes(w);
     const int groups = rb;
-    QVector<uchar *> planes(3 * 8);
-    RowStage stage(rb);
+    uchar *planes[3 * 8] = {};
 
     if (channels == 1 && image.format() == QImage::Format_Grayscale8) {
+        RowStage stage(rb);
         out.resize(at + qsizetype(greyBits) * h * rb);
         uchar *base = reinterpret_cast<uchar *>(out.data()) + at;
         QVector<uchar> scratch(w % 8 ? rb * 8 : 0, 0);
@@ -282,7 +286,7 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
             for (int b = 0; b < greyBits; ++b)
                 planes[b] = base + (qsizetype(b) * h + y) * rb;
             packRow8(line, groups, greyBits, stage.rows(greyBits));
-            stage.copyOut(planes.data(), greyBits);
+            stage.copyOut(planes, greyBits);
         }
         return true;
     }
@@ -309,13 +313,9 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
         for (int k = 0; k < count; ++k)
             planes[k] = staged.data() + k * stride;
         for (int band = 0; band < bands; ++band) {
-            uchar *rows[3 * 8];
-            for (int r = 0; r < bh; ++r) {
-                for (int k = 0; k < count; ++k)
-                    rows[k] = planes[k] + qsizetype(r) * rb;
+            for (int r = 0; r < bh; ++r)
                 packRow32(paddedRow(src, band * bh + r, scratch, 0), groups, channels, greyBits,
-                          rows);
-            }
+                          planes, qsizetype(r) * rb);
             uchar *to = base + band * bandBytes;
             if (stride == planeBytes) {
                 std::memcpy(to, staged.data(), size_t(bandBytes));
@@ -326,6 +326,7 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
         }
         return true;
     }
+    RowStage stage(rb);
     for (int band = 0; band < bands; ++band) {
         uchar *bandBase = base + band * bandBytes;
         for (int r = 0; r < bh; ++r) {
@@ -336,7 +337,7 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
             }
             packRow32(paddedRow(src, band * bh + r, scratch, 0), groups, channels, greyBits,
                       stage.rows(channels * greyBits));
-            stage.copyOut(planes.data(), channels * greyBits);
+            stage.copyOut(planes, channels * greyBits);
         }
     }
     return true;
