@@ -79,6 +79,23 @@ int compressRleTo(const uchar *s, int n, uchar *dst)
     // Runs are looked for only while more than three bytes are left; the rest, and a run
     // that reaches the end of the row, are copied as they are.
     while (i < n - 3) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time while no byte equals the next one or the escape: busy rows
+        // (pictures) are mostly such stretches. The copy may write past the stretch; those
+        // bytes are written again below, and the room holds 2 x n bytes.
+        if (i + 19 <= n) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 1));
+            const int flags = _mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(a, _mm_set1_epi8(char(kEscape)))));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), a);
+            const int plain = flags ? __builtin_ctz(unsigned(flags)) : 16;
+            o += plain;
+            i += plain;
+            if (plain == 16)
+                continue;
+        }
+#endif
         const uchar c = s[i];
         if (c != kEscape && s[i + 1] != c) { // a run of one: the common case of busy rows
             *o++ = c;

@@ -260,12 +260,12 @@ void runCase(const char *label, int programs, int scale, int pages, double *perB
     if (qEnvironmentVariableIsSet("BENCH_PHASES"))
         std::printf("    first run: arrange %.1f, encode %.1f, row pass %.1f, json %.1f, message "
                     "%.1f ms; cpu user %.1f, sys %.1f ms, %ld page faults, %ld switches; "
-                    "runs after it: own %.1f..%.1f ms\n",
+                    "runs after it: own %.1f..%.1f ms, the last one's encode %.1f, row pass %.1f ms\n",
                     times.arranging / 1e6, times.encoding / 1e6, times.rowPass / 1e6,
                     times.json / 1e6, times.message / 1e6, cpuMs(r0.ru_utime, r1.ru_utime),
                     cpuMs(r0.ru_stime, r1.ru_stime), r1.ru_minflt - r0.ru_minflt,
                     (r1.ru_nvcsw + r1.ru_nivcsw) - (r0.ru_nvcsw + r0.ru_nivcsw), again.front(),
-                    again.back());
+                    again.back(), g.lastTimes().encoding / 1e6, g.lastTimes().rowPass / 1e6);
     const long bound = long((u + data.size() + 2 * times.largestItem) / 1024) + 64 * 1024;
     std::printf("%-22s %8.1f %8.1f %8.1f %8.1f %10lld %9lld %9d %6.1fx %7d %8.1fx %8.1fx %8.1fx "
                 "%8ld %7.2f %9ld %s %s\n",
