@@ -34,16 +34,31 @@ inline quint32 sumBytes(const uchar *bytes, qsizetype n)
     return quint32(sum);
 }
 
+inline quint64 mixWord(quint64 h, const uchar *at)
+{
+    quint64 w;
+    std::memcpy(&w, at, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+    return h ^ (h >> 29);
+}
+
 inline quint64 rowHash(const uchar *row, int length, quint32 key)
 {
     quint64 h = 0x9E3779B97F4A7C15ULL ^ (quint64(key) << 32) ^ quint64(length);
     int i = 0;
-    for (; i + 8 <= length; i += 8) {
-        quint64 w;
-        std::memcpy(&w, row + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 29;
+    if (length >= 32) {
+        // four words at a time in four independent chains
+        quint64 h1 = 0xC2B2AE3D27D4EB4FULL, h2 = 0x165667B19E3779F9ULL, h3 = 0x27D4EB2F165667C5ULL;
+        for (; i + 32 <= length; i += 32) {
+            h = mixWord(h, row + i);
+            h1 = mixWord(h1, row + i + 8);
+            h2 = mixWord(h2, row + i + 16);
+            h3 = mixWord(h3, row + i + 24);
+        }
+        h ^= (h1 << 16 | h1 >> 48) ^ (h2 << 32 | h2 >> 32) ^ (h3 << 48 | h3 >> 16);
     }
+    for (; i + 8 <= length; i += 8)
+        h = mixWord(h, row + i);
     quint64 w = 0;
     for (; i < length; ++i)
         w = (w << 8) | row[i];
