@@ -274,8 +274,6 @@ class LEDManager : public QObject
     // --- main-window shell: automatic sending, account, controller-side flags ------------
     Q_PROPERTY(bool autoSend READ autoSend WRITE setAutoSend NOTIFY autoSendChanged)
     Q_PROPERTY(QString account READ account WRITE setAccount NOTIFY accountChanged)
-    Q_PROPERTY(bool canSendData READ canSendData NOTIFY canSendDataChanged)
-    Q_PROPERTY(QString btnFindCaption READ btnFindCaption NOTIFY btnFindCaptionChanged)
 
 public:
     LEDManager(QApplication *application, QQmlEngine *engine, int languageIndex,
