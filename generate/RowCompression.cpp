@@ -177,18 +177,22 @@ void ReuseMap::reserve(int rows, int length)
     const size_t bytes = size_t(rows) * size_t(std::max(length, 0));
     if (m_bytes.size() < bytes)
         m_bytes.resize(bytes);
-    int buckets = 16;
-    while (buckets < rows)
-        buckets *= 2;
-    if (m_heads.empty() || quint64(buckets - 1) != m_mask)
-        rehash(std::max(buckets, int(m_entries.size())));
+    const int buckets = std::max(rows, int(m_entries.size()));
+    if (m_heads.empty() || quint64(bucketCount(buckets) - 1) != m_mask)
+        rehash(buckets);
+}
+
+int ReuseMap::bucketCount(int rows)
+{
+    int count = 16;
+    while (count < rows)
+        count *= 2;
+    return count;
 }
 
 void ReuseMap::rehash(int buckets)
 {
-    int count = 16;
-    while (count < buckets)
-        count *= 2;
+    const int count = bucketCount(buckets);
     if (m_heads.size() < size_t(count))
         m_heads.resize(size_t(count));
     m_mask = quint64(count - 1);

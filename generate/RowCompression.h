@@ -55,6 +55,8 @@ private:
         quint32 link;
         int next; // next entry of the same bucket, -1 at the end
     };
+    // Buckets for that many rows: a power of two, at least 16.
+    static int bucketCount(int rows);
     void rehash(int buckets);
     size_t bucket(quint64 hash) const { return size_t(hash & m_mask); }
 

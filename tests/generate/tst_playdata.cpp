@@ -564,19 +564,16 @@ void TestPlayData::secondRunHoldsNothingOfFirst()
 // The next runs write where an earlier image was only when nobody holds that image any more.
 void TestPlayData::heldImageIsNotWrittenOver()
 {
-    std::unique_ptr<KAVScreen> big(screen(96, 48, 2, 7));
-    add(area(program(big.get(), QStringLiteral("bkclr-red"), kLace.arg(1)), 0, QRect(0, 0, 64, 32)),
-        captionWith(QStringLiteral("held"), 1));
-    std::unique_ptr<KAVScreen> small(screen(64, 32, 1, 3));
-    add(area(program(small.get()), 0, QRect(0, 0, 32, 16)), captionWith(QStringLiteral("b"), 1));
-    const QByteArray expected = generateOnce(small.get());
+    std::unique_ptr<KAVScreen> one, two;
+    twoScreens(one, two);
+    const QByteArray expected = generateOnce(two.get());
     GenerateData g;
     g.setPhoneKey(QStringLiteral("UserPhoneNum"));
-    g.generate(big.get(), QByteArray(), false, false);
+    g.generate(one.get(), QByteArray(), false, false);
     const QByteArray held = g.data; // as a send in progress holds it
     const QByteArray bytes(held.constData(), held.size());
     for (int run = 0; run < 6; ++run) {
-        g.generate(small.get(), QByteArray(), false, false);
+        g.generate(two.get(), QByteArray(), false, false);
         QCOMPARE(g.data, expected);
     }
     QCOMPARE(held, bytes);
