@@ -9,7 +9,32 @@
 #include "QmlHarness.h"
 #include "support/TestSupport.h"
 
+#include <csignal>
+#include <execinfo.h>
+#include <unistd.h>
+
 namespace {
+// A crash prints the stack it happened on before the process goes, so that a rare one seen
+// only in a long test log can be traced.
+void printStack(int sig)
+{
+    static const char head[] = "harness: fatal signal, stack:\n";
+    if (::write(STDERR_FILENO, head, sizeof head - 1) > 0) {
+        void *frames[64];
+        backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void printStackOnCrash()
+{
+    void *warm[1];
+    backtrace(warm, 1); // loads what backtrace needs now, not in the handler
+    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+        std::signal(sig, printStack);
+}
+
 // A test file that wants the first-run popup says so on a line of its own.
 const char *const kFirstRunMark = "// harness: first-run";
 
@@ -41,6 +66,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    printStackOnCrash();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QmlHarness::prepareApplication();
