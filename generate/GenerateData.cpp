@@ -63,6 +63,12 @@ void GenerateData::gen(KAVScreen *screen, QByteArray additionalData)
     m_jobs.append(job);
 }
 
+void GenerateData::setImage(const QByteArray &bytes)
+{
+    BigBuffer::keep(data);
+    data = bytes;
+}
+
 void GenerateData::runJob(KAVScreen *clone, QByteArray additionalData)
 {
     QMutexLocker run(&m_runLock);
@@ -80,8 +86,7 @@ void GenerateData::runJob(KAVScreen *clone, QByteArray additionalData)
     QMetaObject::invokeMethod(
         this,
         [this, bytes, cut] {
-            BigBuffer::keep(data); // the last image's room, unless a copy of it is still held
-            data = bytes;
+            setImage(bytes);
             if (cut)
                 emit errorOccurred(tr("dataCut"));
             emit genComplete(true);
@@ -100,9 +105,7 @@ bool GenerateData::generate(KAVScreen *screen, QByteArray additionalData, bool e
         // One run at a time: a queued job's run shares this generator's state.
         QMutexLocker run(&m_runLock);
         GenerateRun job(this, clone, additionalData, emitProgress);
-        const QByteArray bytes = job.build();
-        BigBuffer::keep(data); // the last image's room, unless a copy of it is still held
-        data = bytes;
+        setImage(job.build());
         cut = job.cut;
         QMutexLocker lock(&m_jobsLock);
         m_times = job.times;

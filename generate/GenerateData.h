@@ -191,6 +191,9 @@ signals:
 private:
     friend class GenerateRun;
     void runJob(KAVScreen *clone, QByteArray additionalData);
+    // The image of a finished run becomes data; the last one's room goes to the next run,
+    // unless a copy of it is still held.
+    void setImage(const QByteArray &bytes);
     QByteArray runOnClone(KAVScreen *clone, const QByteArray &additionalData,
                           bool emitProgress);
 
