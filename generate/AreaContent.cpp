@@ -73,17 +73,22 @@ int GenerateData::encodeFrames(QList<QImage> &frames, QByteArray &out, int quart
                                    m_grayLevel + 1);
             continue;
         }
-        // The frame's rows are coded while its planes are still in the cache.
+        // The frame's rows are coded while its planes are still in the cache, and the
+        // frame before it is kept: most rows of a still scene are where they were.
         FrameRows &rows = *m_frameRows;
+        rows.before.swap(rows.planes);
         rows.planes.resize(0);
         BitPlanes::appendImage(frame, rows.planes, frame.height(), 0, m_colorCount + 1,
                                m_grayLevel + 1);
         const qsizetype units = rows.rowBytes > 0 ? rows.planes.size() / rows.rowBytes : 0;
         const qsizetype at = rows.links->size();
         rows.links->resize(int(at + 4 * units));
+        quint32 *links = reinterpret_cast<quint32 *>(rows.links->data() + at);
+        const bool follows = i > 0 && rows.before.size() == rows.planes.size();
         rows.pass->feed(reinterpret_cast<const uchar *>(rows.planes.constData()),
-                        rows.planes.size(),
-                        reinterpret_cast<quint32 *>(rows.links->data() + at));
+                        rows.planes.size(), links,
+                        follows ? reinterpret_cast<const uchar *>(rows.before.constData()) : nullptr,
+                        follows ? links - units : nullptr);
         rows.bytes += rows.planes.size();
     }
     frames.clear();

@@ -110,6 +110,7 @@ public:
         int rowBytes = 0;
         QByteArray *links = nullptr; // quint32 links, appended
         QByteArray planes; // one frame's planes; reserved, so its room stays
+        QByteArray before; // the planes of the frame before it, kept the same way
         qint64 bytes = 0;  // plane bytes passed
     };
     void setFrameRows(FrameRows *rows) { m_frameRows = rows; }

@@ -608,6 +608,7 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
         rows.rowBytes = rb;
         rows.links = &m_codedLinks;
         rows.planes.reserve(int(frameUnits * rb));
+        rows.before.reserve(int(frameUnits * rb));
         m_gen->setFrameRows(&rows);
     }
     if ((drawn && (multi || frameCount > 0)) || clock) {

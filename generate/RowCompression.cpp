@@ -287,10 +287,18 @@ RowPass::RowPass(int channels, int greyBits, int blockHeight, int blockWidth, qi
 
 void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links)
 {
+    feed(data, bytes, links, nullptr, nullptr);
+}
+
+void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links, const uchar *before,
+                   const quint32 *beforeLinks)
+{
     const int rb = m_rowBytes;
     if (rb < 1)
         return;
     const qsizetype units = bytes / rb;
+    if (!beforeLinks)
+        before = nullptr;
     // A row equal to the one before it in the same window (flat pictures, the rows of a
     // background) takes its link without a look in the map.
     bool sameWindow = false;
@@ -312,6 +320,17 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links)
             m_reused += lastReused ? int(j - i) : 0;
             m_untilClear -= j - i;
             i = j - 1;
+            continue;
+        }
+        if (before && m_window - m_untilClear >= units
+            && sameBytes(row, before + i * rb, rb)) {
+            // Everything fed in a window is in the map, so that row's link is the one the
+            // map would give.
+            links[i] = beforeLinks[i];
+            lastReused = links[i] != m_zeroRowLink;
+            m_reused += lastReused ? 1 : 0;
+            --m_untilClear;
+            sameWindow = true;
             continue;
         }
         --m_untilClear;

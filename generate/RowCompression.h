@@ -94,6 +94,11 @@ public:
             quint32 zeroRowLink, quint32 endLink, ReuseMap &map, QByteArray &coded);
     // links: room for bytes / rowBytes(blockWidth) links.
     void feed(const uchar *data, qsizetype bytes, quint32 *links);
+    // The same for a piece that follows one of as many bytes fed just before it (the next
+    // frame of a picture): a row equal to the row as many units back, in the same window,
+    // takes that row's link without a look in the map.
+    void feed(const uchar *data, qsizetype bytes, quint32 *links, const uchar *before,
+              const quint32 *beforeLinks);
     // Cuts coded to the bytes written; the pass takes no more pieces after it.
     void finish();
     int reused() const { return m_reused; }

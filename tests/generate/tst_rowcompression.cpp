@@ -60,6 +60,7 @@ private slots:
     void randomRowsMatchPeer();
     void rowPassSharing();
     void rowPassInPieces();
+    void rowPassWithFrameBefore();
     void findSameBlock();
     void manyRowsOfOneSum();
 };
@@ -213,6 +214,48 @@ void TestRowCompression::rowPassInPieces()
         pass.finish();
         QCOMPARE(links, whole.links);
         QCOMPARE(coded, QByteArray("earlier") + whole.compressed);
+        QCOMPARE(pass.reused(), whole.reused);
+    }
+}
+
+// Frames that mostly repeat the one before them, fed with it: rows taken from the frame
+// before give the links and coded rows of the plain pass, windows included (a window's
+// first frame may not take a link stored in the window before it).
+void TestRowCompression::rowPassWithFrameBefore()
+{
+    QRandomGenerator rng(3801);
+    const int c = 3, g = 2, h = 3, w = 12; // 18 units of 2 bytes per frame, windows of 6 frames
+    const int rb = (w + 7) / 8, frameUnits = c * g * h;
+    QByteArray frame;
+    for (int k = 0; k < frameUnits; ++k)
+        frame.append(k % 4 == 0 ? QByteArray(rb, 0) : QByteArray::number(rng.bounded(40)).rightJustified(rb, 'r'));
+    QByteArray data;
+    for (int f = 0; f < 20; ++f) {
+        for (int changed = 0; changed < 3; ++changed) // a few units change each frame
+            frame.replace(rng.bounded(frameUnits) * rb, rb,
+                          rng.bounded(4) ? QByteArray::number(rng.bounded(40)).rightJustified(rb, 'r')
+                                         : QByteArray(rb, 0));
+        data.append(frame);
+    }
+    ReuseMap map;
+    const BlockRows whole = rowPass(data, c, g, h, w, 7, 1000, map);
+
+    // pieces of a frame and of pieces that do not fit the windows
+    for (const int piece : {frameUnits, 5, 7}) {
+        QByteArray coded;
+        QVector<quint32> links(data.size() / rb);
+        RowPass pass(c, g, h, w, links.size(), 7, 1000, map, coded);
+        const uchar *bytes = reinterpret_cast<const uchar *>(data.constData());
+        for (int k = 0; k < links.size(); k += piece) {
+            const int n = qMin(piece, int(links.size()) - k);
+            const bool follows = k > 0 && n == piece;
+            pass.feed(bytes + k * rb, n * rb, links.data() + k,
+                      follows ? bytes + (k - piece) * rb : nullptr,
+                      follows ? links.data() + k - piece : nullptr);
+        }
+        pass.finish();
+        QCOMPARE(links, whole.links);
+        QCOMPARE(coded, whole.compressed);
         QCOMPARE(pass.reused(), whole.reused);
     }
 }
