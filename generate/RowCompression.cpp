@@ -83,6 +83,36 @@ inline bool sameBytes(const uchar *a, const uchar *b, int n)
             return false;
     return true;
 }
+// Where a and b first differ in their n bytes, or n: sixty-four bytes a step over long
+// equal stretches (the rows of a background repeat for a whole plane).
+inline qsizetype firstDifference(const uchar *a, const uchar *b, qsizetype n)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    for (; i + 64 <= n; i += 64) {
+        const auto *x = reinterpret_cast<const __m128i *>(a + i);
+        const auto *y = reinterpret_cast<const __m128i *>(b + i);
+        const __m128i e0 = _mm_cmpeq_epi8(_mm_loadu_si128(x), _mm_loadu_si128(y));
+        const __m128i e1 = _mm_cmpeq_epi8(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1));
+        const __m128i e2 = _mm_cmpeq_epi8(_mm_loadu_si128(x + 2), _mm_loadu_si128(y + 2));
+        const __m128i e3 = _mm_cmpeq_epi8(_mm_loadu_si128(x + 3), _mm_loadu_si128(y + 3));
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3)))
+            != 0xFFFF)
+            break;
+    }
+    for (; i + 16 <= n; i += 16) {
+        const int same = _mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i))));
+        if (same != 0xFFFF)
+            return i + __builtin_ctz(unsigned(~same));
+    }
+#endif
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return i;
+    return n;
+}
 } // namespace
 
 quint32 byteSum(const uchar *bytes, qsizetype n) { return sumBytes(bytes, n); }
@@ -313,9 +343,8 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links, const uch
         if (sameWindow && sameBytes(row, row - rb, rb)) {
             // the whole run of them, up to the window's end
             const qsizetype end = std::min(units, i + m_untilClear);
-            qsizetype j = i + 1;
-            while (j < end && sameBytes(data + j * rb, data + (j - 1) * rb, rb))
-                ++j;
+            const qsizetype j = i + 1
+                + firstDifference(data + (i + 1) * rb, row, (end - i - 1) * rb) / rb;
             std::fill(links + i, links + j, links[i - 1]);
             m_reused += lastReused ? int(j - i) : 0;
             m_untilClear -= j - i;
