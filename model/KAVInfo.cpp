@@ -520,7 +520,7 @@ void KAVInfo::setParaString(const QString &text, bool unpackSheet)
     case Video:
         if (!m_videoReader)
             m_videoReader.reset(KAVVideoToImageList::create());
-        openVideoFile();
+        m_videoFileUnread = true;
         break;
     case Sheet:
         if (!m_tableModel)
@@ -614,8 +614,8 @@ void KAVInfo::setContent(const QString &text)
     case Video: {
         setRawField(6, QString());
         // The length of the used stretch follows the new file's rate, not the old one's.
-        openVideoFile();
-        const int rate = m_videoReader->frameRate();
+        m_videoFileUnread = true;
+        const int rate = videoFPS();
         setRawField(3, QString::number(rate > 0 ? 5000 / rate : 0));
         break;
     }
@@ -786,10 +786,19 @@ QString KAVInfo::resolvePicturePath(const QString &content) const
 
 // ---- video ------------------------------------------------------------------------
 
-void KAVInfo::openVideoFile()
+KAVVideoToImageList *KAVInfo::videoReader() const
+{
+    if (m_videoFileUnread) {
+        m_videoFileUnread = false;
+        openVideoFile();
+    }
+    return m_videoReader.get();
+}
+
+void KAVInfo::openVideoFile() const
 {
     if (!m_videoReader)
-        m_videoReader.reset(KAVVideoToImageList::create());
+        return;
     // Paths come from documents too (projects, read-back, cloud): only an existing local
     // file reaches the decoder, by its absolute path, never a URL or protocol text.
     const QString path = rawField(1);
@@ -802,29 +811,29 @@ void KAVInfo::openVideoFile()
 
 int KAVInfo::videoFPS() const
 {
-    return type() == Video && m_videoReader ? m_videoReader->frameRate() : 0;
+    return type() == Video && videoReader() ? videoReader()->frameRate() : 0;
 }
 
 int KAVInfo::videoDuration() const
 {
-    return type() == Video && m_videoReader ? m_videoReader->frameCount() : 0;
+    return type() == Video && videoReader() ? videoReader()->frameCount() : 0;
 }
 
 QSize KAVInfo::videoSize() const
 {
-    return type() == Video && m_videoReader ? m_videoReader->frameSize() : QSize(0, 0);
+    return type() == Video && videoReader() ? videoReader()->frameSize() : QSize(0, 0);
 }
 
 int KAVInfo::videoSkipping() const
 {
-    return type() == Video && m_videoReader ? m_videoReader->frameStep() : 1;
+    return type() == Video && videoReader() ? videoReader()->frameStep() : 1;
 }
 
 bool KAVInfo::captureStartImage(QImage *out) const
 {
-    if (type() != Video || !m_videoReader)
+    if (type() != Video || !videoReader())
         return false;
-    return m_videoReader->imageAt(out, captureStart());
+    return videoReader()->imageAt(out, captureStart());
 }
 
 bool KAVInfo::saveCaptureImage()
@@ -840,10 +849,10 @@ bool KAVInfo::saveCaptureImage()
 void KAVInfo::decodeVideoImages(QSize size, QList<QImage> *frames, int ditherColourType,
                                 int greyLevels) const
 {
-    if (type() != Video || !m_videoReader || !frames)
+    if (type() != Video || !videoReader() || !frames)
         return;
     QString error;
-    m_videoReader->decodeImages(captureStart(), captureLength(), *frames, error, cutPara(),
+    videoReader()->decodeImages(captureStart(), captureLength(), *frames, error, cutPara(),
                                 mirror() ? 1 : 0, rotate(), stretchMode(), gamma(), size.width(),
                                 size.height(), imageDither() ? ditherColourType : -1, greyLevels);
 }

@@ -237,7 +237,9 @@ public:
     bool saveCaptureImage();
     void decodeVideoImages(QSize size, QList<QImage> *frames, int ditherColourType,
                            int greyLevels) const;
-    KAVVideoToImageList *videoReader() const { return m_videoReader.get(); }
+    // The reader of a video item, its file opened when first asked for: copies of a screen
+    // made for a run or a send open only the videos they draw, and where they draw them.
+    KAVVideoToImageList *videoReader() const;
 
     // ---- sheet ---------------------------------------------------------------------
     KAVTableModel *tableModel() const { return m_tableModel; }
@@ -280,7 +282,7 @@ private:
 
     QStringList defaultFields(int type) const;
     QString resolvePicturePath(const QString &content) const;
-    void openVideoFile();
+    void openVideoFile() const;
     void storeSensorEntries(const QStringList &entries);
     // Entry and item position of a self-defined value; false when the kind has none.
     bool selfDefinedPosition(const QStringList &entries, int classIndex, bool typeValue,
@@ -293,6 +295,7 @@ private:
     QString m_defaultTime = QStringLiteral("12:00:00");
     QString m_defaultFontFamily;
     std::unique_ptr<KAVVideoToImageList> m_videoReader;
+    mutable bool m_videoFileUnread = false; // the reader has yet to open the content file
     KAVTableModel *m_tableModel = nullptr;
     QString sheetDocument() const;
     QByteArray sheetBytes() const;

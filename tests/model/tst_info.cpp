@@ -561,9 +561,19 @@ private slots:
         fields[1] = path;
         FakeReader::opened.clear();
         item.setParaString(fields.join(H), true); // as from a document
+        QVERIFY(FakeReader::opened.isEmpty()); // the file is opened when first needed
+        item.videoDuration();
+        item.videoFPS();
         QCOMPARE(FakeReader::opened, QStringList{opened ? path : QString()});
         FakeReader::opened.clear();
-        item.setContent(path); // as from the operator
+        item.setContent(path); // as from the operator (the new file's rate is read at once)
+        QCOMPARE(FakeReader::opened, QStringList{opened ? path : QString()});
+        // a copy (a screen copied for a run) opens its file only where it is drawn
+        FakeReader::opened.clear();
+        std::unique_ptr<KAVInfo> copy(item.clone());
+        QVERIFY(FakeReader::opened.isEmpty());
+        QList<QImage> frames;
+        copy->decodeVideoImages(QSize(8, 8), &frames, -1, 8);
         QCOMPARE(FakeReader::opened, QStringList{opened ? path : QString()});
         KAVVideoToImageList::setFactory({});
     }
