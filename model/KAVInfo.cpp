@@ -226,21 +226,26 @@ QByteArray unpackedTable(const QString &field)
 // ---- construction ---------------------------------------------------------------
 
 KAVInfo::KAVInfo(int type, int languageIndex, QObject *parent)
+    : KAVInfo(Blank{}, languageIndex, parent)
+{
+    // 10 is only an old code of the sensor; an item is never left without fields.
+    setDefaultPara(type == OldSensor ? Sensor : type);
+}
+
+KAVInfo::KAVInfo(Blank, int languageIndex, QObject *parent)
     : QObject(parent), m_languageIndex(languageIndex), m_resource(KAVResource::instance())
 {
     m_defaultFontFamily = languageIndex >= 12
                               ? QStringLiteral("tlei")
                               : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    // 10 is only an old code of the sensor; an item is never left without fields.
-    setDefaultPara(type == OldSensor ? Sensor : type);
 }
 
 KAVInfo::~KAVInfo() = default;
 
-KAVInfo *KAVInfo::clone(QObject *parent) const
+KAVInfo *KAVInfo::clone(QObject *parent, bool packSheet) const
 {
-    auto *copy = new KAVInfo(type(), m_languageIndex, parent);
-    copy->setParaString(paraString(true), true);
+    auto *copy = new KAVInfo(Blank{}, m_languageIndex, parent);
+    copy->setParaString(paraString(packSheet), packSheet);
     return copy;
 }
 

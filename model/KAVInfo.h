@@ -127,8 +127,9 @@ public:
     KAVInfo(int type, int languageIndex, QObject *parent = nullptr);
     ~KAVInfo() override;
 
-    // A deep copy made through the stored text form.
-    KAVInfo *clone(QObject *parent = nullptr) const;
+    // A deep copy made through the text form; packSheet: a sheet's table goes through its
+    // stored (packed) form on the way.
+    KAVInfo *clone(QObject *parent = nullptr, bool packSheet = true) const;
 
     // ---- text form -----------------------------------------------------------------
     // The fields joined by the field separator; packSheet puts a sheet's table in its
@@ -267,6 +268,12 @@ public:
     void setCurrentPage(int page) { m_currentPage = page; }
 
 private:
+    // An item without fields yet, for a copy to give them at once (a new item's defaults
+    // would only be thrown away).
+    struct Blank
+    {
+    };
+    KAVInfo(Blank, int languageIndex, QObject *parent);
     // The sensor entries, short lists repaired for the sensor's kind: safe to index.
     QStringList repairedSensorEntries() const;
     int index(Field field) const;           // for this item's type, -1 when absent

@@ -100,9 +100,6 @@ void KAVRect::copyFrom(const KAVRect &other)
     minSize = other.minSize;
     m_type = other.m_type;
     geometry = other.geometry;
-    for (const KAVInfo *item : other.infos) {
-        auto *copy = new KAVInfo(item->type(), item->languageIndex(), this);
-        copy->setParaString(item->paraString(false), false);
-        infos.append(copy);
-    }
+    for (const KAVInfo *item : other.infos)
+        infos.append(item->clone(this, false));
 }
