@@ -690,9 +690,8 @@ void GenerateRun::phoneSection()
     put(0x01, 1);
     QElapsedTimer timer;
     timer.start();
-    QJsonObject document = GenerateData::screenToJson(m_clone.get());
-    KAVScreenJson::addChecksum(document);
-    const QByteArray json = KAVScreenJson::toIndentedJson(document);
+    const QByteArray json =
+        KAVScreenJson::checksummedJson(GenerateData::screenToJson(m_clone.get()));
     times.json += elapsedSince(timer);
     put(36 + int(json.size()), 4);
     m_out.append("DuvUvizeDiz-K)HPHMSG(V-");

@@ -154,6 +154,30 @@ void KAVScreenJson::addChecksum(QJsonObject &document)
     document.insert(kChecksums, static_cast<qint32>(sum));
 }
 
+QByteArray KAVScreenJson::checksummedJson(QJsonObject document)
+{
+    // Written with a checksum of 0: the sum of the rest is the text's sum less the bytes
+    // that entry adds (its line and one comma, wherever the key sorts), and the 0 is then
+    // replaced by it.
+    document.insert(kChecksums, 0);
+    QByteArray text = toIndentedJson(document);
+    const QByteArray line = "\n    \"" + kChecksums.toUtf8() + "\": 0";
+    const int at = text.indexOf(line);
+    if (at < 0) { // not a form this writer makes: written the long way
+        addChecksum(document);
+        return toIndentedJson(document);
+    }
+    quint32 sum = 0;
+    for (const char c : text)
+        sum += static_cast<unsigned char>(c);
+    for (const char c : line)
+        sum -= static_cast<unsigned char>(c);
+    if (document.size() > 1)
+        sum -= static_cast<unsigned char>(',');
+    text.replace(at + line.size() - 1, 1, QByteArray::number(static_cast<qint32>(sum)));
+    return text;
+}
+
 KAVScreenJson::KAVScreenJson(KAVSettings *settings, KAVResource *resource)
     : m_settings(settings),
       m_resource(resource ? resource : KAVResource::instance()),

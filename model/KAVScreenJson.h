@@ -55,6 +55,8 @@ public:
     static quint32 checksum(const QJsonObject &document);
     // Replaces "Checksums" with the sum of the rest, stored as a signed 32-bit number.
     static void addChecksum(QJsonObject &document);
+    // The indented text of document with its checksum added, written once.
+    static QByteArray checksummedJson(QJsonObject document);
 
     // ---- reading -------------------------------------------------------------------
     enum Status {

@@ -161,6 +161,7 @@ private slots:
         KAVScreenJson::addChecksum(ours);
         QCOMPARE(KAVScreenJson::toIndentedJson(ours), checksummed);
         QCOMPARE(ours.value("Checksums").toInt(), peerSum(golden).second);
+        QCOMPARE(KAVScreenJson::checksummedJson(parse(golden)), checksummed);
 
         QTemporaryDir dir;
         KAVScreenJson json = reader();
@@ -169,6 +170,25 @@ private slots:
         QCOMPARE(r.status, KAVScreenJson::Ok);
         QVERIFY(!QFile::exists(json.failureFile()));
         QCOMPARE(KAVScreenJson::toIndentedJson(KAVScreenJson::screenToJson(r.screen.get())), golden);
+    }
+
+    // Written once, the checksummed text is the one added and written again: the key
+    // first, last, alone, already there, and sums that read as negative numbers.
+    void checksummedTextWrittenOnce()
+    {
+        const QList<QJsonObject> documents = {
+            QJsonObject{{"Screen", QJsonObject{{"a", 1}}}, {"Alpha", "x"}},
+            QJsonObject{{"A", QJsonArray{1, 2}}},
+            QJsonObject{},
+            QJsonObject{{"Checksums", 5}, {"Screen", "y"}},
+            QJsonObject{{"Zed", QString(20000000, QLatin1Char('~'))}}, // sum above 2^31
+            parse(readAll(goldenPath())),
+        };
+        for (const QJsonObject &document : documents) {
+            QJsonObject twice = document;
+            KAVScreenJson::addChecksum(twice);
+            QCOMPARE(KAVScreenJson::checksummedJson(document), KAVScreenJson::toIndentedJson(twice));
+        }
     }
 
     void alteredDocument_data()
