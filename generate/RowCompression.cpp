@@ -113,6 +113,12 @@ inline qsizetype firstDifference(const uchar *a, const uchar *b, qsizetype n)
             return i;
     return n;
 }
+// 0x80 in each byte of v that is zero, nothing elsewhere.
+inline quint64 zeroBytes(quint64 v)
+{
+    const quint64 low = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((v & low) + low) | v | low);
+}
 } // namespace
 
 quint32 byteSum(const uchar *bytes, qsizetype n) { return sumBytes(bytes, n); }
@@ -123,6 +129,24 @@ int compressRleTo(const uchar *s, int n, uchar *dst)
     int i = 0;
     // Runs are looked for only while more than three bytes are left; the rest, and a run
     // that reaches the end of the row, are copied as they are.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    if (n >= 8 && n < 19) {
+        // Rows too short for the sixteen-byte test below (8 bytes for a 64-pixel area) test
+        // their first five places in one word: no byte equal to the next and no escape there
+        // makes them plain, and an 8-byte row is then copied whole.
+        quint64 w;
+        std::memcpy(&w, s, 8);
+        const quint64 flags =
+            (zeroBytes(w ^ (w >> 8)) | zeroBytes(w ^ 0xA5A5A5A5A5A5A5A5ULL)) & 0x8080808080ULL;
+        if (flags == 0 && n == 8) {
+            std::memcpy(dst, s, 8);
+            return 8;
+        }
+        i = flags ? int(__builtin_ctzll(flags) / 8) : 5;
+        std::memcpy(o, s, size_t(i));
+        o += i;
+    }
+#endif
     while (i < n - 3) {
 #ifdef __SSE2__
         // Sixteen bytes at a time while no byte equals the next one or the escape: busy rows

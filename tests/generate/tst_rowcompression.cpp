@@ -21,7 +21,7 @@ QByteArray coded(const QByteArray &row)
 // A row of the random run: long and short runs, lone and repeated A5 bytes, noise.
 QByteArray randomRow(QRandomGenerator &rng)
 {
-    const int n = rng.bounded(601);
+    const int n = rng.bounded(4) ? rng.bounded(601) : rng.bounded(25); // short rows too
     QByteArray row;
     row.reserve(n);
     const char pool[] = {char(0xA5), 0, 7, char(0xFF), 1};
