@@ -312,10 +312,20 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
             staged.resize(size_t(stride * count));
         for (int k = 0; k < count; ++k)
             planes[k] = staged.data() + k * stride;
+        const size_t lineBytes = size_t(w) * 4;
         for (int band = 0; band < bands; ++band) {
-            for (int r = 0; r < bh; ++r)
-                packRow32(paddedRow(src, band * bh + r, scratch, 0), groups, channels, greyBits,
-                          planes, qsizetype(r) * rb);
+            for (int r = 0; r < bh; ++r) {
+                const int y = band * bh + r;
+                // A row of the same pixels as the one above it (backgrounds, the space
+                // between lines of text) has its plane rows.
+                if (r > 0 && std::memcmp(src.constScanLine(y), src.constScanLine(y - 1), lineBytes) == 0) {
+                    for (int k = 0; k < count; ++k)
+                        copyRow(planes[k] + qsizetype(r) * rb, planes[k] + qsizetype(r - 1) * rb, rb);
+                    continue;
+                }
+                packRow32(paddedRow(src, y, scratch, 0), groups, channels, greyBits, planes,
+                          qsizetype(r) * rb);
+            }
             uchar *to = base + band * bandBytes;
             if (stride == planeBytes) {
                 std::memcpy(to, staged.data(), size_t(bandBytes));

@@ -1,3 +1,4 @@
+#include <cstring>
 #include "generate/GenerateData.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +14,10 @@ QImage randomImage(QRandomGenerator &rng, int w, int h)
     QImage img(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<quint32 *>(img.scanLine(y));
+        if (y > 0 && rng.bounded(3) == 0) { // some rows repeat the one above
+            std::memcpy(line, img.constScanLine(y - 1), size_t(w) * 4);
+            continue;
+        }
         for (int x = 0; x < w; ++x)
             line[x] = rng.bounded(4) ? rng.generate() : 0xFF000000u; // some black runs
     }
