@@ -317,10 +317,12 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
             for (int r = 0; r < bh; ++r) {
                 const int y = band * bh + r;
                 // A row of the same pixels as the one above it (backgrounds, the space
-                // between lines of text) has its plane rows.
-                if (r > 0 && std::memcmp(src.constScanLine(y), src.constScanLine(y - 1), lineBytes) == 0) {
+                // between lines of text) takes that row's plane rows.
+                if (r > 0
+                    && std::memcmp(src.constScanLine(y), src.constScanLine(y - 1), lineBytes) == 0) {
                     for (int k = 0; k < count; ++k)
-                        copyRow(planes[k] + qsizetype(r) * rb, planes[k] + qsizetype(r - 1) * rb, rb);
+                        copyRow(planes[k] + qsizetype(r) * rb, planes[k] + qsizetype(r - 1) * rb,
+                                rb);
                     continue;
                 }
                 packRow32(paddedRow(src, y, scratch, 0), groups, channels, greyBits, planes,
