@@ -116,6 +116,15 @@ bool isTexturePosition(const KAVResource &resource, const QString &para)
     return false;
 }
 
+// The sum of the bytes as unsigned values, wrapping at 2^32.
+quint32 byteSum(const QByteArray &bytes)
+{
+    quint32 sum = 0;
+    for (const char c : bytes)
+        sum += static_cast<unsigned char>(c);
+    return sum;
+}
+
 } // namespace
 
 QSize KAVScreenJson::defaultContentSize(KAVInfo *, const QSize &, int, int)
@@ -140,11 +149,7 @@ QByteArray KAVScreenJson::toIndentedJson(const QJsonObject &document)
 
 quint32 KAVScreenJson::checksum(const QJsonObject &document)
 {
-    const QByteArray text = toIndentedJson(document);
-    quint32 sum = 0;
-    for (const char c : text)
-        sum += static_cast<unsigned char>(c);
-    return sum;
+    return byteSum(toIndentedJson(document));
 }
 
 void KAVScreenJson::addChecksum(QJsonObject &document)
@@ -167,11 +172,7 @@ QByteArray KAVScreenJson::checksummedJson(QJsonObject document)
         addChecksum(document);
         return toIndentedJson(document);
     }
-    quint32 sum = 0;
-    for (const char c : text)
-        sum += static_cast<unsigned char>(c);
-    for (const char c : line)
-        sum -= static_cast<unsigned char>(c);
+    quint32 sum = byteSum(text) - byteSum(line);
     if (document.size() > 1)
         sum -= static_cast<unsigned char>(',');
     text.replace(at + line.size() - 1, 1, QByteArray::number(static_cast<qint32>(sum)));
