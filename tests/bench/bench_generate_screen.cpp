@@ -13,6 +13,7 @@
 // BENCH_PHASES=1 prints the split of each case's own work; BENCH_HEADLINE_ONLY=1 stops after
 // the headline case; BENCH_ONLY=<text> runs only the cases whose label contains it;
 // BENCH_REPEAT=<n> generates each case n more times, untimed (for a profiler);
+// BENCH_ROUNDS=<n> and BENCH_RUNS=<n> time each case in n rounds (3) of n runs (3);
 // BENCH_OUTPUT=<folder> writes each case's play data there (case<n>.bin)
 // and makes the media in <folder>/media, so two runs in sandboxes of the same path can be
 // compared byte for byte.
@@ -208,72 +209,125 @@ double ownMs(GenerateData &g, KAVScreen *s)
     return (t.nsecsElapsed() - g.lastTimes().drawing) / 1e6;
 }
 
+int envInt(const char *name, int fallback)
+{
+    return qEnvironmentVariableIsSet(name) ? std::max(1, qEnvironmentVariableIntValue(name))
+                                           : fallback;
+}
+
+// One case: its first run's figures, and the own times of the runs after it.
+struct Case
+{
+    QString label;
+    std::unique_ptr<KAVScreen> screen;
+    double total = 0;
+    double first = 0;
+    GenerateData::PhaseTimes times;
+    rusage r0{}, r1{};
+    long growth = 0;
+    int output = 0;
+    int reused = 0;
+    std::vector<double> own;
+};
+
 // A screen's first run in the process pays once for fresh pages (the image, the stores the
 // generator keeps for the next run, the drawer's) and for what the system makes of them; the
-// runs after it are what generating the screen costs. Memory growth is read on the first run,
-// the ratios on the median of five further runs (the first run's ratio is printed too).
-void runCase(const char *label, int programs, int scale, int pages, double *perByte,
-             int mediaFrames = 0, KAVScreen *given = nullptr)
+// runs after it are what generating the screen costs. Memory growth is read on the first run.
+std::unique_ptr<Case> firstRun(const QString &label, int programs, int scale, int pages,
+                               int mediaFrames = 0, KAVScreen *given = nullptr)
 {
     static int caseNumber = 0;
     const int number = caseNumber++;
     const QString only = qEnvironmentVariable("BENCH_ONLY");
-    if (!only.isEmpty() && !QString::fromUtf8(label).contains(only)) {
+    if (!only.isEmpty() && !label.contains(only)) {
         delete given;
-        return;
+        return nullptr;
     }
-    std::unique_ptr<KAVScreen> s(given ? given : build(programs, scale, pages, mediaFrames));
+    auto c = std::make_unique<Case>();
+    c->label = label;
+    c->screen.reset(given ? given : build(programs, scale, pages, mediaFrames));
     GenerateData g;
     resetPeak();
     const long before = statusKb("VmRSS:");
-    rusage r0{}, r1{};
-    getrusage(RUSAGE_THREAD, &r0);
+    getrusage(RUSAGE_THREAD, &c->r0);
     QElapsedTimer t;
     t.start();
-    g.generate(s.get(), QByteArray(), false, false);
-    const double total = t.nsecsElapsed() / 1e6;
-    getrusage(RUSAGE_THREAD, &r1);
-    const GenerateData::PhaseTimes times = g.lastTimes();
-    const double drawer = times.drawing / 1e6;
-    const double first = total - drawer;
-    const qint64 u = times.uncompressed;
-    const long growth = statusKb("VmHWM:") - before; // before the copy's own buffers
-    const QByteArray data = g.data;
-    const int reused = g.reuseCount();
+    g.generate(c->screen.get(), QByteArray(), false, false);
+    c->total = t.nsecsElapsed() / 1e6;
+    getrusage(RUSAGE_THREAD, &c->r1);
+    c->times = g.lastTimes();
+    c->first = c->total - c->times.drawing / 1e6;
+    c->growth = statusKb("VmHWM:") - before; // before the copy's own buffers
+    c->output = int(g.data.size());
+    c->reused = g.reuseCount();
     const QString output = qEnvironmentVariable("BENCH_OUTPUT");
     if (!output.isEmpty()) {
         QFile f(QStringLiteral("%1/case%2.bin").arg(output).arg(number));
         if (f.open(QIODevice::WriteOnly))
-            f.write(data);
+            f.write(g.data);
     }
-    std::vector<double> again;
-    for (int i = 0; i < 5; ++i)
-        again.push_back(ownMs(g, s.get()));
-    std::sort(again.begin(), again.end());
-    const double own = again[again.size() / 2];
     // Further untimed runs, for a profiler to see the generation rather than the set-up.
     for (int i = qEnvironmentVariableIntValue("BENCH_REPEAT"); i > 0; --i)
-        g.generate(s.get(), QByteArray(), false, false);
+        g.generate(c->screen.get(), QByteArray(), false, false);
+    return c;
+}
+
+// One round of a case: a new generator, one run to warm it, then timed runs.
+void timeRound(Case &c)
+{
+    GenerateData g;
+    g.generate(c.screen.get(), QByteArray(), false, false);
+    for (int i = envInt("BENCH_RUNS", 3); i > 0; --i)
+        c.own.push_back(ownMs(g, c.screen.get()));
+}
+
+// Prints the case; returns its own time per plane byte. The own time is the fastest timed
+// run, as the memcpy it is compared with is the fastest of its five.
+double report(const Case &c)
+{
+    const qint64 u = c.times.uncompressed;
+    const double own = c.own.empty() ? 0 : *std::min_element(c.own.begin(), c.own.end());
     const double copy = memcpyMs(size_t(std::max<qint64>(u, 1)));
-    const qint64 planeBytes = u + times.inlineBytes;
-    *perByte = planeBytes > 0 ? own * 1e6 / double(planeBytes) : 0;
-    if (qEnvironmentVariableIsSet("BENCH_PHASES"))
+    const qint64 planeBytes = u + c.times.inlineBytes;
+    const double perByte = planeBytes > 0 ? own * 1e6 / double(planeBytes) : 0;
+    if (qEnvironmentVariableIsSet("BENCH_PHASES")) {
+        std::vector<double> sorted = c.own;
+        std::sort(sorted.begin(), sorted.end());
         std::printf("    first run: arrange %.1f, encode %.1f, row pass %.1f, json %.1f, message "
                     "%.1f ms; cpu user %.1f, sys %.1f ms, %ld page faults, %ld switches; "
-                    "runs after it: own %.1f..%.1f ms, the last one's encode %.1f, row pass %.1f ms\n",
-                    times.arranging / 1e6, times.encoding / 1e6, times.rowPass / 1e6,
-                    times.json / 1e6, times.message / 1e6, cpuMs(r0.ru_utime, r1.ru_utime),
-                    cpuMs(r0.ru_stime, r1.ru_stime), r1.ru_minflt - r0.ru_minflt,
-                    (r1.ru_nvcsw + r1.ru_nivcsw) - (r0.ru_nvcsw + r0.ru_nivcsw), again.front(),
-                    again.back(), g.lastTimes().encoding / 1e6, g.lastTimes().rowPass / 1e6);
-    const long bound = long((u + data.size() + 2 * times.largestItem) / 1024) + 64 * 1024;
+                    "runs after it: own %.2f, median %.2f, slowest %.2f ms\n",
+                    c.times.arranging / 1e6, c.times.encoding / 1e6, c.times.rowPass / 1e6,
+                    c.times.json / 1e6, c.times.message / 1e6,
+                    cpuMs(c.r0.ru_utime, c.r1.ru_utime), cpuMs(c.r0.ru_stime, c.r1.ru_stime),
+                    c.r1.ru_minflt - c.r0.ru_minflt,
+                    (c.r1.ru_nvcsw + c.r1.ru_nivcsw) - (c.r0.ru_nvcsw + c.r0.ru_nivcsw), own,
+                    sorted.empty() ? 0 : sorted[sorted.size() / 2],
+                    sorted.empty() ? 0 : sorted.back());
+    }
+    const double drawer = c.times.drawing / 1e6;
+    const long bound = long((u + c.output + 2 * c.times.largestItem) / 1024) + 64 * 1024;
     std::printf("%-22s %8.1f %8.1f %8.1f %8.1f %10lld %9lld %9d %6.1fx %7d %8.1fx %8.1fx %8.1fx "
                 "%8ld %7.2f %9ld %s %s\n",
-                label, total, drawer, first, own, static_cast<long long>(u),
-                static_cast<long long>(times.inlineBytes), int(data.size()),
-                data.isEmpty() ? 0.0 : double(u) / double(data.size()), reused,
-                own / copy, first / copy, total / copy, growth, *perByte, bound,
-                own / copy <= 40 ? "met" : "MISSED", growth <= bound ? "met" : "MISSED");
+                qPrintable(c.label), c.total, drawer, c.first, own, static_cast<long long>(u),
+                static_cast<long long>(c.times.inlineBytes), c.output,
+                c.output == 0 ? 0.0 : double(u) / double(c.output), c.reused, own / copy,
+                c.first / copy, c.total / copy, c.growth, perByte, bound,
+                own / copy <= 40 ? "met" : "MISSED", c.growth <= bound ? "met" : "MISSED");
+    return perByte;
+}
+
+// Cases timed in rounds, one round of each in turn: a stretch of time in which the machine
+// runs slower (other guests on its host) falls on every case alike rather than on the few
+// that ran then.
+std::vector<double> timeAndReport(std::vector<std::unique_ptr<Case>> &cases)
+{
+    for (int round = envInt("BENCH_ROUNDS", 3); round > 0; --round)
+        for (auto &c : cases)
+            timeRound(*c);
+    std::vector<double> perByte;
+    for (const auto &c : cases)
+        perByte.push_back(report(*c));
+    return perByte;
 }
 
 } // namespace
@@ -292,33 +346,40 @@ int main(int argc, char **argv)
                 "total ms", "drawer", "own 1st", "own ms", "U bytes", "inline", "output", "ratio",
                 "reuse", "own/cpy", "1st/cpy", "total/cpy", "VmHWM+KiB", "ns/B", "bound KiB",
                 "own<=40x mem<=bound");
-    double pb = 0;
-    runCase("whole screen 8x8", 8, 1, 3, &pb, 20);
+    std::vector<std::unique_ptr<Case>> headline;
+    headline.push_back(firstRun(QStringLiteral("whole screen 8x8"), 8, 1, 3, 20));
+    if (!headline.back())
+        headline.clear();
+    timeAndReport(headline);
     if (qEnvironmentVariableIsSet("BENCH_HEADLINE_ONLY"))
         return 0;
-    std::vector<double> sweep;
+    std::vector<std::unique_ptr<Case>> cases;
+    auto keep = [&cases](std::unique_ptr<Case> c) {
+        if (c)
+            cases.push_back(std::move(c));
+    };
     for (int programs : {1, 2, 4, 8}) {
         for (int scale : {1, 2, 4}) {
-            for (int pages : {1, 2, 4}) {
-                const QString label = QStringLiteral("p%1 a×%2 pages×%3").arg(programs).arg(scale).arg(pages);
-                runCase(qPrintable(label), programs, scale, pages, &pb);
-                sweep.push_back(pb);
-            }
+            for (int pages : {1, 2, 4})
+                keep(firstRun(QStringLiteral("p%1 a×%2 pages×%3").arg(programs).arg(scale).arg(pages),
+                              programs, scale, pages));
         }
     }
-    for (int frames : {10, 20, 40}) {
-        const QString label = QStringLiteral("p1 media frames %1").arg(frames);
-        runCase(qPrintable(label), 1, 1, 1, &pb, frames);
-        sweep.push_back(pb);
-    }
+    for (int frames : {10, 20, 40})
+        keep(firstRun(QStringLiteral("p1 media frames %1").arg(frames), 1, 1, 1, frames));
+    std::vector<double> sweep = timeAndReport(cases);
     if (qEnvironmentVariable("BENCH_ONLY").isEmpty()
         || QStringLiteral("video 750 x 256x128").contains(qEnvironmentVariable("BENCH_ONLY"))) {
         KAVScreen *s = screen(512, 256, 2, 7);
         add(area(program(s), 4, QRect(0, 0, 256, 128), QStringLiteral("0-0-0"),
                  QStringLiteral("0"), QStringLiteral("0-0-0")),
             videoItem(video(750, QSize(256, 128))));
-        runCase("video 750 x 256x128", 1, 1, 1, &pb, 0, s);
+        std::vector<std::unique_ptr<Case>> video;
+        video.push_back(firstRun(QStringLiteral("video 750 x 256x128"), 1, 1, 1, 0, s));
+        timeAndReport(video);
     }
+    if (sweep.empty())
+        return 0;
     std::sort(sweep.begin(), sweep.end());
     const double median = sweep[sweep.size() / 2];
     std::printf("\nown ns per plane byte: min %.2f, median %.2f, max %.2f (±25 %% of the median: "
