@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -819,11 +820,7 @@ void GenerateRun::blocks()
         uchar *slot = reinterpret_cast<uchar *>(m_out.data()) + tables.value(it.key());
         for (qsizetype k = 0; k < count; ++k) {
             const quint32 link = links[k] == GenerateData::kZeroRow ? zeroLink : base + links[k];
-            slot[0] = uchar(link >> 24);
-            slot[1] = uchar(link >> 16);
-            slot[2] = uchar(link >> 8);
-            slot[3] = uchar(link);
-            slot += 4;
+            qToBigEndian(link, slot + 4 * k);
         }
         BigBuffer::ensureRoom(m_out, part.codedBytes);
         m_out.append(m_coded.constData() + part.codedAt, int(part.codedBytes));
