@@ -197,6 +197,35 @@ inline void copyRow(uchar *dest, const uchar *source, int n)
         dest[i] = source[i];
 }
 
+// For a picture row equal to the one above it: each plane's previous row copied to this
+// row, the common lengths as words of known size.
+template <int N>
+inline void repeatRowOf(uchar *const *planes, int count, qsizetype to, qsizetype from)
+{
+    for (int k = 0; k < count; ++k)
+        std::memcpy(planes[k] + to, planes[k] + from, N);
+}
+
+inline void repeatRow(uchar *const *planes, int count, int rowBytes, int row)
+{
+    const qsizetype to = qsizetype(row) * rowBytes;
+    const qsizetype from = to - rowBytes;
+    switch (rowBytes) {
+    case 8:
+        repeatRowOf<8>(planes, count, to, from);
+        break;
+    case 16:
+        repeatRowOf<16>(planes, count, to, from);
+        break;
+    case 32:
+        repeatRowOf<32>(planes, count, to, from);
+        break;
+    default:
+        for (int k = 0; k < count; ++k)
+            copyRow(planes[k] + to, planes[k] + from, rowBytes);
+    }
+}
+
 // Plane rows of one picture row lie a whole plane apart in the output, so writing them byte
 // by byte would keep evicting each other from the cache; they are packed into one small
 // staging block first and copied out whole.
@@ -320,9 +349,7 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
                 // between lines of text) takes that row's plane rows.
                 if (r > 0
                     && std::memcmp(src.constScanLine(y), src.constScanLine(y - 1), lineBytes) == 0) {
-                    for (int k = 0; k < count; ++k)
-                        copyRow(planes[k] + qsizetype(r) * rb, planes[k] + qsizetype(r - 1) * rb,
-                                rb);
+                    repeatRow(planes, count, rb, r);
                     continue;
                 }
                 packRow32(paddedRow(src, y, scratch, 0), groups, channels, greyBits, planes,

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstring>
 #include "generate/GenerateData.h"
 #include "support/TestSupport.h"
@@ -141,12 +142,14 @@ void TestBitPlanes::randomPicturesDecodeBack()
     const int effects[] = {0, 14, 17, 18, 19, 20, 25};
     QJsonArray cases;
     QVector<QVector<int>> expected;
-    for (int i = 0; i < 160; ++i) {
-        const int c = rng.bounded(1, 4);
-        const int g = rng.bounded(1, 9);
+    for (int i = 0; i < 168; ++i) {
+        const bool large = i >= 160; // full-colour bands of the common widths, some past 32 KiB
+        const int c = large ? 3 : rng.bounded(1, 4);
+        const int g = large ? rng.bounded(6, 9) : rng.bounded(1, 9);
         // every fourth picture wide enough for the groups packed several at a time
-        const int w = i % 4 == 3 ? rng.bounded(34, 160) : rng.bounded(1, 34);
-        const int h = rng.bounded(1, 41);
+        const int w = large ? std::array<int, 4>{64, 128, 256, 200}[i % 4]
+                            : i % 4 == 3 ? rng.bounded(34, 160) : rng.bounded(1, 34);
+        const int h = large ? rng.bounded(40, 100) : rng.bounded(1, 41);
         const int effect = effects[rng.bounded(7)];
         const int band = (i % 2 && h > 1) ? h / (1 + rng.bounded(qMin(h, 4))) : rng.bounded(1, h + 3);
         const QImage img = randomImage(rng, w, h);
