@@ -330,6 +330,22 @@ std::vector<double> timeAndReport(std::vector<std::unique_ptr<Case>> &cases)
     return perByte;
 }
 
+// The spread of the sweep's time per plane byte about its median.
+void printBand(const char *name, std::vector<double> values)
+{
+    if (values.empty())
+        return;
+    std::sort(values.begin(), values.end());
+    const double median = values[values.size() / 2];
+    const auto outside = std::count_if(values.begin(), values.end(), [median](double v) {
+        return v < median * 0.75 || v > median * 1.25;
+    });
+    std::printf("  %-30s min %.2f, median %.2f, max %.2f; %d of %d outside ±25 %% of the median "
+                "(%.2f..%.2f)\n",
+                name, values.front(), median, values.back(), int(outside), int(values.size()),
+                median * 0.75, median * 1.25);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -378,11 +394,12 @@ int main(int argc, char **argv)
         video.push_back(firstRun(QStringLiteral("video 750 x 256x128"), 1, 1, 1, 0, s));
         timeAndReport(video);
     }
-    if (sweep.empty())
-        return 0;
-    std::sort(sweep.begin(), sweep.end());
-    const double median = sweep[sweep.size() / 2];
-    std::printf("\nown ns per plane byte: min %.2f, median %.2f, max %.2f (±25 %% of the median: "
-                "%.2f..%.2f)\n", sweep.front(), median, sweep.back(), median * 0.75, median * 1.25);
+    std::vector<double> pictures, media;
+    for (size_t i = 0; i < cases.size(); ++i)
+        (cases[i]->label.contains(QLatin1String("media")) ? media : pictures).push_back(sweep[i]);
+    std::printf("\nown ns per plane byte\n");
+    printBand("whole sweep", sweep);
+    printBand("programs x area size x pages", pictures);
+    printBand("frames", media);
     return 0;
 }
