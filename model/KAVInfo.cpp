@@ -245,7 +245,12 @@ KAVInfo::~KAVInfo() = default;
 KAVInfo *KAVInfo::clone(QObject *parent, bool packSheet) const
 {
     auto *copy = new KAVInfo(Blank{}, m_languageIndex, parent);
-    copy->setParaString(paraString(packSheet), packSheet);
+    // Fields hold no separator, so they are what their text reads back as; only a sheet's
+    // table has a stored form to go through.
+    if (type() == Sheet)
+        copy->setParaString(paraString(packSheet), packSheet);
+    else
+        copy->setParaFields(m_fields, false);
     return copy;
 }
 
@@ -456,7 +461,12 @@ void KAVInfo::setDefaultPara(int type)
 
 void KAVInfo::setParaString(const QString &text, bool unpackSheet)
 {
-    m_fields = text.split(separator(), Qt::KeepEmptyParts);
+    setParaFields(text.split(separator(), Qt::KeepEmptyParts), unpackSheet);
+}
+
+void KAVInfo::setParaFields(QStringList fields, bool unpackSheet)
+{
+    m_fields = std::move(fields);
     int t = m_fields.at(0).toInt(nullptr, 10);
     const int count = m_fields.size();
 

@@ -127,8 +127,8 @@ public:
     KAVInfo(int type, int languageIndex, QObject *parent = nullptr);
     ~KAVInfo() override;
 
-    // A deep copy made through the text form; packSheet: a sheet's table goes through its
-    // stored (packed) form on the way.
+    // A deep copy, as its text form would read back; packSheet: a sheet's table goes through
+    // its stored (packed) form on the way.
     KAVInfo *clone(QObject *parent = nullptr, bool packSheet = true) const;
 
     // ---- text form -----------------------------------------------------------------
@@ -274,6 +274,8 @@ private:
     {
     };
     KAVInfo(Blank, int languageIndex, QObject *parent);
+    // setParaString over a text already split into its fields.
+    void setParaFields(QStringList fields, bool unpackSheet);
     // The sensor entries, short lists repaired for the sensor's kind: safe to index.
     QStringList repairedSensorEntries() const;
     int index(Field field) const;           // for this item's type, -1 when absent
