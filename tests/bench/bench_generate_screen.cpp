@@ -330,6 +330,15 @@ std::vector<double> timeAndReport(std::vector<std::unique_ptr<Case>> &cases)
     return perByte;
 }
 
+// A case timed on its own (none when BENCH_ONLY left it out).
+void timeAndReport(std::unique_ptr<Case> c)
+{
+    std::vector<std::unique_ptr<Case>> one;
+    if (c)
+        one.push_back(std::move(c));
+    timeAndReport(one);
+}
+
 // The spread of the sweep's time per plane byte about its median.
 void printBand(const char *name, std::vector<double> values)
 {
@@ -362,11 +371,7 @@ int main(int argc, char **argv)
                 "total ms", "drawer", "own 1st", "own ms", "U bytes", "inline", "output", "ratio",
                 "reuse", "own/cpy", "1st/cpy", "total/cpy", "VmHWM+KiB", "ns/B", "bound KiB",
                 "own<=40x mem<=bound");
-    std::vector<std::unique_ptr<Case>> headline;
-    headline.push_back(firstRun(QStringLiteral("whole screen 8x8"), 8, 1, 3, 20));
-    if (!headline.back())
-        headline.clear();
-    timeAndReport(headline);
+    timeAndReport(firstRun(QStringLiteral("whole screen 8x8"), 8, 1, 3, 20));
     if (qEnvironmentVariableIsSet("BENCH_HEADLINE_ONLY"))
         return 0;
     std::vector<std::unique_ptr<Case>> cases;
@@ -390,13 +395,13 @@ int main(int argc, char **argv)
         add(area(program(s), 4, QRect(0, 0, 256, 128), QStringLiteral("0-0-0"),
                  QStringLiteral("0"), QStringLiteral("0-0-0")),
             videoItem(video(750, QSize(256, 128))));
-        std::vector<std::unique_ptr<Case>> video;
-        video.push_back(firstRun(QStringLiteral("video 750 x 256x128"), 1, 1, 1, 0, s));
-        timeAndReport(video);
+        timeAndReport(firstRun(QStringLiteral("video 750 x 256x128"), 1, 1, 1, 0, s));
     }
     std::vector<double> pictures, media;
     for (size_t i = 0; i < cases.size(); ++i)
         (cases[i]->label.contains(QLatin1String("media")) ? media : pictures).push_back(sweep[i]);
+    if (sweep.empty())
+        return 0;
     std::printf("\nown ns per plane byte\n");
     printBand("whole sweep", sweep);
     printBand("programs x area size x pages", pictures);
