@@ -45,8 +45,7 @@ QString capacityText(qint64 size)
 bool sendPiece(QTcpSocket &s, const char *data, qint64 size, int waitMs)
 {
     const int fd = int(s.socketDescriptor());
-    QElapsedTimer t;
-    t.start();
+    QElapsedTimer t; // started at the first wait: most pieces never wait
     while (size > 0) {
         const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
@@ -56,6 +55,8 @@ bool sendPiece(QTcpSocket &s, const char *data, qint64 size, int waitMs)
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return false;
+        if (!t.isValid())
+            t.start();
         const qint64 left = waitMs - t.elapsed();
         if (left <= 0)
             return false;
@@ -183,6 +184,11 @@ void KAVTransferReporter::queue(Pending &&p)
     }
     if (wake)
         QMetaObject::invokeMethod(this, "scheduleFlush", Qt::QueuedConnection);
+}
+
+void KAVTransferReporter::flushNow()
+{
+    QMetaObject::invokeMethod(this, &KAVTransferReporter::flushProgress, Qt::QueuedConnection);
 }
 
 void KAVTransferReporter::scheduleFlush()
@@ -539,6 +545,7 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
                 report->postTransferProgress(offset, size, int(offset), int(size));
             }
         }
+        report->flushNow();
         if (!readReply(s, t.finalReplyMs, &reply)) {
             end(QStringLiteral("send data failed 2"));
             return;

@@ -32,6 +32,10 @@ public:
     // Emits what is queued now (GUI thread): before a task's other reports, so that they
     // keep their order.
     void flushProgress();
+    // From the pool thread when a run of pieces is out and the task waits for the
+    // controller: the GUI thread emits what is queued at once instead of with the task's
+    // end report, which would wait for it.
+    void flushNow();
 
     // The GUI thread emits what is queued this long after the first report of a batch.
     static constexpr int kFlushMs = 4;
