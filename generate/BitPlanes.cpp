@@ -264,6 +264,15 @@ QImage as32Bit(const QImage &image)
 
 // Row y of the picture as 32-bit pixels filled to a multiple of 8; rows that need no
 // fill are read in place, the others go through the one scratch row.
+// Whether two rows of 32-bit pixels (at least one pixel) hold the same bytes.
+inline bool samePixels(const uchar *a, const uchar *b, size_t n)
+{
+    quint32 x, y;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    return x == y && std::memcmp(a + 4, b + 4, n - 4) == 0;
+}
+
 const quint32 *paddedRow(const QImage &img, int y, QVector<quint32> &scratch, int offset)
 {
     const quint32 *line = reinterpret_cast<const quint32 *>(img.constScanLine(y));
@@ -342,18 +351,25 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
         for (int k = 0; k < count; ++k)
             planes[k] = staged.data() + k * stride;
         const size_t lineBytes = size_t(w) * 4;
+        const uchar *bits = src.constBits();
+        const qsizetype stepBytes = src.bytesPerLine();
         for (int band = 0; band < bands; ++band) {
             for (int r = 0; r < bh; ++r) {
                 const int y = band * bh + r;
+                const uchar *line = bits + y * stepBytes;
                 // A row of the same pixels as the one above it (backgrounds, the space
-                // between lines of text) takes that row's plane rows.
-                if (r > 0
-                    && std::memcmp(src.constScanLine(y), src.constScanLine(y - 1), lineBytes) == 0) {
+                // between lines of text) takes that row's plane rows. Rows of a picture
+                // mostly differ in their first pixels, which are looked at before the call.
+                if (r > 0 && samePixels(line, line - stepBytes, lineBytes)) {
                     repeatRow(planes, count, rb, r);
                     continue;
                 }
-                packRow32(paddedRow(src, y, scratch, 0), groups, channels, greyBits, planes,
-                          qsizetype(r) * rb);
+                const quint32 *pixels = reinterpret_cast<const quint32 *>(line);
+                if (!scratch.isEmpty()) {
+                    std::memcpy(scratch.data(), line, lineBytes);
+                    pixels = scratch.constData();
+                }
+                packRow32(pixels, groups, channels, greyBits, planes, qsizetype(r) * rb);
             }
             uchar *to = base + band * bandBytes;
             if (stride == planeBytes) {
