@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "generate/BitPlanes.h"
 #include "generate/ClockAreaWriter.h"
@@ -775,6 +778,35 @@ QByteArray GenerateRun::phoneMessage() const
     return out;
 }
 
+namespace {
+
+// A block's slot table: each row's link counted from base, the zero row's zeroLink, as
+// big-endian words. One slot per plane row, so small areas have many of them.
+void writeSlots(const quint32 *links, qsizetype count, quint32 base, quint32 zeroLink, uchar *slot)
+{
+    qsizetype k = 0;
+#ifdef __SSE2__
+    const __m128i zeroRow = _mm_set1_epi32(int(GenerateData::kZeroRow));
+    const __m128i zero = _mm_set1_epi32(int(zeroLink));
+    const __m128i from = _mm_set1_epi32(int(base));
+    for (; k + 4 <= count; k += 4) {
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i *>(links + k));
+        const __m128i isZero = _mm_cmpeq_epi32(l, zeroRow);
+        __m128i v = _mm_or_si128(_mm_and_si128(isZero, zero), _mm_andnot_si128(isZero, _mm_add_epi32(l, from)));
+        // bytes 3 2 1 0 of each word: its halves swapped, then the bytes of each half
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(slot + 4 * k), v);
+    }
+#endif
+    for (; k < count; ++k) {
+        const quint32 link = links[k] == GenerateData::kZeroRow ? zeroLink : base + links[k];
+        qToBigEndian(link, slot + 4 * k);
+    }
+}
+
+} // namespace
+
 void GenerateRun::blocks()
 {
     const int zero = int(m_out.size());
@@ -818,10 +850,7 @@ void GenerateRun::blocks()
         const qsizetype count = part.plain / rowBytes;
         const quint32 base = quint32(m_out.size() - 1);
         uchar *slot = reinterpret_cast<uchar *>(m_out.data()) + tables.value(it.key());
-        for (qsizetype k = 0; k < count; ++k) {
-            const quint32 link = links[k] == GenerateData::kZeroRow ? zeroLink : base + links[k];
-            qToBigEndian(link, slot + 4 * k);
-        }
+        writeSlots(links, count, base, zeroLink, slot);
         BigBuffer::ensureRoom(m_out, part.codedBytes);
         m_out.append(m_coded.constData() + part.codedAt, int(part.codedBytes));
         plain += part.plain;

@@ -34,6 +34,18 @@ inline quint32 sumBytes(const uchar *bytes, qsizetype n)
     return quint32(sum);
 }
 
+// n copies of a link: the runs of equal rows of a background are whole planes long.
+inline void fillLinks(quint32 *to, qsizetype n, quint32 link)
+{
+#ifdef __SSE2__
+    const __m128i four = _mm_set1_epi32(int(link));
+    for (; n >= 4; n -= 4, to += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), four);
+#endif
+    for (; n > 0; --n)
+        *to++ = link;
+}
+
 inline quint64 mixWord(quint64 h, const uchar *at)
 {
     quint64 w;
@@ -369,7 +381,7 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links, const uch
             const qsizetype end = std::min(units, i + m_untilClear);
             const qsizetype j = i + 1
                 + firstDifference(data + (i + 1) * rb, row, (end - i - 1) * rb) / rb;
-            std::fill(links + i, links + j, links[i - 1]);
+            fillLinks(links + i, j - i, links[i - 1]);
             m_reused += lastReused ? int(j - i) : 0;
             m_untilClear -= j - i;
             i = j - 1;
