@@ -262,8 +262,6 @@ QImage as32Bit(const QImage &image)
     return is32Bit(image.format()) ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
 
-// Row y of the picture as 32-bit pixels filled to a multiple of 8; rows that need no
-// fill are read in place, the others go through the one scratch row.
 // Whether two rows of 32-bit pixels (at least one pixel) hold the same bytes.
 inline bool samePixels(const uchar *a, const uchar *b, size_t n)
 {
@@ -273,12 +271,14 @@ inline bool samePixels(const uchar *a, const uchar *b, size_t n)
     return x == y && std::memcmp(a + 4, b + 4, n - 4) == 0;
 }
 
-const quint32 *paddedRow(const QImage &img, int y, QVector<quint32> &scratch, int offset)
+// A row of width 32-bit pixels filled to a multiple of 8; rows that need no fill are read
+// in place, the others go through the one scratch row.
+inline const quint32 *paddedRow(const uchar *line, int width, QVector<quint32> &scratch,
+                                int offset)
 {
-    const quint32 *line = reinterpret_cast<const quint32 *>(img.constScanLine(y));
     if (scratch.isEmpty())
-        return line;
-    std::memcpy(scratch.data() + offset, line, size_t(img.width()) * 4);
+        return reinterpret_cast<const quint32 *>(line);
+    std::memcpy(scratch.data() + offset, line, size_t(width) * 4);
     return scratch.constData();
 }
 
@@ -364,12 +364,8 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
                     repeatRow(planes, count, rb, r);
                     continue;
                 }
-                const quint32 *pixels = reinterpret_cast<const quint32 *>(line);
-                if (!scratch.isEmpty()) {
-                    std::memcpy(scratch.data(), line, lineBytes);
-                    pixels = scratch.constData();
-                }
-                packRow32(pixels, groups, channels, greyBits, planes, qsizetype(r) * rb);
+                packRow32(paddedRow(line, w, scratch, 0), groups, channels, greyBits, planes,
+                          qsizetype(r) * rb);
             }
             uchar *to = base + band * bandBytes;
             if (stride == planeBytes) {
@@ -390,8 +386,8 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
                     planes[c * greyBits + b] =
                         bandBase + ((qsizetype(c) * greyBits + b) * bh + r) * rb;
             }
-            packRow32(paddedRow(src, band * bh + r, scratch, 0), groups, channels, greyBits,
-                      stage.rows(channels * greyBits));
+            packRow32(paddedRow(src.constScanLine(band * bh + r), w, scratch, 0), groups, channels,
+                      greyBits, stage.rows(channels * greyBits));
             stage.copyOut(planes, channels * greyBits);
         }
     }
@@ -425,7 +421,8 @@ bool imageToPlanes(const QImage &image, QByteArray &red, QByteArray &green, QByt
             for (int b = 0; b < greyBits; ++b)
                 planes[c * greyBits + b] = bases[c] + (qsizetype(b) * h + y) * rb;
         }
-        packRow32(paddedRow(src, y, scratch, offset), rb, 3, greyBits, stage.rows(3 * greyBits));
+        packRow32(paddedRow(src.constScanLine(y), w, scratch, offset), rb, 3, greyBits,
+                  stage.rows(3 * greyBits));
         stage.copyOut(planes, 3 * greyBits);
     }
     return true;

@@ -782,7 +782,8 @@ namespace {
 
 // A block's slot table: each row's link counted from base, the zero row's zeroLink, as
 // big-endian words. One slot per plane row, so small areas have many of them.
-void writeSlots(const quint32 *links, qsizetype count, quint32 base, quint32 zeroLink, uchar *slot)
+void writeSlots(const quint32 *links, qsizetype count, quint32 base, quint32 zeroLink,
+                uchar *slot)
 {
     qsizetype k = 0;
 #ifdef __SSE2__
@@ -792,7 +793,8 @@ void writeSlots(const quint32 *links, qsizetype count, quint32 base, quint32 zer
     for (; k + 4 <= count; k += 4) {
         const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i *>(links + k));
         const __m128i isZero = _mm_cmpeq_epi32(l, zeroRow);
-        __m128i v = _mm_or_si128(_mm_and_si128(isZero, zero), _mm_andnot_si128(isZero, _mm_add_epi32(l, from)));
+        __m128i v = _mm_or_si128(_mm_and_si128(isZero, zero),
+                                 _mm_andnot_si128(isZero, _mm_add_epi32(l, from)));
         // bytes 3 2 1 0 of each word: its halves swapped, then the bytes of each half
         v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
         v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
