@@ -5,7 +5,8 @@
 // Prints one row per mode and image size: bound MB/s, program MB/s, their ratio and the
 // program's peak memory growth as a multiple of the image. The rates are the best of the
 // repeats; "med ratio" is the median over the repeats of each run's ratio (the reference
-// sender and the program run back to back, so a burst of load hits both alike). A mode
+// sender and the program run back to back, so a burst of load hits both alike). The
+// repeats are spread over BENCH_PASSES passes through the modes (3 by default). A mode
 // name (or its beginning, e.g. "direct pull") runs only the matching modes.
 #include <QApplication>
 #include <QDir>
@@ -444,59 +445,89 @@ int main(int argc, char **argv)
     printf("raw loopback, one stream: %.0f MB/s\n", rawLoopback(256ll << 20));
     printf("%-20s %5s %10s %10s %7s %9s %14s\n", "mode", "MiB", "bound MB/s", "prog MB/s", "ratio", "med ratio",
            "peak growth");
+    // A row's repeats are spread over the run: the modes are gone through in passes, and
+    // within a pass the sizes of a mode take turns. A stretch in which this shared machine
+    // runs one thread slower (a minute of other guests' load, or the fake's thread sharing
+    // a processor with the sender) then falls on a few repeats of many rows, not on every
+    // repeat of one row.
+    struct Row
+    {
+        const Mode *mode;
+        int mib;
+        QByteArray file;
+        QString path;
+        double bestBound = 1e18, bestProgram = 1e18;
+        std::vector<double> ratios;
+        long growth = 0;
+    };
+    std::vector<Row> rows;
     for (const Mode &mode : modes) {
         if (!QString::fromLatin1(mode.name).startsWith(only))
             continue;
-        ask({{"op", "set"}, {"card", 3}, {"values", QJsonObject{{"pullSize", mode.pull}}}});
-        if (m->communicationMode() != mode.communication)
-            m->setCommunicationMode(mode.communication);
-        if (mode.communication == 2) {
-            // the card's connection to the reference server may have idled out: a fresh one
-            ::close(g_refClient);
-            g_refClient = ::accept(g_refListener, nullptr, nullptr);
-            QElapsedTimer w;
-            w.start();
-            while (!m->tcpServer().loggedIn().contains("BCLI") && w.elapsed() < 10000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
         for (int mib : {1, 4, 8}) {
-            const QByteArray file = firmwareFile(mib * 1048576 - 4);
-            const QString path = dir.filePath(QStringLiteral("fw%1.bin").arg(mib));
-            QFile out(path);
+            Row row{&mode, mib, firmwareFile(mib * 1048576 - 4), dir.filePath(QStringLiteral("fw%1.bin").arg(mib))};
+            QFile out(row.path);
             out.open(QIODevice::WriteOnly);
-            out.write(file);
+            out.write(row.file);
             out.close();
-            double bestBound = 1e18, bestProgram = 1e18;
-            std::vector<double> ratios;
-            long growth = 0;
-            for (int k = 0; k < repeats; ++k) {
-                ask({{"op", "clear"}});
-                QElapsedTimer t;
-                t.start();
-                if (!mode.bound(file)) {
-                    fprintf(stderr, "%s: the reference sender failed\n", mode.name);
-                    return 1;
-                }
-                const double boundMs = t.nsecsElapsed() / 1e6;
-                bestBound = std::min(bestBound, boundMs);
-                ask({{"op", "clear"}});
-                m->setTransferImage(QByteArray());
-                const Run r = mode.program(file, path);
-                if (r.ms < 0)
-                    return 1;
-                bestProgram = std::min(bestProgram, r.ms);
-                ratios.push_back(boundMs / r.ms);
-                growth = std::max(growth, r.growthKb);
-            }
-            const double mb = file.size() / 1048576.0;
-            const double boundRate = mb / (bestBound / 1000), programRate = mb / (bestProgram / 1000);
-            std::sort(ratios.begin(), ratios.end());
-            const size_t h = ratios.size() / 2;
-            const double medianRatio = ratios.size() % 2 ? ratios[h] : (ratios[h - 1] + ratios[h]) / 2;
-            printf("%-20s %5d %10.1f %10.1f %7.2f %9.2f %8.2f image\n", mode.name, mib, boundRate, programRate,
-                   programRate / boundRate, medianRatio, growth / 1024.0 / mb);
-            fflush(stdout);
+            rows.push_back(std::move(row));
         }
+    }
+    const int passes = std::clamp(
+        qEnvironmentVariableIsSet("BENCH_PASSES") ? qEnvironmentVariableIntValue("BENCH_PASSES") : 3, 1, repeats);
+    for (int pass = 0; pass < passes; ++pass) {
+        const int count = repeats / passes + (pass < repeats % passes ? 1 : 0);
+        for (const Mode &mode : modes) {
+            if (!QString::fromLatin1(mode.name).startsWith(only))
+                continue;
+            ask({{"op", "set"}, {"card", 3}, {"values", QJsonObject{{"pullSize", mode.pull}}}});
+            if (m->communicationMode() != mode.communication)
+                m->setCommunicationMode(mode.communication);
+            if (mode.communication == 2) {
+                // the card's connection to the reference server may have idled out: a fresh one
+                ::close(g_refClient);
+                g_refClient = ::accept(g_refListener, nullptr, nullptr);
+                QElapsedTimer w;
+                w.start();
+                while (!m->tcpServer().loggedIn().contains("BCLI") && w.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+            for (int k = 0; k < count; ++k) {
+                for (Row &row : rows) {
+                    if (row.mode != &mode)
+                        continue;
+                    ask({{"op", "clear"}});
+                    QElapsedTimer t;
+                    t.start();
+                    if (!mode.bound(row.file)) {
+                        fprintf(stderr, "%s: the reference sender failed\n", mode.name);
+                        return 1;
+                    }
+                    const double boundMs = t.nsecsElapsed() / 1e6;
+                    row.bestBound = std::min(row.bestBound, boundMs);
+                    ask({{"op", "clear"}});
+                    m->setTransferImage(QByteArray());
+                    const Run r = mode.program(row.file, row.path);
+                    if (r.ms < 0) {
+                        fprintf(stderr, "%s, %d MiB: the program failed\n", mode.name, row.mib);
+                        return 1;
+                    }
+                    row.bestProgram = std::min(row.bestProgram, r.ms);
+                    row.ratios.push_back(boundMs / r.ms);
+                    row.growth = std::max(row.growth, r.growthKb);
+                }
+            }
+        }
+    }
+    for (Row &row : rows) {
+        const double mb = row.file.size() / 1048576.0;
+        const double boundRate = mb / (row.bestBound / 1000), programRate = mb / (row.bestProgram / 1000);
+        std::sort(row.ratios.begin(), row.ratios.end());
+        const size_t h = row.ratios.size() / 2;
+        const double medianRatio =
+            row.ratios.size() % 2 ? row.ratios[h] : (row.ratios[h - 1] + row.ratios[h]) / 2;
+        printf("%-20s %5d %10.1f %10.1f %7.2f %9.2f %8.2f image\n", row.mode->name, row.mib, boundRate,
+               programRate, programRate / boundRate, medianRatio, row.growth / 1024.0 / mb);
     }
     ask({{"op", "quit"}});
     g_fake.waitForFinished(3000);
