@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/KAVPublicTools.h"
 #include "model/KAVResource.h"
 
 namespace {
@@ -152,7 +153,7 @@ void LEDBackground::setBackground(const QString &parameter, int width, int heigh
     m_targetSize = QSize(qMax(0, width), qMax(0, height));
     clear();
 
-    const QStringList parts = parameter.split(m_tools.separator(), Qt::KeepEmptyParts);
+    const QStringList parts = parameter.split(KAVPublicTools::fieldSeparator(), Qt::KeepEmptyParts);
     const QString &image = parts.at(0);
     const QLatin1Char dash('-');
     const QLatin1Char zero('0');

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include "model/KAVPublicTools.h"
 
 class KAVResource;
 
@@ -89,7 +88,6 @@ private:
     QVector<QImage> m_textureFrames;
     bool m_hasTexture = false;
     KAVResource *m_resource;
-    KAVPublicTools m_tools;
     // The kind of the loaded image part ("simple" frames are recoloured when drawn).
     QString m_kind;
 };
