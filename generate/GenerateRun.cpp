@@ -695,7 +695,7 @@ void GenerateRun::phoneSection()
     QElapsedTimer timer;
     timer.start();
     const QByteArray json =
-        KAVScreenJson::checksummedJson(GenerateData::screenToJson(m_clone.get()));
+        KAVScreenJson::checksummedScreenJson(m_clone.get());
     times.json += elapsedSince(timer);
     put(36 + int(json.size()), 4);
     m_out.append("DuvUvizeDiz-K)HPHMSG(V-");

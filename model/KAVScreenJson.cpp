@@ -179,6 +179,192 @@ QByteArray KAVScreenJson::checksummedJson(QJsonObject document)
     return text;
 }
 
+namespace {
+
+// The indented text QJsonDocument writes: four spaces a level, keys in the order the object
+// keeps them (sorted), strings as UTF-8 with quotes, backslashes and control characters
+// escaped, and a code unit that is half of no pair as \u with lower-case digits.
+class IndentedText
+{
+public:
+    explicit IndentedText(QByteArray &out) : m_out(out) {}
+
+    void key(const QString &name, int level)
+    {
+        m_out.append(4 * level, ' ');
+        string(name);
+        m_out.append(": ", 2);
+    }
+    // An object or array: its bracket after a key, or as an element of an array.
+    void open(char bracket) { m_out.append(bracket).append('\n'); }
+    void openElement(char bracket, int level)
+    {
+        m_out.append(4 * level, ' ');
+        open(bracket);
+    }
+    // Between the members of an object or array: after its last one, only the line end.
+    void next(bool last) { m_out.append(last ? "\n" : ",\n"); }
+    void close(char bracket, int level)
+    {
+        m_out.append(4 * level, ' ');
+        m_out.append(bracket);
+    }
+    void number(qint64 value) { m_out.append(QByteArray::number(value)); }
+    void boolean(bool value) { m_out.append(value ? "true" : "false"); }
+
+    // A member holding a text, a number or a flag, and what follows it.
+    void textMember(const QString &name, int level, const QString &value, bool last)
+    {
+        key(name, level);
+        string(value);
+        next(last);
+    }
+    void numberMember(const QString &name, int level, qint64 value, bool last)
+    {
+        key(name, level);
+        number(value);
+        next(last);
+    }
+    void flagMember(const QString &name, int level, bool value, bool last)
+    {
+        key(name, level);
+        boolean(value);
+        next(last);
+    }
+
+    void string(const QString &text)
+    {
+        static const char digits[] = "0123456789abcdef";
+        auto escaped = [this](char16_t u) {
+            const char e[6] = {'\\', 'u', digits[(u >> 12) & 15], digits[(u >> 8) & 15],
+                               digits[(u >> 4) & 15], digits[u & 15]};
+            m_out.append(e, 6);
+        };
+        m_out.append('"');
+        const QChar *at = text.constData();
+        const QChar *const end = at + text.size();
+        while (at != end) {
+            const char16_t u = at->unicode();
+            ++at;
+            if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\') {
+                m_out.append(char(u));
+            } else if (u < 0x80) {
+                char letter = 0;
+                switch (u) {
+                case '"': letter = '"'; break;
+                case '\\': letter = '\\'; break;
+                case '\b': letter = 'b'; break;
+                case '\f': letter = 'f'; break;
+                case '\n': letter = 'n'; break;
+                case '\r': letter = 'r'; break;
+                case '\t': letter = 't'; break;
+                default: break;
+                }
+                if (letter) {
+                    const char e[2] = {'\\', letter};
+                    m_out.append(e, 2);
+                } else {
+                    escaped(u);
+                }
+            } else if (u < 0x800) {
+                m_out.append(char(0xC0 | (u >> 6)));
+                m_out.append(char(0x80 | (u & 0x3F)));
+            } else if (!QChar::isSurrogate(u)) {
+                m_out.append(char(0xE0 | (u >> 12)));
+                m_out.append(char(0x80 | ((u >> 6) & 0x3F)));
+                m_out.append(char(0x80 | (u & 0x3F)));
+            } else if (QChar::isHighSurrogate(u) && at != end && at->isLowSurrogate()) {
+                const char32_t c = QChar::surrogateToUcs4(u, at->unicode());
+                ++at;
+                m_out.append(char(0xF0 | (c >> 18)));
+                m_out.append(char(0x80 | ((c >> 12) & 0x3F)));
+                m_out.append(char(0x80 | ((c >> 6) & 0x3F)));
+                m_out.append(char(0x80 | (c & 0x3F)));
+            } else {
+                escaped(u);
+            }
+        }
+        m_out.append('"');
+    }
+
+private:
+    QByteArray &m_out;
+};
+
+// The "Screen" object of screenToJson at level 1, its keys in their sorted order.
+void writeScreenText(const KAVScreen *screen, IndentedText &w)
+{
+    w.open('{');
+    w.textMember(kExtentedIOPara, 2, screen->extendedIOPara(), false);
+    w.textMember(kModBusBaudRate, 2, screen->modbusBaudRate, false);
+    w.numberMember(kModBusSlaveAddress, 2, screen->modbusSlaveAddress, false);
+    w.textMember(kModBusSlaveResponseTime, 2, screen->modbusSlaveResponseTime, false);
+    w.key(kProgram, 2);
+    w.open('[');
+    for (int p = 0; p < screen->programs.size(); ++p) {
+        const KAVProgram *program = screen->programs.at(p);
+        w.openElement('{', 3);
+        w.numberMember(kLayoutIndex, 4, program->LayoutIndex, false);
+        w.key(kRect, 4);
+        w.open('[');
+        QVector<const KAVRect *> rects;
+        for (const KAVRect *rect : program->rects)
+            if (rect)
+                rects.append(rect);
+        for (int r = 0; r < rects.size(); ++r) {
+            w.openElement('{', 5);
+            w.key(kInfo, 6);
+            w.open('[');
+            const auto &infos = rects.at(r)->infos;
+            for (int i = 0; i < infos.size(); ++i) {
+                w.openElement('{', 7);
+                w.textMember(kPara, 8, infos.at(i)->paraString(true), true);
+                w.close('}', 7);
+                w.next(i + 1 == infos.size());
+            }
+            w.close(']', 6);
+            w.next(false);
+            w.textMember(kPara, 6, rects.at(r)->paraString(), true);
+            w.close('}', 5);
+            w.next(r + 1 == rects.size());
+        }
+        w.close(']', 4);
+        w.next(false);
+        w.flagMember(kSelected, 4, program->Selected, false);
+        w.textMember(kPara, 4, program->paraString(), true);
+        w.close('}', 3);
+        w.next(p + 1 == screen->programs.size());
+    }
+    w.close(']', 2);
+    w.next(false);
+    w.textMember(kScanType, 2, screen->ScanType, false);
+    w.numberMember(kIsBothBKXCZ, 2, screen->useBKXCZ() ? 1 : 0, false);
+    w.numberMember(kMainViewEdition, 2, screen->mainViewEdition, false);
+    w.textMember(kPara, 2, screen->paraString(false), false);
+    w.flagMember(kShowSystemFonts, 2, screen->showSystemFonts, true);
+    w.close('}', 1);
+}
+
+} // namespace
+
+QByteArray KAVScreenJson::checksummedScreenJson(const KAVScreen *screen)
+{
+    // {"Checksums": sum, "Screen": {...}}: the sum is that of the text without its line.
+    QByteArray body;
+    IndentedText w(body);
+    w.key(kScreen, 1);
+    writeScreenText(screen, w);
+    body.append("\n}\n");
+    const quint32 sum = byteSum(body) + byteSum(QByteArray("{\n"));
+    QByteArray text("{\n");
+    IndentedText head(text);
+    head.key(kChecksums, 1);
+    head.number(static_cast<qint32>(sum));
+    head.next(false);
+    text.append(body);
+    return text;
+}
+
 KAVScreenJson::KAVScreenJson(KAVSettings *settings, KAVResource *resource)
     : m_settings(settings),
       m_resource(resource ? resource : KAVResource::instance()),

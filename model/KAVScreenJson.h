@@ -57,6 +57,10 @@ public:
     static void addChecksum(QJsonObject &document);
     // The indented text of document with its checksum added, written once.
     static QByteArray checksummedJson(QJsonObject document);
+    // checksummedJson(screenToJson(screen)), the same bytes, written straight from the
+    // screen: the play data embeds it on every run, and on a small screen the object tree
+    // costs as much as a tenth of the run.
+    static QByteArray checksummedScreenJson(const KAVScreen *screen);
 
     // ---- reading -------------------------------------------------------------------
     enum Status {

@@ -549,6 +549,48 @@ private slots:
                  KAVScreenJson::toIndentedJson(KAVScreenJson::screenToJson(screen.get())));
     }
 
+    // The play data's copy is written straight from the screen; Qt's own writer of the
+    // same document is the reference, down to the escapes of awkward texts.
+    void directTextEqualsTheDocumentsText_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("programs");
+        QTest::addColumn<QString>("awkward");
+        QTest::addRow("no programs") << 5u << 0 << QString();
+        QTest::addRow("one program") << 2u << 1 << QString();
+        QTest::addRow("five programs") << 9u << 5 << QString();
+        QTest::addRow("quotes and backslashes") << 3u << 2 << QStringLiteral("a \"b\" c\\d/");
+        QTest::addRow("control characters")
+            << 4u << 1 << QStringLiteral("tab\there\nline\r\b\f") + QChar(0x01) + QChar(0x1F) + QChar(0x7F);
+        QTest::addRow("beyond ASCII") << 6u << 2 << QStringLiteral("äöü 汉字 €") + QString::fromUcs4(U"\U0001F600");
+        QTest::addRow("halves of no pair")
+            << 7u << 1 << QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y") + QChar(0xDC00) + QChar(0xDBFF);
+    }
+
+    void directTextEqualsTheDocumentsText()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, programs);
+        QFETCH(QString, awkward);
+        std::unique_ptr<KAVScreen> screen(fixtures::makeScreen(m_settings, 1 + seed % 2, seed % 3 == 0, programs, 8, seed));
+        if (!awkward.isEmpty()) {
+            screen->ScanType = awkward;
+            screen->modbusBaudRate = awkward + awkward;
+            for (KAVProgram *program : screen->programs) {
+                program->bkPara = awkward;
+                if (KAVRect *rect = program->rect(0)) {
+                    rect->xczPara = awkward;
+                    if (!rect->infos.isEmpty())
+                        rect->infos.first()->setContent(awkward);
+                }
+            }
+        }
+        if (programs > 1)
+            delete std::exchange(screen->programs.last()->rects[1], nullptr); // a gap is passed over
+        QCOMPARE(KAVScreenJson::checksummedScreenJson(screen.get()),
+                 KAVScreenJson::checksummedJson(KAVScreenJson::screenToJson(screen.get())));
+    }
+
     void writerAndReaderRunOnAWorkerThread()
     {
         std::unique_ptr<KAVScreen> screen(fixtures::makeScreen(m_settings, 2, true, 3, 8, 11));
