@@ -125,6 +125,18 @@ inline qsizetype firstDifference(const uchar *a, const uchar *b, qsizetype n)
             return i;
     return n;
 }
+// A row of at most eight bytes as one word, its first byte lowest.
+inline quint64 rowWord(const uchar *row, int n)
+{
+    quint64 w = 0;
+    if (n == 8) {
+        std::memcpy(&w, row, 8);
+        return w;
+    }
+    for (int k = 0; k < n; ++k)
+        w |= quint64(row[k]) << (8 * k);
+    return w;
+}
 // 0x80 in each byte of v that is zero, nothing elsewhere.
 inline quint64 zeroBytes(quint64 v)
 {
@@ -234,16 +246,21 @@ void ReuseMap::clear()
     m_used = 0;
     if (!m_heads.empty())
         std::fill_n(m_heads.begin(), size_t(m_mask) + 1, -1);
+    m_words.clear();
 }
 
 void ReuseMap::reserve(int rows, int length)
 {
     rows = std::max(rows, 0);
-    m_entries.reserve(size_t(rows));
-    const size_t bytes = size_t(rows) * size_t(std::max(length, 0));
-    if (m_bytes.size() < bytes)
-        m_bytes.resize(bytes);
-    const int buckets = std::max(rows, int(m_entries.size()));
+    const int buckets = std::max(rows, size());
+    if (length > 0 && length <= 8) {
+        m_words.reserve(size_t(rows));
+    } else {
+        m_entries.reserve(size_t(rows));
+        const size_t bytes = size_t(rows) * size_t(std::max(length, 0));
+        if (m_bytes.size() < bytes)
+            m_bytes.resize(bytes);
+    }
     if (m_heads.empty() || quint64(bucketCount(buckets) - 1) != m_mask)
         rehash(buckets);
 }
@@ -262,10 +279,16 @@ void ReuseMap::rehash(int buckets)
     if (m_heads.size() < size_t(count))
         m_heads.resize(size_t(count));
     m_mask = quint64(count - 1);
+    m_shift = 64 - __builtin_ctzll(quint64(count));
     std::fill_n(m_heads.begin(), size_t(count), -1);
     for (int e = 0; e < int(m_entries.size()); ++e) {
         const size_t b = bucket(m_entries[size_t(e)].hash);
         m_entries[size_t(e)].next = m_heads[b];
+        m_heads[b] = e;
+    }
+    for (int e = 0; e < int(m_words.size()); ++e) {
+        const size_t b = wordBucket(m_words[size_t(e)].word);
+        m_words[size_t(e)].next = m_heads[b];
         m_heads[b] = e;
     }
 }
@@ -308,6 +331,21 @@ bool ReuseMap::findOrAdd(const uchar *row, int length, quint32 key, quint64 h, q
         }
     }
     insert(row, length, key, h, newLink);
+    return false;
+}
+
+bool ReuseMap::findOrAddWord(quint64 word, quint32 newLink, quint32 *link)
+{
+    if (m_heads.empty() || m_words.size() + 1 > size_t(m_mask) + 1)
+        rehash(2 * int(m_mask + 1));
+    int &head = m_heads[wordBucket(word)];
+    for (int e = head; e >= 0; e = m_words[size_t(e)].next)
+        if (m_words[size_t(e)].word == word) {
+            *link = m_words[size_t(e)].link;
+            return true;
+        }
+    m_words.push_back(WordEntry{word, newLink, head});
+    head = int(m_words.size()) - 1;
     return false;
 }
 
@@ -365,6 +403,10 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links, const uch
     const qsizetype units = bytes / rb;
     if (!beforeLinks)
         before = nullptr;
+    if (rb <= 8) {
+        feedWords(data, units, links, before, beforeLinks);
+        return;
+    }
     // A row equal to the one before it in the same window (flat pictures, the rows of a
     // background) takes its link without a look in the map.
     bool sameWindow = false;
@@ -377,14 +419,7 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links, const uch
         }
         const uchar *row = data + i * rb;
         if (sameWindow && sameBytes(row, row - rb, rb)) {
-            // the whole run of them, up to the window's end
-            const qsizetype end = std::min(units, i + m_untilClear);
-            const qsizetype j = i + 1
-                + firstDifference(data + (i + 1) * rb, row, (end - i - 1) * rb) / rb;
-            fillLinks(links + i, j - i, links[i - 1]);
-            m_reused += lastReused ? int(j - i) : 0;
-            m_untilClear -= j - i;
-            i = j - 1;
+            i = takeRun(data, i, units, links, lastReused);
             continue;
         }
         if (before && m_window - m_untilClear >= units
@@ -412,17 +447,83 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links, const uch
             ++m_reused;
             continue;
         }
-        if (m_coded.size() < m_at + 2 * rb) {
-            // Room the array has is used (a step at a time, so a large reserved room is
-            // touched only where rows are written) before it grows to twice its size.
-            const qsizetype need = m_at + 2 * rb;
-            const qsizetype room = m_coded.capacity();
-            m_coded.resize(need <= room ? std::min<qsizetype>(room, need + kCodedStep)
-                                        : std::max<qsizetype>(need, 2 * m_coded.size()));
-        }
-        m_at += compressRleTo(row, rb, reinterpret_cast<uchar *>(m_coded.data()) + m_at);
+        codeRow(row);
         links[i] = link;
     }
+}
+
+// The same steps as feed(), the row's word standing for its bytes, its sum and its hash.
+void RowPass::feedWords(const uchar *data, qsizetype units, quint32 *links, const uchar *before,
+                        const quint32 *beforeLinks)
+{
+    const int rb = m_rowBytes;
+    bool sameWindow = false;
+    bool lastReused = false;
+    quint64 last = 0;
+    for (qsizetype i = 0; i < units; ++i) {
+        if (m_untilClear == 0) {
+            m_map.clear();
+            m_untilClear = m_window;
+            sameWindow = false;
+        }
+        const uchar *row = data + i * rb;
+        const quint64 word = rowWord(row, rb);
+        if (sameWindow && word == last) {
+            i = takeRun(data, i, units, links, lastReused);
+            continue;
+        }
+        last = word;
+        if (before && m_window - m_untilClear >= units && word == rowWord(before + i * rb, rb)) {
+            links[i] = beforeLinks[i];
+            lastReused = links[i] != m_zeroRowLink;
+            m_reused += lastReused ? 1 : 0;
+            --m_untilClear;
+            sameWindow = true;
+            continue;
+        }
+        --m_untilClear;
+        sameWindow = true;
+        if (word == 0) {
+            links[i] = m_zeroRowLink;
+            lastReused = false;
+            continue;
+        }
+        lastReused = true;
+        const quint32 link = m_endLink + quint32(m_at - m_start);
+        if (m_map.findOrAddWord(word, link, &links[i])) {
+            ++m_reused;
+            continue;
+        }
+        codeRow(row);
+        links[i] = link;
+    }
+}
+
+qsizetype RowPass::takeRun(const uchar *data, qsizetype i, qsizetype units, quint32 *links,
+                           bool lastReused)
+{
+    const int rb = m_rowBytes;
+    const uchar *row = data + i * rb;
+    const qsizetype end = std::min(units, i + m_untilClear);
+    const qsizetype j = i + 1 + firstDifference(data + (i + 1) * rb, row, (end - i - 1) * rb) / rb;
+    fillLinks(links + i, j - i, links[i - 1]);
+    m_reused += lastReused ? int(j - i) : 0;
+    m_untilClear -= j - i;
+    return j - 1;
+}
+
+void RowPass::codeRow(const uchar *row)
+{
+    const int rb = m_rowBytes;
+    if (m_coded.size() < m_at + 2 * rb) {
+        // Room the array has is used (a step at a time, so a large reserved room is
+        // touched only where rows are written) before it grows to twice its size.
+        const qsizetype need = m_at + 2 * rb;
+        const qsizetype room = m_coded.capacity();
+        m_coded.resize(need <= room ? std::min<qsizetype>(room, need + kCodedStep)
+                                    : std::max<qsizetype>(need, 2 * m_coded.size()));
+    }
+    m_at += compressRleTo(row, rb, reinterpret_cast<uchar *>(m_coded.data()) + m_at);
 }
 
 void RowPass::finish() { m_coded.resize(m_at); }

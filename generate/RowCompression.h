@@ -30,7 +30,7 @@ class ReuseMap
 {
 public:
     void clear();
-    int size() const { return int(m_entries.size()); }
+    int size() const { return int(m_entries.size() + m_words.size()); }
     // The link of the first stored row of that key with the same bytes.
     bool find(const uchar *row, int length, quint32 key, quint32 *link) const;
     void insert(const uchar *row, int length, quint32 key, quint32 link);
@@ -44,6 +44,9 @@ public:
     // is stored; otherwise stores it with newLink and returns false.
     bool findOrAdd(const uchar *row, int length, quint32 key, quint64 hash, quint32 newLink,
                    quint32 *link);
+    // The same for rows of at most eight bytes, kept apart and found by the row itself as one
+    // word (the pass never stores a row of zeros, so no word is 0).
+    bool findOrAddWord(quint64 word, quint32 newLink, quint32 *link);
 
 private:
     struct Entry
@@ -67,6 +70,21 @@ private:
     quint64 m_mask = 0;
     std::vector<uchar> m_bytes; // the rows, the first m_used bytes of it
     size_t m_used = 0;
+
+    // The short rows, chained from the same buckets (a pass stores rows of one length).
+    struct WordEntry
+    {
+        quint64 word;
+        quint32 link;
+        int next;
+    };
+    // The top bits of the word's product with the golden ratio: every byte counts.
+    size_t wordBucket(quint64 word) const
+    {
+        return size_t((word * 0x9E3779B97F4A7C15ULL) >> m_shift);
+    }
+    std::vector<WordEntry> m_words;
+    int m_shift = 60; // 64 - log2 of the buckets in use
 };
 
 // The row pass over one block: every unit of rowBytes(width) bytes gets a slot link. The
@@ -104,6 +122,16 @@ public:
     int reused() const { return m_reused; }
 
 private:
+    // feed() for rows of at most eight bytes, each read as one word.
+    void feedWords(const uchar *data, qsizetype units, quint32 *links, const uchar *before,
+                   const quint32 *beforeLinks);
+    // Row i and the rows after it equal to it, to the window's end, take the link of the row
+    // before i; returns the last of them.
+    qsizetype takeRun(const uchar *data, qsizetype i, qsizetype units, quint32 *links,
+                      bool lastReused);
+    // Appends the coded row to the block's coded rows.
+    void codeRow(const uchar *row);
+
     int m_rowBytes;
     qint64 m_window;
     qint64 m_untilClear; // units left in the current window

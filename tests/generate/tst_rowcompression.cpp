@@ -2,10 +2,13 @@
 #include "generate/RowCompression.h"
 #include "support/TestSupport.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 using namespace RowCompression;
 
@@ -61,6 +64,8 @@ private slots:
     void rowPassSharing();
     void rowPassInPieces();
     void rowPassWithFrameBefore();
+    void rowPassMatchesPlainStore_data();
+    void rowPassMatchesPlainStore();
     void findSameBlock();
     void manyRowsOfOneSum();
 };
@@ -257,6 +262,78 @@ void TestRowCompression::rowPassWithFrameBefore()
         QCOMPARE(links, whole.links);
         QCOMPARE(coded, whole.compressed);
         QCOMPARE(pass.reused(), whole.reused);
+    }
+}
+
+void TestRowCompression::rowPassMatchesPlainStore_data()
+{
+    QTest::addColumn<int>("width");
+    for (const int w : {8, 20, 57, 64, 65, 128, 200})
+        QTest::addRow("%d pixels", w) << w;
+}
+
+// The pass against the plainest store there is, a hash of whole rows emptied at each window:
+// rows of one sum, rows that differ in one byte only (the first, the last), zero rows, runs of
+// a row, and rows seen in an earlier window.
+void TestRowCompression::rowPassMatchesPlainStore()
+{
+    QFETCH(int, width);
+    const int rb = (width + 7) / 8, c = 3, g = 2, h = 4;
+    const int window = 6 * c * g * h;
+    QRandomGenerator rng{quint32(width)};
+    QList<QByteArray> pool;
+    for (int i = 0; i < 40; ++i) {
+        QByteArray r(rb, 0);
+        for (char &b : r)
+            b = char(rng.bounded(256));
+        pool.append(r);
+        QByteArray first = r, last = r, swapped = r;
+        first[0] = char(first.at(0) ^ 0x40);
+        last[rb - 1] = char(last.at(rb - 1) ^ 0x01);
+        std::reverse(swapped.begin(), swapped.end()); // the same sum
+        pool << first << last << swapped;
+    }
+    QByteArray data;
+    while (data.size() < 5 * window * rb) {
+        const int kind = rng.bounded(10);
+        const QByteArray r = kind == 0 ? QByteArray(rb, 0) : pool.at(rng.bounded(pool.size()));
+        data.append(kind == 1 ? r.repeated(rng.bounded(2, 60)) : r);
+    }
+    data.truncate(data.size() / rb * rb);
+
+    const quint32 zeroLink = 3, end = 5000;
+    QVector<quint32> links;
+    QByteArray coded;
+    int reused = 0;
+    QHash<QByteArray, quint32> stored;
+    for (int u = 0; u < data.size() / rb; ++u) {
+        if (u % window == 0)
+            stored.clear();
+        const QByteArray row = data.mid(u * rb, rb);
+        if (row.count('\0') == rb) {
+            links.append(zeroLink);
+        } else if (stored.contains(row)) {
+            links.append(stored.value(row));
+            ++reused;
+        } else {
+            links.append(end + quint32(coded.size()));
+            stored.insert(row, links.last());
+            coded.append(::coded(row));
+        }
+    }
+
+    ReuseMap map;
+    for (const int piece : {int(links.size()), c * g * h, 7}) {
+        QByteArray out;
+        QVector<quint32> got(links.size());
+        RowPass pass(c, g, h, width, got.size(), zeroLink, end, map, out);
+        for (int k = 0; k < got.size(); k += piece)
+            pass.feed(reinterpret_cast<const uchar *>(data.constData()) + k * rb,
+                      qMin(piece, int(got.size()) - k) * rb, got.data() + k);
+        pass.finish();
+        QCOMPARE(got, links);
+        QCOMPARE(out, coded);
+        QCOMPARE(pass.reused(), reused);
     }
 }
 
