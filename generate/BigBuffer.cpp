@@ -17,8 +17,8 @@ namespace BigBuffer {
 namespace {
 // The most room taken ahead; a buffer that needs more grows as arrays do.
 constexpr qsizetype kMostRoom = qsizetype(256) << 20;
-// The largest room kept between runs, and how many are kept.
-constexpr qsizetype kKeptRoom = qsizetype(64) << 20;
+// The largest room kept between runs (any room taken ahead), and how many are kept.
+constexpr qsizetype kKeptRoom = kMostRoom;
 constexpr int kKeptRooms = 4;
 
 QMutex &keptLock()

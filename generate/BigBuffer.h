@@ -20,9 +20,11 @@ void ensureRoom(QByteArray &buffer, qsizetype more);
 
 // Rooms that runs empty at their end: the four largest are kept for the next run to take,
 // so that a screen generated again and again writes pages the process already has instead
-// of fresh ones. Only rooms of at most keptRoomBytes() are kept (four times that much
-// memory, at most, stays with the process between runs); keep() empties buffer whether or
-// not its room is kept, and keeps no room that another array still shares.
+// of fresh ones, however large its image (a room that had to grow is kept too, or every run
+// would grow it again). Only rooms of at most keptRoomBytes(), the most room taken ahead,
+// are kept: the memory they hold between runs is what the runs wrote into them. keep()
+// empties buffer whether or not its room is kept, and keeps no room that another array
+// still shares.
 void keep(QByteArray &buffer);
 // buffer (empty) gets the kept room if it holds bytes, otherwise room as reserve() makes it.
 void take(QByteArray &buffer, qsizetype bytes);

@@ -79,7 +79,8 @@ void TestBigBuffer::keptRoom_data()
     QTest::addColumn<bool>("shared");
     QTest::addColumn<bool>("kept");
     const qsizetype most = BigBuffer::keptRoomBytes();
-    QTest::newRow("a run's room") << most << false << true;
+    QTest::newRow("a run's room") << (qsizetype(64) << 20) << false << true;
+    QTest::newRow("the most taken ahead") << most << false << true;
     QTest::newRow("a small room") << qsizetype(70000) << false << true;
     QTest::newRow("larger than is kept") << most + 4096 << false << false;
     QTest::newRow("still shared") << qsizetype(70000) << true << false;
@@ -92,7 +93,10 @@ void TestBigBuffer::keptRoom()
     QFETCH(bool, kept);
     dropKeptRoom();
     QByteArray run;
-    BigBuffer::take(run, room);
+    if (room > BigBuffer::keptRoomBytes())
+        run.reserve(int(room)); // grown past the room taken ahead, as arrays grow
+    else
+        BigBuffer::take(run, room);
     const int capacity = run.capacity();
     QVERIFY(capacity >= room);
     run.append(QByteArray(5000, 'p'));
@@ -118,6 +122,8 @@ void TestBigBuffer::keptRoom()
     // a run that asks for more than the kept room takes fresh room and leaves the kept one
     const int keptCapacity = next.capacity();
     BigBuffer::keep(next);
+    if (keptCapacity >= BigBuffer::keptRoomBytes())
+        return; // no more is taken ahead
     QByteArray larger;
     BigBuffer::take(larger, qsizetype(keptCapacity) + 1);
     QVERIFY(larger.capacity() > keptCapacity);
