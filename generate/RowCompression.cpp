@@ -143,6 +143,15 @@ inline quint64 zeroBytes(quint64 v)
     const quint64 low = 0x7F7F7F7F7F7F7F7FULL;
     return ~(((v & low) + low) | v | low);
 }
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+// Flags for the places of an eight-byte row (read as a word) where coding starts: a byte
+// equal to the next one or the escape. Only the first five places count (runs are looked
+// for while more than three bytes are left), so with no flag the row is coded as it is.
+inline quint64 codingStarts(quint64 w)
+{
+    return (zeroBytes(w ^ (w >> 8)) | zeroBytes(w ^ 0xA5A5A5A5A5A5A5A5ULL)) & 0x8080808080ULL;
+}
+#endif
 } // namespace
 
 quint32 byteSum(const uchar *bytes, qsizetype n) { return sumBytes(bytes, n); }
@@ -160,8 +169,7 @@ int compressRleTo(const uchar *s, int n, uchar *dst)
         // makes them plain, and an 8-byte row is then copied whole.
         quint64 w;
         std::memcpy(&w, s, 8);
-        const quint64 flags =
-            (zeroBytes(w ^ (w >> 8)) | zeroBytes(w ^ 0xA5A5A5A5A5A5A5A5ULL)) & 0x8080808080ULL;
+        const quint64 flags = codingStarts(w);
         if (flags == 0 && n == 8) {
             std::memcpy(dst, s, 8);
             return 8;
@@ -246,7 +254,7 @@ void ReuseMap::clear()
     m_used = 0;
     if (!m_heads.empty())
         std::fill_n(m_heads.begin(), size_t(m_mask) + 1, -1);
-    m_words.clear();
+    m_wordCount = 0;
 }
 
 void ReuseMap::reserve(int rows, int length)
@@ -254,7 +262,8 @@ void ReuseMap::reserve(int rows, int length)
     rows = std::max(rows, 0);
     const int buckets = std::max(rows, size());
     if (length > 0 && length <= 8) {
-        m_words.reserve(size_t(rows));
+        if (m_words.size() < size_t(bucketCount(buckets)))
+            m_words.resize(size_t(bucketCount(buckets)));
     } else {
         m_entries.reserve(size_t(rows));
         const size_t bytes = size_t(rows) * size_t(std::max(length, 0));
@@ -263,6 +272,15 @@ void ReuseMap::reserve(int rows, int length)
     }
     if (m_heads.empty() || quint64(bucketCount(buckets) - 1) != m_mask)
         rehash(buckets);
+    m_wordRoom = int(std::min<quint64>(m_words.size(), m_mask + 1));
+}
+
+void ReuseMap::growWords()
+{
+    rehash(2 * int(m_mask + 1));
+    if (m_words.size() < size_t(m_mask) + 1)
+        m_words.resize(size_t(m_mask) + 1);
+    m_wordRoom = int(m_mask + 1);
 }
 
 int ReuseMap::bucketCount(int rows)
@@ -286,7 +304,8 @@ void ReuseMap::rehash(int buckets)
         m_entries[size_t(e)].next = m_heads[b];
         m_heads[b] = e;
     }
-    for (int e = 0; e < int(m_words.size()); ++e) {
+    m_wordRoom = int(std::min<quint64>(m_words.size(), m_mask + 1));
+    for (int e = 0; e < m_wordCount; ++e) {
         const size_t b = wordBucket(m_words[size_t(e)].word);
         m_words[size_t(e)].next = m_heads[b];
         m_heads[b] = e;
@@ -334,21 +353,6 @@ bool ReuseMap::findOrAdd(const uchar *row, int length, quint32 key, quint64 h, q
     return false;
 }
 
-bool ReuseMap::findOrAddWord(quint64 word, quint32 newLink, quint32 *link)
-{
-    if (m_heads.empty() || m_words.size() + 1 > size_t(m_mask) + 1)
-        rehash(2 * int(m_mask + 1));
-    int &head = m_heads[wordBucket(word)];
-    for (int e = head; e >= 0; e = m_words[size_t(e)].next)
-        if (m_words[size_t(e)].word == word) {
-            *link = m_words[size_t(e)].link;
-            return true;
-        }
-    m_words.push_back(WordEntry{word, newLink, head});
-    head = int(m_words.size()) - 1;
-    return false;
-}
-
 void ReuseMap::insert(const uchar *row, int length, quint32 key, quint32 link)
 {
     insert(row, length, key, hashRow(row, length, key), link);
@@ -387,6 +391,19 @@ RowPass::RowPass(int channels, int greyBits, int blockHeight, int blockWidth, qi
     m_map.clear();
     if (m_rowBytes > 0)
         m_map.reserve(int(std::min(std::max<qint64>(units, 0), m_window)), m_rowBytes);
+}
+
+inline uchar *RowPass::codedRoom()
+{
+    if (Q_UNLIKELY(m_coded.size() < m_at + 2 * m_rowBytes)) {
+        // Room the array has is used (a step at a time, so a large reserved room is
+        // touched only where rows are written) before it grows to twice its size.
+        const qsizetype need = m_at + 2 * m_rowBytes;
+        const qsizetype room = m_coded.capacity();
+        m_coded.resize(need <= room ? std::min<qsizetype>(room, need + kCodedStep)
+                                    : std::max<qsizetype>(need, 2 * m_coded.size()));
+    }
+    return reinterpret_cast<uchar *>(m_coded.data()) + m_at;
 }
 
 void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links)
@@ -447,7 +464,7 @@ void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links, const uch
             ++m_reused;
             continue;
         }
-        codeRow(row);
+        m_at += compressRleTo(row, rb, codedRoom());
         links[i] = link;
     }
 }
@@ -494,7 +511,16 @@ void RowPass::feedWords(const uchar *data, qsizetype units, quint32 *links, cons
             ++m_reused;
             continue;
         }
-        codeRow(row);
+        uchar *to = codedRoom();
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        if (rb == 8 && codingStarts(word) == 0) {
+            std::memcpy(to, &word, 8);
+            m_at += 8;
+        } else
+#endif
+        {
+            m_at += compressRleTo(row, rb, to);
+        }
         links[i] = link;
     }
 }
@@ -512,19 +538,6 @@ qsizetype RowPass::takeRun(const uchar *data, qsizetype i, qsizetype units, quin
     return j - 1;
 }
 
-void RowPass::codeRow(const uchar *row)
-{
-    const int rb = m_rowBytes;
-    if (m_coded.size() < m_at + 2 * rb) {
-        // Room the array has is used (a step at a time, so a large reserved room is
-        // touched only where rows are written) before it grows to twice its size.
-        const qsizetype need = m_at + 2 * rb;
-        const qsizetype room = m_coded.capacity();
-        m_coded.resize(need <= room ? std::min<qsizetype>(room, need + kCodedStep)
-                                    : std::max<qsizetype>(need, 2 * m_coded.size()));
-    }
-    m_at += compressRleTo(row, rb, reinterpret_cast<uchar *>(m_coded.data()) + m_at);
-}
 
 void RowPass::finish() { m_coded.resize(m_at); }
 

@@ -30,7 +30,7 @@ class ReuseMap
 {
 public:
     void clear();
-    int size() const { return int(m_entries.size() + m_words.size()); }
+    int size() const { return int(m_entries.size()) + m_wordCount; }
     // The link of the first stored row of that key with the same bytes.
     bool find(const uchar *row, int length, quint32 key, quint32 *link) const;
     void insert(const uchar *row, int length, quint32 key, quint32 link);
@@ -46,7 +46,7 @@ public:
                    quint32 *link);
     // The same for rows of at most eight bytes, kept apart and found by the row itself as one
     // word (the pass never stores a row of zeros, so no word is 0).
-    bool findOrAddWord(quint64 word, quint32 newLink, quint32 *link);
+    inline bool findOrAddWord(quint64 word, quint32 newLink, quint32 *link);
 
 private:
     struct Entry
@@ -83,9 +83,30 @@ private:
     {
         return size_t((word * 0x9E3779B97F4A7C15ULL) >> m_shift);
     }
-    std::vector<WordEntry> m_words;
+    void growWords();
+    std::vector<WordEntry> m_words; // the first m_wordCount in use
+    int m_wordCount = 0;
+    int m_wordRoom = 0; // entries before the map grows: m_words' size, at most a bucket each
     int m_shift = 60; // 64 - log2 of the buckets in use
 };
+
+bool ReuseMap::findOrAddWord(quint64 word, quint32 newLink, quint32 *link)
+{
+    if (Q_UNLIKELY(m_wordCount >= m_wordRoom))
+        growWords();
+    int &head = m_heads[wordBucket(word)];
+    for (int e = head; e >= 0; e = m_words[size_t(e)].next)
+        if (m_words[size_t(e)].word == word) {
+            *link = m_words[size_t(e)].link;
+            return true;
+        }
+    WordEntry &added = m_words[size_t(m_wordCount)];
+    added.word = word;
+    added.link = newLink;
+    added.next = head;
+    head = m_wordCount++;
+    return false;
+}
 
 // The row pass over one block: every unit of rowBytes(width) bytes gets a slot link. The
 // reuse map is emptied when the block starts and at the start of every six-frame window
@@ -129,8 +150,8 @@ private:
     // before i; returns the last of them.
     qsizetype takeRun(const uchar *data, qsizetype i, qsizetype units, quint32 *links,
                       bool lastReused);
-    // Appends the coded row to the block's coded rows.
-    void codeRow(const uchar *row);
+    // Room for a coded row at the end of the block's coded rows.
+    uchar *codedRoom();
 
     int m_rowBytes;
     qint64 m_window;

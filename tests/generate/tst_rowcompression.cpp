@@ -326,7 +326,8 @@ void TestRowCompression::rowPassMatchesPlainStore()
     for (const int piece : {int(links.size()), c * g * h, 7}) {
         QByteArray out;
         QVector<quint32> got(links.size());
-        RowPass pass(c, g, h, width, got.size(), zeroLink, end, map, out);
+        // the last pass is told of one unit: its map grows as rows come
+        RowPass pass(c, g, h, width, piece == 7 ? 1 : got.size(), zeroLink, end, map, out);
         for (int k = 0; k < got.size(); k += piece)
             pass.feed(reinterpret_cast<const uchar *>(data.constData()) + k * rb,
                       qMin(piece, int(got.size()) - k) * rb, got.data() + k);
