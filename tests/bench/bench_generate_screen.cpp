@@ -216,6 +216,12 @@ int envInt(const char *name, int fallback)
 }
 
 // One case: its first run's figures, and the own times of the runs after it.
+// Where a case lies in the sweep (0 for the cases outside it).
+struct Where
+{
+    int programs = 0, scale = 0, pages = 0, frames = 0;
+};
+
 struct Case
 {
     QString label;
@@ -228,6 +234,7 @@ struct Case
     int output = 0;
     int reused = 0;
     std::vector<double> own;
+    Where where;
 };
 
 // A screen's first run in the process pays once for fresh pages (the image, the stores the
@@ -245,6 +252,8 @@ std::unique_ptr<Case> firstRun(const QString &label, int programs, int scale, in
     }
     auto c = std::make_unique<Case>();
     c->label = label;
+    if (!given)
+        c->where = Where{programs, scale, pages, mediaFrames};
     c->screen.reset(given ? given : build(programs, scale, pages, mediaFrames));
     GenerateData g;
     resetPeak();
@@ -355,6 +364,46 @@ void printBand(const char *name, std::vector<double> values)
                 median * 0.75, median * 1.25);
 }
 
+// Cost linear in one parameter: along each line of the sweep where only that parameter
+// changes, the time per plane byte stays within ±25 % of the line's median.
+void printAxis(const char *name, const std::vector<std::unique_ptr<Case>> &cases,
+               const std::vector<double> &sweep, int Where::*axis)
+{
+    std::vector<std::pair<QString, double>> keyed; // the other parameters, the case's value
+    for (size_t i = 0; i < cases.size() && i < sweep.size(); ++i) {
+        Where c = cases[i]->where;
+        if (c.*axis == 0)
+            continue;
+        c.*axis = 0;
+        keyed.emplace_back(QStringLiteral("%1 %2 %3 %4").arg(c.programs).arg(c.scale).arg(c.pages).arg(c.frames),
+                           sweep[i]);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    int lines = 0, values = 0, outside = 0;
+    double widest = 0;
+    for (size_t from = 0; from < keyed.size();) {
+        size_t to = from;
+        std::vector<double> line;
+        while (to < keyed.size() && keyed[to].first == keyed[from].first)
+            line.push_back(keyed[to++].second);
+        from = to;
+        if (line.size() < 2)
+            continue;
+        std::sort(line.begin(), line.end());
+        const double median = line[line.size() / 2];
+        ++lines;
+        values += int(line.size());
+        outside += int(std::count_if(line.begin(), line.end(), [median](double v) {
+            return v < median * 0.75 || v > median * 1.25;
+        }));
+        widest = std::max(widest, line.back() / line.front());
+    }
+    if (lines > 0)
+        std::printf("  %-30s %d of %d outside ±25 %% of their line's median, in %d lines; "
+                    "widest line max/min %.2f\n",
+                    name, outside, values, lines, widest);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -406,5 +455,10 @@ int main(int argc, char **argv)
     printBand("whole sweep", sweep);
     printBand("programs x area size x pages", pictures);
     printBand("frames", media);
+    std::printf("\nown ns per plane byte along each parameter, the others fixed\n");
+    printAxis("programs (1, 2, 4, 8)", cases, sweep, &Where::programs);
+    printAxis("area size (x1, x2, x4)", cases, sweep, &Where::scale);
+    printAxis("pages (x1, x2, x4)", cases, sweep, &Where::pages);
+    printAxis("frames (10, 20, 40)", cases, sweep, &Where::frames);
     return 0;
 }
