@@ -406,6 +406,24 @@ inline uchar *RowPass::codedRoom()
     return reinterpret_cast<uchar *>(m_coded.data()) + m_at;
 }
 
+inline qsizetype RowPass::takeRun(const uchar *data, qsizetype i, qsizetype units,
+                                  quint32 *links, bool lastReused)
+{
+    const int rb = m_rowBytes;
+    const qsizetype end = std::min(units, i + m_untilClear);
+    // Runs in pictures are short: a few rows are compared one by one before the rest of the
+    // run is measured 64 bytes a step.
+    qsizetype j = i + 1;
+    while (j < end && j < i + 4 && sameBytes(data + j * rb, data + (j - 1) * rb, rb))
+        ++j;
+    if (j == i + 4 && j < end)
+        j += firstDifference(data + j * rb, data + (j - 1) * rb, (end - j) * rb) / rb;
+    fillLinks(links + i, j - i, links[i - 1]);
+    m_reused += lastReused ? int(j - i) : 0;
+    m_untilClear -= j - i;
+    return j - 1;
+}
+
 void RowPass::feed(const uchar *data, qsizetype bytes, quint32 *links)
 {
     feed(data, bytes, links, nullptr, nullptr);
@@ -525,18 +543,6 @@ void RowPass::feedWords(const uchar *data, qsizetype units, quint32 *links, cons
     }
 }
 
-qsizetype RowPass::takeRun(const uchar *data, qsizetype i, qsizetype units, quint32 *links,
-                           bool lastReused)
-{
-    const int rb = m_rowBytes;
-    const uchar *row = data + i * rb;
-    const qsizetype end = std::min(units, i + m_untilClear);
-    const qsizetype j = i + 1 + firstDifference(data + (i + 1) * rb, row, (end - i - 1) * rb) / rb;
-    fillLinks(links + i, j - i, links[i - 1]);
-    m_reused += lastReused ? int(j - i) : 0;
-    m_untilClear -= j - i;
-    return j - 1;
-}
 
 
 void RowPass::finish() { m_coded.resize(m_at); }
