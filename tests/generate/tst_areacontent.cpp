@@ -2,9 +2,11 @@
 // made at test time by the ffmpeg tool; every block is read back by the independent reader
 // (tests/peers/playdata.py) and compared with what the drawer draws for the item.
 #include "editors/KAVTableModel.h"
+#include "generate/ClockAreaWriter.h"
 #include "generate/FrameArrangement.h"
 #include "generate/GenerateData.h"
 #include "model/KAVClock.h"
+#include "model/KAVLace.h"
 #include "model/KAVRandom.h"
 #include "model/KAVResource.h"
 #include "model/KAVScreenJson.h"
@@ -298,6 +300,7 @@ private slots:
     }
 
     void malformedAndEmptyKinds();
+    void borderHeightOfTheAreaText();
     void greyGifFrames();
     void turnedVideoFrames();
     void framesFittedAndCut();
@@ -347,6 +350,34 @@ void TestAreaContent::malformedAndEmptyKinds()
     // an empty frame picture reaches no division
     QCOMPARE(g.renderAreaContent(0, still, good.join(kSep), out, 0, QImage()), 0);
     QVERIFY(out.isEmpty());
+}
+
+// The area text's border part gives the clock areas their border height: "0" none, a border
+// picture two pixels high 2.
+void TestAreaContent::borderHeightOfTheAreaText()
+{
+    GenerateData g;
+    g.setPlaneFormat(2, 7);
+    LEDImageDrawer drawer(true, nullptr);
+    g.setContentDrawer(&drawer);
+    std::unique_ptr<KAVInfo> date(item(KAVInfo::Date));
+    const auto written = [&](int border) {
+        ClockAreaWriter writer(&drawer, 2, 7);
+        QByteArray out;
+        writer.render(100, date.get(), 64, 32, border, kNone, 0, out);
+        return out;
+    };
+    const QString twoPixels = QStringLiteral("lace-lace/02002001.bmp-1-2");
+    QCOMPARE(KAVLace::height(twoPixels), 2);
+    QVERIFY(written(0) != written(2));
+    for (const auto &[part, border] : {std::pair<QString, int>{QStringLiteral("0"), 0},
+                                       std::pair<QString, int>{twoPixels, 2}}) {
+        QByteArray out("old");
+        const QString text = QStringList{"3", "0,0,64,32", part, kNone, "0"}.join(kSep);
+        const int size = g.renderAreaContent(100, date.get(), text, out, 0, QImage());
+        QCOMPARE(size, int(out.size()));
+        QCOMPARE(out, written(border));
+    }
 }
 
 // A GIF shown grey: pure red, green and blue become 39, 127 and 87 (read at 8 grey bits).
