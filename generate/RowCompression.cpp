@@ -543,8 +543,6 @@ void RowPass::feedWords(const uchar *data, qsizetype units, quint32 *links, cons
     }
 }
 
-
-
 void RowPass::finish() { m_coded.resize(m_at); }
 
 BlockRows rowPass(const QByteArray &data, int channels, int greyBits, int blockHeight,

@@ -215,13 +215,13 @@ int envInt(const char *name, int fallback)
                                            : fallback;
 }
 
-// One case: its first run's figures, and the own times of the runs after it.
 // Where a case lies in the sweep (0 for the cases outside it).
 struct Where
 {
     int programs = 0, scale = 0, pages = 0, frames = 0;
 };
 
+// One case: its first run's figures, and the own times of the runs after it.
 struct Case
 {
     QString label;
