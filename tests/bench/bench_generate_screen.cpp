@@ -348,6 +348,15 @@ void timeAndReport(std::unique_ptr<Case> c)
     timeAndReport(one);
 }
 
+// How many of the values (sorted) lie outside ±25 % of their median.
+int outsideBand(const std::vector<double> &sorted)
+{
+    const double median = sorted[sorted.size() / 2];
+    return int(std::count_if(sorted.begin(), sorted.end(), [median](double v) {
+        return v < median * 0.75 || v > median * 1.25;
+    }));
+}
+
 // The spread of the sweep's time per plane byte about its median.
 void printBand(const char *name, std::vector<double> values)
 {
@@ -355,12 +364,10 @@ void printBand(const char *name, std::vector<double> values)
         return;
     std::sort(values.begin(), values.end());
     const double median = values[values.size() / 2];
-    const auto outside = std::count_if(values.begin(), values.end(), [median](double v) {
-        return v < median * 0.75 || v > median * 1.25;
-    });
+    const int outside = outsideBand(values);
     std::printf("  %-30s min %.2f, median %.2f, max %.2f; %d of %d outside ±25 %% of the median "
                 "(%.2f..%.2f)\n",
-                name, values.front(), median, values.back(), int(outside), int(values.size()),
+                name, values.front(), median, values.back(), outside, int(values.size()),
                 median * 0.75, median * 1.25);
 }
 
@@ -390,12 +397,9 @@ void printAxis(const char *name, const std::vector<std::unique_ptr<Case>> &cases
         if (line.size() < 2)
             continue;
         std::sort(line.begin(), line.end());
-        const double median = line[line.size() / 2];
         ++lines;
         values += int(line.size());
-        outside += int(std::count_if(line.begin(), line.end(), [median](double v) {
-            return v < median * 0.75 || v > median * 1.25;
-        }));
+        outside += outsideBand(line);
         widest = std::max(widest, line.back() / line.front());
     }
     if (lines > 0)
