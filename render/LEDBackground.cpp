@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/KAVPublicTools.h"
 #include "model/KAVResource.h"
@@ -398,8 +399,9 @@ QImage LEDBackground::tiledPart(const QRect &part) const
     QImage out(part.size(), QImage::Format_ARGB32);
     if (out.isNull())
         return out;
-    // Pixels of the frame are worked out one by one, as drawImageFrame would draw them on
-    // black, so that a target as large as a whole screen is never drawn.
+    // Pixels of the frame are worked out as drawImageFrame would draw them on black, so
+    // that a target as large as a whole screen is never drawn. The column of the source
+    // that each column of the part shows is worked out once, not per pixel.
     const qint64 fw = m_frameSize.width();
     const qint64 fh = m_frameSize.height();
     const qint64 sw = source.width();
@@ -408,6 +410,20 @@ QImage LEDBackground::tiledPart(const QRect &part) const
     const qint64 ph = place.height();
     const bool drawn = !source.isNull() && pw > 0 && ph > 0;
     const QRgb black = qRgb(0, 0, 0);
+    constexpr int kOutside = -2; // past the target: 0
+    constexpr int kBlack = -1;   // in the frame but not in the picture's place
+    std::vector<int> columns(size_t(part.width()));
+    for (int x = 0; x < part.width(); ++x) {
+        const qint64 tx = qint64(part.x()) + x;
+        if (tx < 0 || tx >= m_targetSize.width()) {
+            columns[size_t(x)] = kOutside;
+            continue;
+        }
+        const int fx = int(tx % fw);
+        columns[size_t(x)] = !drawn || fx < place.left() || fx > place.right()
+                                 ? kBlack
+                                 : int((2 * qint64(fx - place.x()) + 1) * sw / (2 * pw));
+    }
     for (int y = 0; y < part.height(); ++y) {
         QRgb *to = reinterpret_cast<QRgb *>(out.scanLine(y));
         const qint64 ty = qint64(part.y()) + y;
@@ -416,23 +432,16 @@ QImage LEDBackground::tiledPart(const QRect &part) const
             continue;
         }
         const int fy = int(ty % fh);
-        const bool rowInPlace = drawn && fy >= place.top() && fy <= place.bottom();
-        const QRgb *from = nullptr;
-        if (rowInPlace)
-            from = reinterpret_cast<const QRgb *>(
-                source.constScanLine(int((2 * qint64(fy - place.y()) + 1) * sh / (2 * ph))));
+        if (!drawn || fy < place.top() || fy > place.bottom()) {
+            for (int x = 0; x < part.width(); ++x)
+                to[x] = columns[size_t(x)] == kOutside ? 0 : black;
+            continue;
+        }
+        const QRgb *from = reinterpret_cast<const QRgb *>(
+            source.constScanLine(int((2 * qint64(fy - place.y()) + 1) * sh / (2 * ph))));
         for (int x = 0; x < part.width(); ++x) {
-            const qint64 tx = qint64(part.x()) + x;
-            if (tx < 0 || tx >= m_targetSize.width()) {
-                to[x] = 0;
-                continue;
-            }
-            const int fx = int(tx % fw);
-            if (!rowInPlace || fx < place.left() || fx > place.right()) {
-                to[x] = black;
-                continue;
-            }
-            to[x] = over(from[int((2 * qint64(fx - place.x()) + 1) * sw / (2 * pw))], black);
+            const int sx = columns[size_t(x)];
+            to[x] = sx >= 0 ? over(from[sx], black) : sx == kOutside ? 0 : black;
         }
     }
     return out;

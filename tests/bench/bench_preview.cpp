@@ -1,15 +1,19 @@
 // Times the last step of an area preview (program background under a 128 x 64 area,
 // composition and outline), the placeholder preview and the whole preview of a caption
 // area over the program background on screens of growing size, and prints the peak memory
-// growth of each; not a test. Run:
+// growth of each; then the whole caption preview on areas from 64 x 32 to 512 x 256, over a
+// picture program background and over none, with its 50th and 99th percentiles. Not a
+// test. Run:
 //   build/tests/bench_preview -platform offscreen [repeats, default 200]
-// Neither time nor memory should grow with the screen.
+// Neither time nor memory should grow with the screen; the caption preview of a 512 x 256
+// area over a picture background should stay within 2 ms at the 99th percentile.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -47,6 +51,34 @@ Figures measure(int repeats, const std::function<void()> &run)
     }
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], statusKb("VmHWM:") - base};
+}
+
+// A paged two-line caption (page 2) in an area of that size, centred on a screen twice as
+// large, over the program background.
+struct CaptionCase
+{
+    std::unique_ptr<KAVScreen> screen;
+    QString id;
+};
+
+CaptionCase captionCase(const QSize &area, const QString &programBackground,
+                        const QString &fontFamily)
+{
+    CaptionCase c;
+    const QSize size = area * 2;
+    c.screen.reset(renderfixtures::screen(size.width(), size.height()));
+    const QRect rect(area.width() / 2, area.height() / 2, area.width(), area.height());
+    KAVRect *r = renderfixtures::area(renderfixtures::program(c.screen.get(), programBackground),
+                                      KAVInfo::Caption, rect);
+    KAVInfo *caption = renderfixtures::add(
+        r, renderfixtures::caption(QString::fromUtf8("Welcome 欢迎光临 LED 显示屏字幕 "
+                                                     "display 今日特价 open 营业时间"),
+                                   QStringLiteral("#ff0000"), std::max(9, area.height() / 7)));
+    caption->setFontFamily(fontFamily);
+    caption->setCurrentPage(1);
+    c.id = QString::number(KAVScreenHandles::handleOf(c.screen.get()))
+           + QStringLiteral("-K)SP(V-0-K)SP(V-0-K)SP(V-0-K)SP(V-1");
+    return c;
 }
 
 } // namespace
@@ -134,5 +166,54 @@ int main(int argc, char **argv)
     std::printf("largest / smallest: finish %.2f, placeholder %.2f, caption %.2f (target at most "
                 "1.5)\n",
                 lastFinish / firstFinish, lastHolder / firstHolder, lastCaption / firstCaption);
+
+    // The whole caption preview by area size; the cases of one size take turns, so a slow
+    // stretch of the machine falls on both alike.
+    std::printf("\ncaption preview by area size, %d repeats (us)\n", repeats);
+    // Wall time and the thread's own processor time (the machine may be shared: time spent
+    // waiting for a processor shows in the first only).
+    std::printf("%-12s %10s %10s %10s %10s %12s %12s %12s %12s\n", "area", "none p50",
+                "none p99", "cpu p50", "cpu p99", "picture p50", "picture p99", "cpu p50",
+                "cpu p99");
+    const QString picture = QStringLiteral("gif-1-0");
+    double largestP99 = 0, largestCpuP99 = 0;
+    auto threadUs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+    };
+    auto percentile = [](std::vector<double> v, int p) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * size_t(p) / 100)];
+    };
+    for (const QSize area : {QSize(64, 32), QSize(128, 64), QSize(256, 128), QSize(512, 256)}) {
+        CaptionCase plain = captionCase(area, QStringLiteral("0-0-0"), fontFamily);
+        CaptionCase over = captionCase(area, picture, fontFamily);
+        LEDImageDrawer drawer(false);
+        std::vector<double> wall[2], cpu[2];
+        for (int r = -1; r < repeats; ++r) {
+            for (int k = 0; k < 2; ++k) {
+                const double c0 = threadUs();
+                QElapsedTimer t;
+                t.start();
+                QImage out;
+                drawer.drawPreview((k == 0 ? plain : over).id, &out);
+                if (r >= 0) { // the first round reads the files
+                    wall[k].push_back(t.nsecsElapsed() / 1e3);
+                    cpu[k].push_back(threadUs() - c0);
+                }
+            }
+        }
+        std::printf("%-12s %10.1f %10.1f %10.1f %10.1f %12.1f %12.1f %12.1f %12.1f\n",
+                    qPrintable(QStringLiteral("%1 x %2").arg(area.width()).arg(area.height())),
+                    percentile(wall[0], 50), percentile(wall[0], 99), percentile(cpu[0], 50),
+                    percentile(cpu[0], 99), percentile(wall[1], 50), percentile(wall[1], 99),
+                    percentile(cpu[1], 50), percentile(cpu[1], 99));
+        largestP99 = percentile(wall[1], 99);
+        largestCpuP99 = percentile(cpu[1], 99);
+    }
+    std::printf("caption preview of 512 x 256 over a picture: p99 %.2f ms wall, %.2f ms processor "
+                "(goal at most 2 ms)\n",
+                largestP99 / 1e3, largestCpuP99 / 1e3);
     return 0;
 }
