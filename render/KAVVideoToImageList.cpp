@@ -12,10 +12,32 @@ extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 namespace {
+// Frames keep their size here, so the flags choose only the colour conversion. The
+// accurate, chroma-interpolating paths cost about half as much again on large videos and
+// come no closer to the pictures a video was made from (measured on test patterns).
+constexpr int kScalerFlags = SWS_FAST_BILINEAR;
+
+// Video frames are shown opaque, whatever alpha a format carries.
+bool hasAlpha(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(format);
+    return descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
+}
+
+void makeOpaque(QImage *image)
+{
+    for (int y = 0; y < image->height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image->scanLine(y));
+        for (int x = 0; x < image->width(); ++x)
+            line[x] |= 0xff000000u;
+    }
+}
+
 KAVVideoToImageList::Factory &factorySlot()
 {
     static KAVVideoToImageList::Factory factory;
@@ -247,24 +269,30 @@ void KAVVideoToImageList::decodeFrames(int start, int count, QString &error,
     // Frames a codec still holds belong to the old position.
     avcodec_flush_buffers(m_codecContext);
 
+    // Frames are converted straight into the 32-bit format the adjusting steps take, into
+    // one image reused while nothing else holds it.
+    QImage buffer;
     int n = 0;
     auto receive = [&]() {
         while (n <= count && avcodec_receive_frame(m_codecContext, run.frame) >= 0) {
             if (n % m_frameStep == 0 && w > 0 && h > 0) {
                 run.scaler = sws_getCachedContext(
                     run.scaler, run.frame->width, run.frame->height,
-                    AVPixelFormat(run.frame->format), w, h, AV_PIX_FMT_RGB24,
-                    SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-                QImage rgb(w, h, QImage::Format_RGB888);
-                if (run.scaler && !rgb.isNull()) {
-                    uint8_t *planes[4] = {rgb.bits(), nullptr, nullptr, nullptr};
-                    int strides[4] = {int(rgb.bytesPerLine()), 0, 0, 0};
+                    AVPixelFormat(run.frame->format), w, h, AV_PIX_FMT_RGB32,
+                    kScalerFlags, nullptr, nullptr, nullptr);
+                if (buffer.isNull() || !buffer.isDetached())
+                    buffer = QImage(w, h, QImage::Format_ARGB32);
+                if (run.scaler && !buffer.isNull()) {
+                    uint8_t *planes[4] = {buffer.bits(), nullptr, nullptr, nullptr};
+                    int strides[4] = {int(buffer.bytesPerLine()), 0, 0, 0};
                     sws_scale(run.scaler, run.frame->data, run.frame->linesize, 0,
                               run.frame->height, planes, strides);
-                    QImage image = rgb.convertToFormat(QImage::Format_ARGB32);
-                    rgb = QImage();
-                    if (!image.isNull())
-                        take(image);
+                    if (hasAlpha(AVPixelFormat(run.frame->format)))
+                        makeOpaque(&buffer);
+                    // take may keep the image or adjust it into a new one; a kept one is
+                    // never written again.
+                    QImage image = buffer;
+                    take(image);
                 }
             }
             ++n;

@@ -355,6 +355,60 @@ private slots:
         QCOMPARE(numbers(frames), range(144, 150, 2));
     }
 
+    // Frames of a subsampled (4:2:0) video are the ffmpeg tool's own conversion of them to
+    // 32-bit colour with the same scaler, pixel for pixel, alpha opaque.
+    void subsampledFramesAsTheToolConverts()
+    {
+        const QString video = fixture(QStringLiteral("bframes.avi"));
+        QProcess tool;
+        tool.start(QStringLiteral("ffmpeg"),
+                   {"-nostdin", "-loglevel", "error", "-i", video, "-frames:v", "11",
+                    "-sws_flags", "fast_bilinear", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QByteArray raw = tool.readAllStandardOutput();
+        const int frameBytes = 96 * 32 * 4;
+        QCOMPARE(raw.size(), 11 * frameBytes);
+
+        KAVVideoToImageList reader;
+        reader.openVideo(video);
+        QList<QImage> frames;
+        QString error;
+        reader.decodeImages(0, 10, frames, error, QString(), 0, 0, 0, 1.0, 96, 32, -1, 8);
+        QCOMPARE(frames.size(), 6);
+        for (int i = 0; i < frames.size(); ++i) {
+            const QImage expected =
+                QImage(reinterpret_cast<const uchar *>(raw.constData()) + 2 * i * frameBytes, 96,
+                       32, 96 * 4, QImage::Format_ARGB32)
+                    .copy();
+            QCOMPARE(frames.at(i).format(), QImage::Format_ARGB32);
+            QVERIFY2(frames.at(i) == expected, qPrintable(QString::number(2 * i)));
+        }
+    }
+
+    // A video that carries alpha (half transparent here) still gives opaque frames.
+    void framesWithAlphaAreOpaque()
+    {
+        const QString video = fixture(QStringLiteral("alpha.mkv"));
+        QProcess tool;
+        tool.start(QStringLiteral("ffmpeg"),
+                   {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                    "color=c=0x20c04080:s=32x16:r=5:d=1,format=rgba", "-c:v", "ffv1",
+                    "-pix_fmt", "yuva420p", video});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        KAVVideoToImageList reader;
+        reader.openVideo(video);
+        QList<QImage> frames;
+        QString error;
+        reader.decodeImages(0, 4, frames, error, QString(), 0, 0, 0, 1.0, 32, 16, -1, 8);
+        QCOMPARE(frames.size(), 3);
+        for (const QImage &frame : frames) {
+            QCOMPARE(qAlpha(frame.pixel(5, 5)), 255);
+            QVERIFY(qGreen(frame.pixel(5, 5)) > 150); // the colour itself survives
+        }
+    }
+
     // Past 2147 s the seek time no longer fits 32 bits.
     void seeksPastInt32Microseconds()
     {
