@@ -1,5 +1,6 @@
-// Times whole generations: a 512 x 256 full-colour screen (grey level 7) of 8 selected programs
-// x 8 areas, captions of several pages with mixed effects and photo-like pictures of the
+// Times whole generations: first, as the headline, the first generation of a fresh process
+// (its own work against memcpy, the warm re-runs beside it) of a 512 x 256 full-colour
+// screen (grey level 7) of 8 selected programs x 8 areas, captions of several pages with mixed effects and photo-like pictures of the
 // area's size, with picture backgrounds, a GIF area and a short video area in the first
 // program; a sweep over programs (1, 2, 4, 8), area size (x1, x2, x4) and pages (x1, x2, x4),
 // and over frames (GIF and video of 10, 20 and 40 frames); and a 750-frame 256 x 128 video.
@@ -424,7 +425,21 @@ int main(int argc, char **argv)
                 "total ms", "drawer", "own 1st", "own ms", "U bytes", "inline", "output", "ratio",
                 "reuse", "own/cpy", "1st/cpy", "total/cpy", "VmHWM+KiB", "ns/B", "bound KiB",
                 "own<=40x mem<=bound");
-    timeAndReport(firstRun(QStringLiteral("whole screen 8x8"), 8, 1, 3, 20));
+    // The headline: the whole screen as the first generation of this process, which is
+    // what an operator's Send pays, with the warm figure beside it.
+    if (std::unique_ptr<Case> headline = firstRun(QStringLiteral("whole screen 8x8"), 8, 1, 3, 20)) {
+        std::vector<std::unique_ptr<Case>> one;
+        one.push_back(std::move(headline));
+        timeAndReport(one);
+        const Case &c = *one.front();
+        const double copy = memcpyMs(size_t(std::max<qint64>(c.times.uncompressed, 1)));
+        const double warm = *std::min_element(c.own.begin(), c.own.end());
+        std::printf("\nheadline, whole screen 8x8: first run of a fresh process, own work %.1f ms "
+                    "= %.1fx memcpy (goal at most 40x: %s); warm, fastest of %d re-runs: %.1f ms "
+                    "= %.1fx memcpy\n\n",
+                    c.first, c.first / copy, c.first / copy <= 40 ? "met" : "MISSED",
+                    int(c.own.size()), warm, warm / copy);
+    }
     if (qEnvironmentVariableIsSet("BENCH_HEADLINE_ONLY"))
         return 0;
     std::vector<std::unique_ptr<Case>> cases;
