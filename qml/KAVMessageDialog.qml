@@ -8,8 +8,10 @@ Popup {
     id: root
     modal: true
     anchors.centerIn: parent
+    // Escape is answered below, so that it gives the cancel answer instead of a bare close
     closePolicy: Popup.NoAutoClose
     padding: 0
+    focus: true
 
     property string msg
     property string titleCap: ""
@@ -62,7 +64,66 @@ Popup {
         ticker.stop()
         countdown = 0
         strYesCap = countdownCap !== "" ? countdownCap : qsTr("OK")
+        if (opened)
+            focusDefault()
     }
+
+    // The buttons by their place: 0 the first (OK or Yes), 1 No, 2 Close.
+    function buttonAt(index) { return buttons.itemAt(index) }
+    function usable(b) { return b !== null && b.visible && b.enabled }
+    // Presses a button as a click does; false when it is hidden or waits for the countdown.
+    function answer(index) {
+        var b = buttonAt(index)
+        if (!usable(b))
+            return false
+        close()
+        if (index === 0) {
+            if (showNo)
+                yes(msgType)
+            else
+                ok(msgType)
+        } else if (index === 1) {
+            no(msgType)
+        }
+        return true
+    }
+    // Escape: Close where it is shown, else No, else OK.
+    function cancelIndex() { return showCancel ? 2 : (showNo ? 1 : 0) }
+    // Tab and Backtab go round the dialog's own controls, never to the window behind it.
+    function focusChain() {
+        var out = []
+        if (dontPrompt.visible)
+            out.push(dontPrompt)
+        var order = Qt.application.layoutDirection === Qt.RightToLeft ? [2, 1, 0] : [0, 1, 2]
+        for (var i = 0; i < order.length; ++i) {
+            var b = buttonAt(order[i])
+            if (usable(b))
+                out.push(b)
+        }
+        return out
+    }
+    function moveFocus(step) {
+        var chain = focusChain()
+        if (chain.length === 0)
+            return
+        var at = -1
+        for (var i = 0; i < chain.length; ++i)
+            if (chain[i].activeFocus)
+                at = i
+        var next = at < 0 ? (step > 0 ? 0 : chain.length - 1) : (at + step + chain.length) % chain.length
+        chain[next].forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    // The default answer has the focus when the dialog opens (and after a countdown).
+    function focusDefault() {
+        var b = buttonAt(0)
+        if (!usable(b))
+            b = buttonAt(cancelIndex())
+        if (usable(b))
+            b.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            body.forceActiveFocus()
+    }
+    onOpened: focusDefault()
 
     Timer {
         id: ticker
@@ -87,6 +148,30 @@ Popup {
         width: message.width + 2 * Theme.dialogMargin
         spacing: Theme.spacing
         topPadding: Theme.dialogMargin
+        bottomPadding: Theme.dialogMargin
+        focus: true
+
+        // Keys not taken by the focused control: Enter presses the focused button (the
+        // default one unless the operator moved), Escape gives the cancel answer.
+        Keys.onPressed: {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                var index = 0
+                for (var i = 0; i < 3; ++i)
+                    if (root.buttonAt(i) && root.buttonAt(i).activeFocus)
+                        index = i
+                root.answer(index)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Escape) {
+                root.answer(root.cancelIndex())
+                event.accepted = true
+            } else if (event.key === Qt.Key_Tab) {
+                root.moveFocus(1)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Backtab) {
+                root.moveFocus(-1)
+                event.accepted = true
+            }
+        }
 
         Text {
             objectName: "dlgTitle"
@@ -113,20 +198,26 @@ Popup {
             TextMetrics { id: measure; font: message.font; text: root.msg }
         }
         CheckBox {
+            id: dontPrompt
             objectName: "dlgDontPrompt"
             x: Theme.dialogMargin
             visible: root.chkVisible
             text: qsTr("Don't prompt again")
             checked: root.chkDonotPromptAgainState
             onToggled: root.chkDonotPromptAgainState = checked
+            Keys.onTabPressed: root.moveFocus(1)
+            Keys.onBacktabPressed: root.moveFocus(-1)
         }
+        // the buttons stay inside the dialog's frame, a margin from it
         Item {
             id: buttonRow
-            width: body.width
+            x: Theme.dialogMargin
+            width: body.width - 2 * Theme.dialogMargin
             height: Theme.dialogButtonRowHeight
             readonly property int shown: 1 + (root.showNo ? 1 : 0) + (root.showCancel ? 1 : 0)
 
             Repeater {
+                id: buttons
                 model: [
                     { name: "dlgFirst", show: true },
                     { name: "dlgSecond", show: root.showNo },
@@ -139,17 +230,18 @@ Popup {
                     // the shown buttons share the row equally, in order (from the right in a
                     // right-to-left language)
                     readonly property int slot: index === 0 ? 0 : index === 1 ? 1 : (root.showNo ? 2 : 1)
-                    width: buttonRow.width / buttonRow.shown
+                    readonly property real step: (buttonRow.width + Theme.spacing) / buttonRow.shown
+                    width: step - Theme.spacing
                     height: buttonRow.height
-                    x: Qt.application.layoutDirection === Qt.RightToLeft ? buttonRow.width - width * (slot + 1)
-                                                                         : width * slot
+                    x: Qt.application.layoutDirection === Qt.RightToLeft ? buttonRow.width - width - step * slot
+                                                                         : step * slot
                     enabled: index === 0 ? root.countdown === 0 : (root.countdown === 0 || root.bCanClose)
                     text: index === 0 ? (root.countdown > 0 ? String(root.countdown) : root.strYesCap)
                                       : index === 1 ? root.strNoCap : qsTr("Close")
                     background: Rectangle {
                         color: button.pressed ? Theme.controlPressed : Theme.controlBackground
-                        border.color: Theme.controlFrame
-                        border.width: 1
+                        border.color: button.activeFocus ? Theme.focusRing : Theme.controlFrame
+                        border.width: button.activeFocus ? Theme.focusRingWidth : 1
                         radius: Theme.controlFrameRadius
                     }
                     contentItem: Text {
@@ -159,17 +251,10 @@ Popup {
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: Theme.fontSize
                     }
-                    onClicked: {
-                        root.close()
-                        if (index === 0) {
-                            if (root.showNo)
-                                root.yes(root.msgType)
-                            else
-                                root.ok(root.msgType)
-                        } else if (index === 1) {
-                            root.no(root.msgType)
-                        }
-                    }
+                    onClicked: root.answer(index)
+                    // a focused control moves the focus itself; keep it inside the dialog
+                    Keys.onTabPressed: root.moveFocus(1)
+                    Keys.onBacktabPressed: root.moveFocus(-1)
                 }
             }
         }

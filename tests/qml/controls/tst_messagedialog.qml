@@ -1,4 +1,6 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import "qrc:/"
 
@@ -6,6 +8,8 @@ Item {
     width: 1000
     height: 700
 
+    // a control of the window behind the dialog, which Tab must never reach
+    Button { id: behind; objectName: "behind"; text: "behind" }
     KAVMessageDialog { id: dialog; parentWidth: 1000 }
     SignalSpy { id: okSpy; target: dialog; signalName: "ok" }
     SignalSpy { id: yesSpy; target: dialog; signalName: "yes" }
@@ -68,10 +72,59 @@ Item {
             compare(okSpy.count + yesSpy.count + noSpy.count, 0)
         }
 
-        function test_notClosedByEscape() {
+        // Enter takes the default answer, Escape the cancel one (OK where OK is alone);
+        // Space presses the focused button.
+        function test_keys_data() {
+            return [
+                { tag: "Enter on OK", showNo: false, cancel: false, key: Qt.Key_Return, ok: 1, yes: 0, no: 0 },
+                { tag: "keypad Enter on Yes/No", showNo: true, cancel: false, key: Qt.Key_Enter, ok: 0, yes: 1, no: 0 },
+                { tag: "Space on Yes/No", showNo: true, cancel: false, key: Qt.Key_Space, ok: 0, yes: 1, no: 0 },
+                { tag: "Escape on OK", showNo: false, cancel: false, key: Qt.Key_Escape, ok: 1, yes: 0, no: 0 },
+                { tag: "Escape on Yes/No", showNo: true, cancel: false, key: Qt.Key_Escape, ok: 0, yes: 0, no: 1 },
+                { tag: "Escape on Yes/No/Close", showNo: true, cancel: true, key: Qt.Key_Escape, ok: 0, yes: 0, no: 0 }
+            ]
+        }
+        function test_keys(data) {
+            dialog.msgType = 9
+            dialog.showNo = data.showNo
+            dialog.showCancel = data.cancel
             openDialog()
+            keyClick(data.key)
+            compare(dialog.visible, false)
+            compare([okSpy.count, yesSpy.count, noSpy.count], [data.ok, data.yes, data.no])
+        }
+
+        function test_tabStaysInside() {
+            dialog.showNo = true
+            dialog.showCancel = true
+            dialog.chkVisible = true
+            openDialog()
+            verify(button("dlgFirst").activeFocus)
+            var seen = {}
+            for (var i = 0; i < 8; ++i) {
+                keyClick(Qt.Key_Tab)
+                verify(!behind.activeFocus, "Tab left the dialog")
+                var f = dialog.contentItem.Window.activeFocusItem
+                verify(f && f.objectName !== "", "focus on a named control of the dialog")
+                seen[f.objectName] = true
+            }
+            compare(Object.keys(seen).sort(), ["dlgClose", "dlgDontPrompt", "dlgFirst", "dlgSecond"])
+            keyClick(Qt.Key_Backtab)
+            verify(!behind.activeFocus)
+            // Enter answers with the button that has the focus
+            while (!button("dlgSecond").activeFocus) keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Return)
+            compare([yesSpy.count, noSpy.count], [0, 1])
+        }
+
+        function test_keysWaitForTheCountdown() {
+            dialog.showNo = true
+            openDialog()
+            dialog.startTimer(180, "", false)
+            keyClick(Qt.Key_Return)
             keyClick(Qt.Key_Escape)
             compare(dialog.visible, true)
+            compare(yesSpy.count + noSpy.count, 0)
         }
 
         function test_countdown_data() {
