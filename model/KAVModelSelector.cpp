@@ -1,5 +1,7 @@
 #include "model/KAVModelSelector.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -51,9 +53,9 @@ bool pairOf(const QString &text, int &first, int &second)
 QString colourName(int colour)
 {
     switch (colour) {
-    case 0: return QStringLiteral("单色");
-    case 1: return QStringLiteral("双色");
-    case 2: return QStringLiteral("全彩");
+    case 0: return KAVModelSelector::tr("单色");
+    case 1: return KAVModelSelector::tr("双色");
+    case 2: return KAVModelSelector::tr("全彩");
     default: return QString();
     }
 }
@@ -63,6 +65,8 @@ QString colourName(int colour)
 KAVModelSelector::KAVModelSelector(QObject *parent)
     : QObject(parent)
 {
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
     load();
 }
 
@@ -106,7 +110,7 @@ void KAVModelSelector::setSlWorkMode(const QStringList &list)
 QStringList KAVModelSelector::slCommMode() const
 {
     if (m_slCommMode.isEmpty()) {
-        m_slCommMode << QStringLiteral("全部");
+        m_slCommMode << tr("全部");
         for (const Entry &e : m_communications)
             m_slCommMode << e.desc;
     }
@@ -235,14 +239,27 @@ QString KAVModelSelector::screenInfo()
     const double W = double(across) * m->width;
     const double H = double(down) * m->height;
     const double p = m->pitch;
-    QString text = QStringLiteral("单元板:") + m->desc + QLatin1Char('\n');
+    QString text = tr("单元板:") + m->desc + QLatin1Char('\n');
     if (m_controllerColor == 2)
-        text += QStringLiteral("工作模式:%1\n").arg(m_slWorkMode.value(m_workModeIndex));
-    text += QStringLiteral("屏宽:%1张=%2米=%3点\n")
-                .arg(QString::number(across), decimal(nearest(W * p / 10) / 100), decimal(W));
-    text += QStringLiteral("屏高:%1张=%2米=%3点")
+        text += tr("工作模式:%1").arg(m_slWorkMode.value(m_workModeIndex)) + QLatin1Char('\n');
+    text += tr("屏宽:%1张=%2米=%3点")
+                .arg(QString::number(across), decimal(nearest(W * p / 10) / 100), decimal(W))
+            + QLatin1Char('\n');
+    text += tr("屏高:%1张=%2米=%3点")
                 .arg(QString::number(down), decimal(nearest(H * p / 10) / 100), decimal(H));
     return text;
+}
+
+// A translator installed for another language: the texts written here follow it.
+bool KAVModelSelector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+        m_slCommMode.clear();
+        emit slCommModeChanged();
+        rebuildControllers();
+        rebuildTexts();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool KAVModelSelector::needUpdate(int v)
@@ -452,18 +469,18 @@ void KAVModelSelector::rebuildControllers()
                 colours << colourName(colour);
             QStringList ports;
             for (const auto &port : c.ports)
-                ports << QStringLiteral("%1个%2").arg(QString::number(port.first),
+                ports << tr("%1个%2").arg(QString::number(port.first),
                                                       descOf(m_interfaces, port.second));
             QStringList comms;
             for (int id : c.communications)
                 comms << descOf(m_communications, id);
             QString entry = QStringLiteral("<b><font color=\"blue\">") + c.desc
-                + QStringLiteral("</font></b>") + QStringLiteral("<br>颜色:")
+                + QStringLiteral("</font></b><br>") + tr("颜色:")
                 + colours.join(QLatin1Char(',')) + QStringLiteral("<br>")
-                + QStringLiteral("接口:") + ports.join(QLatin1Char(','))
-                + QStringLiteral("<br>") + QStringLiteral("通讯方式:")
+                + tr("接口:") + ports.join(QLatin1Char(','))
+                + QStringLiteral("<br>") + tr("通讯方式:")
                 + comms.join(QLatin1Char(',')) + QStringLiteral("<br>")
-                + QStringLiteral("带载面积:")
+                + tr("带载面积:")
                 + QStringLiteral("%1*%2").arg(QString::number(capacity->width),
                                               QString::number(capacity->height));
             if (!c.attention.isEmpty())
@@ -489,17 +506,16 @@ void KAVModelSelector::rebuildTexts()
     const qint64 H = qint64(down) * m->height;
     const double p = m->pitch;
 
-    m_widthDesc = QStringLiteral("%1张  %2米  %3点")
-                      .arg(QString::number(across), decimal(nearest(W * p / 10) / 100),
-                           QString::number(W));
-    m_heightDesc = QStringLiteral("%1张\n%2米\n%3点")
-                       .arg(QString::number(down), decimal(nearest(H * p / 10) / 100),
-                            QString::number(H));
-    m_areaDesc = QStringLiteral("总数量:  %1张\n总面积:  %2平方米\n总点数:  %3点")
-                     .arg(QString::number(qint64(across) * down),
-                          decimal(nearest(double(W) * H * p * p / 10000) / 100),
-                          QString::number(W * H));
-    m_modelDesc = QStringLiteral("模组尺寸:%1mm*%2mm,HUB接口:%3")
+    const QString widthParts[] = {tr("%1张").arg(across), tr("%1米").arg(decimal(nearest(W * p / 10) / 100)),
+                                  tr("%1点").arg(W)};
+    m_widthDesc = widthParts[0] + QStringLiteral("  ") + widthParts[1] + QStringLiteral("  ") + widthParts[2];
+    m_heightDesc = tr("%1张").arg(down) + QLatin1Char('\n')
+                   + tr("%1米").arg(decimal(nearest(H * p / 10) / 100)) + QLatin1Char('\n')
+                   + tr("%1点").arg(H);
+    m_areaDesc = tr("总数量:  %1张").arg(qint64(across) * down) + QLatin1Char('\n')
+                 + tr("总面积:  %1平方米").arg(decimal(nearest(double(W) * H * p * p / 10000) / 100))
+                 + QLatin1Char('\n') + tr("总点数:  %1点").arg(W * H);
+    m_modelDesc = tr("模组尺寸:%1mm*%2mm,HUB接口:%3")
                       .arg(decimal(m->width * p), decimal(m->height * p),
                            descOf(m_interfaces, m->interfaceId));
     emit modelDescChanged();

@@ -135,6 +135,9 @@ public slots:
     bool needUpdate(int v);
     void load();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     const Module *currentModule() const;
     bool readCatalogue(const QString &fileName); // false: no JSON object, tables untouched

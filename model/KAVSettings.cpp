@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 #include <QtGlobal>
 
@@ -29,6 +30,47 @@ QStringList captionTexts(const QJsonValue &value)
     for (const QJsonValue &item : items)
         texts << item.toObject().value(QLatin1String("tr")).toString();
     return texts;
+}
+
+// The catalogue writes a scan's caption in English and in Chinese only. For the other
+// languages the English caption is read as the list of phrases it is made of and each
+// known phrase is translated; a phrase the program does not know stays as written.
+const char *const kScanPhrases[] = {
+    QT_TRANSLATE_NOOP("KAVSettings", "single colour"), QT_TRANSLATE_NOOP("KAVSettings", "dual colour"),
+    QT_TRANSLATE_NOOP("KAVSettings", "full colour"),   QT_TRANSLATE_NOOP("KAVSettings", "straight"),
+    QT_TRANSLATE_NOOP("KAVSettings", "Z-shaped"),      QT_TRANSLATE_NOOP("KAVSettings", "U-shaped"),
+    QT_TRANSLATE_NOOP("KAVSettings", "reverse Z"),     QT_TRANSLATE_NOOP("KAVSettings", "two groups interleaved"),
+    QT_TRANSLATE_NOOP("KAVSettings", "no decoder"),    QT_TRANSLATE_NOOP("KAVSettings", "shift decoder"),
+};
+
+QString scanPhrase(const QString &phrase)
+{
+    for (const char *known : kScanPhrases) {
+        if (phrase == QLatin1String(known))
+            return KAVSettings::tr(known);
+    }
+    static const QRegularExpression scan(QStringLiteral("^(\\d+/\\d+) scan$"));
+    static const QRegularExpression unit(QStringLiteral("^(\\d+x\\d+) unit$"));
+    static const QRegularExpression rows(QStringLiteral("^(\\d+) rows$"));
+    static const QRegularExpression decoder(QStringLiteral("^(\\d+) decoder$"));
+    QRegularExpressionMatch m;
+    if ((m = scan.match(phrase)).hasMatch())
+        return KAVSettings::tr("%1 scan").arg(m.captured(1));
+    if ((m = unit.match(phrase)).hasMatch())
+        return KAVSettings::tr("%1 unit").arg(m.captured(1));
+    if ((m = rows.match(phrase)).hasMatch())
+        return KAVSettings::tr("%1 rows").arg(m.captured(1));
+    if ((m = decoder.match(phrase)).hasMatch())
+        return KAVSettings::tr("%1 decoder").arg(m.captured(1));
+    return phrase;
+}
+
+QString translatedScanCaption(const QString &english)
+{
+    QStringList phrases = english.split(QStringLiteral(", "));
+    for (QString &p : phrases)
+        p = scanPhrase(p);
+    return phrases.join(QStringLiteral(", "));
 }
 
 // Caption lists come from downloadable documents and may be shorter than expected.
@@ -360,9 +402,13 @@ QStringList KAVSettings::scanDescriptions(int colorClass, int code, const QStrin
                                           int language) const
 {
     const int item = qMax(language - 11, 0);
+    // English (2) and Chinese (12, 13) are the catalogue's own; the others translate item 0
+    const bool translate = item == 0 && language != 2 && language >= 0 && language < 14;
     QStringList descriptions;
-    for (const ScanRecord *scan : supportedScans(colorClass, code, filter))
-        descriptions << captionAt(scan->caption, item);
+    for (const ScanRecord *scan : supportedScans(colorClass, code, filter)) {
+        const QString caption = captionAt(scan->caption, item);
+        descriptions << (translate ? translatedScanCaption(caption) : caption);
+    }
     return descriptions;
 }
 

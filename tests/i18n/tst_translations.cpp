@@ -123,7 +123,7 @@ private slots:
         row("LEDManager", "Kind reminder: The current controller password is (_data_)",
             "Kind reminder: The current controller password is (_data_)");
         row("LEDManager", "BiaoSong", "Song");
-        row("KAVProgram", "rcCaption", "Captioin");
+        row("KAVProgram", "rcCaption", "Caption");
         row("KAVProgram", "PleaseInputMsg", "PleaseInputMessage");
         row("KAVProgram", "rcSensor", "Sensor");
         row("KAVScreen", "Auto", "Auto");

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include "model/KAVSettings.h"
 #include "support/TestSupport.h"
@@ -183,6 +184,47 @@ private slots:
         QFETCH(QStringList, expected);
         Catalogue c;
         QCOMPARE(c.settings.scanDescriptions(0, 0, "all", language), expected);
+    }
+
+    // The built-in catalogue writes scan captions in English and Chinese: the other languages
+    // show them translated phrase by phrase, English and Chinese as the catalogue has them.
+    void scanDescriptionsInEveryLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("German") << 1 << "1/8-Scan, 32x32-Einheit, einfarbig, gerade, 5958-Decoder";
+        QTest::newRow("English") << 2 << "1/8 scan, 32x32 unit, single colour, straight, 5958 decoder";
+        QTest::newRow("Russian") << 7 << "развёртка 1/8, блок 32x32, одноцветный, прямой, дешифратор 5958";
+        QTest::newRow("Vietnamese") << 11 << "quét 1/8, đơn vị 32x32, đơn sắc, thẳng, bộ giải mã 5958";
+        QTest::newRow("simplified") << 12 << "1/8扫描, 32x32单元, 单色, 直行, 5958译码";
+        for (int language : {0, 3, 4, 5, 6, 8, 9, 10})
+            QTest::newRow(qPrintable(QStringLiteral("language %1").arg(language))) << language << QString();
+    }
+    void scanDescriptionsInEveryLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, first);
+        static const char *const names[] = {"Arabic", "German", "en_US", "French", "Japanese", "Korean",
+                                            "Portuguese", "Russian", "Spanish", "Tibetan", "Uyghur",
+                                            "Vietnamese", "zh_hans", "zh_hant"};
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/%1.qm").arg(QLatin1String(names[language]))));
+        QCoreApplication::installTranslator(&translator);
+        QTemporaryDir empty;
+        KAVSettings settings(empty.path() + QLatin1Char('/'));
+        QCOMPARE(settings.load(QStringLiteral(SORVANE_SOURCE_DIR "/resources/configure/Configure.json")), 0);
+        const QStringList all = settings.scanDescriptions(0, 0, QStringLiteral("all"), language);
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY(all.size() > 10);
+        if (!first.isEmpty())
+            QCOMPARE(all.first(), first);
+        if (language == 2)
+            return;
+        static const QRegularExpression english(
+            QStringLiteral("\\b(scan|unit|colour|straight|shaped|reverse|decoder|rows)\\b"),
+            QRegularExpression::UseUnicodePropertiesOption);
+        for (const QString &caption : all)
+            QVERIFY2(!english.match(caption).hasMatch(), qPrintable(caption));
     }
 
     void scanTypes()

@@ -65,8 +65,11 @@ Item {
             compare(find("colourCombo").currentIndex, 0)
             choose("acrossCombo", 1)
             compare(page.selector.modelCountInRow, 1)
-            compare(find("widthDesc").text, "2张  0.64米  64点")
-            compare(find("areaDesc").text, "总数量:  2张\n总面积:  0.1平方米\n总点数:  1024点")
+            // the window is English: the program's own words are too
+            compare(find("widthDesc").text, "2 modules  0.64 m  64 px")
+            compare(find("areaDesc").text, "Modules:  2\nArea:  0.1 m²\nPixels:  1024")
+            verify(!/[\u4e00-\u9fff]/.test(page.selector.slCommMode[0] + find("modelDesc").text + find("heightDesc").text),
+                   "no Chinese in the English window")
         }
 
         function test_choicesGiveTheSelectorsTexts_data() {
@@ -130,7 +133,8 @@ Item {
             compare(find("resultList").count, 0)
             verify(find("noMatch").visible)
             compare(find("noMatch").text, tr("无匹配的型号"))
-            verify(find("screenInfo").text.indexOf("单元板:") === 0)
+            verify(find("screenInfo").text.indexOf(tr("单元板:")) === 0)
+            verify(find("screenInfo").text.indexOf("Module:") === 0)
         }
 
         function test_updateFlow() {
