@@ -164,6 +164,8 @@ class LEDManager : public QObject
     Q_PROPERTY(int lanMode READ lanMode WRITE setLanMode NOTIFY lanModeChanged)
     Q_PROPERTY(QString btnFindCaption READ btnFindCaption NOTIFY btnFindCaptionChanged)
     Q_PROPERTY(bool canSendData READ canSendData NOTIFY canSendDataChanged)
+    // a search for controllers (findNetworkController(true)) is sending its requests
+    Q_PROPERTY(bool searchRunning READ searchRunning NOTIFY searchRunningChanged)
     Q_PROPERTY(bool showClientByGroup READ showClientByGroup WRITE setShowClientByGroup NOTIFY showClientByGroupChanged)
     Q_PROPERTY(int cloudStatus READ cloudStatus NOTIFY cloudStatusChanged)
     Q_PROPERTY(QString cloudServerIP READ cloudServerIP WRITE setCloudServerIP NOTIFY cloudServerIPChanged)
@@ -1305,6 +1307,7 @@ public:
     quint16 searchPort() const { return m_searchPort; }
     quint16 statusPort() const { return m_statusPort; }
     Q_INVOKABLE bool isSearching() const { return m_searching; }
+    bool searchRunning() const;
     QTimer *onlineTimer() const { return m_onlineCheckTimer; }
     QTimer *searchTimer() const { return m_searchRepeatTimer; }
     QTimer *networkPasswordTimer() const { return m_networkPasswordTimer; }
@@ -1352,6 +1355,7 @@ public:
 
 signals:
     void clientSearched(QString num, QString name, QString mac, QString ip);
+    void searchRunningChanged();
     void clientReport(QString num, QString card, QString ver);
     void clientIPSettingGot(QString num, QString name, int type, QString ip, QString mask,
                             QString gateway, QString dns, QString server, QString port, QString mac);

@@ -81,6 +81,7 @@ void LEDManager::findNetworkController(bool bBegin)
             m_onlineCheckTimer->start();
         m_searchRepeatTimer->start();
         m_searchCount = 0;
+        emit searchRunningChanged();
         return;
     }
     if (m_communicationMode == 1 && m_lanMode == 0)
@@ -89,10 +90,16 @@ void LEDManager::findNetworkController(bool bBegin)
         m_onlineCheckTimer->stop();
 }
 
+bool LEDManager::searchRunning() const
+{
+    return m_searchRepeatTimer && m_searchRepeatTimer->isActive();
+}
+
 void LEDManager::searchTick()
 {
     if (m_searchCount > 3) {
         m_searchRepeatTimer->stop();
+        emit searchRunningChanged();
         return;
     }
     sendUdpSearchCommand();

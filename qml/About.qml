@@ -58,7 +58,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: qsTr("clickToDownloadPage")
-                color: "#2f8cff"
+                color: Theme.link
                 font.underline: true
                 font.pixelSize: 32
                 MouseArea { anchors.fill: parent; onClicked: Qt.openUrlExternally(Win.downloadPage(ledManager.languageIndex)) }
@@ -69,7 +69,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: qsTr("clickToHelpPage")
-                color: "red"
+                color: Theme.danger
                 font.underline: true
                 font.pixelSize: 32
                 MouseArea { anchors.fill: parent; onClicked: Qt.openUrlExternally(Win.helpPage(ledManager.languageIndex)) }
@@ -89,7 +89,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: qsTr("TermsOfservice")
-            color: "#2f8cff"
+            color: Theme.link
             font.pixelSize: Theme.fontSize
             MouseArea { anchors.fill: parent; onClicked: ledManager.showAgreementToView() }
         }
@@ -100,7 +100,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: qsTr("Privacy")
-            color: "#2f8cff"
+            color: Theme.link
             font.pixelSize: Theme.fontSize
             MouseArea { anchors.fill: parent; onClicked: ledManager.showPrivacyToView() }
         }
@@ -118,7 +118,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: qsTr("个人信息与权限")
-            color: "#2f8cff"
+            color: Theme.link
             font.pixelSize: Theme.fontSize
             MouseArea { anchors.fill: parent; onClicked: ledManager.showMsg("", 0xF4, "") }
         }

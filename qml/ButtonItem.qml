@@ -11,20 +11,34 @@ Rectangle {
     property color txtClr: Theme.controlText
     signal userClicked()
 
-    width: Theme.buttonWidth
-    height: Theme.inputHeight
+    // as wide as its text needs (never narrower than the usual button); where an owner
+    // fixes a narrower width, the text is set smaller instead of cut
+    implicitWidth: Math.max(Theme.buttonWidth, label.implicitWidth + 2 * Theme.innerMargin + 4)
+    implicitHeight: Theme.inputHeight
     radius: Theme.controlFrameRadius
-    border.width: showFrame
-    border.color: Theme.controlFrame
+    border.width: activeFocus ? Theme.focusRingWidth : showFrame
+    border.color: activeFocus ? Theme.focusRing : Theme.controlFrame
     color: area.pressed ? Theme.controlPressed : Theme.controlBackground
+    // Tab reaches it; Space and Enter press it
+    activeFocusOnTab: enabled && visible
+    Keys.onPressed: {
+        if (enabled && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
+            root.userClicked()
+            event.accepted = true
+        }
+    }
 
     Text {
+        id: label
+        objectName: "buttonText"
         anchors.fill: parent
         anchors.margins: Theme.innerMargin
         visible: root.iconSource == ""
         text: root.text
         color: root.enabled ? root.txtClr : Theme.controlDisabledText
         font.pixelSize: Theme.inputFontSize
+        fontSizeMode: Text.Fit
+        minimumPixelSize: Theme.minimumFontSize
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -20,6 +20,16 @@ Column {
 
     ListModel { id: rows }
 
+    // A list beside its caption: the given width, or wider where the caption needs it.
+    FontMetrics { id: captionMetrics; font.pixelSize: Theme.inputFontSize }
+    FontMetrics { id: entryMetrics; font.pixelSize: Theme.measureFontSize }
+    function rowWidth(caption, least, entries) {
+        var widest = 70
+        for (var i = 0; i < entries.length; ++i)
+            widest = Math.max(widest, entryMetrics.advanceWidth(String(entries[i])))
+        return Math.max(least, Math.ceil(captionMetrics.advanceWidth(caption) + widest) + 60)
+    }
+
     function fill(list) {
         rows.clear()
         for (var i = 0; i < list.length; ++i)
@@ -182,7 +192,7 @@ Column {
         }
         PropertyItem {
             objectName: "fontSize"
-            width: 200
+            width: root.rowWidth(text, 200, model)
             text: qsTr("FontSize")
             model: Lists.captionFontSizes()
             currentIndex: ledManager.infoFontSize
@@ -340,7 +350,7 @@ Column {
         }
         PropertyItem {
             objectName: "charSpacing"
-            width: 220
+            width: root.rowWidth(text, 220, model)
             text: qsTr("CharSpacing")
             model: Lists.charSpacings()
             currentIndex: ledManager.infoCharSP + 20
@@ -348,7 +358,7 @@ Column {
         }
         PropertyItem {
             objectName: "rowSpacing"
-            width: 220
+            width: root.rowWidth(text, 220, model)
             text: qsTr("RowSpacing")
             model: Lists.rowSpacings()
             currentIndex: ledManager.infoRowSP + 10

@@ -20,12 +20,23 @@ Popup {
 
     // a download is under way
     property bool busy: false
+    // why there is no list: shown in its place
+    property string problem: ""
+    // A failure while there is no list to show is told in the list's place; the owner
+    // leaves its message dialog shut for it. False when there is a list.
+    function takesFailure(cmd, text) {
+        if (!opened || fonts.count > 0 || (cmd !== 0 && cmd !== 0xF9))
+            return false
+        problem = text
+        return true
+    }
 
     ListModel { id: fonts; objectName: "fontRows" }
     property alias rows: fonts
 
     function start() {
         fonts.clear()
+        problem = ""
         busy = true
         ledManager.dlStartConnect(1)
     }
@@ -62,7 +73,7 @@ Popup {
                 fonts.append({ name: ledManager.dlFileDisplayName(i), chosen: false, progress: 0,
                                done: ledManager.dlDownloaded(i) })
             if (n === 0)
-                ledManager.showMsg(qsTr("noNewResourceToDownload"))
+                root.problem = qsTr("noNewResourceToDownload")
         }
         function onDlStatusChanged(index, status) {
             if (index < 0 || index >= fonts.count)
@@ -76,9 +87,12 @@ Popup {
             }
         }
         function onCommandResult(cmd, text) {
-            // a failure ends the waiting; the main window shows the message
-            if (cmd === 0 || cmd === 0xF9)
+            // a failure ends the waiting; the message is shown by the main window, or here
+            // in the list's place while there is no list
+            if (cmd === 0 || cmd === 0xF9) {
                 root.busy = false
+                root.takesFailure(cmd, text)
+            }
         }
     }
 
@@ -89,9 +103,28 @@ Popup {
             color: Theme.controlText
             font.pixelSize: Theme.titleFontSize
         }
+        Text {
+            objectName: "fontProblem"
+            visible: root.problem !== ""
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            text: root.problem
+            color: Theme.controlText
+            font.pixelSize: Theme.fontSize
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        BusyIndicator {
+            objectName: "fontBusy"
+            visible: root.busy && fonts.count === 0 && root.problem === ""
+            running: visible
+            Layout.alignment: Qt.AlignHCenter
+        }
         ListView {
             id: list
             objectName: "fontList"
+            visible: root.problem === "" && !(root.busy && fonts.count === 0)
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -127,7 +160,7 @@ Popup {
                 objectName: "downloadButton"
                 width: Theme.buttonWidth * 2
                 Layout.preferredWidth: width
-                enabled: !root.busy
+                enabled: !root.busy && fonts.count > 0
                 text: qsTr("Download")
                 onUserClicked: root.download()
             }

@@ -60,6 +60,14 @@ Popup {
 
     Connections {
         target: ledManager
+        // the selector's own texts follow the new translator by themselves
+        function onLanguageIndexChanged() {
+            if (root.resultShown)
+                root.resultInfo = selector.screenInfo()
+        }
+    }
+    Connections {
+        target: ledManager
         enabled: root.opened
         function onVersionFound(type, v) {
             if (type !== 4)

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
 import "qrc:/"
 import "qrc:/cloud"
 import "Shell.js" as Shell
@@ -19,6 +20,26 @@ ApplicationWindow {
     height: windowHeight()
     title: exeName()
     color: Theme.window
+    // The standard controls (buttons, lists, radio buttons, check boxes, fields) take the
+    // one theme's colours, so that every page and popup has the same dark look.
+    palette.window: Theme.window
+    palette.windowText: Theme.text
+    palette.base: Theme.field
+    palette.alternateBase: Theme.panel
+    palette.text: Theme.text
+    palette.button: Theme.field
+    palette.buttonText: Theme.text
+    palette.brightText: Theme.text
+    palette.light: Theme.fieldHover
+    palette.midlight: Theme.fieldHover
+    palette.mid: Theme.controlFrame
+    palette.dark: Theme.controlPressed
+    palette.shadow: Theme.window
+    palette.highlight: Theme.selectedFace
+    palette.highlightedText: "#ffffff"
+    palette.link: Theme.link
+    palette.toolTipBase: Theme.panel
+    palette.toolTipText: Theme.text
 
     property int backCount: 0
     property bool bClickReadBack: false
@@ -29,6 +50,9 @@ ApplicationWindow {
     // The guide follows showGuideView; tests and the settings can also show it directly.
     property bool guideShown: ledManager.showGuideView
     property int colorPickerType: 0
+    // Arabic and Uyghur: the whole window is mirrored, its popups open on the mirrored side
+    readonly property bool rtl: Qt.application.layoutDirection === Qt.RightToLeft
+    function sideX(w, margin) { return rtl ? margin : mainWindow.width - w - margin }
 
     ListModel { id: lmResource }
     ListModel { id: lmResourceImagesPartTypes }
@@ -164,6 +188,15 @@ ApplicationWindow {
         ledManager.sendData(2)
     }
     function directLink() { return ledManager.communicationMode === 0 || ledManager.communicationMode === 4 }
+    // A command for the controller of the direct link is not asked about, nor its popup
+    // opened, while the computer is not on a controller's network: the operator is told
+    // so at once, as a failed connection tells him. True when that was told.
+    function reportedNoController() {
+        if (ledManager.communicationMode !== 0 || ledManager.isOnControllerHotspot())
+            return false
+        applyActions(Messages.commandResultActions(0, "NoConnectedMsg", commandState()))
+        return true
+    }
 
     function sendCommand(cmd, val) {
         if (!directLink()) {
@@ -217,59 +250,109 @@ ApplicationWindow {
         var i = rowOfType(model, type)
         if (i >= 0) model.setProperty(i, role, value)
     }
+    // The captions of the menus' rows by type (of the area kinds by row), read again
+    // whenever the language changes.
+    function systemCaption(type) {
+        switch (type) {
+        case 0: return qsTr("Setting")
+        case 1: return qsTr("PowerOn")
+        case 2: return qsTr("PowerDown")
+        case 3: return qsTr("correctTime")
+        case 4: return qsTr("setBright")
+        case 5: return qsTr("changeWifiName")
+        case 6: return qsTr("changeWifiPwd")
+        case 7: return qsTr("showPasswordHistory")
+        case 8: return qsTr("readVersion")
+        case 9: return qsTr("AdvancedSetting")
+        case 10: return qsTr("Language")
+        case 11: return ledManager.mainViewEdition === 1 ? qsTr("changeToProEdition") : qsTr("changeToSimpleEdition")
+        case 12: return qsTr("About")
+        case 13: return qsTr("Account")
+        case 14: return qsTr("Exit")
+        case 15: return qsTr("选型工具")
+        }
+        return ""
+    }
+    function advancedCaption(type) {
+        switch (type) {
+        case 0: return qsTr("Test")
+        case 1: return qsTr("Brightening")
+        case 2: return qsTr("Weitiao")
+        case 3: return qsTr("CloseHotDot")
+        case 4: return qsTr("PointFrequency")
+        case 5: return qsTr("setRouter")
+        case 6: return qsTr("TracingPoint")
+        case 7: return qsTr("InitController")
+        case 8: return qsTr("Upgrade")
+        case 9: return qsTr("timerPower")
+        case 10: return qsTr("timerBright")
+        case 11: return qsTr("UnlockSettings")
+        case 12: return qsTr("AddFont")
+        case 13: return qsTr("RemoteControl")
+        case 14: return qsTr("特定固件升级")
+        case 15: return qsTr("Set WiFi hotspot password")
+        case 16: return qsTr("Initialize password")
+        }
+        return ""
+    }
+    function kindCaptions() {
+        return [qsTr("rcCaption"), qsTr("rcImage"), "",
+                qsTr("rcDial"), qsTr("rcDate"), qsTr("rcLunar"), qsTr("rcTimer"),
+                qsTr("rcHumiture"), qsTr("rcCounter"), qsTr("rcStopwatch"),
+                qsTr("Modbus"), qsTr("8In1"), qsTr("ModbusSlave"), "",
+                qsTr("rcVideo"), qsTr("rcAnimation"), "",
+                qsTr("rcRichText"), qsTr("rcSheet")]
+    }
+    function sysRow(type, show, enb) { return menuRow(systemCaption(type), type, show, enb) }
+    function advRow(type, show, enb) { return menuRow(advancedCaption(type), type, show, enb) }
     function initMenus() {
         lmSystemMenu.clear()
         var sys = [
-            menuRow(qsTr("Setting"), 0, true, true, ""),
-            menuRow(qsTr("PowerOn"), 1), menuRow(qsTr("PowerDown"), 2),
-            menuRow(qsTr("correctTime"), 3), menuRow(qsTr("setBright"), 4),
-            menuRow(qsTr("changeWifiName"), 5), menuRow(qsTr("changeWifiPwd"), 6),
-            menuRow(qsTr("showPasswordHistory"), 7),
-            menuRow(qsTr("readVersion"), 8),
-            menuRow(qsTr("AdvancedSetting"), 9),
-            menuRow(qsTr("Language"), 10),
-            menuRow(ledManager.mainViewEdition === 1 ? qsTr("changeToProEdition") : qsTr("changeToSimpleEdition"), 11),
-            menuRow(qsTr("选型工具"), 15),
-            menuRow(qsTr("About"), 12),
+            sysRow(0), sysRow(1), sysRow(2), sysRow(3), sysRow(4), sysRow(5), sysRow(6),
+            sysRow(7), sysRow(8), sysRow(9), sysRow(10), sysRow(11), sysRow(15), sysRow(12),
             // offered where the program has accounts
-            menuRow(qsTr("Account"), 13, ledManager.needLogin() > 0),
-            menuRow(qsTr("Exit"), 14)
+            sysRow(13, ledManager.needLogin() > 0),
+            sysRow(14)
         ]
         for (var i = 0; i < sys.length; ++i) lmSystemMenu.append(sys[i])
 
         lmSystemAdvancedMenu.clear()
         // Rows whose only action is a popup of the controller side stay hidden until it exists.
         var adv = [
-            menuRow(qsTr("Test"), 0), menuRow(qsTr("Brightening"), 1),
-            menuRow(qsTr("Weitiao"), 2), menuRow(qsTr("CloseHotDot"), 3),
-            menuRow(qsTr("PointFrequency"), 4), menuRow(qsTr("setRouter"), 5, false, false),
-            menuRow(qsTr("TracingPoint"), 6),
+            advRow(0), advRow(1), advRow(2), advRow(3), advRow(4), advRow(5, false, false), advRow(6),
             menuRow("", -1),
-            menuRow(qsTr("InitController"), 7), menuRow(qsTr("Initialize password"), 16),
-            menuRow(qsTr("Upgrade"), 8),
+            advRow(7), advRow(16), advRow(8),
             menuRow("", -1),
-            menuRow(qsTr("timerPower"), 9), menuRow(qsTr("timerBright"), 10),
+            advRow(9), advRow(10),
             menuRow("", -1),
-            menuRow(qsTr("UnlockSettings"), 11), menuRow(qsTr("AddFont"), 12),
+            advRow(11), advRow(12),
             menuRow("", -1, true, false),
-            menuRow(qsTr("RemoteControl"), 13), menuRow(qsTr("特定固件升级"), 14),
-            menuRow(qsTr("Set WiFi hotspot password"), 15, false)
+            advRow(13), advRow(14),
+            advRow(15, false)
         ]
         for (var j = 0; j < adv.length; ++j) lmSystemAdvancedMenu.append(adv[j])
 
         lmRectClass.clear()
-        var kinds = [
-            [qsTr("rcCaption"), 0], [qsTr("rcImage"), 1], ["", -1],
-            [qsTr("rcDial"), 2], [qsTr("rcDate"), 3], [qsTr("rcLunar"), 8], [qsTr("rcTimer"), 5],
-            [qsTr("rcHumiture"), 11], [qsTr("rcCounter"), 11], [qsTr("rcStopwatch"), 11],
-            [qsTr("Modbus"), 11], [qsTr("8In1"), 11], [qsTr("ModbusSlave"), 11], ["", -1],
-            [qsTr("rcVideo"), 4], [qsTr("rcAnimation"), 7], ["", -1],
-            [qsTr("rcRichText"), 6], [qsTr("rcSheet"), 9]
-        ]
-        for (var k = 0; k < kinds.length; ++k)
-            lmRectClass.append({ cap: kinds[k][0], type: kinds[k][1], show: k !== 17 })
+        var caps = kindCaptions()
+        var types = [0, 1, -1, 2, 3, 8, 5, 11, 11, 11, 11, 11, 11, -1, 4, 7, -1, 6, 9]
+        for (var k = 0; k < caps.length; ++k)
+            lmRectClass.append({ cap: caps[k], type: types[k], show: k !== 17 })
         applySupportedFunctions()
         setMenuUI()
+    }
+    // A language change re-captions the rows in place: what is shown, enabled or added
+    // since the menus were built stays as it is.
+    function retranslateMenus() {
+        var i
+        for (i = 0; i < lmSystemMenu.count; ++i)
+            if (lmSystemMenu.get(i).cap !== "")
+                lmSystemMenu.setProperty(i, "cap", systemCaption(lmSystemMenu.get(i).type))
+        for (i = 0; i < lmSystemAdvancedMenu.count; ++i)
+            if (lmSystemAdvancedMenu.get(i).cap !== "")
+                lmSystemAdvancedMenu.setProperty(i, "cap", advancedCaption(lmSystemAdvancedMenu.get(i).type))
+        var caps = kindCaptions()
+        for (i = 0; i < lmRectClass.count && i < caps.length; ++i)
+            lmRectClass.setProperty(i, "cap", caps[i])
     }
     // Enables the rows that need a direct link to a controller; rows are counted in the
     // menus' order, separators included.
@@ -311,7 +394,7 @@ ApplicationWindow {
         case 5: ledManager.showChangeWiFiNameView(); break
         case 6: ledManager.showChangeWiFiPwdView(); break
         case 7: pwdUsagePopup.open(); break
-        case 8: ledManager.readCmdSetting(9); break
+        case 8: if (!reportedNoController()) ledManager.readCmdSetting(9); break
         case 9: advancedTimer.start(); break
         case 10: languagePopup.openWithCurrent(); break
         case 11: ledManager.mainViewEdition = ledManager.mainViewEdition === 1 ? 2 : 1; break
@@ -327,15 +410,19 @@ ApplicationWindow {
         case 6: sendCommand(15, ""); break
         // the command popups: read the controller's value first, which opens the popup
         case 1: if (directLink()) ledManager.readCmdSetting(3); else showControllerChooser(9); break
-        case 2: if (directLink()) commands.openFineAdjust(); else showControllerChooser(10); break
+        case 2:
+            if (!directLink()) showControllerChooser(10)
+            else if (!reportedNoController()) commands.openFineAdjust()
+            break
         case 3: commands.openService(0); break
         case 4: sendCommand(4, ""); break
         case 9: if (directLink()) ledManager.readCmdSetting(1); else showControllerChooser(5); break
         case 10: if (directLink()) ledManager.readCmdSetting(2); else showControllerChooser(6); break
         case 15: commands.openService(5); break
-        case 7: showQuestion(qsTr("InitController"), 2); break
-        case 16: showQuestion(qsTr("Initialize password"), 36); break
-        case 8: showQuestion(qsTr("Upgrade"), 3); break
+        // the initialisation popup asks itself: no question before it
+        case 7: if (!reportedNoController()) questionYes(2, ""); break
+        case 16: if (!reportedNoController()) showQuestion(qsTr("Initialize password"), 36); break
+        case 8: if (!reportedNoController()) showQuestion(qsTr("Upgrade"), 3); break
         case 11:
             ledManager.screenSettingLock = false
             setMenuUI()
@@ -391,6 +478,23 @@ ApplicationWindow {
         systemMenu.open()
     }
 
+    // Switches to communication mode n (LAN mode lan) as the settings page chose it. A
+    // running server with controllers asks first (question 10): false then.
+    function switchCommMode(n, lan) {
+        if (n === ledManager.communicationMode && lan === ledManager.lanMode)
+            return true
+        if (ledManager.communicationMode === 2 && ledManager.canSendData) {
+            showQuestionWithPara(qsTr("ChangeCommunicationMode"), 10, Win.commPara(n, lan))
+            return false
+        }
+        lmClient.clear()
+        ledManager.findNetworkController(false)
+        ledManager.communicationMode = n
+        ledManager.setLanMode(lan)
+        ledManager.cmd_stopTestScan()
+        setMenuUI()
+        return true
+    }
     function showBackView() {
         if (stack.depth > 2) {
             stack.pop()
@@ -407,16 +511,8 @@ ApplicationWindow {
                     ledManager.intoSettingView(false)
                     return
                 }
-                if (ledManager.communicationMode === 2 && ledManager.canSendData) {
-                    showQuestionWithPara(qsTr("ChangeCommunicationMode"), 10, Win.commPara(n, lan))
+                if (!switchCommMode(n, lan))
                     return
-                }
-                lmClient.clear()
-                ledManager.findNetworkController(false)
-                ledManager.communicationMode = n
-                ledManager.setLanMode(lan)
-                ledManager.cmd_stopTestScan()
-                setMenuUI()
             }
             var type = page.viewType
             stack.pop()
@@ -546,12 +642,13 @@ ApplicationWindow {
             else showQuestion(content, type)
         }
         function onCommandResult(type, msg) {
+            if (fontDownload.takesFailure(type, msg))
+                return
             applyActions(Messages.commandResultActions(type, msg, commandState()))
             if ((type & 0xFF) === 0x82) bClickReadBack = false
         }
-        function onMainViewEditionChanged() {
-            setRow(lmSystemMenu, 11, "cap", ledManager.mainViewEdition === 1 ? qsTr("changeToProEdition") : qsTr("changeToSimpleEdition"))
-        }
+        function onMainViewEditionChanged() { setRow(lmSystemMenu, 11, "cap", systemCaption(11)) }
+        function onLanguageIndexChanged() { retranslateMenus() }
         function onExtendedFunctionEnabledChanged() { applySupportedFunctions() }
         function onAllScreenNameChanged() { initScreenList() }
         function onCurrentScreenNameChanged() {
@@ -633,9 +730,16 @@ ApplicationWindow {
         showQuestion(qsTr("ConfirmQuit"), 6)
     }
 
-    Item {
+    FocusScope {
         id: frame
+        objectName: "frame"
         anchors.fill: parent
+        focus: true
+        // Escape leaves a page as its back control does; on the first page it does nothing
+        Keys.onEscapePressed: {
+            if (stack.depth > 1)
+                showBackView()
+        }
         // Right-to-left languages (Arabic, Uyghur) mirror every page.
         LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
         LayoutMirroring.childrenInherit: true
@@ -645,7 +749,7 @@ ApplicationWindow {
             objectName: "toolBar"
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: 40
-            color: "#41b5ff"
+            color: Theme.toolBar
 
             Row {
                 anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
@@ -655,7 +759,7 @@ ApplicationWindow {
                     visible: stack.depth <= 1
                     anchors.verticalCenter: parent.verticalCenter
                     text: ledManager.Version
-                    color: "white"
+                    color: Theme.toolBarText
                     font.pixelSize: Theme.fontSize
                 }
                 ToolBarButton {
@@ -683,6 +787,7 @@ ApplicationWindow {
                     objectName: "btnBack"
                     visible: stack.depth > 1
                     icon: "qrc:/icon/tb_back.png"
+                    mirrorIcon: true
                     onClicked: showBackView()
                 }
                 Button {
@@ -739,7 +844,7 @@ ApplicationWindow {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: qsTr("WiFiGuide")
-                    color: "white"
+                    color: Theme.text
                     font.pixelSize: Theme.titleFontSize
                 }
                 Text {
@@ -748,7 +853,7 @@ ApplicationWindow {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     text: [qsTr("guideStep1"), qsTr("guideStep2"), qsTr("guideStep3"), qsTr("guideStep4")][Math.min(guideIndex, 3)]
-                    color: "white"
+                    color: Theme.text
                     font.pixelSize: Theme.fontSize
                 }
                 Row {
@@ -792,7 +897,7 @@ ApplicationWindow {
         id: systemMenu
         objectName: "systemMenu"
         model: lmSystemMenu
-        x: mainWindow.width - width - 4
+        x: sideX(width, 4)
         y: 40
         onMenuClicked: systemMenuClicked(nType)
     }
@@ -800,7 +905,7 @@ ApplicationWindow {
         id: advancedMenu
         objectName: "advancedMenu"
         model: lmSystemAdvancedMenu
-        x: mainWindow.width - width - 4
+        x: sideX(width, 4)
         y: 40
         onMenuClicked: advancedMenuClicked(nType)
     }
@@ -809,7 +914,7 @@ ApplicationWindow {
     Popup {
         id: rectClassPopup
         objectName: "rectClassPopup"
-        x: mainWindow.width - width - 8
+        x: sideX(width, 8)
         y: 40
         padding: Theme.menuPadding
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: Theme.controlFrameRadius }
@@ -905,7 +1010,7 @@ ApplicationWindow {
                 id: screenMenu
                 objectName: "screenMenu"
                 y: screenRow.height + 8
-                x: drawer.width - width - 8
+                x: rtl ? 8 : drawer.width - width - 8
                 model: [
                     { cap: qsTr("setScreenProperties"), type: 0, show: true, enb: true },
                     { cap: qsTr("ModifyScreenName"), type: 1, show: true, enb: true },
@@ -981,7 +1086,7 @@ ApplicationWindow {
                 id: programMenu
                 objectName: "programMenu"
                 property int row: 0
-                x: drawer.width - width - 8
+                x: rtl ? 8 : drawer.width - width - 8
                 y: 80
                 model: [
                     { cap: qsTr("Copy"), type: 0, show: true, enb: true },
@@ -1000,15 +1105,31 @@ ApplicationWindow {
                 }
             }
 
-            Row {
+            // a button of the foot: its label is set smaller where the cell is too narrow
+            component FootButton: Button {
+                id: footButton
+                contentItem: Text {
+                    text: footButton.text
+                    font: footButton.font
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Theme.minimumFontSize
+                    color: footButton.enabled ? Theme.text : Theme.textDisabled
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+            }
+            // two buttons a row: four in one row cut their labels in most languages
+            Grid {
                 id: foot
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
+                columns: 2
                 spacing: 6
-                readonly property real cell: (width - 3 * spacing) / 4
-                Button { objectName: "footAdd"; width: foot.cell; text: qsTr("addProgram"); onClicked: addMenu.open() }
-                Button { objectName: "footSave"; width: foot.cell; text: qsTr("saveProgram"); onClicked: savePopup.openFresh() }
-                Button { objectName: "footOpen"; width: foot.cell; text: qsTr("openProgram"); onClicked: ledManager.getSavedFile() }
-                Button {
+                readonly property real cell: (width - spacing) / 2
+                FootButton { objectName: "footAdd"; width: foot.cell; text: qsTr("addProgram"); onClicked: addMenu.open() }
+                FootButton { objectName: "footSave"; width: foot.cell; text: qsTr("saveProgram"); onClicked: savePopup.openFresh() }
+                FootButton { objectName: "footOpen"; width: foot.cell; text: qsTr("openProgram"); onClicked: ledManager.getSavedFile() }
+                FootButton {
                     objectName: "footLast"
                     width: foot.cell
                     text: ledManager.mainViewEdition === 2 ? qsTr("setProgram") : qsTr("Back")
@@ -1071,11 +1192,13 @@ ApplicationWindow {
             if (ledManager.mainViewEdition === 2 && stack.get(0) && stack.get(0).updateUI)
                 stack.get(0).updateUI()
         }
-        body: Column {
+        body: ColumnLayout {
             spacing: 2
             Repeater {
                 model: ledManager.languageShownNames()
                 delegate: RadioButton {
+                    // one width for all: the buttons line up on the reading side
+                    Layout.fillWidth: true
                     objectName: "language" + index
                     text: modelData
                     checked: languagePopup.chosen === index

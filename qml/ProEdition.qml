@@ -278,48 +278,53 @@ Item {
             PropertyItem {
                 id: rotateBox
                 objectName: "toolRotate"
-                width: 230
+                width: 200
                 enabled: !ledManager.screenSMSP
                 text: qsTr("screenRotate")
                 model: ["0°", "90°", "180°", "270°"]
                 currentIndex: ledManager.screenRotate
                 onSelected: root.chooseRotation(selectedIndex)
             }
-            KAVTextInput {
-                id: xField
-                objectName: "field_x"
-                width: 110
-                caption: qsTr("X:")
-                enabled: pages.currentIndex === 1 && ledManager.isAllReady
-                inputMethod: Qt.ImhDigitsOnly
-                onEditingFinished: root.enterGeometry("x", xField)
-            }
-            KAVTextInput {
-                id: yField
-                objectName: "field_y"
-                width: 110
-                caption: qsTr("Y:")
-                enabled: pages.currentIndex === 1 && ledManager.isAllReady
-                inputMethod: Qt.ImhDigitsOnly
-                onEditingFinished: root.enterGeometry("y", yField)
-            }
-            KAVTextInput {
-                id: wField
-                objectName: "field_w"
-                width: 110
-                caption: qsTr("W")
-                enabled: pages.currentIndex === 1 && ledManager.isAllReady
-                inputMethod: Qt.ImhDigitsOnly
-                onEditingFinished: root.enterGeometry("w", wField)
-            }
-            KAVTextInput {
-                id: hField
-                objectName: "field_h"
-                width: 110
-                caption: qsTr("H")
-                enabled: pages.currentIndex === 1 && ledManager.isAllReady
-                inputMethod: Qt.ImhDigitsOnly
-                onEditingFinished: root.enterGeometry("h", hField)
+            // the position and size fields wrap as one group
+            Row {
+                objectName: "geometryFields"
+                spacing: Theme.smallSpacing
+                KAVTextInput {
+                    id: xField
+                    objectName: "field_x"
+                    width: 90
+                    caption: qsTr("X:")
+                    enabled: pages.currentIndex === 1 && ledManager.isAllReady
+                    inputMethod: Qt.ImhDigitsOnly
+                    onEditingFinished: root.enterGeometry("x", xField)
+                }
+                KAVTextInput {
+                    id: yField
+                    objectName: "field_y"
+                    width: 90
+                    caption: qsTr("Y:")
+                    enabled: pages.currentIndex === 1 && ledManager.isAllReady
+                    inputMethod: Qt.ImhDigitsOnly
+                    onEditingFinished: root.enterGeometry("y", yField)
+                }
+                KAVTextInput {
+                    id: wField
+                    objectName: "field_w"
+                    width: 90
+                    caption: qsTr("W")
+                    enabled: pages.currentIndex === 1 && ledManager.isAllReady
+                    inputMethod: Qt.ImhDigitsOnly
+                    onEditingFinished: root.enterGeometry("w", wField)
+                }
+                KAVTextInput {
+                    id: hField
+                    objectName: "field_h"
+                    width: 90
+                    caption: qsTr("H")
+                    enabled: pages.currentIndex === 1 && ledManager.isAllReady
+                    inputMethod: Qt.ImhDigitsOnly
+                    onEditingFinished: root.enterGeometry("h", hField)
+                }
             }
         }
 
@@ -350,7 +355,7 @@ Item {
                 Rectangle {
                     objectName: "programButton"
                     width: 100; height: 36
-                    color: root.curIdx === -1 ? Theme.accent : Theme.field
+                    color: root.curIdx === -1 ? Theme.selectedFace : Theme.field
                     border.color: Theme.border
                     Text {
                         anchors.centerIn: parent
@@ -366,7 +371,7 @@ Item {
                         objectName: "areaButton" + index
                         visible: root.shownButtons[index] === true
                         width: 100; height: 36
-                        color: root.curIdx === index ? Theme.accent : Theme.field
+                        color: root.curIdx === index ? Theme.selectedFace : Theme.field
                         border.color: Theme.border
                         Text {
                             anchors.left: parent.left
@@ -419,6 +424,8 @@ Item {
             Loader {
                 id: programPanel
                 objectName: "programPage"
+                // a page out of sight takes no keyboard focus
+                visible: SwipeView.isCurrentItem
                 active: root.edition2
                 sourceComponent: ProgramProperty {
                     objectName: "programProperty"
@@ -429,6 +436,7 @@ Item {
             Loader {
                 id: areaPanel
                 objectName: "areaPage"
+                visible: SwipeView.isCurrentItem
                 sourceComponent: areaComponent
             }
         }
@@ -459,7 +467,7 @@ Item {
                     spacing: Theme.spacing
                     ButtonItem {
                         objectName: "prevFrame"
-                        width: 120
+                        width: Math.max(120, implicitWidth)
                         text: qsTr("PrevFrame")
                         enabled: ledManager.canPrevFrame
                         onUserClicked: ledManager.showNextFrame(false)
@@ -473,7 +481,7 @@ Item {
                     }
                     ButtonItem {
                         objectName: "nextFrame"
-                        width: 120
+                        width: Math.max(120, implicitWidth)
                         text: qsTr("NextFrame")
                         enabled: ledManager.canNextFrame
                         onUserClicked: ledManager.showNextFrame(true)
@@ -581,7 +589,8 @@ Item {
                 PropertyItem {
                     objectName: "simpleRotate"
                     visible: !root.edition2
-                    width: parent.width
+                    // a list of four angles needs no more than the panels' usual width
+                    width: Math.min(parent.width, 480)
                     text: qsTr("screenRotate:")
                     model: ["0°", "90°", "180°", "270°"]
                     currentIndex: ledManager.screenRotate

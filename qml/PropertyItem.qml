@@ -46,7 +46,9 @@ Rectangle {
         var widths = []
         for (var i = 0; i < entryCount(); ++i)
             widths.push(measure.advanceWidth(entryText(i)))
-        var w = Controls.propertyItemWidths(widths, captionMeasure.advanceWidth(text), width, margin)
+        // the laid-out caption can be a little wider than measured (fonts standing in for a script)
+        var w = Controls.propertyItemWidths(widths, Math.max(captionMeasure.advanceWidth(text), caption.implicitWidth),
+                                            width, margin)
         captionWidth = w.caption
         listWidth = w.list
     }
@@ -73,6 +75,7 @@ Rectangle {
         wrapMode: Controls.captionWraps(root.lanIndex) ? Text.WrapAnywhere : Text.NoWrap
         elide: Controls.captionWraps(root.lanIndex) ? Text.ElideNone : Text.ElideRight
         maximumLineCount: 2
+        onImplicitWidthChanged: root.calcWidths()
     }
 
     ComboBox {
@@ -95,8 +98,8 @@ Rectangle {
 
         background: Rectangle {
             radius: Theme.controlFrameRadius
-            border.width: root.showFrame
-            border.color: Theme.controlFrame
+            border.width: box.visualFocus ? Theme.focusRingWidth : root.showFrame
+            border.color: box.visualFocus ? Theme.focusRing : Theme.controlFrame
             color: box.down ? Theme.controlPressed : Theme.controlBackground
 
             Rectangle {

@@ -78,6 +78,38 @@ Rectangle {
     }
     function say(key) { ledManager.showMsg(key) }
 
+    // --- finding controllers: with the mode shown on the page, told while it runs and after
+    property bool findStarted: false
+    property int foundCount: 0
+    readonly property bool finding: findStarted && ledManager.searchRunning
+    function shownLanMode() { return curCommMode === 1 ? lanMode : 0 }
+    // The window owns the switch (its controller list and menus follow the mode).
+    function applyShownMode() {
+        var lan = shownLanMode()
+        if (curCommMode === ledManager.communicationMode && lan === ledManager.lanMode)
+            return true
+        var w = page.ApplicationWindow.window
+        if (w && w.switchCommMode)
+            return w.switchCommMode(curCommMode, lan)
+        ledManager.communicationMode = curCommMode
+        ledManager.setLanMode(lan)
+        return true
+    }
+    function find() {
+        if (!applyShownMode())
+            return
+        foundCount = 0
+        findStarted = true
+        ledManager.findNetworkController(true)
+    }
+    function findStatus() {
+        if (!findStarted)
+            return ""
+        if (finding)
+            return qsTr("Searching for controllers…")
+        return foundCount > 0 ? qsTr("Controllers found: %1").arg(foundCount) : qsTr("No controller found")
+    }
+
     function chooseWidth(row) {
         var list = values(lmWidth)
         var r = Limits.choose(list, row, Limits.maxWidth(ledManager.maxArea, cardState(), shownHeight),
@@ -189,6 +221,7 @@ Rectangle {
         }
         function onUpdateProcess(msg) { page.showProgress(msg) }
         function onExtendedFunctionEnabledChanged() { page.refreshExtIO() }
+        function onClientSearched(num, name, mac, ip) { if (page.finding) page.foundCount += 1 }
     }
 
     // --- the page
@@ -213,7 +246,10 @@ Rectangle {
         }
     }
 
+    // A row's label: every label of the form ends with a colon, whether its text has one
     component Caption: Label {
+        property string label
+        text: /[:：]\s*$/.test(label) ? label : label + ":"
         color: enabled ? Theme.text : Theme.textDisabled
         font.pixelSize: Theme.fontSize
         Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
@@ -229,14 +265,15 @@ Rectangle {
 
         GridLayout {
             id: grid
-            x: Theme.dialogMargin
+            // positions are not mirrored by themselves: the form keeps to the reading side
+            x: page.LayoutMirroring.enabled ? flick.width - width - Theme.dialogMargin : Theme.dialogMargin
             y: Theme.dialogMargin
             width: Math.min(flick.width - 2 * Theme.dialogMargin, 640)
             columns: 2
             columnSpacing: Theme.spacing * 2
             rowSpacing: Theme.spacing
 
-            Caption { text: qsTr("ColorNum"); enabled: page.editable }
+            Caption { label: qsTr("ColorNum"); enabled: page.editable }
             ComboBox {
                 id: cbColor
                 objectName: "colorCombo"
@@ -247,7 +284,7 @@ Rectangle {
                 onActivated: ledManager.colorType = index
             }
 
-            Caption { text: qsTr("LockSetting") }
+            Caption { label: qsTr("LockSetting") }
             KAVSwitch {
                 id: swLock
                 objectName: "lockSwitch"
@@ -255,7 +292,7 @@ Rectangle {
                 onToggled: ledManager.screenSettingLock = checked
             }
 
-            Caption { text: qsTr("Card:"); enabled: page.editable }
+            Caption { label: qsTr("Card:"); enabled: page.editable }
             ComboBox {
                 id: cbCard
                 objectName: "cardCombo"
@@ -266,7 +303,7 @@ Rectangle {
                 onActivated: ledManager.screenCard = index
             }
 
-            Caption { text: qsTr("scanType"); enabled: page.editable; visible: scanTypeRow.visible }
+            Caption { label: qsTr("scanType"); enabled: page.editable; visible: scanTypeRow.visible }
             RowLayout {
                 id: scanTypeRow
                 visible: ledManager.allScanType.length > 2
@@ -293,7 +330,7 @@ Rectangle {
                 }
             }
 
-            Caption { text: qsTr("Scan:"); enabled: page.editable }
+            Caption { label: qsTr("Scan:"); enabled: page.editable }
             ComboBox {
                 id: cbScan
                 objectName: "scanCombo"
@@ -322,7 +359,7 @@ Rectangle {
                 }
             }
 
-            Caption { text: qsTr("WorkMode:"); enabled: page.editable; visible: cbWork.visible }
+            Caption { label: qsTr("WorkMode:"); enabled: page.editable; visible: cbWork.visible }
             ComboBox {
                 id: cbWork
                 objectName: "workCombo"
@@ -334,7 +371,7 @@ Rectangle {
                 onActivated: ledManager.screenWork = index
             }
 
-            Caption { text: qsTr("useBothBKAndXCZ"); enabled: swBoth.enabled; visible: swBoth.visible }
+            Caption { label: qsTr("useBothBKAndXCZ"); enabled: swBoth.enabled; visible: swBoth.visible }
             KAVSwitch {
                 id: swBoth
                 objectName: "bothSwitch"
@@ -348,7 +385,7 @@ Rectangle {
                 }
             }
 
-            Caption { text: qsTr("Width:"); enabled: page.editable }
+            Caption { label: qsTr("Width:"); enabled: page.editable }
             ComboBox {
                 id: cbWidth
                 objectName: "widthCombo"
@@ -359,7 +396,7 @@ Rectangle {
                 onActivated: page.chooseWidth(index)
             }
 
-            Caption { text: qsTr("Height:"); enabled: page.editable }
+            Caption { label: qsTr("Height:"); enabled: page.editable }
             ComboBox {
                 id: cbHeight
                 objectName: "heightCombo"
@@ -370,7 +407,7 @@ Rectangle {
                 onActivated: page.chooseHeight(index)
             }
 
-            Caption { text: qsTr("advSetting"); enabled: page.editable; visible: swAdv.visible }
+            Caption { label: qsTr("advSetting"); enabled: page.editable; visible: swAdv.visible }
             KAVSwitch {
                 id: swAdv
                 objectName: "advSwitch"
@@ -389,7 +426,7 @@ Rectangle {
             }
 
             // --- advanced rows: always for single and double colour
-            Caption { text: qsTr("OE"); enabled: page.editable; visible: page.advShown }
+            Caption { label: qsTr("OE"); enabled: page.editable; visible: page.advShown }
             ComboBox {
                 objectName: "oeCombo"
                 Layout.fillWidth: true
@@ -400,7 +437,7 @@ Rectangle {
                 onActivated: ledManager.screenOE = index
             }
 
-            Caption { text: qsTr("DataPolarity"); enabled: page.editable; visible: page.advShown }
+            Caption { label: qsTr("DataPolarity"); enabled: page.editable; visible: page.advShown }
             ComboBox {
                 objectName: "polarityCombo"
                 Layout.fillWidth: true
@@ -411,7 +448,7 @@ Rectangle {
                 onActivated: ledManager.screenDataPolarity = index
             }
 
-            Caption { text: qsTr("RGBOrder:"); enabled: cbOrder.enabled; visible: page.advShown }
+            Caption { label: qsTr("RGBOrder:"); enabled: cbOrder.enabled; visible: page.advShown }
             ComboBox {
                 id: cbOrder
                 objectName: "colorOrderCombo"
@@ -425,7 +462,7 @@ Rectangle {
                 onActivated: ledManager.screenColorWay = index
             }
 
-            Caption { text: qsTr("CPStatus"); enabled: swCp.enabled; visible: page.advShown }
+            Caption { label: qsTr("CPStatus"); enabled: swCp.enabled; visible: page.advShown }
             KAVSwitch {
                 id: swCp
                 objectName: "cpSwitch"
@@ -435,7 +472,7 @@ Rectangle {
                 onToggled: ledManager.cpStatus = checked
             }
 
-            Caption { text: qsTr("QHXY:"); enabled: page.editable; visible: page.advShown }
+            Caption { label: qsTr("QHXY:"); enabled: page.editable; visible: page.advShown }
             ComboBox {
                 objectName: "qhxyCombo"
                 Layout.fillWidth: true
@@ -446,7 +483,7 @@ Rectangle {
                 onActivated: ledManager.setScreenHXY(0, index)
             }
 
-            Caption { text: qsTr("HHXY:"); enabled: page.editable; visible: page.advShown }
+            Caption { label: qsTr("HHXY:"); enabled: page.editable; visible: page.advShown }
             ComboBox {
                 objectName: "hhxyCombo"
                 Layout.fillWidth: true
@@ -457,7 +494,7 @@ Rectangle {
                 onActivated: ledManager.setScreenHXY(1, index)
             }
 
-            Caption { text: qsTr("isSMTP"); enabled: page.editable; visible: page.advShown }
+            Caption { label: qsTr("isSMTP"); enabled: page.editable; visible: page.advShown }
             KAVSwitch {
                 objectName: "smspSwitch"
                 enabled: page.editable
@@ -469,7 +506,7 @@ Rectangle {
             }
 
             // --- communication of the program
-            Caption { text: qsTr("CommMode:"); enabled: page.editable }
+            Caption { label: qsTr("CommMode:"); enabled: page.editable }
             ComboBox {
                 objectName: "commModeCombo"
                 Layout.fillWidth: true
@@ -506,14 +543,14 @@ Rectangle {
                 spacing: Theme.spacing
                 ButtonItem {
                     objectName: "findButton"
-                    width: Theme.menuRowWidth
-                    enabled: page.editable
+                    width: Math.max(Theme.menuRowWidth, implicitWidth)
+                    enabled: page.editable && !page.finding
                     text: qsTr("findNetworkController")
-                    onUserClicked: ledManager.findNetworkController(true)
+                    onUserClicked: page.find()
                 }
                 ButtonItem {
                     objectName: "clientIPButton"
-                    width: Theme.menuRowWidth
+                    width: Math.max(Theme.menuRowWidth, implicitWidth)
                     visible: page.curCommMode === 1
                     enabled: page.editable
                     text: qsTr("ClientIPList")
@@ -521,18 +558,42 @@ Rectangle {
                 }
                 ButtonItem {
                     objectName: "updateButton"
-                    width: Theme.menuRowWidth
+                    width: Math.max(Theme.menuRowWidth, implicitWidth)
                     enabled: page.editable
                     text: qsTr("updateSetting")
                     onUserClicked: ledManager.dlStartConnect(0)
                 }
                 ButtonItem {
                     objectName: "extIOButton"
-                    width: Theme.menuRowWidth
+                    width: Math.max(Theme.menuRowWidth, implicitWidth)
                     visible: page.extIOSupported
                     enabled: page.editable
                     text: qsTr("ExtendedI/O")
                     onUserClicked: ledManager.openExtendedIOView()
+                }
+            }
+
+            Item { width: 1; height: 1; visible: findRow.visible }
+            RowLayout {
+                id: findRow
+                objectName: "findStatus"
+                visible: page.findStarted
+                Layout.fillWidth: true
+                spacing: Theme.spacing
+                BusyIndicator {
+                    objectName: "findBusy"
+                    visible: page.finding
+                    running: visible
+                    Layout.preferredWidth: Theme.controlHeight
+                    Layout.preferredHeight: Theme.controlHeight
+                }
+                Label {
+                    objectName: "findStatusText"
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: page.findStatus()
+                    color: Theme.text
+                    font.pixelSize: Theme.fontSize
                 }
             }
         }

@@ -12,6 +12,8 @@ Popup {
     property bool extraEnabled: true
     property bool okEnabled: true
     property string cancelText: qsTranslate("MainInterface", "Cancel")
+    // a popup whose OK button already reads "Close" needs no Cancel beside it
+    property bool cancelShown: true
     property alias body: holder.contentItem
     signal accepted()
     signal extra()
@@ -45,6 +47,7 @@ Popup {
             }
             Button {
                 objectName: root.objectName + "Cancel"
+                visible: root.cancelShown
                 text: root.cancelText
                 onClicked: root.close()
             }

@@ -28,8 +28,11 @@ Rectangle {
         anchors.left: parent.left
         anchors.leftMargin: root.showFrame ? Theme.innerMargin : 0
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.sliderCaptionWidth
+        // as wide as the caption needs, up to a third of the row; then set smaller
+        width: Math.min(Math.max(Theme.sliderCaptionWidth, implicitWidth), root.width / 3)
         text: root.caption
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: Theme.minimumFontSize
         elide: Text.ElideRight
         font.pixelSize: Theme.inputFontSize
         color: root.enabled ? Theme.controlText : Theme.controlDisabledText

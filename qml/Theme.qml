@@ -10,21 +10,32 @@ QtObject {
     readonly property color fieldHover: "#3f4651"
     readonly property color border: "#4a515c"
     readonly property color text: "#e6e8eb"
-    readonly property color textDim: "#9aa1ab"
+    readonly property color textDim: "#b4bac3"
     readonly property color textDisabled: "#646b75"
     readonly property color accent: "#2f8cff"
     readonly property color accentPressed: "#1f6fd1"
-    readonly property color danger: "#e5484d"
+    readonly property color danger: "#ff8a8d"
     readonly property color selection: "#2f8cff55"
+    // the face of a chosen button (light text on it)
+    readonly property color selectedFace: "#1a5fb4"
+    // the frame of the control that has the keyboard focus
+    readonly property color focusRing: "#ffb000"
+    readonly property int focusRingWidth: 2
 
-    // the framed controls' own look: a 1-pixel green frame with radius 5 on white;
-    // pressed buttons grey, disabled texts light grey
-    readonly property color controlFrame: "green"
+    // links, and texts that stand out (titles of the dialogs)
+    readonly property color link: "#6cb4ff"
+    // the tool bar and what is written on it
+    readonly property color toolBar: "#41b5ff"
+    readonly property color toolBarText: "#0b1b2b"
+
+    // the framed controls: the window's own dark look, a frame light enough to be seen,
+    // a lighter face while pressed; disabled texts dimmed
+    readonly property color controlFrame: "#6b7480"
     readonly property int controlFrameRadius: 5
-    readonly property color controlBackground: "white"
-    readonly property color controlPressed: "gainsboro"
-    readonly property color controlText: "black"
-    readonly property color controlDisabledText: "lightgray"
+    readonly property color controlBackground: field
+    readonly property color controlPressed: "#4a515c"
+    readonly property color controlText: text
+    readonly property color controlDisabledText: textDisabled
 
     // --- sizes
     readonly property int controlHeight: 32
@@ -39,6 +50,8 @@ QtObject {
     readonly property int fontSize: 14
     readonly property int smallFontSize: 12
     readonly property int titleFontSize: 16
+    // a label set smaller to fit its place goes no smaller than this
+    readonly property int minimumFontSize: 10
 
     // --- shared controls (inputs, lists, menus)
     readonly property int inputHeight: 40
@@ -48,7 +61,7 @@ QtObject {
     readonly property int inputFontSize: 16
     readonly property int measureFontSize: 16
     readonly property real pressedScale: 0.8
-    readonly property color underline: "lightgray"
+    readonly property color underline: border
     readonly property int switchTrackWidth: 48
     readonly property int switchTrackHeight: 26
     readonly property color switchOn: "#17a81a"
@@ -63,17 +76,17 @@ QtObject {
     readonly property int menuPadding: 5
     readonly property int menuRowWidth: 200
     readonly property int menuRowHeight: 35
-    readonly property color menuHover: "lightgray"
-    readonly property color menuSeparator: "lightgray"
-    readonly property color menuDisabledText: "gray"
+    readonly property color menuHover: fieldHover
+    readonly property color menuSeparator: border
+    readonly property color menuDisabledText: "#a8afb9"   // dimmer than text, still readable
     readonly property int passwordTipMs: 5000
     readonly property int fieldIconSize: 24
 
     // --- shared controls (pickers, dialogs, crop and resize)
     readonly property color pickerSelected: "green"        // the chosen day
     readonly property color pickerSelectedText: "white"
-    readonly property color pickerWheelCurrent: "blue"     // the centred value of a time wheel
-    readonly property color dialogTitle: "blue"
+    readonly property color pickerWheelCurrent: link       // the centred value of a time wheel
+    readonly property color dialogTitle: link
     readonly property int dialogTitleFontSize: 24
     readonly property int dialogMessageFontSize: 16
     readonly property int dialogButtonRowHeight: 50

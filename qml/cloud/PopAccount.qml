@@ -90,14 +90,14 @@ ShellPopup {
             Text {
                 objectName: "accountTerms"
                 text: qsTr("TermsOfservice")
-                color: "#2f8cff"
+                color: Theme.link
                 font.pixelSize: Theme.inputFontSize
                 MouseArea { anchors.fill: parent; onClicked: ledManager.showAgreementToView() }
             }
             Text {
                 objectName: "accountPrivacy"
                 text: qsTr("Privacy")
-                color: "#2f8cff"
+                color: Theme.link
                 font.pixelSize: Theme.inputFontSize
                 MouseArea { anchors.fill: parent; onClicked: ledManager.showPrivacyToView() }
             }
@@ -105,7 +105,7 @@ ShellPopup {
         Text {
             id: problem
             objectName: "accountProblem"
-            color: "red"
+            color: Theme.danger
             visible: text !== ""
             width: parent.width
             wrapMode: Text.Wrap

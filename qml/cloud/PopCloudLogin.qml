@@ -42,7 +42,7 @@ ShellPopup {
         KAVTextInput { id: user; objectName: "cloudUser"; caption: qsTr("UserCode") }
         CloudPasswordField { id: pwd; objectName: "cloudPassword"; caption: qsTr("Password") }
         CheckBox { id: remember; objectName: "cloudRemember"; text: qsTr("RememberPassword") }
-        Text { id: problem; objectName: "cloudLoginProblem"; color: "red"; visible: text !== "" }
+        Text { id: problem; objectName: "cloudLoginProblem"; color: Theme.danger; visible: text !== "" }
         Text {
             objectName: "cloudRegisterLink"
             text: qsTranslate("LEDManager", "Register")

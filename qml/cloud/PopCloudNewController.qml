@@ -39,6 +39,6 @@ ShellPopup {
             Text { text: qsTr("ScreenGroup"); anchors.verticalCenter: parent.verticalCenter }
             ComboBox { id: group; objectName: "cloudGroup"; width: 180 }
         }
-        Text { id: problem; objectName: "cloudNewProblem"; color: "red"; visible: text !== "" }
+        Text { id: problem; objectName: "cloudNewProblem"; color: Theme.danger; visible: text !== "" }
     }
 }

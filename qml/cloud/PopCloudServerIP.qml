@@ -29,6 +29,6 @@ ShellPopup {
             objectName: "cloudServerAddress"
             width: 280
         }
-        Text { id: problem; objectName: "cloudServerProblem"; color: "red"; visible: text !== "" }
+        Text { id: problem; objectName: "cloudServerProblem"; color: Theme.danger; visible: text !== "" }
     }
 }

@@ -136,7 +136,7 @@ ShellPopup {
             id: problem
             objectName: "registerProblem"
             width: parent.width
-            color: "red"
+            color: Theme.danger
             wrapMode: Text.Wrap
             visible: text !== ""
         }

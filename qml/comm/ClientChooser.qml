@@ -403,7 +403,7 @@ Popup {
                         Text {
                             objectName: "clientStatus" + index
                             text: model.status
-                            color: "#5a6069"
+                            color: Theme.textDim
                             font.pixelSize: Theme.smallFontSize
                         }
                         Text {

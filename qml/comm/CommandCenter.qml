@@ -62,7 +62,8 @@ Item {
         case 5: textPopup.openWith("heartbeat", Logic.heartbeatShown(para)); break
         case 6: levelPopup.openAt("closeWiFi", Logic.closeWiFiRow(para)); break
         case 7: levelPopup.openAt("frequency", Logic.levelRow(para)); break
-        case 9: say(para); break
+        // only the fallback name: no controller answered, and the connection said so
+        case 9: if (para !== qsTranslate("LEDManager", "Find")) say(para); break
         }
     }
 
@@ -95,7 +96,7 @@ Item {
     // Entry points of the menus.
     function openHeartbeat() { textPopup.openWith("heartbeat", "") }
     function openBrightening() { brightening.openWith(false) }
-    function openFineAdjust() { fineAdjust.openAndRead() }
+    function openFineAdjust() { fineAdjust.read() }
     function openTimerPower() { timerPower.openWith("") }
     function openTimerBright() { timerBright.openWith("") }
     function openInitCard() { initCard.open() }

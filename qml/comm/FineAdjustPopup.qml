@@ -8,14 +8,13 @@ ShellPopup {
     id: root
     caption: qsTr("Weitiao")
     okText: qsTranslate("MainInterface", "Close")
+    cancelShown: false
     property alias maximum: slider.to
     property alias value: slider.value
 
-    // Opens and asks the controller for its values (they arrive as a command result).
-    function openAndRead() {
-        open()
-        ledManager.cmd_test_WeiTiao(0)
-    }
+    // Asks the controller for its values; they arrive as a command result, which opens
+    // the popup (a controller that does not answer leaves nothing to adjust).
+    function read() { ledManager.cmd_test_WeiTiao(0) }
     // The values read: the largest step and the current one.
     function fill(max, current) {
         var m = parseInt(max, 10), v = parseInt(current, 10)

@@ -8,6 +8,7 @@ ShellPopup {
     id: root
     caption: qsTr("ModuleInformation")
     okText: qsTranslate("MainInterface", "Close")
+    cancelShown: false
     ListModel { id: lines }
     property alias lines: lines
 

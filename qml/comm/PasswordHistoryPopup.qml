@@ -8,6 +8,7 @@ ShellPopup {
     id: root
     caption: qsTr("PasswordHistoryByHotspot")
     okText: qsTranslate("MainInterface", "Close")
+    cancelShown: false
     property var names: []
     property var passwords: []
     signal picked(string pwd)

@@ -10,6 +10,7 @@ ShellPopup {
     id: root
     caption: qsTr("showPasswordHistory")
     okText: qsTranslate("MainInterface", "Close")
+    cancelShown: false
     extraText: qsTr("PasswordHistoryByHotspot")
     signal picked(string pwd)
     signal dealerCodeWanted()

@@ -100,7 +100,7 @@ ShellPopup {
             objectName: "remoteHint"
             width: parent.width
             wrapMode: Text.WordWrap
-            color: "#5a6069"
+            color: Theme.textDim
             text: root.counters + root.stopwatches === 0 ? qsTr("noCounterOrStopwatch") : root.counterHint()
         }
     }

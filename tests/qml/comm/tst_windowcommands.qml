@@ -81,6 +81,81 @@ TestCase {
         compare(win.commands.networkSetter.server, "10.0.0.2:9000")
     }
 
+    // With no controller on the direct link, the commands say so before they ask anything
+    // or open a popup; with one, initialising opens its popup without asking first.
+    function clickSystem(type) {
+        var menu = findChild(win.contentItem.parent, "systemMenu")
+        menu.open()
+        tryCompare(menu, "opened", true)
+        var row = menuRow(menu, type)
+        verify(row && row.visible && row.enabled !== false, "row " + type)
+        wait(50)
+        mouseClick(row)
+        wait(0)
+    }
+    function test_noControllerIsToldFirst_data() {
+        return [
+            { tag: "initialise controller", type: 7 },
+            { tag: "reset controller password", type: 16 },
+            { tag: "upgrade firmware", type: 8 },
+            { tag: "fine adjustment", type: 2 },
+            { tag: "read version", type: 8, system: true }
+        ]
+    }
+    function test_noControllerIsToldFirst(d) {
+        harness.stopFakeCard()
+        verify(!ledManager.isOnControllerHotspot())
+        if (d.system) clickSystem(d.type)
+        else clickAdvanced(d.type)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(findChild(win.msgDlg.contentItem, "dlgMessage").text, tr("MainInterface", "openWiFiOnWin"))
+        verify(!win.msgDlg.showNo, "a message, not a question")
+        mouseClick(dialogButton("dlgFirst"))
+        tryCompare(win.msgDlg, "opened", false)
+        wait(100)
+        verify(!win.msgDlg.opened, "asked again after the message")
+        verify(!win.commands.initCard.opened && !win.commands.fineAdjust.opened)
+        compare(results.count, 0)
+    }
+    function test_initialiseAsksOnce() {
+        verify(harness.startFakeCard('{"cards": [{"address": "192.168.47.1", "netmask": "255.255.255.0",'
+                                     + ' "password": "40719263"}]}', "ia", ["192.168.47.2/24"]))
+        clickAdvanced(7)
+        tryCompare(win.commands.initCard, "opened", true)
+        verify(!win.msgDlg.opened)
+        harness.stopFakeCard()
+    }
+    // Add font with no download server in reach: the message stands in the list's place,
+    // with no message dialog over an empty list.
+    function test_addFontWithoutServer() {
+        harness.setSetting("DownloadServer", "127.0.0.1:9")
+        clickAdvanced(12)
+        var p = findChild(win.contentItem.parent, "fontDownload")
+        tryCompare(p, "opened", true)
+        var problem = findChild(p.contentItem, "fontProblem")
+        tryCompare(problem, "visible", true, 10000)
+        compare(problem.text, tr("LEDManager", "downloadServiceNotRun"))
+        verify(!findChild(p.contentItem, "fontList").visible)
+        verify(!findChild(p.contentItem, "downloadButton").enabled)
+        wait(100)
+        verify(!win.msgDlg.opened)
+        p.close()
+        tryCompare(p, "opened", false)
+    }
+
+    // A popup whose OK reads "Close" has no Cancel beside it.
+    function test_oneCloseButton() {
+        var c = win.commands
+        var popups = [[c.fineAdjust, "fineAdjustPopup"], [c.moduleInfo, "moduleInfoPopup"]]
+        for (var i = 0; i < popups.length; ++i) {
+            popups[i][0].open()
+            tryCompare(popups[i][0], "opened", true)
+            verify(!findChild(popups[i][0].contentItem, popups[i][1] + "Cancel").visible, popups[i][1])
+            compare(findChild(popups[i][0].contentItem, popups[i][1] + "Ok").text, tr("MainInterface", "Close"))
+            popups[i][0].close()
+        }
+    }
+
     // Initialising from the question: the popup in direct mode.
     function test_initialiseQuestionOpensThePopup() {
         win.questionYes(2, "")

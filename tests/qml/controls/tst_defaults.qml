@@ -30,7 +30,7 @@ TestCase {
     function test_defaults_data() {
         return [
             { tag: "ButtonItem", comp: buttonComp, expect: {
-                width: 80, height: 40, text: "", showFrame: 1 }, colors: { txtClr: "black" } },
+                width: 80, height: 40, text: "", showFrame: 1 }, colors: { txtClr: Theme.controlText } },
             { tag: "KAVToolButton", comp: toolComp, expect: {
                 tipMsg: "", fillMode: Image.PreserveAspectFit, scale: 1 } },
             { tag: "KAVSwitch", comp: switchComp, expect: { checked: false } },

@@ -186,9 +186,10 @@ TestCase {
     function test_buttonPressedLook() {
         var button = createTemporaryObject(buttonComp, testCase)
         mousePress(button)
-        verify(Qt.colorEqual(button.color, "gainsboro"))
+        verify(Qt.colorEqual(button.color, Theme.controlPressed))
         mouseRelease(button)
-        verify(Qt.colorEqual(button.color, "white"))
+        verify(Qt.colorEqual(button.color, Theme.controlBackground))
+        verify(!Qt.colorEqual(Theme.controlPressed, Theme.controlBackground))
     }
 
     function test_toolButtonShrinksWhilePressed() {

@@ -11,6 +11,9 @@ Item {
     property var win: null
     property bool ready: false
     property string germanExit: ""
+    property string germanKind: ""
+    property string germanAddFont: ""
+    property var germanShown: []
     property int germanIndex: -1
     property bool arabicMirrored: false
     property int arabicDirection: -1
@@ -37,8 +40,19 @@ Item {
                 root.choose(1)
             } else if (step === 2) {
                 root.germanIndex = ledManager.languageIndex
-                root.win.initMenus()
-                root.germanExit = root.win.lmSystemMenu.get(root.win.rowOfType(root.win.lmSystemMenu, 14)).cap
+                // the menus were built in English and follow the switch without a rebuild
+                var w = root.win
+                root.germanExit = w.lmSystemMenu.get(w.rowOfType(w.lmSystemMenu, 14)).cap
+                root.germanAddFont = w.lmSystemAdvancedMenu.get(w.rowOfType(w.lmSystemAdvancedMenu, 12)).cap
+                root.germanKind = w.lmRectClass.get(0).cap
+                var menu = test.findChild(w.contentItem.parent, "systemMenu")
+                var shown = []
+                for (var i = 0; i < w.lmSystemMenu.count; ++i) {
+                    var row = test.findChild(menu.contentItem, "menuRow" + i)
+                    var cap = row ? test.findChild(row, "menuCaption") : null
+                    if (cap) shown.push(cap.text)
+                }
+                root.germanShown = shown
                 root.choose(0)
             } else if (step === 3) {
                 root.arabicDirection = Qt.application.layoutDirection
@@ -63,6 +77,10 @@ Item {
             compare(root.preselected, 2)
             compare(root.germanIndex, 1)
             compare(root.germanExit, "Beenden")
+            compare(root.germanAddFont, "Schriftart hinzufügen")
+            compare(root.germanKind, "Text")
+            verify(root.germanShown.indexOf("Einstellungen") >= 0, root.germanShown.join(","))
+            verify(root.germanShown.indexOf("Setting") < 0, root.germanShown.join(","))
             compare(root.arabicDirection, Qt.RightToLeft)
             verify(root.arabicMirrored)
             compare(Qt.application.layoutDirection, Qt.LeftToRight)

@@ -259,17 +259,74 @@ TestCase {
         compare(harness.handedOn().length, before)
     }
 
-    // The version row reads the version itself: with no controller it answers the button's
-    // caption ("Find") and no message.
+    // The version row with no controller says so, instead of reading a version that only
+    // gives the button's caption ("Find").
     function test_version_row() {
         var menu = child("systemMenu", win.contentItem.parent)
         results.clear()
         settings.clear()
         clickMenu(menu, 8)
-        tryCompare(settings, "count", 1)
-        compare(settings.signalArguments[0][0], 9)
-        compare(settings.signalArguments[0][1], qsTranslate("LEDManager", "Find"))
-        compare(results.count, 0)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), tr("openWiFiOnWin"))
+        compare(settings.count, 0)
+        win.msgDlg.close()
+    }
+
+    // Keyboard: Tab shows where the focus is on every control it reaches, and Escape leaves
+    // a page as its back control does.
+    function differs(a, b) {
+        if (a.width !== b.width || a.height !== b.height)
+            return true
+        for (var x = 0; x < a.width; x += Math.max(1, Math.floor(a.width / 24)))
+            for (var y = 0; y < a.height; y += Math.max(1, Math.floor(a.height / 12)))
+                if (!Qt.colorEqual(a.pixel(x, y), b.pixel(x, y)))
+                    return true
+        return false
+    }
+    function test_tab_shows_the_focus() {
+        win.requestActivate()
+        tryVerify(function () { return win.active })
+        var stops = []
+        for (var i = 0; i < 14; ++i) {
+            keyClick(Qt.Key_Tab)
+            var item = win.activeFocusItem
+            verify(item && item !== win.contentItem, "Tab " + i + " reached a control")
+            if (stops.indexOf(item) >= 0)
+                break
+            stops.push(item)
+        }
+        verify(stops.length >= 4, "tab stops: " + stops.length)
+        for (var j = 0; j < stops.length; ++j) {
+            var c = stops[j]
+            verify(c.visible && c.width > 0, "stop " + j + " is visible")
+            c.forceActiveFocus(Qt.TabFocusReason)
+            verify(c.activeFocus)
+            var focused = harness.grab(c)
+            c.focus = false
+            verify(!c.activeFocus)
+            var plain = harness.grab(c)
+            verify(differs(focused, plain), "stop " + j + " (" + c + ") looks the same with the focus")
+        }
+    }
+    function test_escape_leaves_a_page_data() {
+        return [
+            { tag: "About", row: 12, page: "aboutPage" },
+            { tag: "settings", row: 0, page: "settingPage" }
+        ]
+    }
+    function test_escape_leaves_a_page(d) {
+        win.requestActivate()
+        clickMenu(child("systemMenu", win.contentItem.parent), d.row)
+        tryCompare(win.stack, "depth", 2)
+        compare(win.stack.currentItem.objectName, d.page)
+        tryCompare(win.stack, "busy", false)
+        keyClick(Qt.Key_Escape)
+        tryCompare(win.stack, "depth", 1)
+        keyClick(Qt.Key_Escape)
+        wait(20)
+        compare(win.stack.depth, 1)
+        compare(win.backCount, 0)
+        verify(!win.msgDlg.visible)
     }
 
     // The read-back text of a controller holding this screen is the screen's own 11 parts.

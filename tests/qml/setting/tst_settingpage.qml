@@ -538,6 +538,52 @@ Item {
             verify(!child("lanStatic").visible)
         }
 
+        // Every row label of the form ends with a colon ("Colour:" as "Card:").
+        function test_labelsEndWithAColon() {
+            prepare(0, "", 0)
+            open()
+            var grid = child("settingFlick").contentItem.children[0]
+            var labels = 0
+            for (var i = 0; i < grid.children.length; ++i) {
+                var c = grid.children[i]
+                if (c.label === undefined)
+                    continue
+                labels += 1
+                verify(/[:：]\s*$/.test(c.text), c.text)
+            }
+            verify(labels > 10)
+            var colour = false
+            for (var j = 0; j < grid.children.length; ++j)
+                colour = colour || grid.children[j].text === tr("ColorNum") + ":"
+            verify(colour, "Colour:")
+        }
+
+        // Find searches with the mode shown on the page, shows that it searches and then
+        // what it found.
+        function test_findUsesTheShownMode() {
+            prepare(0, "", 0)
+            var mode = ledManager.communicationMode
+            ledManager.communicationMode = 0
+            open()
+            choose("commModeCombo", 1)
+            compare(ledManager.communicationMode, 0)
+            verify(!child("findStatus").visible)
+            tryCompare(child("commModeCombo").popup, "visible", false)
+            waitForRendering(page)
+            clickButton("findButton")
+            compare(ledManager.communicationMode, 1)
+            verify(ledManager.searchRunning)
+            verify(child("findStatus").visible)
+            verify(child("findBusy").visible)
+            compare(child("findStatusText").text, tr("Searching for controllers…"))
+            verify(!child("findButton").enabled)
+            tryCompare(ledManager, "searchRunning", false, 10000)
+            verify(!child("findBusy").visible)
+            compare(child("findStatusText").text, tr("No controller found"))
+            verify(child("findButton").enabled)
+            ledManager.communicationMode = mode
+        }
+
         function test_extendedInputsButtonFollowsTheLastFunctionFlag() {
             prepare(0, "", 0)
             open()
