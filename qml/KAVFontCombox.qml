@@ -40,8 +40,8 @@ Item {
 
         background: Rectangle {
             radius: Theme.controlFrameRadius
-            border.width: root.showUnderline ? 0 : 1
-            border.color: Theme.controlFrame
+            border.width: box.visualFocus ? Theme.focusRingWidth : (root.showUnderline ? 0 : 1)
+            border.color: box.visualFocus ? Theme.focusRing : Theme.controlFrame
             color: box.down ? Theme.controlPressed : Theme.controlBackground
 
             Rectangle {

@@ -298,12 +298,17 @@ TestCase {
         verify(stops.length >= 4, "tab stops: " + stops.length)
         for (var j = 0; j < stops.length; ++j) {
             var c = stops[j]
+            // a focus scope the focus passes through (the editor's page holder) is no control
+            if (!c.activeFocusOnTab)
+                continue
             verify(c.visible && c.width > 0, "stop " + j + " is visible")
             c.forceActiveFocus(Qt.TabFocusReason)
             verify(c.activeFocus)
+            wait(30)
             var focused = harness.grab(c)
             c.focus = false
             verify(!c.activeFocus)
+            wait(30)
             var plain = harness.grab(c)
             verify(differs(focused, plain), "stop " + j + " (" + c + ") looks the same with the focus")
         }
