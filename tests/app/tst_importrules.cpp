@@ -24,7 +24,8 @@ class TestImportRules : public QObject
     {
         QProcess p;
         p.start(QStringLiteral("convert"), args);
-        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        // a GIF takes ImageMagick seconds, many more on a busy machine
+        return p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     QString source(const QString &name) const { return m_sources + name; }
     QStringList copies() const

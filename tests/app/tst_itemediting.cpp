@@ -1,8 +1,12 @@
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QMetaProperty>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "app/KAVFontList.h"
 #include "app/LEDManager.h"
@@ -46,16 +50,32 @@ class TestItemEditing : public QObject
     {
         KAVResource *resource = KAVResource::instance();
         if (makeFile) {
-            QProcess convert;
-            QStringList frames{"xc:red"};
-            if (name.endsWith(".gif"))
-                frames << "xc:lime" << "xc:blue";
-            convert.start("convert", QStringList{"-delay", "10", "-size", "8x8"} + frames
-                                         + QStringList{resource->downloadFolder() + name});
-            if (!convert.waitForFinished(20000) || convert.exitCode() != 0)
+            const QByteArray bytes = madePicture(QFileInfo(name).suffix());
+            QFile file(resource->downloadFolder() + name);
+            if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 return -1;
         }
         return resource->appendResource(resource->backgroundTypeIndex("gif"), name, 2);
+    }
+    // A picture of 8 x 8 pixels made by ImageMagick, three frames for a GIF: made once per
+    // run, as writing a GIF takes it seconds.
+    static QByteArray madePicture(const QString &suffix)
+    {
+        static QHash<QString, QByteArray> made;
+        if (!made.contains(suffix)) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath("made." + suffix);
+            QStringList frames{"xc:red"};
+            if (suffix == "gif")
+                frames << "xc:lime" << "xc:blue";
+            QProcess convert;
+            convert.start("convert", QStringList{"-delay", "10", "-size", "8x8"} + frames + QStringList{path});
+            QFile file(path);
+            if (!convert.waitForFinished(180000) || convert.exitCode() != 0 || !file.open(QIODevice::ReadOnly))
+                return QByteArray();
+            made.insert(suffix, file.readAll());
+        }
+        return made.value(suffix);
     }
 
 private slots:

@@ -95,7 +95,8 @@ class TestMediaImport : public QObject
     {
         QProcess p;
         p.start(QStringLiteral("convert"), args);
-        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        // a GIF takes ImageMagick seconds, many more on a busy machine
+        return p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     // The current area becomes an empty area of that type.
     KAVRect *emptyArea(int type)

@@ -87,11 +87,9 @@ inline QJsonObject state(const KAVTableModel &m)
                        {"merges", merges},       {"tableSize", QJsonArray{size.width(), size.height()}}};
 }
 
-// The peer's reading of a document, its validity flags dropped.
-inline QJsonObject peerState(const QByteArray &document, bool *ok)
+// The peer's reading of a table, its validity flags dropped.
+inline QJsonObject withoutValidity(QJsonObject o)
 {
-    const QByteArray out = testsupport::runPeer("tabledoc.py", {"state"}, document, ok);
-    QJsonObject o = QJsonDocument::fromJson(out).object();
     o.remove("validGrid");
     QJsonArray cells;
     for (const QJsonValue &row : o.value("cells").toArray()) {
@@ -106,6 +104,28 @@ inline QJsonObject peerState(const QByteArray &document, bool *ok)
     }
     o.insert("cells", cells);
     return o;
+}
+
+// The peer's readings of many documents from one start of the peer; ok is false unless it
+// read them all.
+inline QVector<QJsonObject> peerStates(const QList<QByteArray> &documents, bool *ok)
+{
+    QByteArray input;
+    for (const QByteArray &d : documents)
+        input += QByteArray::number(d.size()) + '\n' + d;
+    const QJsonArray out = QJsonDocument::fromJson(testsupport::runPeer("tabledoc.py", {"states"}, input, ok)).array();
+    QVector<QJsonObject> states;
+    for (const QJsonValue &v : out)
+        states << withoutValidity(v.toObject());
+    if (states.size() != documents.size())
+        *ok = false;
+    return states;
+}
+
+inline QJsonObject peerState(const QByteArray &document, bool *ok)
+{
+    const QVector<QJsonObject> states = peerStates({document}, ok);
+    return states.value(0);
 }
 
 // One random edit of the kinds the editor makes, indexes sometimes off the table.

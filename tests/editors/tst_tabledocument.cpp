@@ -48,6 +48,8 @@ QJsonArray mergeArray(const QStringList &entries)
 class TestTableDocument : public QObject
 {
     Q_OBJECT
+    QHash<QByteArray, QJsonObject> m_peerReadings;
+
 private slots:
     void peerSelfTest()
     {
@@ -123,42 +125,49 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("cols");
         QTest::addColumn<QString>("merges");
+        // The peer reads every document of the table in one start.
+        QList<QByteArray> docs;
+        auto row = [&docs](const char *name, const QByteArray &doc, int rows, int cols, const QString &merges) {
+            QTest::newRow(name) << doc << rows << cols << merges;
+            docs << doc;
+        };
         const QVector<int> three{20, 20, 20};
         auto withMerges = [&](const QStringList &m) { return document(3, three, {{"merges", mergeArray(m)}}); };
-        QTest::newRow("merge with three parts") << withMerges({"0,0,2"}) << 3 << 3 << "";
-        QTest::newRow("merge past the end") << withMerges({"0,0,5,1", "1,1,2,2"}) << 3 << 3 << "1,1,2,2";
-        QTest::newRow("column -1") << withMerges({"0,-1,2,2"}) << 3 << 3 << "";
-        QTest::newRow("row -2") << withMerges({"-2,0,3,1"}) << 3 << 3 << "";
-        QTest::newRow("span 0") << withMerges({"0,0,0,2", "0,0,2,0"}) << 3 << 3 << "";
-        QTest::newRow("not numbers") << withMerges({"a,0,1,2", "0,0,1,x", "0,0,1.5,2"}) << 3 << 3 << "";
-        QTest::newRow("overlapping") << withMerges({"0,0,2,2", "1,1,2,2", "2,2,1,1", "2,0,1,2"}) << 3 << 3 << "0,0,2,2 2,2,1,1 2,0,1,2";
-        QTest::newRow("huge spans") << withMerges({"0,0,2147483647,2147483647", "0,0,9223372036854775807,1"}) << 3 << 3 << "";
-        QTest::newRow("too few cells: rows padded") << document(3, three, {}, 4) << 3 << 3 << "";
-        QTest::newRow("too many cells") << document(2, three, {}, 11) << 2 << 3 << "";
-        QTest::newRow("negative and odd sizes")
-            << document(2, three, {{"colWidths", "-5,x,,70000"}, {"rowHeights", "14,-1"}}) << 2 << 3 << "";
-        QTest::newRow("rows but no columns") << document(2, {}, {}) << 2 << 0 << "";
-        QTest::newRow("cells not an array") << document(2, three, {{"cells", "x"}}) << 2 << 3 << "";
-        QTest::newRow("cells of other types") << document(1, three, {{"cells", QJsonArray{1, "a", QJsonArray()}}}) << 1 << 3 << "";
+        row("merge with three parts", withMerges({"0,0,2"}), 3, 3, "");
+        row("merge past the end", withMerges({"0,0,5,1", "1,1,2,2"}), 3, 3, "1,1,2,2");
+        row("column -1", withMerges({"0,-1,2,2"}), 3, 3, "");
+        row("row -2", withMerges({"-2,0,3,1"}), 3, 3, "");
+        row("span 0", withMerges({"0,0,0,2", "0,0,2,0"}), 3, 3, "");
+        row("not numbers", withMerges({"a,0,1,2", "0,0,1,x", "0,0,1.5,2"}), 3, 3, "");
+        row("overlapping", withMerges({"0,0,2,2", "1,1,2,2", "2,2,1,1", "2,0,1,2"}), 3, 3, "0,0,2,2 2,2,1,1 2,0,1,2");
+        row("huge spans", withMerges({"0,0,2147483647,2147483647", "0,0,9223372036854775807,1"}), 3, 3, "");
+        row("too few cells: rows padded", document(3, three, {}, 4), 3, 3, "");
+        row("too many cells", document(2, three, {}, 11), 2, 3, "");
+        row("negative and odd sizes", document(2, three, {{"colWidths", "-5,x,,70000"}, {"rowHeights", "14,-1"}}), 2, 3, "");
+        row("rows but no columns", document(2, {}, {}), 2, 0, "");
+        row("cells not an array", document(2, three, {{"cells", "x"}}), 2, 3, "");
+        row("cells of other types", document(1, three, {{"cells", QJsonArray{1, "a", QJsonArray()}}}), 1, 3, "");
         QJsonArray fonts;
         for (const char *f : {"", "Sans", "Sans,20", "Sans,0,1", "Sans,-3,1,1", "Sans,x,1,1,1", ",,,,", "tlei,13,1,0,0,extra"})
             fonts.append(QJsonObject{{"Font", f}, {"FColor", "nonsense"}, {"BColor", "#12345"}, {"align", "x"}});
-        QTest::newRow("fonts with 0 to 6 parts, invalid colours")
-            << document(1, QVector<int>(8, 5), {{"cells", fonts}, {"gridColor", 7}}) << 1 << 8 << "";
+        row("fonts with 0 to 6 parts, invalid colours", document(1, QVector<int>(8, 5), {{"cells", fonts}, {"gridColor", 7}}), 1, 8, "");
         QJsonArray aligns;
         for (const QJsonValue &a : {QJsonValue(132.5), QJsonValue(1e10), QJsonValue(true), QJsonValue(33.0), QJsonValue(-1)})
             aligns.append(QJsonObject{{"align", a}, {"Text", QJsonValue(7)}});
-        QTest::newRow("alignments and texts of other types")
-            << document(1, QVector<int>(5, 5), {{"cells", aligns}}) << 1 << 5 << "";
+        row("alignments and texts of other types", document(1, QVector<int>(5, 5), {{"cells", aligns}}), 1, 5, "");
         QStringList million;
         for (int i = 0; i < 1000000; ++i)
             million << QStringLiteral("1");
-        QTest::newRow("a million column widths")
-            << document(0, {}, {{"colWidths", million.join(',')}, {"rowHeights", "14,14,14"}}) << 3 << 32766 << "";
-        QTest::newRow("rows past the height limit, merge clipped")
-            << document(0, {10}, {{"rowHeights", QString("30000,30000,30000")},
-                                  {"merges", mergeArray({"1,0,2,1", "2,0,1,1"})}})
-            << 2 << 1 << "";
+        row("a million column widths", document(0, {}, {{"colWidths", million.join(',')}, {"rowHeights", "14,14,14"}}), 3, 32766, "");
+        row("rows past the height limit, merge clipped",
+            document(0, {10}, {{"rowHeights", QString("30000,30000,30000")},
+                               {"merges", mergeArray({"1,0,2,1", "2,0,1,1"})}}),
+            2, 1, "");
+        bool ok = false;
+        const QVector<QJsonObject> states = tablechecks::peerStates(docs, &ok);
+        m_peerReadings.clear();
+        for (int i = 0; ok && i < docs.size(); ++i)
+            m_peerReadings.insert(docs.at(i), states.at(i));
     }
     void hostileDocuments()
     {
@@ -172,9 +181,8 @@ private slots:
         for (const tagMerge &g : m.merges())
             merges << QString("%1,%2,%3,%4").arg(g.row).arg(g.col).arg(g.rowSpan).arg(g.colSpan);
         QTEST(merges.join(' '), "merges");
-        bool ok = false;
-        const QJsonObject peer = tablechecks::peerState(doc, &ok);
-        QVERIFY(ok);
+        QVERIFY2(m_peerReadings.contains(doc), "the peer read no such document");
+        const QJsonObject peer = m_peerReadings.value(doc);
         const QJsonObject ours = tablechecks::state(m);
         for (const QString &key : ours.keys())
             QVERIFY2(ours.value(key) == peer.value(key), qPrintable(key));
@@ -203,17 +211,22 @@ private slots:
     void ourDocumentsReadByThePeer()
     {
         QRandomGenerator rng(33);
+        QList<QByteArray> docs;
+        QVector<QJsonObject> ours;
         for (int t = 0; t < 12; ++t) {
             KAVTableModel m;
             m.setRectWidth(150);
             for (int i = 0; i < 60; ++i)
                 tablechecks::randomEdit(m, rng);
             m.setData(m.index(0, 0), QString("ü \"x\" \\ \t\n\x01 ✓ %1").arg(t));
-            bool ok = false;
-            const QJsonObject peer = tablechecks::peerState(m.documentData(), &ok);
-            QVERIFY(ok);
-            QCOMPARE(peer, tablechecks::state(m));
+            docs << m.documentData();
+            ours << tablechecks::state(m);
         }
+        bool ok = false;
+        const QVector<QJsonObject> peer = tablechecks::peerStates(docs, &ok);
+        QVERIFY(ok);
+        for (int t = 0; t < 12; ++t)
+            QCOMPARE(peer.at(t), ours.at(t));
     }
 
     // Documents from the peer's own writer: we read the same table and write the
@@ -224,13 +237,18 @@ private slots:
         bool ok = false;
         testsupport::runPeer("tabledoc.py", {"random", "7", "40", dir.path()}, {}, &ok);
         QVERIFY(ok);
+        QList<QByteArray> docs;
         for (int i = 0; i < 40; ++i) {
-            const QByteArray doc = readFile(dir.filePath(QString("table%1.json").arg(i)));
-            QVERIFY(!doc.isEmpty());
+            docs << readFile(dir.filePath(QString("table%1.json").arg(i)));
+            QVERIFY(!docs.last().isEmpty());
+        }
+        const QVector<QJsonObject> peer = tablechecks::peerStates(docs, &ok);
+        QVERIFY(ok);
+        for (int i = 0; i < 40; ++i) {
             KAVTableModel m;
-            m.setDocumentData(QString::fromUtf8(doc));
-            QCOMPARE(m.documentData(), doc);
-            QCOMPARE(tablechecks::state(m), tablechecks::peerState(doc, &ok));
+            m.setDocumentData(QString::fromUtf8(docs.at(i)));
+            QCOMPARE(m.documentData(), docs.at(i));
+            QCOMPARE(tablechecks::state(m), peer.at(i));
         }
         // Texts with escapes and other scripts, written by the peer.
         KAVTableModel m;

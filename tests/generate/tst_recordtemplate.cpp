@@ -10,17 +10,6 @@ using namespace RecordTemplate;
 
 namespace {
 
-QJsonArray peer(const QString &command, const QJsonArray &cases)
-{
-    bool ok = false;
-    const QByteArray out = testsupport::runPeer(
-        QStringLiteral("playdata.py"), {command},
-        QJsonDocument(QJsonObject{{QStringLiteral("cases"), cases}}).toJson(), &ok);
-    if (!ok)
-        return QJsonArray();
-    return QJsonDocument::fromJson(out).array();
-}
-
 QJsonObject shortCase(int id, const QString &text)
 {
     return QJsonObject{{"kind", "short"}, {"id", id}, {"text", text}};
@@ -63,22 +52,32 @@ private slots:
     void placeholders();
     void modbusCrc_data();
     void modbusCrc();
+
+private:
+    // The peer's answers for the current data table, asked once.
+    testsupport::PeerBatch m_peer;
 };
 
 void TestRecordTemplate::longTokens_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("hex");
-    QTest::newRow("two bytes") << "(2)4" << "00 04";
-    QTest::newRow("bare") << "2" << "02";
-    QTest::newRow("largest int") << "(4)2147483647" << "7f ff ff ff";
-    QTest::newRow("minus one in two") << "(2)-1" << "ff ff";
-    QTest::newRow("three zero bytes") << "(3)0" << "00 00 00";
-    QTest::newRow("five zero bytes") << "(5)0" << "00 00 00 00 00";
-    QTest::newRow("count zero") << "(0)77_1" << "01";
-    QTest::newRow("not a number") << "x_(2)y_(z)5" << "00 00 00";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("low bytes of a wide value") << "(1)258_(2)65537" << "02 00 01";
+    m_peer.clear();
+    const auto row = [this](const char *name, const QString &text, const QString &hex) {
+        QTest::newRow(name) << text << hex;
+        m_peer.add(name, {longCase(5, 258, text)});
+    };
+    row("two bytes", "(2)4", "00 04");
+    row("bare", "2", "02");
+    row("largest int", "(4)2147483647", "7f ff ff ff");
+    row("minus one in two", "(2)-1", "ff ff");
+    row("three zero bytes", "(3)0", "00 00 00");
+    row("five zero bytes", "(5)0", "00 00 00 00 00");
+    row("count zero", "(0)77_1", "01");
+    row("not a number", "x_(2)y_(z)5", "00 00 00");
+    row("empty", "", "");
+    row("low bytes of a wide value", "(1)258_(2)65537", "02 00 01");
+    m_peer.run(QStringLiteral("playdata.py"), {QStringLiteral("template")});
 }
 
 // Long records: 2 + 2 bytes, then the tokens; the peer reads the same text.
@@ -89,7 +88,7 @@ void TestRecordTemplate::longTokens()
     const QByteArray expected = testsupport::fromHex(QStringLiteral("00 05 01 02 ") + hex);
     const QByteArray ours = longRecordBytes(5, 258, text);
     QCOMPARE(testsupport::toHex(ours), testsupport::toHex(expected));
-    const QJsonArray p = peer(QStringLiteral("template"), {longCase(5, 258, text)});
+    const QJsonArray p = m_peer.answers();
     QCOMPARE(p.size(), 1);
     QCOMPARE(p[0].toObject()["hex"].toString(), QString::fromLatin1(ours.toHex()));
 }
@@ -99,13 +98,16 @@ void TestRecordTemplate::shortRecords_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("hex");
-    QTest::newRow("empty") << 7 << "" << "00 07 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
-    QTest::newRow("fills from the start")
-        << 0x1234 << "(2)4_2" << "12 34 00 04 02 00 00 00 00 00 00 00 00 00 00 00";
-    QTest::newRow("exactly 14")
-        << 1 << "(4)1_(4)2_(4)3_(2)-1"
-        << "00 01 00 00 00 01 00 00 00 02 00 00 00 03 ff ff";
-    QTest::newRow("negative id") << -1 << "1" << "ff ff 01 00 00 00 00 00 00 00 00 00 00 00 00 00";
+    m_peer.clear();
+    const auto row = [this](const char *name, int id, const QString &text, const QString &hex) {
+        QTest::newRow(name) << id << text << hex;
+        m_peer.add(name, {shortCase(id, text)});
+    };
+    row("empty", 7, "", "00 07 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    row("fills from the start", 0x1234, "(2)4_2", "12 34 00 04 02 00 00 00 00 00 00 00 00 00 00 00");
+    row("exactly 14", 1, "(4)1_(4)2_(4)3_(2)-1", "00 01 00 00 00 01 00 00 00 02 00 00 00 03 ff ff");
+    row("negative id", -1, "1", "ff ff 01 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    m_peer.run(QStringLiteral("playdata.py"), {QStringLiteral("template")});
 }
 
 void TestRecordTemplate::shortRecords()
@@ -116,7 +118,7 @@ void TestRecordTemplate::shortRecords()
     const QByteArray ours = shortRecordBytes(id, text);
     QCOMPARE(ours.size(), 16);
     QCOMPARE(testsupport::toHex(ours), testsupport::toHex(testsupport::fromHex(hex)));
-    const QJsonArray p = peer(QStringLiteral("template"), {shortCase(id, text)});
+    const QJsonArray p = m_peer.answers();
     QCOMPARE(p.size(), 1);
     QCOMPARE(p[0].toObject()["hex"].toString(), QString::fromLatin1(ours.toHex()));
 }
@@ -126,15 +128,21 @@ void TestRecordTemplate::refused_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shortValid");
     QTest::addColumn<bool>("longValid");
-    QTest::newRow("count 9") << "(9)1" << false << false;
-    QTest::newRow("count -1") << "(-1)1" << false << false;
-    QTest::newRow("count 5 with a value") << "(5)3" << false << false;
-    QTest::newRow("huge count") << "1_(2000000000)0" << false << false;
-    QTest::newRow("15 bytes") << "(4)0_(4)0_(4)0_(3)0" << false << true;
-    QTest::newRow("15 bare bytes") << "1_2_3_4_5_6_7_8_9_10_11_12_13_14_15" << false << true;
-    QTest::newRow("count 5 with 0") << "(5)0" << true << true;
-    QTest::newRow("count 4") << "(4)-7" << true << true;
-    QTest::newRow("14 bytes") << "(4)0_(4)0_(4)0_(2)0" << true << true;
+    m_peer.clear();
+    const auto row = [this](const char *name, const QString &text, bool shortValid, bool longValid) {
+        QTest::newRow(name) << text << shortValid << longValid;
+        m_peer.add(name, {shortCase(3, text), longCase(3, 4, text)});
+    };
+    row("count 9", "(9)1", false, false);
+    row("count -1", "(-1)1", false, false);
+    row("count 5 with a value", "(5)3", false, false);
+    row("huge count", "1_(2000000000)0", false, false);
+    row("15 bytes", "(4)0_(4)0_(4)0_(3)0", false, true);
+    row("15 bare bytes", "1_2_3_4_5_6_7_8_9_10_11_12_13_14_15", false, true);
+    row("count 5 with 0", "(5)0", true, true);
+    row("count 4", "(4)-7", true, true);
+    row("14 bytes", "(4)0_(4)0_(4)0_(2)0", true, true);
+    m_peer.run(QStringLiteral("playdata.py"), {QStringLiteral("template")});
 }
 
 // Counts outside 0..4 (5 only with 0) and short texts past 14 bytes are refused, by us and
@@ -148,7 +156,7 @@ void TestRecordTemplate::refused()
     QCOMPARE(isValidLong(text), longValid);
     QCOMPARE(shortRecordBytes(3, text).isEmpty(), !shortValid);
     QCOMPARE(longRecordBytes(3, 4, text).isEmpty(), !longValid);
-    const QJsonArray p = peer(QStringLiteral("template"), {shortCase(3, text), longCase(3, 4, text)});
+    const QJsonArray p = m_peer.answers();
     QCOMPARE(p.size(), 2);
     QCOMPARE(p[0].toObject()["valid"].toBool(), shortValid);
     QCOMPARE(p[1].toObject()["valid"].toBool(), longValid);
@@ -184,12 +192,14 @@ void TestRecordTemplate::fragmentWidths_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("hex");
     // Leading "_" gets the byte 09 in front, a trailing "_" or open "(n)" the value 7 after it.
-    const auto row = [](Fragment f, const QStringList &args, const QString &hex) {
+    m_peer.clear();
+    const auto row = [this](Fragment f, const QStringList &args, const QString &hex) {
         const QByteArray name =
             QByteArray(std::find_if(fragments().cbegin(), fragments().cend(),
                                     [f](const FragmentEntry &e) { return e.id == f; })
                            ->name);
         QTest::newRow(name.constData()) << int(f) << args << hex;
+        m_peer.add(QString::fromUtf8(name), {longCase(0, 0, completed(fragment(f), args))});
     };
     const QString max = QStringLiteral("7f ff ff ff");
     row(Fragment::Field2, {}, "00 07");
@@ -234,6 +244,7 @@ void TestRecordTemplate::fragmentWidths_data()
     row(Fragment::Byte2ZeroOne, {},
         "09 02 00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 01 " + max + " 00 00 00 07");
     QCOMPARE(fragments().size(), 31);
+    m_peer.run(QStringLiteral("playdata.py"), {QStringLiteral("template")});
 }
 
 // Every fragment of the catalogue gives the byte widths its row lists; unfilled placeholders
@@ -246,7 +257,7 @@ void TestRecordTemplate::fragmentWidths()
     const QString text = completed(RecordTemplate::fragment(Fragment(fragment)), args);
     const QByteArray ours = longRecordBytes(0, 0, text).mid(4);
     QCOMPARE(testsupport::toHex(ours), testsupport::toHex(testsupport::fromHex(hex)));
-    const QJsonArray p = peer(QStringLiteral("template"), {longCase(0, 0, text)});
+    const QJsonArray p = m_peer.answers();
     QCOMPARE(p.size(), 1);
     QCOMPARE(p[0].toObject()["hex"].toString().mid(8), QString::fromLatin1(ours.toHex()));
 }
@@ -269,11 +280,20 @@ void TestRecordTemplate::modbusCrc_data()
 {
     QTest::addColumn<QVector<int>>("values");
     QTest::addColumn<QString>("text");
-    QTest::newRow("read one register") << QVector<int>{1, 3, 0, 0, 0, 1} << "132_10";
-    QTest::newRow("five values") << QVector<int>{1, 3, 0, 0, 0} << "";
-    QTest::newRow("seven values") << QVector<int>{1, 3, 0, 0, 0, 1, 0} << "";
-    QTest::newRow("slave 17") << QVector<int>{17, 3, 0, 107, 0, 3} << "";
-    QTest::newRow("high values") << QVector<int>{247, 4, 255, 255, 0, 125} << "";
+    m_peer.clear();
+    const auto row = [this](const char *name, const QVector<int> &values, const QString &text) {
+        QTest::newRow(name) << values << text;
+        QJsonArray list;
+        for (int v : values)
+            list.append(v);
+        m_peer.add(name, {list});
+    };
+    row("read one register", QVector<int>{1, 3, 0, 0, 0, 1}, "132_10");
+    row("five values", QVector<int>{1, 3, 0, 0, 0}, "");
+    row("seven values", QVector<int>{1, 3, 0, 0, 0, 1, 0}, "");
+    row("slave 17", QVector<int>{17, 3, 0, 107, 0, 3}, "");
+    row("high values", QVector<int>{247, 4, 255, 255, 0, 125}, "");
+    m_peer.run(QStringLiteral("playdata.py"), {QStringLiteral("crc")});
 }
 
 // The CRC of the Modbus standard, low byte first; rows without a text are checked against
@@ -285,12 +305,7 @@ void TestRecordTemplate::modbusCrc()
     const QString ours = GenerateData::modbusCrcText(values);
     if (!text.isEmpty() || values.size() != 6)
         QCOMPARE(ours, text);
-    QJsonArray list;
-    for (int v : values)
-        list.append(v);
-    QJsonArray cases;
-    cases.append(list);
-    const QJsonArray p = peer(QStringLiteral("crc"), cases);
+    const QJsonArray p = m_peer.answers();
     QCOMPARE(p.size(), 1);
     QCOMPARE(ours, p[0].toString());
     if (values == QVector<int>{17, 3, 0, 107, 0, 3})

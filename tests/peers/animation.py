@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Peer of the animated caption's frames, composed from the character records alone.
 
-    animation.py frames JOB.json   writes OUT/frame_NNNN.png for every frame of the style and
-                                   prints the frame count
-    animation.py count JOB.json    prints the frame count of the style's loops only
+    animation.py frames JOB.json.. writes OUT/frame_NNNN.png for every frame of the style and
+                                   prints the frame count, one line per job
+    animation.py count JOB.json..  prints the frame count of the style's loops only, one line
+                                   per job
 
 JOB: {"W", "H", "bg": [r, g, b, a], "charSP", "style", "text": PNG of the text image
 (frames), "Tw", "Th", "widths": [...], "random": [...] (style 8), "out": folder}.
@@ -341,10 +342,11 @@ def count(job):
 
 
 def main():
-    mode, path = sys.argv[1], sys.argv[2]
-    with open(path) as fh:
-        job = json.load(fh)
-    print(frames(job) if mode == "frames" else count(job))
+    mode = sys.argv[1]
+    for path in sys.argv[2:]:
+        with open(path) as fh:
+            job = json.load(fh)
+        print(frames(job) if mode == "frames" else count(job))
 
 
 if __name__ == "__main__":

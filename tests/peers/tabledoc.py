@@ -2,6 +2,8 @@
 """An independent peer for table documents and table pictures (standard library plus PIL).
 
     tabledoc.py state            document on stdin; prints the table it holds as JSON
+    tabledoc.py states           documents on stdin, each as its byte count, a newline and its
+                                 bytes; prints the list of the tables they hold as JSON
     tabledoc.py write            table JSON (the form `state` prints) on stdin; prints the document
     tabledoc.py random SEED N DIR
                                  writes N random tables with merges (empty texts, opaque
@@ -425,6 +427,14 @@ def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else ""
     if mode == "state":
         json.dump(read_document(sys.stdin.buffer.read()), sys.stdout)
+    elif mode == "states":
+        data, pos, tables = sys.stdin.buffer.read(), 0, []
+        while pos < len(data):
+            nl = data.index(b"\n", pos)
+            n = int(data[pos:nl])
+            tables.append(read_document(data[nl + 1:nl + 1 + n]))
+            pos = nl + 1 + n
+        json.dump(tables, sys.stdout)
     elif mode == "write":
         sys.stdout.buffer.write(write_document(json.loads(sys.stdin.buffer.read())))
     elif mode == "random":

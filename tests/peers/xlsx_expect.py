@@ -39,8 +39,15 @@ class Bad(Exception):
     pass
 
 
+_LOCAL = {}
+
+
 def local(tag):
-    return tag.rsplit("}", 1)[-1]
+    # a sheet of a million cells names the same few tags a million times
+    name = _LOCAL.get(tag)
+    if name is None:
+        name = _LOCAL[tag] = tag.rsplit("}", 1)[-1]
+    return name
 
 
 def attr(el, name):
@@ -435,6 +442,9 @@ def expect(path, sheet, widths):
     max_row = max(c[0] for c in cells)
     max_col = max(c[1] for c in cells)
     out = []
+    # A cell's text, background and alignment hang on its type, value and style alone: each
+    # different one is worked out once for all widths.
+    made, tables = {}, {}
     for width in widths:
         # Step 3: the column width (raised to 8; at most what one column can be).
         w = int((width - max_col - 1) / max_col)
@@ -451,14 +461,22 @@ def expect(path, sheet, widths):
         # The cell budget: rows cut from the bottom.
         if rows * cols > MAX_CELLS:
             rows = MAX_CELLS // cols
+        # widths that give the same columns give the same table
+        if (w, rows, cols) in tables:
+            out.append(tables[(w, rows, cols)])
+            continue
         table = {}
         for r, c, typ, value, style in cells:
             if r > rows or c > cols:
                 continue
-            bg, h, v, _ = book.fmt(style)
-            ha = 1 if h == "left" else 2 if h == "right" else 4
-            va = 32 if v == "top" else 64 if v in ("", "bottom") else 128
-            table[(r - 1, c - 1)] = [r - 1, c - 1, text_of(book, typ, value, style), bg, ha | va]
+            key = (typ, value, style)
+            shown = made.get(key)
+            if shown is None:
+                bg, h, v, _ = book.fmt(style)
+                ha = 1 if h == "left" else 2 if h == "right" else 4
+                va = 32 if v == "top" else 64 if v in ("", "bottom") else 128
+                shown = made[key] = (text_of(book, typ, value, style), bg, ha | va)
+            table[(r - 1, c - 1)] = [r - 1, c - 1, shown[0], shown[1], shown[2]]
         kept = []
         covered = set()
         for r0, c0, r1, c1 in merges:
@@ -480,6 +498,7 @@ def expect(path, sheet, widths):
                     "widths": [w] * cols, "heights": [ROW_H] * rows,
                     "cells": [table[k] for k in sorted(table)], "merges": kept,
                     "cut": [rows, cols] if rows < max_row or cols < max_col else None})
+        tables[(w, rows, cols)] = out[-1]
     return out
 
 

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,13 +114,13 @@ QString writeJob(const QString &folder, const TextImage &text, int w, int h, int
     return path;
 }
 
-int peerCount(const QString &folder, const TextImage &text, int w, int h, int style, bool *ok)
+// The random numbers of a row of the peer's moving styles: 29 for each character.
+QList<quint32> seeds(const TextImage &text)
 {
-    const QString job = writeJob(folder, text, w, h, style);
-    return testsupport::runPillowPeer(QStringLiteral("animation.py"), {QStringLiteral("count"), job},
-                                      {}, ok)
-        .trimmed()
-        .toInt();
+    QList<quint32> random;
+    for (int i = 0; i < 29 * text.chars.size(); ++i)
+        random << quint32(i * 2654435761u);
+    return random;
 }
 
 } // namespace
@@ -130,6 +131,46 @@ int peerCount(const QString &folder, const TextImage &text, int w, int h, int st
 class TestAnimation : public QObject
 {
     Q_OBJECT
+
+    // The peer's frame counts (and frames) for a whole data table, from one start of the
+    // peer: each row's job in a folder of its own.
+    std::unique_ptr<QTemporaryDir> m_jobs;
+    QStringList m_jobTags;
+    QHash<QString, int> m_peerCounts;
+    bool m_peerOk = false;
+
+    void newJobs()
+    {
+        m_jobs = std::make_unique<QTemporaryDir>();
+        m_jobTags.clear();
+        m_peerCounts.clear();
+        m_peerOk = false;
+    }
+    void addJob(const QString &tag, const TextImage &text, QSize area, int style, const QList<quint32> &random = {})
+    {
+        QDir().mkpath(jobFolder(tag, m_jobTags.size()));
+        writeJob(jobFolder(tag, m_jobTags.size()), text, area.width(), area.height(), style, random);
+        m_jobTags << tag;
+    }
+    QString jobFolder(const QString &tag, int index = -1) const
+    {
+        return m_jobs->filePath(QString::number(index < 0 ? m_jobTags.indexOf(tag) : index));
+    }
+    void runJobs(const QString &mode)
+    {
+        QStringList args{mode};
+        for (int i = 0; i < m_jobTags.size(); ++i)
+            args << jobFolder(m_jobTags.at(i), i) + QStringLiteral("/job.json");
+        const QList<QByteArray> counts =
+            testsupport::runPillowPeer(QStringLiteral("animation.py"), args, {}, &m_peerOk).trimmed().split('\n');
+        m_peerOk = m_peerOk && counts.size() == m_jobTags.size();
+        for (int i = 0; m_peerOk && i < counts.size(); ++i)
+            m_peerCounts.insert(m_jobTags.at(i), counts.at(i).toInt());
+    }
+    int peerCount() const
+    {
+        return m_peerCounts.value(QString::fromUtf8(QTest::currentDataTag()), -1);
+    }
 
 private slots:
     void textPreparation_data()
@@ -406,6 +447,7 @@ private slots:
         QTest::addColumn<int>("style");
         QTest::addColumn<int>("rotate");
         QTest::addColumn<QSize>("area");
+        newJobs();
         const QList<std::tuple<QString, int, QSize>> cases{
             {QStringLiteral("Sorvane"), 0, QSize(160, 40)},
             {QStringLiteral("LED 42"), 1, QSize(90, 33)},
@@ -421,8 +463,13 @@ private slots:
                                         .arg(std::get<2>(c).height());
                 QTest::newRow(qPrintable(tag))
                     << std::get<0>(c) << style << std::get<1>(c) << std::get<2>(c);
+                auto item = animation(std::get<0>(c), style, 9, std::get<1>(c));
+                const QSize area = std::get<2>(c);
+                const TextImage text = records(item.get(), area.width(), area.height());
+                addJob(tag, text, area, style, seeds(text));
             }
         }
+        runJobs(QStringLiteral("frames"));
     }
     void framesAgainstPeer()
     {
@@ -432,24 +479,16 @@ private slots:
         QFETCH(QSize, area);
         auto item = animation(text, style, 9, rotate);
         const TextImage records = ::records(item.get(), area.width(), area.height());
-        QList<quint32> random;
-        for (int i = 0; i < 29 * records.chars.size(); ++i)
-            random << quint32(i * 2654435761u);
         Rendered r;
         {
-            testsupport::QueuedRandom seeded(random);
+            testsupport::QueuedRandom seeded(seeds(records));
             r = render(item.get(), area.width(), area.height());
         }
-        QTemporaryDir dir;
-        const QString job = writeJob(dir.path(), records, area.width(), area.height(), style, random);
-        bool ok = false;
-        const int count = testsupport::runPillowPeer(QStringLiteral("animation.py"),
-                                                     {QStringLiteral("frames"), job}, {}, &ok)
-                              .trimmed()
-                              .toInt();
-        QVERIFY(ok);
+        QVERIFY(m_peerOk);
+        const int count = peerCount();
         QCOMPARE(r.frameCount, count);
         QVERIFY(count > 0);
+        const QDir dir(jobFolder(QString::fromUtf8(QTest::currentDataTag())));
         for (int k = 0; k < count; ++k) {
             const QImage expected(dir.filePath(QStringLiteral("frames/frame_%1.png").arg(k, 4, 10, QLatin1Char('0'))));
             SORVANE_COMPARE_IMAGES(r.frames.at(k), expected, QStringLiteral("frame%1").arg(k));
@@ -463,14 +502,19 @@ private slots:
         QTest::addColumn<int>("style");
         QTest::addColumn<int>("rotate");
         QTest::addColumn<QSize>("area");
+        newJobs();
         for (int style = 0; style < 20; ++style) {
             for (int rotate = 0; rotate < 4; ++rotate) {
-                for (QSize area : {QSize(128, 48), QSize(300, 90), QSize(50, 200)})
-                    QTest::newRow(qPrintable(QStringLiteral("%1/r%2/%3x%4").arg(style).arg(rotate)
-                                                 .arg(area.width()).arg(area.height())))
-                        << style << rotate << area;
+                for (QSize area : {QSize(128, 48), QSize(300, 90), QSize(50, 200)}) {
+                    const QString tag = QStringLiteral("%1/r%2/%3x%4").arg(style).arg(rotate)
+                                            .arg(area.width()).arg(area.height());
+                    QTest::newRow(qPrintable(tag)) << style << rotate << area;
+                    auto item = animation(QStringLiteral("Sorvane 12"), style, 12, rotate);
+                    addJob(tag, records(item.get(), area.width(), area.height()), area, style);
+                }
             }
         }
+        runJobs(QStringLiteral("count"));
     }
     void countsAgainstPeer()
     {
@@ -478,13 +522,9 @@ private slots:
         QFETCH(int, rotate);
         QFETCH(QSize, area);
         auto item = animation(QStringLiteral("Sorvane 12"), style, 12, rotate);
-        const TextImage records = ::records(item.get(), area.width(), area.height());
         const Rendered r = render(item.get(), area.width(), area.height());
-        QTemporaryDir dir;
-        bool ok = false;
-        const int count = peerCount(dir.path(), records, area.width(), area.height(), style, &ok);
-        QVERIFY(ok);
-        QCOMPARE(r.frameCount, count);
+        QVERIFY(m_peerOk);
+        QCOMPARE(r.frameCount, peerCount());
         static const QSet<int> endAtRest{9, 15, 17, 18, 19};
         if (endAtRest.contains(style))
             SORVANE_COMPARE_IMAGES(r.frames.last(), r.still, "last frame");
@@ -495,12 +535,18 @@ private slots:
         QTest::addColumn<int>("style");
         QTest::addColumn<QSize>("area");
         QTest::addColumn<int>("fontSize");
+        newJobs();
+        const auto row = [this](const QString &tag, int style, QSize area, int fontSize) {
+            QTest::newRow(qPrintable(tag)) << style << area << fontSize;
+            auto item = animation(QStringLiteral("i.il"), style, fontSize);
+            addJob(tag, records(item.get(), area.width(), area.height()), area, style);
+        };
         for (int style : {6, 12, 13, 14, 19})
             for (QSize area : {QSize(1, 1), QSize(3, 2), QSize(7, 5), QSize(31, 7), QSize(5, 40)})
-                QTest::newRow(qPrintable(QStringLiteral("%1/%2x%3").arg(style).arg(area.width()).arg(area.height())))
-                    << style << area << 1;
+                row(QStringLiteral("%1/%2x%3").arg(style).arg(area.width()).arg(area.height()), style, area, 1);
         // Thin characters under a tall line: one at rest near the right edge lets the next go.
-        QTest::newRow("19/thin under tall") << 19 << QSize(14, 40) << 20;
+        row(QStringLiteral("19/thin under tall"), 19, QSize(14, 40), 20);
+        runJobs(QStringLiteral("count"));
     }
     void bounds()
     {
@@ -513,11 +559,8 @@ private slots:
         QVERIFY(r.frameCount >= 1);
         // Ended by its own rule, not by the frame memory.
         QVERIFY(r.frameCount < frameLimit(area.width(), area.height()));
-        QTemporaryDir dir;
-        bool ok = false;
-        const TextImage text = records(item.get(), area.width(), area.height());
-        QCOMPARE(r.frameCount, peerCount(dir.path(), text, area.width(), area.height(), style, &ok));
-        QVERIFY(ok);
+        QVERIFY(m_peerOk);
+        QCOMPARE(r.frameCount, peerCount());
     }
 
     void zoomStopsAtFrameMemory()

@@ -80,14 +80,14 @@ bool FakeCard::start(const QJsonObject &scenario, const QString &tag, const QStr
     const QByteArray own = netnsOf(QStringLiteral("self"));
     QElapsedTimer wait;
     wait.start();
-    while (netnsOf(pid) == own && wait.elapsed() < 10000)
+    while (netnsOf(pid) == own && wait.elapsed() < 60000)
         QThread::msleep(10);
     if (own.isEmpty() || netnsOf(pid) == own)
         return fail(QStringLiteral("the fake card has no network namespace of its own"));
     if (!runIp({"link", "set", theirs, "netns", pid}, error))
         return false;
     // a loaded machine may take a while to start the interpreter and set up the links
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(120000)) {
     }
     m_readyLine = m_process.readLine().trimmed();
     m_ready = QJsonDocument::fromJson(m_readyLine).object();

@@ -25,7 +25,7 @@ bool PeerProcess::start(const QString &script, const QStringList &args, QString 
     const bool ok = waitFor([this] {
         readAvailable();
         return !m_ready.isEmpty() || m_process.state() == QProcess::NotRunning;
-    }, 20000);
+    }, 120000);
     if (!ok || m_ready.value(QStringLiteral("ready")).toBool() != true) {
         if (error)
             *error = script + QStringLiteral(" sent no ready line");

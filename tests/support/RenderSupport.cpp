@@ -39,7 +39,7 @@ QByteArray runPillowPeer(const QString &script, const QStringList &args, const Q
     if (good) {
         p.write(input);
         p.closeWriteChannel();
-        good = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        good = p.waitForFinished(240000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     if (!good)
         qWarning("peer %s failed: %s", qPrintable(script), p.readAllStandardError().constData());
