@@ -33,9 +33,11 @@ class TestAutoSend : public QObject
         QFile f(m->lastSentFile());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     }
-    // What the fake cloud server received: "Login" or "GetDevice" requests.
-    int cloudCalls(const QString &name)
+    // What the fake cloud server received: "Login" or "GetDevice" requests, once the
+    // expected number came (or the wait for them ran out), and a moment later for any more.
+    int cloudCalls(const QString &name, int expected)
     {
+        testsupport::waitFor([&] { return cloud->received(name).size() >= expected; });
         QTest::qWait(100);
         return cloud->received(name).size();
     }
@@ -162,7 +164,7 @@ private slots:
         m->setAutoSendPara("U7,pw7,3,08:30");
         KAVClock::setFixed(at("2026-05-06 08:31"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("Login"), 1);
+        QCOMPARE(cloudCalls("Login", 1), 1);
         const QJsonObject login = cloud->received("Login").last().toObject();
         QCOMPARE(login.value("code").toString(), QString("U7"));
         QCOMPARE(login.value("digest").toString(), QString::fromLatin1(QCryptographicHash::hash("pw7", QCryptographicHash::Md5).toHex()));
@@ -174,11 +176,11 @@ private slots:
         QVERIFY(m->lastSentFile().startsWith(m->applicationFolder()));
         KAVClock::setFixed(at("2026-05-06 08:36"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("Login"), 1);
+        QCOMPARE(cloudCalls("Login", 1), 1);
         // a week later the window opens again
         KAVClock::setFixed(at("2026-05-13 08:33"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("Login"), 2);
+        QCOMPARE(cloudCalls("Login", 2), 2);
     }
 
     // A run no controller accepted leaves the day open for the next check.
@@ -190,7 +192,7 @@ private slots:
         emit m->sendByNetStateChanged("A1", testsupport::managerText("ConnectFailed"), -1);
         KAVClock::setFixed(at("2026-05-06 08:36"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("Login"), 2);
+        QCOMPARE(cloudCalls("Login", 2), 2);
         QCOMPARE(lastSent(), QByteArray("<none>"));
     }
 
@@ -204,10 +206,10 @@ private slots:
         f.close();
         KAVClock::setFixed(at("2026-06-05 08:31"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("Login"), 0);
+        QCOMPARE(cloudCalls("Login", 0), 0);
         KAVClock::setFixed(at("2026-06-12 08:31"));
         m->fnAutoSend();
-        QCOMPARE(cloudCalls("Login"), 1);
+        QCOMPARE(cloudCalls("Login", 1), 1);
     }
 
     void loggedInAsksForDevices()
@@ -217,11 +219,11 @@ private slots:
         KAVClock::setFixed(at("2026-05-06 08:45"));
         m->fnAutoSend();
         QTRY_COMPARE(m->cloudStatus(), 2);
-        QTRY_COMPARE(cloudCalls("GetDevice"), 1);
+        QCOMPARE(cloudCalls("GetDevice", 1), 1);
         KAVClock::setFixed(at("2026-05-13 08:45"));
         m->fnAutoSend();
-        QTRY_COMPARE(cloudCalls("GetDevice"), 2);
-        QCOMPARE(cloudCalls("Login"), 1);
+        QCOMPARE(cloudCalls("GetDevice", 2), 2);
+        QCOMPARE(cloudCalls("Login", 1), 1);
     }
 };
 

@@ -205,15 +205,19 @@ private slots:
             expectedFrames << QString::fromLatin1(f.toHex().toUpper());
         }
         QTRY_COMPARE(commandFrames(), expectedFrames); // write-only frames are logged once read
-        QStringList messages;
-        for (const auto &args : results)
-            messages << args.at(1).toString();
+        const auto messages = [&results] {
+            QStringList out;
+            for (const auto &args : results)
+                out << args.at(1).toString();
+            return out;
+        };
         QStringList expected;
         if (accepted && row.reportsSuccess)
             expected << tr("SendSuccess");
         if (mode == 0 && !accepted)
             expected << "error_PasswordWrong";
-        QCOMPARE(messages, expected);
+        // the card's answer may come after its frame was logged
+        QTRY_COMPARE(messages(), expected);
     }
 
     // Fine adjustment: the read reports both values, a step is silent on a bare 88.

@@ -286,7 +286,7 @@ void TestRecordTemplate::modbusCrc_data()
         QJsonArray list;
         for (int v : values)
             list.append(v);
-        m_peer.add(name, {list});
+        m_peer.add(name, QJsonArray{QJsonValue(list)});
     };
     row("read one register", QVector<int>{1, 3, 0, 0, 0, 1}, "132_10");
     row("five values", QVector<int>{1, 3, 0, 0, 0}, "");

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """An independent caption layout peer, standard library only.
 
-    caption_layout.py     one JSON object on stdin, one JSON object on stdout
+    caption_layout.py     one JSON object on stdin, one JSON object on stdout (or a list
+                          of them, and the list of the answers)
 
 Input (metrics as the caller measured them for the caption's font):
     advances          {"character": advance in pixels, ...} for every character used
@@ -183,7 +184,8 @@ def layout(req):
 
 def main():
     req = json.loads(sys.stdin.read())
-    json.dump(layout(req), sys.stdout, ensure_ascii=False)
+    answer = [layout(r) for r in req] if isinstance(req, list) else layout(req)
+    json.dump(answer, sys.stdout, ensure_ascii=False)
     sys.stdout.write("\n")
 
 

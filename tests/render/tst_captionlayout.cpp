@@ -137,9 +137,34 @@ QString firstDifference(const QStringList &a, const QStringList &b)
 
 Q_DECLARE_METATYPE(Case)
 
+namespace {
+
+std::unique_ptr<KAVInfo> captionItem(const Case &c)
+{
+    std::unique_ptr<KAVInfo> item(renderfixtures::item(KAVInfo::Caption));
+    item->setContent(c.text);
+    item->setColor(QStringLiteral("#ff0000"));
+    item->setOutlineColor(QStringLiteral("0"));
+    item->setFontFamily(family());
+    item->setFontSize(c.fontSize);
+    item->setShowStyle(c.effect);
+    item->setRotate(c.rotate);
+    item->setCharSP(c.charSP);
+    item->setRowSP(c.rowSP);
+    item->setHeightAdjustment(c.heightAdjustment);
+    item->setTextHeadCloseToTail(c.headCloseToTail);
+    item->setTextReverse(c.reverse);
+    item->setPageCount(7);
+    return item;
+}
+
+} // namespace
+
 class TestCaptionLayout : public QObject
 {
     Q_OBJECT
+    QJsonArray m_peerRequests, m_peerAnswers;
+    QStringList m_peerRows;
 
 private slots:
     void againstPeer_data()
@@ -148,7 +173,14 @@ private slots:
         const QString mixed = QStringLiteral("Hello world 你好世界 caption of LED 屏幕 text");
         const QString lines = QStringLiteral("first line%0Asecond, a bit longer%0A第三行文字");
         const QString digits = QStringLiteral("0123456789").repeated(1000);
-        auto row = [](const char *name, const Case &c) { QTest::newRow(name) << c; };
+        // The peer lays out every row's caption in one start.
+        m_peerRequests = QJsonArray();
+        m_peerRows.clear();
+        auto row = [this](const char *name, const Case &c) {
+            QTest::newRow(name) << c;
+            m_peerRows << QString::fromUtf8(name);
+            m_peerRequests.append(QJsonDocument::fromJson(peerRequest(captionItem(c).get(), c)).object());
+        };
 
         Case c;
         c.text = mixed;
@@ -294,21 +326,16 @@ private slots:
 
     void againstPeer()
     {
+        if (m_peerAnswers.isEmpty() && !m_peerRows.isEmpty()) {
+            bool ok = false;
+            const QByteArray answer = testsupport::runPeer(QStringLiteral("caption_layout.py"), {},
+                                                           QJsonDocument(m_peerRequests).toJson(QJsonDocument::Compact), &ok);
+            QVERIFY2(ok, answer.constData());
+            m_peerAnswers = QJsonDocument::fromJson(answer).array();
+            QCOMPARE(m_peerAnswers.size(), m_peerRows.size());
+        }
         QFETCH(Case, c);
-        std::unique_ptr<KAVInfo> item(renderfixtures::item(KAVInfo::Caption));
-        item->setContent(c.text);
-        item->setColor(QStringLiteral("#ff0000"));
-        item->setOutlineColor(QStringLiteral("0"));
-        item->setFontFamily(family());
-        item->setFontSize(c.fontSize);
-        item->setShowStyle(c.effect);
-        item->setRotate(c.rotate);
-        item->setCharSP(c.charSP);
-        item->setRowSP(c.rowSP);
-        item->setHeightAdjustment(c.heightAdjustment);
-        item->setTextHeadCloseToTail(c.headCloseToTail);
-        item->setTextReverse(c.reverse);
-        item->setPageCount(7);
+        std::unique_ptr<KAVInfo> item = captionItem(c);
 
         // The peer sums the characters' fine advances and rounds once; the font must measure
         // a string so.
@@ -321,11 +348,8 @@ private slots:
             sum += qRound(mf.horizontalAdvance(QString(ch)) * 64);
         QCOMPARE(qint64(m.horizontalAdvance(plain)), (sum + 32) / 64);
 
-        bool ok = false;
-        const QByteArray answer =
-            testsupport::runPeer(QStringLiteral("caption_layout.py"), {}, peerRequest(item.get(), c), &ok);
-        QVERIFY2(ok, answer.constData());
-        const QJsonObject peer = QJsonDocument::fromJson(answer).object();
+        const QJsonObject peer =
+            m_peerAnswers.at(m_peerRows.indexOf(QString::fromUtf8(QTest::currentDataTag()))).toObject();
         QVERIFY(!peer.isEmpty());
 
         LEDImageDrawer drawer(c.send, nullptr);
