@@ -408,17 +408,22 @@ private slots:
         m->sendQueue().insert("0", job);
         SignalRecorder rec(m.get());
         QVERIFY(cloud->push(101, fromHex(payload)));
-        QTest::qWait(300);
-        QStringList got = statuses(rec);
-        for (const auto &e : rec.entries()) {
-            if (e.name == "commandResult")
-                got << QString("result:%1:%2").arg(e.args.at(0).toInt()).arg(e.args.at(1).toString());
-            if (e.name == "cloudOLStateChanged" && e.args.at(1).toBool())
-                got << "ol:" + e.args.at(0).toString();
-        }
+        const auto seen = [&] {
+            QStringList got = statuses(rec);
+            for (const auto &e : rec.entries()) {
+                if (e.name == "commandResult")
+                    got << QString("result:%1:%2").arg(e.args.at(0).toInt()).arg(e.args.at(1).toString());
+                if (e.name == "cloudOLStateChanged" && e.args.at(1).toBool())
+                    got << "ol:" + e.args.at(0).toString();
+            }
+            return got;
+        };
         for (QString &s : expected)
             s.replace("@0", m->currentScreen()->cardName(0));
-        QCOMPARE(got, expected);
+        // what the push sets off, however slowly it comes, and a moment for anything more
+        testsupport::waitFor([&] { return seen().size() >= expected.size(); });
+        QTest::qWait(300);
+        QCOMPARE(seen(), expected);
         for (const auto &e : rec.entries())
             if (e.name == "sendByNetStateChanged" && e.args.at(1).toString() != testsupport::managerText("Sending..."))
                 QCOMPARE(e.args.at(2).toInt(), 1);

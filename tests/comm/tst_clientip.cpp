@@ -191,6 +191,7 @@ private slots:
         QSignalSpy messages(m_m.get(), &LEDManager::showMsgCalled);
         m_m->clearClientIPSetting("00-1A-2B-3C-4D");
         QCOMPARE(messages.size(), 1);
+        testsupport::waitFor([&] { return entries("udp", "address reset").size() >= 2; });
         QTest::qWait(100);
         QCOMPARE(entries("udp", "address reset").size(), 2);
     }
