@@ -1,3 +1,4 @@
+#include "support/PeerBatch.h"
 #include "support/TestSupport.h"
 #include "generate/GenerateData.h"
 #include "generate/RecordTemplate.h"

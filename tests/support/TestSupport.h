@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QApplication>
 #include <QByteArray>
-#include <QHash>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -14,19 +12,7 @@
 
 class QProcess;
 
-// A wait for an event (a condition, a reply, a ready line) is bounded for a machine five
-// times slower and busier than ours: a test that passes stops waiting as soon as the event
-// comes, so only a failing test waits this long.
-#undef QTRY_VERIFY
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, testsupport::kEventWaitMs)
-#undef QTRY_VERIFY2
-#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, testsupport::kEventWaitMs)
-#undef QTRY_COMPARE
-#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, testsupport::kEventWaitMs)
-
 namespace testsupport {
-
-constexpr int kEventWaitMs = 30000;
 
 // Organization and application names as the program sets them, and the resources.
 void initTestApplication();
@@ -46,27 +32,6 @@ bool removeLink(const QString &name);
 QByteArray runPeer(const QString &script, const QStringList &args, const QByteArray &input,
                    bool *ok);
 
-// A peer that takes {"cases": [..]} on standard input and prints a JSON list of one
-// answer per case, asked once for a whole data table: the _data function adds each row's
-// cases under the row's tag and runs the peer; each row then takes its own answers.
-class PeerBatch
-{
-public:
-    void clear();
-    void add(const QString &tag, const QJsonArray &cases);
-    // One start of the peer for every case added; false when it failed or answered
-    // another number of cases.
-    bool run(const QString &script, const QStringList &args);
-    bool ok() const { return m_ok; }
-    // The answers to the cases added under tag (by default the current row's).
-    QJsonArray answers(const QString &tag = QString::fromUtf8(QTest::currentDataTag())) const;
-
-private:
-    QJsonArray m_cases, m_answers;
-    QHash<QString, QPair<int, int>> m_rows; // tag -> first case, count
-    bool m_ok = false;
-};
-
 // tests/data/<relative>
 QString dataFile(const QString &relative);
 
@@ -82,7 +47,7 @@ QJsonObject askPeerLine(QProcess &peer, const QJsonObject &request, int timeoutM
 inline QString managerText(const char *key) { return QCoreApplication::translate("LEDManager", key); }
 
 // Runs the event loop until done() holds or ms pass; done()'s last answer.
-bool waitFor(const std::function<bool()> &done, int ms = kEventWaitMs);
+bool waitFor(const std::function<bool()> &done, int ms = 8000);
 
 } // namespace testsupport
 
