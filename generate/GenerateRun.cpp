@@ -557,8 +557,10 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     // Pages past the frame count (cut above) are not arranged or encoded.
     if (!strip && ch > 0 && frames.height() > frameCount * ch)
         frames = frames.copy(0, 0, frames.width(), frameCount * ch);
+    // The pages are stacked for the effect the controller plays, the turned one.
+    const int effect = gif ? 25 : FrameArrangement::remapEffect(type, style, mode);
     if (!frames.isNull() && ch > 0)
-        FrameArrangement::arrangeFrameImage(frames, style, ch, mode);
+        FrameArrangement::arrangeFrameImage(frames, effect, ch, mode);
     times.arranging += elapsedSince(timer);
 
     const bool odd = mode % 2 == 1;
@@ -570,7 +572,6 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     } else if (odd && type != KAVInfo::Date && type != KAVInfo::Timer) {
         std::swap(recordW, recordH);
     }
-    const int effect = gif ? 25 : FrameArrangement::remapEffect(type, style, mode);
     const bool block = FrameArrangement::supportsEffect(effect, type);
 
     // The record's 14 bytes are written once the frame count is known; inline data follow

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QTranslator>
 
+#include <algorithm>
 #include <malloc.h>
 
 using namespace renderfixtures;
@@ -85,6 +86,26 @@ void twoScreens(std::unique_ptr<KAVScreen> &one, std::unique_ptr<KAVScreen> &two
     add(area(program(two.get()), 0, QRect(0, 0, 48, 16)), captionWith(QStringLiteral("2"), 5));
 }
 
+// Decoded frames (rows of [r, g, b]) as pictures.
+QVector<QImage> framesOf(const QJsonArray &decoded)
+{
+    QVector<QImage> out;
+    for (const QJsonValue &f : decoded) {
+        const QJsonArray rows = f.toArray();
+        QImage img(rows.isEmpty() ? 0 : rows.at(0).toArray().size(), rows.size(),
+                   QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y) {
+            const QJsonArray row = rows.at(y).toArray();
+            for (int x = 0; x < img.width(); ++x) {
+                const QJsonArray px = row.at(x).toArray();
+                img.setPixel(x, y, qRgb(px.at(0).toInt(), px.at(1).toInt(), px.at(2).toInt()));
+            }
+        }
+        out.append(img);
+    }
+    return out;
+}
+
 } // namespace
 
 class TestPlayData : public QObject
@@ -103,6 +124,7 @@ private slots:
     void screensReadBack_data();
     void screensReadBack();
     void rotationExchangesSizes();
+    void turnedPagesPlayAsUpright();
     void scheduleBytes_data();
     void scheduleBytes();
     void phoneBlock();
@@ -336,6 +358,58 @@ void TestPlayData::rotationExchangesSizes()
         const int tops[4] = {4, 48, 24, 8};
         QCOMPARE(ar.value(QStringLiteral("right")).toInt(), (odd ? 48 : 96) - lefts[r]);
         QCOMPARE(ar.value(QStringLiteral("top")).toInt(), tops[r]);
+    }
+}
+
+// Every effect on a screen turned 0 to 3 quarters: each stored page turned back upright,
+// taken in the order the stored effect plays them (Down_Per and Right_Per from the last),
+// gives the pages of the same item on an unturned screen, whether the pages are kept in a
+// block or inline.
+void TestPlayData::turnedPagesPlayAsUpright()
+{
+    const int effects = 25;
+    QVector<QVector<QImage>> upright(effects);
+    for (int r = 0; r < 4; ++r) {
+        std::unique_ptr<KAVScreen> s(screen(64, 32, 2, 0));
+        s->setRotate(r);
+        for (int e = 0; e < effects; ++e)
+            add(area(program(s.get()), 0, QRect(4, 2, 20, 14)),
+                captionWith(QStringLiteral("AB CD EF"), e));
+        const QJsonObject read = readByPeer(generateOnce(s.get()), {QStringLiteral("--planes")});
+        QVERIFY(!read.isEmpty());
+        const QJsonArray progs = read.value(QStringLiteral("programs")).toArray();
+        QCOMPARE(progs.size(), effects);
+        const QJsonObject blocks = read.value(QStringLiteral("frames")).toObject();
+        const QJsonObject inlined = read.value(QStringLiteral("inlineFrames")).toObject();
+        for (int e = 0; e < effects; ++e) {
+            const QString name = QStringLiteral("p-%1-r-0-i-0").arg(e);
+            const QJsonObject rec = progs.at(e).toObject().value(QStringLiteral("areas")).toArray()
+                                        .at(0).toObject().value(QStringLiteral("items")).toArray()
+                                        .at(0).toObject();
+            const int stored = rec.value(QStringLiteral("effect")).toInt();
+            QVERIFY2(blocks.contains(name) != inlined.contains(name), qPrintable(name));
+            QVector<QImage> pages = framesOf(blocks.contains(name) ? blocks.value(name).toArray()
+                                                                   : inlined.value(name).toArray());
+            for (QImage &page : pages)
+                page = GenerateData::rotateImage(page, (4 - r) % 4);
+            if (stored == 14 || stored == 16)
+                std::reverse(pages.begin(), pages.end());
+            const QString what = QStringLiteral("effect %1 (stored %2) at turn %3")
+                                     .arg(e).arg(stored).arg(r);
+            if (r == 0) {
+                // pages that differ, or one strip of them
+                if (e >= 17 && e <= 20)
+                    QCOMPARE(pages.size(), 1);
+                else
+                    QVERIFY2(pages.size() >= 3 && pages.first() != pages.last(), qPrintable(what));
+                upright[e] = pages;
+                continue;
+            }
+            QCOMPARE(pages.size(), upright.at(e).size());
+            for (int k = 0; k < pages.size(); ++k)
+                QVERIFY2(pages.at(k) == upright.at(e).at(k),
+                         qPrintable(what + QStringLiteral(": page %1 differs").arg(k)));
+        }
     }
 }
 

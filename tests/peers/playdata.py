@@ -413,6 +413,7 @@ class Reader:
         self.sent = sent
         self.d = (b"\x00\x00\x00" + data) if sent else data
         self.blocks = {}       # name -> {link pos, F, W, H}
+        self.inline = {}       # name -> {F, W, H, rows}: single-frame items kept inline
         self.summary = {}
 
     def target(self, link, where, what):
@@ -591,6 +592,18 @@ class Reader:
             if link != p + 13:
                 raise Malformed(p + 10, "inline data link %d, not %d" % (link, p + 13))
             rec["inline"] = True
+            if kind == 1:
+                # Caption, picture, rich text and sheet pages: the same channel, bit, row
+                # planes as a block, uncompressed, in bands of one frame (one band of the
+                # whole strip for effects 17..20).
+                n = 1 if 17 <= rec["effect"] <= 20 else rec["frames"]
+                rb = (rec["width"] + 7) // 8
+                units = n * self.C * self.G * rec["height"]
+                if p + 14 + units * rb > len(d):
+                    raise Malformed(p + 14, "inline frames run past the image")
+                self.inline[name] = {"F": n, "W": rec["width"], "H": rec["height"],
+                                     "rows": [d[p + 14 + k * rb:p + 14 + (k + 1) * rb]
+                                              for k in range(units)]}
             if kind in (2, 3, 5, 6):
                 try:
                     c = clock_parse(d[p + 14:], p + 14, self.C, self.G, exact=False)
@@ -707,8 +720,9 @@ class Reader:
                                    "dataLength": self.blocks[n]["dataLength"]} for n in names]
 
     def frames(self, name):
-        """Frames of a block as rows of (r, g, b) channel values."""
-        b = self.blocks[name]
+        """Frames of a block, or of an item's inline pages, as rows of (r, g, b) channel
+        values."""
+        b = self.blocks[name] if name in self.blocks else self.inline[name]
         C, G, H, W = self.C, self.G, b["H"], b["W"]
         out = []
         for f in range(b["F"]):
@@ -1095,6 +1109,7 @@ def read_command(args):
         sys.exit(2)
     if "--planes" in args:
         summary["frames"] = {n: r.frames(n) for n in sorted(r.blocks)}
+        summary["inlineFrames"] = {n: r.frames(n) for n in sorted(r.inline)}
     if folder or sheet:
         write_frames(r, folder, sheet)
     return summary

@@ -69,7 +69,9 @@ QImage drawnAreaFrames(KAVScreen *screen, KAVRect *area, KAVInfo *item, int mode
     drawer.drawArea(area->geometry, item, area->bkPara + QStringLiteral("-K)H(V-") + area->xczPara,
                     area->lacePara, QString(), screen->width(), screen->height(), &frames);
     frames = frames.convertToFormat(QImage::Format_ARGB32);
-    FrameArrangement::arrangeFrameImage(frames, item->showStyle(), drawer.contentHeight(), mode);
+    const int effect = item->isGif() ? 25
+                                     : FrameArrangement::remapEffect(item->type(), item->showStyle(), mode);
+    FrameArrangement::arrangeFrameImage(frames, effect, drawer.contentHeight(), mode);
     return frames;
 }
 
