@@ -13,11 +13,11 @@
 
 void LEDManager::openTableEditor()
 {
-    if (!m_curRect || !m_curInfo || m_curInfo->type() != KAVInfo::Sheet || !m_curInfo->tableModel())
+    if (!m_curRect || !m_curInfo || m_curInfo->type() != KAVInfo::Sheet || !KAVTableModel::of(m_curInfo))
         return;
     const QSize area = m_curRect->geometry.size();
     if (!m_tableDialog) {
-        m_tableDialog = new KAVTableDialog(m_curInfo->tableModel(), area, nullptr);
+        m_tableDialog = new KAVTableDialog(KAVTableModel::of(m_curInfo), area, nullptr);
         m_tableDialog->setWindowModality(Qt::ApplicationModal);
         m_tableDialog->resize(750, 500);
         m_tableDialog->setModal(true);

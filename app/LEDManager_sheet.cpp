@@ -13,13 +13,13 @@
 // preview files form a pool of 34 names that are overwritten in turn.
 QString LEDManager::printSheet(QString)
 {
-    if (!m_curRect || !m_curInfo || m_curInfo->type() != KAVInfo::Sheet || !m_curInfo->tableModel())
+    if (!m_curRect || !m_curInfo || m_curInfo->type() != KAVInfo::Sheet || !KAVTableModel::of(m_curInfo))
         return QString();
     const int border = laceHeight(m_curRect->lacePara);
     const QRect area = m_curRect->geometry;
     QImage image;
     int height = area.height() - 2 * border;
-    m_curInfo->tableModel()->drawTable(image, area.width() - 2 * border, height, m_curInfo->showStyle(),
+    KAVTableModel::of(m_curInfo)->drawTable(image, area.width() - 2 * border, height, m_curInfo->showStyle(),
                                        m_curInfo->currentPage());
     image = image.copy(0, 0, area.width(), image.height());
     const QString path = KAVPaths::applicationFolder() + QStringLiteral("stPreview") +

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editors/KAVMergeCoverage.h"
+#include "model/KAVInfo.h"
 namespace {
 
 constexpr int kRowHeight = 14;
@@ -124,7 +125,19 @@ void followRemove(int &start, int &span, int at, int count)
 
 } // namespace
 
+// Sheet items make their tables through the model's maker; every program that links the
+// library keeps this registration (the library's link options name it).
+extern "C" const int sorvaneSheetTables = [] {
+    KAVSheetTable::setMaker([](QObject *parent) { return new KAVTableModel(parent); });
+    return 1;
+}();
+
 tagCell::tagCell() : textColor(red()), backColor(black()), font(defaultCellFont()) {}
+
+KAVTableModel *KAVTableModel::of(const KAVInfo *item)
+{
+    return item ? static_cast<KAVTableModel *>(item->sheetTable()) : nullptr;
+}
 
 KAVTableModel::KAVTableModel(QObject *parent)
     : QAbstractTableModel(parent), m_gridColor(red()), m_defaultFont(QStringLiteral("tlei"))

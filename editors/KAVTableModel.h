@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include "model/KAVSheetTable.h"
+
+class KAVInfo;
 class KAVWorkbook;
 
 // One cell of a table: a heap record, owned by the model.
@@ -43,7 +46,7 @@ struct tagMerge
 // The table of a sheet area: cells, line sizes in screen pixels, merged blocks and the
 // grid colour. It is the item model of the table editor, the writer and reader of the
 // table document and the painter of the sheet's picture.
-class KAVTableModel : public QAbstractTableModel
+class KAVTableModel : public QAbstractTableModel, public KAVSheetTable
 {
     Q_OBJECT
 public:
@@ -54,11 +57,11 @@ public:
     static constexpr int kMaxCells = 1048576;
     // One draw never makes an image of more pixels than this (1 GiB of ARGB32).
     static constexpr qint64 kMaxImagePixels = qint64(1) << 28;
-    // The largest table document read from a packed sheet field, in bytes.
-    static constexpr int maxDocumentBytes = 64 * 1024 * 1024;
-
     explicit KAVTableModel(QObject *parent = nullptr);
     ~KAVTableModel() override;
+
+    // The table of a sheet item; null for other items.
+    static KAVTableModel *of(const KAVInfo *item);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -91,7 +94,8 @@ public:
 
     // Moves on every change of what the table document holds, so a holder of the
     // document's text knows when to write it again.
-    quint64 changeCount() const { return m_changes; }
+    quint64 changeCount() const override { return m_changes; }
+    bool hasCells() const override { return !m_rowHeights.isEmpty() || !m_colWidths.isEmpty(); }
 
     // The rows one page of drawTable paints: the first and last row of the band, how far
     // the page starts below the band's top, and the page number after clamping.
@@ -117,8 +121,8 @@ public slots:
     void splitCells(QModelIndexList list);
     void setColWidth(int index, int width);
     void setRowHeight(int index, int Height);
-    QByteArray documentData() const;
-    void setDocumentData(const QString &data);
+    QByteArray documentData() const override;
+    void setDocumentData(const QString &data) override;
     virtual void drawTable(QImage &ret, int rcWidth, int &rcHeight, int showWay, int index = -1);
     void loadExcel(QString path);
     void readSheet(QString sheetName);

@@ -11,12 +11,12 @@
 #include <type_traits>
 #include <utility>
 
-#include "editors/KAVTableModel.h"
 #include "model/KAVClock.h"
 #include "model/KAVPublicTools.h"
 #include "model/KAVResource.h"
 #include "model/KAVSensorPara.h"
-#include "render/KAVVideoToImageList.h"
+#include "model/KAVSheetTable.h"
+#include "model/KAVVideoSource.h"
 
 #include <quazip5/quaziodevice.h>
 
@@ -195,7 +195,7 @@ QByteArray unpackedTable(const QString &field)
     if (packed.size() <= 4)
         return QByteArray();
     const quint32 declared = KAVPublicTools::readBigEndian(packed.constData(), 4);
-    if (declared == 0 || declared > quint32(KAVTableModel::maxDocumentBytes))
+    if (declared == 0 || declared > quint32(KAVSheetTable::maxDocumentBytes))
         return QByteArray();
     packed.remove(0, 4);
     QBuffer source(&packed);
@@ -415,6 +415,8 @@ QString KAVInfo::paraString(bool packSheet) const
 // table it had before.
 void KAVInfo::loadSheet(const QString &document)
 {
+    if (!m_tableModel)
+        return;
     const quint64 before = m_tableModel->changeCount();
     m_tableModel->setDocumentData(document);
     if (m_tableModel->changeCount() == before)
@@ -426,9 +428,7 @@ void KAVInfo::loadSheet(const QString &document)
 QByteArray KAVInfo::sheetBytes() const
 {
     if (m_tableSeen != m_tableModel->changeCount() || !m_tableWritten) {
-        m_tableBytes = m_tableModel->rowCount() == 0 && m_tableModel->columnCount() == 0
-                           ? QByteArray()
-                           : m_tableModel->documentData();
+        m_tableBytes = m_tableModel->hasCells() ? m_tableModel->documentData() : QByteArray();
         m_tableSeen = m_tableModel->changeCount();
         m_tableWritten = true;
     }
@@ -454,7 +454,7 @@ void KAVInfo::setDefaultPara(int type)
     const int t = type >= Picture && type <= Sensor ? type : Caption;
     setParaString(defaultFields(t).join(separator()), false);
     if (t == Video && !m_videoReader)
-        m_videoReader.reset(KAVVideoToImageList::create());
+        m_videoReader.reset(KAVVideoSource::make());
     if (t == Sensor)
         initSensorPara(KAVSensorPara::ThermoHygrometer);
 }
@@ -534,12 +534,12 @@ void KAVInfo::setParaFields(QStringList fields, bool unpackSheet)
     switch (t) {
     case Video:
         if (!m_videoReader)
-            m_videoReader.reset(KAVVideoToImageList::create());
+            m_videoReader.reset(KAVVideoSource::make());
         m_videoFileUnread = true;
         break;
     case Sheet:
         if (!m_tableModel)
-            m_tableModel = new KAVTableModel(this);
+            m_tableModel = KAVSheetTable::make(this);
         // The table text goes through setContent, which keeps separators out of it.
         if (unpackSheet)
             m_fields[6] = withoutSeparators(QString::fromUtf8(unpackedTable(m_fields.at(6))));
@@ -801,7 +801,7 @@ QString KAVInfo::resolvePicturePath(const QString &content) const
 
 // ---- video ------------------------------------------------------------------------
 
-KAVVideoToImageList *KAVInfo::videoReader() const
+KAVVideoSource *KAVInfo::videoReader() const
 {
     if (m_videoFileUnread) {
         m_videoFileUnread = false;

@@ -10,8 +10,8 @@
 #include <memory>
 
 class KAVResource;
-class KAVTableModel;
-class KAVVideoToImageList;
+class KAVSheetTable;
+class KAVVideoSource;
 
 // Accessors whose field only depends on the item type: one X(kind, getter, setter) per
 // pair. Their fields per type live in the item tables (KAVInfo.cpp); a getter on an item
@@ -240,10 +240,12 @@ public:
                            int greyLevels) const;
     // The reader of a video item, its file opened when first asked for: copies of a screen
     // made for a run or a send open only the videos they draw, and where they draw them.
-    KAVVideoToImageList *videoReader() const;
+    KAVVideoSource *videoReader() const;
 
     // ---- sheet ---------------------------------------------------------------------
-    KAVTableModel *tableModel() const { return m_tableModel; }
+    // The table of a sheet item (the table editor and the sheet renderer reach its full
+    // model through KAVTableModel::of).
+    KAVSheetTable *sheetTable() const { return m_tableModel; }
 
     // ---- sensor --------------------------------------------------------------------
     int sensorType() const;                 // -1 for other items
@@ -303,9 +305,9 @@ private:
     QString m_defaultDate = QStringLiteral("2030-08-01");
     QString m_defaultTime = QStringLiteral("12:00:00");
     QString m_defaultFontFamily;
-    std::unique_ptr<KAVVideoToImageList> m_videoReader;
+    std::unique_ptr<KAVVideoSource> m_videoReader;
     mutable bool m_videoFileUnread = false; // the reader has yet to open the content file
-    KAVTableModel *m_tableModel = nullptr;
+    KAVSheetTable *m_tableModel = nullptr; // a child QObject of the item
     QString sheetDocument() const;
     QByteArray sheetBytes() const;
     void loadSheet(const QString &document);

@@ -95,6 +95,13 @@ KAVVideoToImageList::~KAVVideoToImageList()
     closeVideo();
 }
 
+// Video items make their readers through the model's maker; every program that links the
+// library keeps this registration (the library's link options name it).
+extern "C" const int sorvaneVideoReaders = [] {
+    KAVVideoSource::setMaker([]() -> KAVVideoSource * { return KAVVideoToImageList::create(); });
+    return 1;
+}();
+
 KAVVideoToImageList *KAVVideoToImageList::create()
 {
     const Factory &factory = factorySlot();

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "model/KAVPublicTools.h"
+#include "model/KAVVideoSource.h"
 
 struct AVFormatContext;
 struct AVCodecParameters;
@@ -19,7 +20,7 @@ struct AVCodec;
 // FFmpeg and decodes its frames on demand. Items obtain their reader through create(), so
 // a test can put a fake decoder there. A reader is used by one thread at a time; readers
 // never share FFmpeg state.
-class KAVVideoToImageList : public QObject
+class KAVVideoToImageList : public QObject, public KAVVideoSource
 {
     Q_OBJECT
 public:

@@ -203,7 +203,7 @@ bool LEDImageDrawer::drawSheet(const QRect &rect, KAVInfo *info, const QString &
         return false;
     m_contentWidth = w;
     m_contentHeight = h;
-    KAVTableModel *model = info->tableModel();
+    KAVTableModel *model = KAVTableModel::of(info);
     if (!model || model->rowHeights().isEmpty() || model->colWidths().isEmpty()) {
         QImage empty(w, h, QImage::Format_ARGB32);
         empty.fill(backgroundColour);

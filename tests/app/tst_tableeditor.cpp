@@ -94,7 +94,7 @@ private slots:
     {
         m->setColorType(1); // a full-colour screen: the long colour list
         KAVInfo *sheet = useItem(KAVInfo::Sheet);
-        KAVTableModel *model = sheet->tableModel();
+        KAVTableModel *model = KAVTableModel::of(sheet);
         QVERIFY(model);
         QSignalSpy refreshed(m.get(), &LEDManager::refreshImage);
         QPointer<KAVTableDialog> first;
@@ -152,8 +152,8 @@ private slots:
         m->saveToFile("sheet");
         model->setData(model->index(0, 0), "changed later", Qt::EditRole);
         m->openProjectFile("sheet");
-        QVERIFY(m->currentInfo() && m->currentInfo()->tableModel());
-        QCOMPARE(m->currentInfo()->tableModel()->cell(0, 0)->text, QString("typed"));
+        QVERIFY(m->currentInfo() && KAVTableModel::of(m->currentInfo()));
+        QCOMPARE(KAVTableModel::of(m->currentInfo())->cell(0, 0)->text, QString("typed"));
     }
 
     // Without a sheet item nothing opens; without an open editor the forwards do nothing.
@@ -178,7 +178,7 @@ private slots:
         QVERIFY2(QFile::exists(SORVANE_XLSX_FIXTURES "/ready"), "the workbook fixtures were not written");
         const QString basic = SORVANE_XLSX_FIXTURES "/lx_basic.xlsx";
         const QString two = SORVANE_XLSX_FIXTURES "/lx_two.xlsx";
-        KAVTableModel *model = useItem(KAVInfo::Sheet)->tableModel();
+        KAVTableModel *model = KAVTableModel::of(useItem(KAVInfo::Sheet));
         QList<KAVFileChooser::Request> asked;
         KAVFileChooser::setAnswer([&](const KAVFileChooser::Request &r) {
             asked << r;
@@ -220,7 +220,7 @@ private slots:
         if (folder.isEmpty())
             QSKIP("SORVANE_TABLE_SHOTS names no folder");
         m->setColorType(1);
-        KAVTableModel *t = useItem(KAVInfo::Sheet)->tableModel();
+        KAVTableModel *t = KAVTableModel::of(useItem(KAVInfo::Sheet));
         m->currentRect()->geometry = QRect(0, 0, 256, 128);
         t->setRectWidth(256);
         t->newSheet(6, 4);

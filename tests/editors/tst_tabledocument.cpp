@@ -271,8 +271,8 @@ private slots:
         field += qCompress(QByteArray(1000, 'x')).mid(4);
         KAVInfo sheet(9, 2);
         sheet.setParaString(QStringList{"9", "1", "1", "17", "3", "0", QString::fromLatin1(field.toBase64())}.join(H), true);
-        QCOMPARE(sheet.tableModel()->rowCount(), 0);
-        QCOMPARE(sheet.tableModel()->columnCount(), 0);
+        QCOMPARE(KAVTableModel::of(&sheet)->rowCount(), 0);
+        QCOMPARE(KAVTableModel::of(&sheet)->columnCount(), 0);
         QCOMPARE(int(KAVTableModel::maxDocumentBytes), 64 * 1024 * 1024);
     }
 };

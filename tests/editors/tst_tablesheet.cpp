@@ -52,28 +52,28 @@ private slots:
         KAVRect *area = sheetArea(screen.get());
         QVERIFY(area);
         KAVInfo *item = area->infos.first();
-        editTable(item->tableModel());
-        const QByteArray edited = item->tableModel()->documentData();
+        editTable(KAVTableModel::of(item));
+        const QByteArray edited = KAVTableModel::of(item)->documentData();
         QCOMPARE(item->content(), QString::fromUtf8(edited));
 
         KAVRect copy(64, 32);
         copy.copyFrom(*area);
-        QCOMPARE(copy.infos.first()->tableModel()->documentData(), edited);
+        QCOMPARE(KAVTableModel::of(copy.infos.first())->documentData(), edited);
 
         std::unique_ptr<KAVScreen> clone(screen->clone());
-        QCOMPARE(sheetArea(clone.get())->infos.first()->tableModel()->documentData(), edited);
+        QCOMPARE(KAVTableModel::of(sheetArea(clone.get())->infos.first())->documentData(), edited);
 
         const QJsonObject json = KAVScreenJson::screenToJson(screen.get());
         KAVScreenJson reader(m_settings);
         KAVScreenJson::ReadResult r = reader.readScreenJson(json);
         QCOMPARE(r.status, KAVScreenJson::Ok);
-        QCOMPARE(sheetArea(r.screen.get())->infos.first()->tableModel()->documentData(), edited);
+        QCOMPARE(KAVTableModel::of(sheetArea(r.screen.get())->infos.first())->documentData(), edited);
 
         // A later edit is seen by the next text form.
-        item->tableModel()->setData(item->tableModel()->index(0, 1), QStringLiteral("again"));
+        KAVTableModel::of(item)->setData(KAVTableModel::of(item)->index(0, 1), QStringLiteral("again"));
         KAVRect second(64, 32);
         second.copyFrom(*area);
-        QCOMPARE(second.infos.first()->tableModel()->data(second.infos.first()->tableModel()->index(0, 1)).toString(),
+        QCOMPARE(KAVTableModel::of(second.infos.first())->data(KAVTableModel::of(second.infos.first())->index(0, 1)).toString(),
                  QStringLiteral("again"));
     }
 
@@ -94,7 +94,7 @@ private slots:
         const QString lace = QStringLiteral("lace-lace/02002003.bmp-1-2");
         QCOMPARE(m->laceHeight(lace), 2);
         area->lacePara = lace;
-        KAVTableModel *table = m->currentInfo()->tableModel();
+        KAVTableModel *table = KAVTableModel::of(m->currentInfo());
         table->setRectWidth(116);
         m->currentInfo()->setCurrentPage(0);
 

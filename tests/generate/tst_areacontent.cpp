@@ -179,7 +179,7 @@ class TestAreaContent : public QObject
     static KAVInfo *sheetItem()
     {
         KAVInfo *i = item(KAVInfo::Sheet);
-        KAVTableModel *model = i->tableModel();
+        KAVTableModel *model = KAVTableModel::of(i);
         model->newSheet(3, 2);
         for (int r = 0; r < 3; ++r)
             model->setRowHeight(r, 12);

@@ -185,7 +185,7 @@ private slots:
                                 .join(H), true);
         QCOMPARE(sheet.type(), 9);
         QCOMPARE(sheet.content(), QString::fromUtf8(json));
-        QCOMPARE(sheet.tableModel()->documentData(), json);
+        QCOMPARE(KAVTableModel::of(&sheet)->documentData(), json);
         QCOMPARE(sheet.paraString(false).split(H).value(6), QString::fromUtf8(json));
         QCOMPARE(sheet.showStyle(), 18);
 
@@ -208,7 +208,7 @@ private slots:
         sheet.setParaString(QStringList{"9", "1", "1", "17", "3", "0", QString::fromUtf8(json)}
                                 .join(H), false);
         QCOMPARE(sheet.content(), QString::fromUtf8(json));
-        QCOMPARE(sheet.tableModel()->rowCount(), 2);
+        QCOMPARE(KAVTableModel::of(&sheet)->rowCount(), 2);
         bool ok = false;
         const QByteArray back = testsupport::runPeer(
             "sheetpack.py", {"unpack"}, sheet.paraString(true).split(H).value(6).toLatin1(), &ok);
@@ -266,8 +266,8 @@ private slots:
         QCOMPARE(sheet.fields().size(), 7);
         // A field that cannot be read gives an empty table.
         QCOMPARE(sheet.content(), read ? QString::fromUtf8(json) : QString());
-        QCOMPARE(sheet.tableModel()->documentData(), read ? json : KAVTableModel().documentData());
-        QCOMPARE(sheet.tableModel()->rowCount(), read ? 2 : 0);
+        QCOMPARE(KAVTableModel::of(&sheet)->documentData(), read ? json : KAVTableModel().documentData());
+        QCOMPARE(KAVTableModel::of(&sheet)->rowCount(), read ? 2 : 0);
     }
 
     // Tables from documents go through the same cleaning as every operator text: only
@@ -309,7 +309,7 @@ private slots:
                                 .join(H), true);
         const QByteArray expected = document(stored);
         QCOMPARE(sheet.content(), QString::fromUtf8(expected));
-        QCOMPARE(sheet.tableModel()->documentData(), expected);
+        QCOMPARE(KAVTableModel::of(&sheet)->documentData(), expected);
         QCOMPARE(sheet.paraString(false).split(H).size(), 7);
         KAVInfo back(0, 2);
         back.setParaString(sheet.paraString(true), true);
@@ -320,14 +320,14 @@ private slots:
     void separatorsTypedIntoCells()
     {
         KAVInfo sheet(9, 2);
-        sheet.tableModel()->setRectWidth(100);
-        sheet.tableModel()->setData(sheet.tableModel()->index(0, 0), "a-K)H(V-b");
+        KAVTableModel::of(&sheet)->setRectWidth(100);
+        KAVTableModel::of(&sheet)->setData(KAVTableModel::of(&sheet)->index(0, 0), "a-K)H(V-b");
         const QString text = sheet.paraString(false);
         QCOMPARE(text.split(H).size(), 7);
         KAVInfo copy(9, 2);
         copy.setParaString(text, false);
-        QCOMPARE(copy.tableModel()->data(copy.tableModel()->index(0, 0)).toString(), QString("a-K)H(V-b"));
-        QCOMPARE(copy.tableModel()->documentData(), sheet.tableModel()->documentData());
+        QCOMPARE(KAVTableModel::of(&copy)->data(KAVTableModel::of(&copy)->index(0, 0)).toString(), QString("a-K)H(V-b"));
+        QCOMPARE(KAVTableModel::of(&copy)->documentData(), KAVTableModel::of(&sheet)->documentData());
     }
 
     void setDefaultParaReplacesTheWholeItem()
@@ -343,7 +343,7 @@ private slots:
         item.setDefaultPara(4);
         QVERIFY(item.videoReader());
         item.setDefaultPara(9);
-        QVERIFY(item.tableModel());
+        QVERIFY(KAVTableModel::of(&item));
     }
 };
 

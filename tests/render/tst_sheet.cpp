@@ -18,7 +18,7 @@ const QString kNoBackground = QStringLiteral("0-0-0-K)H(V-0");
 std::unique_ptr<KAVInfo> sheetItem(int effect)
 {
     auto item = std::make_unique<KAVInfo>(KAVInfo::Sheet, renderfixtures::kLanguage);
-    KAVTableModel *model = item->tableModel();
+    KAVTableModel *model = KAVTableModel::of(item.get());
     model->newSheet(7, 3);
     for (int r = 0; r < 7; ++r)
         model->setRowHeight(r, r == 6 ? 22 : 20);
@@ -33,7 +33,7 @@ QImage wholeTable(KAVInfo *item)
 {
     QImage whole;
     int t = 64;
-    item->tableModel()->drawTable(whole, 64, t, item->showStyle(), -1);
+    KAVTableModel::of(item)->drawTable(whole, 64, t, item->showStyle(), -1);
     return whole.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -46,7 +46,7 @@ private slots:
     void pagesOfATallTable()
     {
         auto item = sheetItem(0);
-        QCOMPARE(item->tableModel()->tableSize(), QSize(64, 150));
+        QCOMPARE(KAVTableModel::of(item.get())->tableSize(), QSize(64, 150));
         const QImage whole = wholeTable(item.get());
         LEDImageDrawer send(true);
         QImage out;
@@ -108,9 +108,9 @@ private slots:
     void smallTableIsCentred()
     {
         auto item = std::make_unique<KAVInfo>(KAVInfo::Sheet, renderfixtures::kLanguage);
-        item->tableModel()->newSheet(1, 1);
-        item->tableModel()->setRowHeight(0, 8);
-        item->tableModel()->colWidths() = {8};
+        KAVTableModel::of(item.get())->newSheet(1, 1);
+        KAVTableModel::of(item.get())->setRowHeight(0, 8);
+        KAVTableModel::of(item.get())->colWidths() = {8};
         item->setShowStyle(0);
         LEDImageDrawer send(true);
         QImage out;
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(send.frameCount(), 1);
         QImage whole;
         int t = 20;
-        item->tableModel()->drawTable(whole, 30, t, 0, -1);
+        KAVTableModel::of(item.get())->drawTable(whole, 30, t, 0, -1);
         auto litBox = [](const QImage &image) {
             QRect lit;
             for (int y = 0; y < image.height(); ++y)
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(send.drawSheet(QRect(0, 0, 64, 64), item.get(), kNoBackground, &out));
         QCOMPARE(send.frameCount(), 3);
         auto empty = std::make_unique<KAVInfo>(KAVInfo::Sheet, renderfixtures::kLanguage);
-        empty->tableModel()->newSheet(0, 0);
+        KAVTableModel::of(empty.get())->newSheet(0, 0);
         QVERIFY(send.drawSheet(QRect(0, 0, 64, 64), empty.get(), kNoBackground, &out));
         QCOMPARE(send.frameCount(), 1);
         QCOMPARE(out.size(), QSize(64, 64));
