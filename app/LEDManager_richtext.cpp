@@ -12,6 +12,7 @@
 #include "model/KAVPaths.h"
 #include "model/KAVRandom.h"
 #include "model/KAVRect.h"
+#include "render/LEDImageDrawer.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ QString LEDManager::printRichText(QString text)
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        doc.drawContents(&painter, QRectF(0, 0, width, height));
+        LEDImageDrawer::paintRichText(&painter, &doc, QRectF(0, 0, width, height),
+                                      QColor(m_curInfo ? m_curInfo->color() : QStringLiteral("#ff0000")));
     }
     const QString path = KAVPaths::appFile(QStringLiteral("rtPreview")
                                            + QString::number(KAVRandom::next() % 34)

@@ -21,6 +21,7 @@
 class KAVInfo;
 class KAVResource;
 class QFontMetrics;
+class QTextDocument;
 struct CaptionLayouts;
 
 // One laid-out text piece: what to draw, in which colour and font, where in the area.
@@ -175,6 +176,10 @@ public:
     // The pages of a rich-text rendering cut at its blank rows for an area areaHeight rows
     // high: the first and last row of each page (a page of row -1 is one blank row).
     static QVector<QPair<int, int>> richTextPages(const QImage &rendering, int areaHeight);
+    // Draws a rich-text document into clip; text without a colour of its own is drawn in
+    // textColour (the item's foreground), not the palette's black.
+    static void paintRichText(QPainter *painter, QTextDocument *document, const QRectF &clip,
+                              const QColor &textColour);
     // Rebuilds timerUnits from a stopwatch sensor item.
     void timerTexts(KAVInfo *item);
     // The moment a clock-like item shows: local time for time-zone index 0, else UTC plus

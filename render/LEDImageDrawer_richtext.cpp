@@ -88,6 +88,18 @@ QVector<QPair<int, int>> LEDImageDrawer::richTextPages(const QImage &rendering, 
     return pages;
 }
 
+void LEDImageDrawer::paintRichText(QPainter *painter, QTextDocument *document, const QRectF &clip,
+                                   const QColor &textColour)
+{
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    context.palette.setColor(QPalette::Text, textColour);
+    painter->save();
+    painter->setClipRect(clip);
+    document->documentLayout()->draw(painter, context);
+    painter->restore();
+}
+
 bool LEDImageDrawer::drawRichText(const QRect &rect, KAVInfo *info, const QString &areaBackground,
                                   QImage *out)
 {
@@ -125,7 +137,7 @@ bool LEDImageDrawer::drawRichText(const QRect &rect, KAVInfo *info, const QStrin
         QPainter painter(&rendering);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        document.drawContents(&painter, QRectF(0, 0, renderW, renderH));
+        paintRichText(&painter, &document, QRectF(0, 0, renderW, renderH), QColor(info->color()));
     }
 
     QVector<QPair<int, int>> pages;

@@ -201,6 +201,34 @@ private slots:
         QCOMPARE(shown, effect == 0 ? strip.copy(0, 32, 64, 16) : strip.copy(128, 0, 64, 16));
     }
 
+    // Text without a colour of its own takes the item's foreground colour (the preview and
+    // the send-mode strip alike); text with its own colour keeps it.
+    void uncolouredTextTakesTheItemColour()
+    {
+        const QString plain = QStringLiteral("<p style=\"font-family:'%1'; font-size:12px\">Plain</p>");
+        const QString green = QStringLiteral("<p style=\"font-family:'%1'; font-size:12px; color:#00ff00\">Own</p>");
+        auto item = richItem(plain.arg(family()) + green.arg(family()), 0);
+        QCOMPARE(item->color(), QStringLiteral("#ff0000"));
+        for (const bool sendMode : {true, false}) {
+            LEDImageDrawer drawer(sendMode);
+            for (int page = 0; page < 2; ++page) {
+                item->setCurrentPage(page);
+                QImage out;
+                QVERIFY(drawer.drawRichText(QRect(0, 0, 64, 16), item.get(), kNoBackground, &out));
+                const QImage shown = sendMode ? out.copy(0, 16 * page, 64, 16) : out;
+                const QRgb want = page == 0 ? 0xff0000 : 0x00ff00;
+                int lit = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x) {
+                        const QRgb p = shown.pixel(x, y) & 0xffffff;
+                        QVERIFY2(p == 0 || p == want, qPrintable(QString::number(p, 16)));
+                        lit += p == want;
+                    }
+                QVERIFY2(lit > 10, sendMode ? "send mode" : "preview");
+            }
+        }
+    }
+
     // Effects 17 and 18: the whole document is one page centred in a strip of at least h.
     void continuousVertical()
     {
