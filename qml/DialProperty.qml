@@ -11,7 +11,7 @@ Column {
 
     readonly property var markStyles: [qsTr("Dot"), qsTr("Scale"), qsTr("Digit"), qsTr("Roman numeral")]
     readonly property var dateStyles: [qsTr("Do not show"), "MM-DD", "DD/MM", "MM月DD日", "YY-MM-DD",
-        "YY.MM.DD", "MM/DD/YY", "YY年MM月DD日", "YYYY年MM月DD日"]
+        "YY.MM.DD", "DD/MM/YY", "YY年MM月DD日", "YYYY年MM月DD日"]
     readonly property var weekStyles: [qsTr("Do not show"), "星期", "Mon"]
 
     component Swatch: Rectangle {

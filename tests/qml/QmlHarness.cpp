@@ -22,11 +22,13 @@
 #include "app/KAVFileChooser.h"
 #include "app/KAVLanguages.h"
 #include "app/LEDManager.h"
+#include "model/KAVClock.h"
 #include "model/KAVInfo.h"
 #include "editors/DocumentHandler.h"
 #include "model/KAVModelSelector.h"
 #include "model/KAVPublicTools.h"
 #include "render/KAVVideoToImageList.h"
+#include "render/LEDImageDrawer.h"
 #include "render/LEDImageProvider.h"
 #include "support/TestSupport.h"
 
@@ -442,6 +444,17 @@ QStringList QmlHarness::currentSensorEntries() const
     QStringList entries = item->sensorClassList();
     item->updateSensorPara(entries);
     return entries;
+}
+
+QString QmlHarness::dialDateLine(int style, const QString &isoDate) const
+{
+    KAVInfo dial(KAVInfo::Dial, 2);
+    dial.setDialDateStyle(style);
+    KAVClock::setFixed(QDateTime(QDate::fromString(isoDate, Qt::ISODate), QTime(12, 0)));
+    LEDImageDrawer drawer(false);
+    drawer.calculateLayout(&dial, 128, 128, 0);
+    KAVClock::reset();
+    return drawer.dialDateText;
 }
 
 QString QmlHarness::sandboxFile(const QString &name) const

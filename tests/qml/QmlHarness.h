@@ -103,6 +103,9 @@ public:
     Q_INVOKABLE QString sandboxFile(const QString &name) const;
     // The current item's sensor entries as the item itself reads them (what the renderers use).
     Q_INVOKABLE QStringList currentSensorEntries() const;
+    // The date line a dial of that date style draws on that day (ISO date), as the drawer
+    // lays it out.
+    Q_INVOKABLE QString dialDateLine(int style, const QString &isoDate) const;
     // A plain picture file of that size and colour in the sandbox; its path.
     Q_INVOKABLE QString makePicture(const QString &name, int width, int height, const QColor &colour);
     // An animated GIF of frames frames made by ffmpeg (empty when ffmpeg failed).

@@ -91,6 +91,19 @@ Item {
             }
         }
 
+        // Each date style's label, read with a day whose day and month differ, is the date
+        // line the dial draws for that style.
+        function test_dateLabelsReadAsDrawn() {
+            var p = panel(2)
+            var labels = findChild(p, "dateStyle").model
+            compare(labels.length, 9)
+            for (var i = 1; i < labels.length; ++i) {
+                var read = labels[i].replace("YYYY", "2025").replace("YY", "25")
+                                    .replace("MM", "03").replace("DD", "14")
+                compare(read, harness.dialDateLine(i, "2025-03-14"), labels[i])
+            }
+        }
+
         function test_listsWrite() {
             var p = panel(2)
             pick(box(p, "style369"), 3)
