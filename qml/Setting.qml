@@ -268,7 +268,7 @@ Rectangle {
             // positions are not mirrored by themselves: the form keeps to the reading side
             x: page.LayoutMirroring.enabled ? flick.width - width - Theme.dialogMargin : Theme.dialogMargin
             y: Theme.dialogMargin
-            width: Math.min(flick.width - 2 * Theme.dialogMargin, 640)
+            width: Math.min(flick.width - 2 * Theme.dialogMargin, 900)  // room for the scan descriptions
             columns: 2
             columnSpacing: Theme.spacing * 2
             rowSpacing: Theme.spacing
