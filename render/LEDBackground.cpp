@@ -390,15 +390,26 @@ void LEDBackground::drawTiled(QImage *out) const
 
 QImage LEDBackground::tiledPart(const QRect &part) const
 {
-    if (!m_hasImage || m_imageFrames.isEmpty() || part.isEmpty() || m_frameSize.width() <= 0
-        || m_frameSize.height() <= 0)
+    if (part.isEmpty())
         return QImage();
-    QImage source;
-    QRect place;
-    frameSource(m_imageFrameCount - 1, &source, &place);
     QImage out(part.size(), QImage::Format_ARGB32);
     if (out.isNull())
         return out;
+    const bool drawn = forEachTiledRow(part, [&out](int y, const QRgb *row) {
+        std::copy(row, row + out.width(), reinterpret_cast<QRgb *>(out.scanLine(y)));
+    });
+    return drawn ? out : QImage();
+}
+
+bool LEDBackground::forEachTiledRow(const QRect &part,
+                                    const std::function<void(int, const QRgb *)> &take) const
+{
+    if (!m_hasImage || m_imageFrames.isEmpty() || part.isEmpty() || m_frameSize.width() <= 0
+        || m_frameSize.height() <= 0)
+        return false;
+    QImage source;
+    QRect place;
+    frameSource(m_imageFrameCount - 1, &source, &place);
     // Pixels of the frame are worked out as drawImageFrame would draw them on black, so
     // that a target as large as a whole screen is never drawn. The column of the source
     // that each column of the part shows is worked out once, not per pixel.
@@ -424,27 +435,29 @@ QImage LEDBackground::tiledPart(const QRect &part) const
                                  ? kBlack
                                  : int((2 * qint64(fx - place.x()) + 1) * sw / (2 * pw));
     }
+    std::vector<QRgb> row(size_t(part.width()));
+    QRgb *to = row.data();
     for (int y = 0; y < part.height(); ++y) {
-        QRgb *to = reinterpret_cast<QRgb *>(out.scanLine(y));
         const qint64 ty = qint64(part.y()) + y;
         if (ty < 0 || ty >= m_targetSize.height()) {
             std::fill(to, to + part.width(), QRgb(0));
-            continue;
+        } else {
+            const int fy = int(ty % fh);
+            if (!drawn || fy < place.top() || fy > place.bottom()) {
+                for (int x = 0; x < part.width(); ++x)
+                    to[x] = columns[size_t(x)] == kOutside ? 0 : black;
+            } else {
+                const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(
+                    int((2 * qint64(fy - place.y()) + 1) * sh / (2 * ph))));
+                for (int x = 0; x < part.width(); ++x) {
+                    const int sx = columns[size_t(x)];
+                    to[x] = sx >= 0 ? over(from[sx], black) : sx == kOutside ? 0 : black;
+                }
+            }
         }
-        const int fy = int(ty % fh);
-        if (!drawn || fy < place.top() || fy > place.bottom()) {
-            for (int x = 0; x < part.width(); ++x)
-                to[x] = columns[size_t(x)] == kOutside ? 0 : black;
-            continue;
-        }
-        const QRgb *from = reinterpret_cast<const QRgb *>(
-            source.constScanLine(int((2 * qint64(fy - place.y()) + 1) * sh / (2 * ph))));
-        for (int x = 0; x < part.width(); ++x) {
-            const int sx = columns[size_t(x)];
-            to[x] = sx >= 0 ? over(from[sx], black) : sx == kOutside ? 0 : black;
-        }
+        take(y, to);
     }
-    return out;
+    return true;
 }
 
 bool LEDBackground::isAnimated(const QString &parameter) const

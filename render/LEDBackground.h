@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 
 class KAVResource;
 
@@ -40,6 +42,11 @@ public:
     // target are 0), as an image of part's size, without drawing the whole target. Null
     // when there is no image or the part cannot be allocated.
     QImage tiledPart(const QRect &part) const;
+    // The same pixels handed over a row at a time (row y of part, part.width() pixels, valid
+    // during the call), without an image of part's size; false, and no rows, when there
+    // is no image.
+    bool forEachTiledRow(const QRect &part,
+                         const std::function<void(int, const QRgb *)> &take) const;
 
     QSize frameSize(bool texture) const { return texture ? m_textureTargetSize : m_frameSize; }
     int frameCount(bool texture) const { return texture ? m_textureFrameCount : m_imageFrameCount; }

@@ -187,14 +187,17 @@ bool LEDImageDrawer::composeProgramBackground(QImage *out, LEDBackground *backgr
         background->setBackground(programBackground, screenW, screenH);
     if (!background->hasImage())
         return false;
-    // Only the part of the tiled screen under both the area and the content: the same
-    // pixels as tiling the whole screen and cutting, never an image larger than out.
-    const QImage cut =
-        background->tiledPart(QRect(rect.topLeft(), rect.size().boundedTo(out->size())));
-    if (cut.isNull())
-        return false;
-    takeColours(out, cut, isBlack);
-    return true;
+    // Only the part of the tiled screen under both the area and the content, a row at a
+    // time: the same pixels as tiling the whole screen and cutting, and no image of the
+    // part's size made for every preview.
+    const QRect part(rect.topLeft(), rect.size().boundedTo(out->size()));
+    return background->forEachTiledRow(part, [out, &part](int y, const QRgb *from) {
+        QRgb *to = reinterpret_cast<QRgb *>(out->scanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            if (isBlack(to[x]))
+                to[x] = withColourOf(to[x], from[x]);
+        }
+    });
 }
 
 void LEDImageDrawer::drawOutline(QImage *out)
