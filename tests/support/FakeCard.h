@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "TestSupport.h"
+
 namespace testsupport {
 
 // One fake controller process (tests/peers/fakecard/fakecard.py) playing the cards of a
@@ -27,7 +29,7 @@ public:
     QJsonObject ready() const { return m_ready; }
     QByteArray readyLine() const { return m_readyLine; }
     // One control request and its answer (empty object when none came in time).
-    QJsonObject ask(const QJsonObject &request, int timeoutMs = 5000);
+    QJsonObject ask(const QJsonObject &request, int timeoutMs = kEventWaitMs);
     QJsonArray log();
     // Entries of the log that came in on a transport ("udp", "lan", "direct", "client").
     QJsonArray received(const QString &transport);

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QString>
 
+#include "TestSupport.h"
+
 class LEDManager;
 
 namespace testsupport {
@@ -23,7 +25,7 @@ public:
     int port() const { return m_port; }
     // "127.0.0.1:<port>", the value tests give the setting "CloudServerIP".
     QString address() const;
-    QJsonObject ask(const QJsonObject &request, int timeoutMs = 5000);
+    QJsonObject ask(const QJsonObject &request, int timeoutMs = kEventWaitMs);
     QJsonArray log();
     // The frames the program sent (decoded), optionally only those of one request name.
     QJsonArray received(const QString &request = QString());

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "TestSupport.h"
+
 namespace testsupport {
 
 // A fake server written in Python (tests/peers/<script>) that prints one JSON object per
@@ -26,7 +28,7 @@ public:
     // Every line after the ready line so far (the event loop runs while waiting).
     QJsonArray lines();
     // Lines holding key, after waiting up to ms for at least count of them.
-    QJsonArray linesWith(const QString &key, int count = 1, int ms = 8000);
+    QJsonArray linesWith(const QString &key, int count = 1, int ms = kEventWaitMs);
     // Everything the peer printed, raw.
     QByteArray output() const { return m_output; }
     bool running() const { return m_process.state() != QProcess::NotRunning; }

@@ -12,7 +12,20 @@
 
 class QProcess;
 
+// A wait for an event (a condition, a reply, a ready line) is bounded for a machine five
+// times slower and busier than ours: a test that passes stops waiting as soon as the event
+// comes, so only a failing test waits this long.
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, ::testsupport::kEventWaitMs)
+#undef QTRY_VERIFY2
+#define QTRY_VERIFY2(expr, messageExpression) \
+    QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, ::testsupport::kEventWaitMs)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, ::testsupport::kEventWaitMs)
+
 namespace testsupport {
+
+constexpr int kEventWaitMs = 30000;
 
 // Organization and application names as the program sets them, and the resources.
 void initTestApplication();
@@ -47,7 +60,7 @@ QJsonObject askPeerLine(QProcess &peer, const QJsonObject &request, int timeoutM
 inline QString managerText(const char *key) { return QCoreApplication::translate("LEDManager", key); }
 
 // Runs the event loop until done() holds or ms pass; done()'s last answer.
-bool waitFor(const std::function<bool()> &done, int ms = 8000);
+bool waitFor(const std::function<bool()> &done, int ms = kEventWaitMs);
 
 } // namespace testsupport
 
