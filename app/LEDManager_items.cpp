@@ -319,11 +319,13 @@ void LEDManager::setInfoStop(int v)
 {
     if (!m_curInfo)
         return;
+    const int before = m_curInfo->stop();
     m_curInfo->setStop(v);
-    if (m_curInfo->showStyle() == 1 && v == 0) {
+    if (m_curInfo->showStyle() == 1 && v == 0)
         m_curInfo->setStop(1);
+    // the change is announced, so a list bound to the pause shows what the item holds
+    if (m_curInfo->stop() != before || v != m_curInfo->stop())
         emit infoStopChanged();
-    }
 }
 
 void LEDManager::setFontIndexOf(const char *property, int v, void (KAVInfo::*setFamily)(const QString &))

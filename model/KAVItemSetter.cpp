@@ -91,6 +91,7 @@ KAVItemSetter::Outcome KAVItemSetter::set(const Row &row, KAVInfo *item, const Q
             return fitGuarded(row, item, value);
     }
 
+    const QVariant before = form.signal || !row.access.get ? QVariant() : row.access.get(item);
     if (!row.access.set(item, value)) {
         notify(row);
         return Outcome::Refused;
@@ -101,7 +102,16 @@ KAVItemSetter::Outcome KAVItemSetter::set(const Row &row, KAVInfo *item, const Q
         call(m_steps.refresh);
     if (form.signal && form.signalLast)
         notify(row);
+    announceChange(row, item, before);
     return Outcome::Stored;
+}
+
+void KAVItemSetter::announceChange(const Row &row, KAVInfo *item, const QVariant &before) const
+{
+    // a row without its own signal still says that its value changed: a list bound to it
+    // shows the item's value, not a pick it no longer holds
+    if (!row.form.signal && row.access.get && row.access.get(item) != before)
+        notify(row);
 }
 
 KAVItemSetter::Outcome KAVItemSetter::fitGuarded(const Row &row, KAVInfo *item,
@@ -111,6 +121,7 @@ KAVItemSetter::Outcome KAVItemSetter::fitGuarded(const Row &row, KAVInfo *item,
     const Accessor &a = row.access;
     const QVariant kept = form.wholeItem ? QVariant(item->paraString(false))
                                          : (a.keep ? a.keep(item) : a.get(item));
+    const QVariant before = form.signal || !a.get ? QVariant() : a.get(item);
     if (!a.set(item, value)) {
         notify(row);
         return Outcome::Refused;
@@ -141,5 +152,6 @@ KAVItemSetter::Outcome KAVItemSetter::fitGuarded(const Row &row, KAVInfo *item,
         if (form.refresh)
             call(m_steps.refresh);
     }
+    announceChange(row, item, before);
     return Outcome::Stored;
 }

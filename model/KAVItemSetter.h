@@ -27,7 +27,8 @@ public:
     struct Form
     {
         bool fit = false;           // fit-guarded
-        bool signal = true;         // emit the change signal
+        bool signal = true;         // emit the change signal (without it, a change of the
+                                    // value is still announced, last, so bound panels follow)
         bool refresh = true;        // refresh the preview
         bool ifChanged = false;     // an equal value does nothing
         bool needsItem = false;     // nothing at all without a current item
@@ -139,6 +140,7 @@ private:
     };
 
     Outcome fitGuarded(const Row &row, KAVInfo *item, const QVariant &value) const;
+    void announceChange(const Row &row, KAVInfo *item, const QVariant &before) const;
     void notify(const Row &row) const;
     void call(const std::function<void()> &step) const;
 

@@ -66,6 +66,14 @@ Flickable {
         currentSlot = -1
         curItem = null
     }
+    // Makes area i current with its item and panel state and reports the click: the one
+    // way the canvas and the area buttons select an area.
+    function selectSlot(i) {
+        if (currentSlot !== i)
+            ledManager.setShowRectIndex(i)
+        focusSlot(i)
+        rectClicked(i)
+    }
     function focusSlot(i) {
         currentSlot = i
         curItem = i >= 0 ? areas.itemAt(i) : null
@@ -227,12 +235,7 @@ Flickable {
                 onSlotChanged: place()
                 onScaleValChanged: place()
                 Component.onCompleted: place()
-                onSelected: {
-                    if (root.currentSlot !== index)
-                        ledManager.setShowRectIndex(index)
-                    root.focusSlot(index)
-                    root.rectClicked(index)
-                }
+                onSelected: root.selectSlot(index)
                 onGeometryEdited: {
                     ledManager.setRectRect(l, t, w, h)
                     root.readCurrentGeometry()

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import "Controls.js" as Controls
 
 // The font chooser: the program's font list, opened wide enough for the longest name.
+// selected() reports the pick; the list then shows currentIndex, the owner's value.
 Item {
     id: root
     property int currentIndex: 0
@@ -34,8 +35,9 @@ Item {
         currentIndex: root.currentIndex
         font.pixelSize: Theme.inputFontSize
         onActivated: {
-            root.currentIndex = index
+            // currentIndex is the owner's: assigning it here would cut the owner's binding
             root.selected(index)
+            box.currentIndex = Qt.binding(function() { return root.currentIndex })
         }
 
         background: Rectangle {

@@ -92,12 +92,11 @@ Item {
         copyGeometry()
     }
     function chooseRotation(index) {
-        if (ledManager.canRotate(index)) {
+        // a refused turn: the list goes back to the screen's value by itself
+        if (ledManager.canRotate(index))
             ledManager.screenRotate = index
-        } else {
-            rotateBox.currentIndex = ledManager.screenRotate
+        else
             ledManager.showMsg(qsTr("heightTooSmallToRotate"))
-        }
     }
     function toolAction(name) {
         switch (name) {
@@ -383,14 +382,12 @@ Item {
                             color: Theme.text
                             font.pixelSize: Theme.fontSize
                         }
+                        // the button selects as a click on the area in the canvas does
                         MouseArea {
                             anchors.fill: parent
                             onClicked: {
-                                ledManager.setShowRectIndex(index, false)
-                                root.curIdx = index
-                                canvas.focusSlot(index)
+                                canvas.selectSlot(index)
                                 root.copyGeometry()
-                                root.showAreaPage()
                             }
                         }
                         KAVToolButton {

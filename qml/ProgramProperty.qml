@@ -29,7 +29,6 @@ Flickable {
         ledManager.programPlayModePara = Editor.timerPara(beginDate, endDate, beginTime, endTime, weekSel)
     }
     function reread() {
-        playMode.currentIndex = ledManager.programPlayMode
         var para = ledManager.programPlayModePara
         if (ledManager.programPlayMode === 1) {
             var f = Editor.timerFields(para)
@@ -110,6 +109,7 @@ Flickable {
             width: column.width
             text: qsTr("PlayMode") + ":"
             model: [qsTr("OrderPlay"), qsTr("TimerPlay"), qsTr("FixedLength")]
+            currentIndex: ledManager.programPlayMode
             onSelected: ledManager.programPlayMode = selectedIndex
         }
 

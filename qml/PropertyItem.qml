@@ -3,7 +3,10 @@ import QtQuick.Controls 2.15
 import "Controls.js" as Controls
 
 // A caption and a list to choose from. The caption yields room to the list when both do
-// not fit. selected() follows the operator's pick only.
+// not fit. selected() follows the operator's pick only; the list then shows currentIndex
+// again, so an owner that binds currentIndex to the edited value shows the value the item
+// holds (a refused pick does not stay chosen), and one that keeps the pick sets
+// currentIndex in its onSelected.
 Rectangle {
     id: root
     property string text
@@ -92,8 +95,9 @@ Rectangle {
         currentIndex: root.currentIndex
         font.pixelSize: Theme.inputFontSize
         onActivated: {
-            root.currentIndex = index
+            // currentIndex is the owner's: assigning it here would cut the owner's binding
             root.selected(index, textAt(index))
+            box.currentIndex = Qt.binding(function() { return root.currentIndex })
         }
 
         background: Rectangle {

@@ -546,7 +546,10 @@ Column {
             KAVTextInput { id: baud; objectName: "baudRate"; width: 360; caption: qsTr("BaudRate") }
             KAVTextInput { id: address; objectName: "slaveAddress"; width: 360; caption: qsTr("SlaveAddress") }
             KAVTextInput { id: start; objectName: "startRegister"; width: 360; caption: qsTr("StartAddress") }
-            PropertyItem { id: count; objectName: "registerCount"; width: 360; text: qsTr("RegisterCount"); model: ["1", "2"] }
+            PropertyItem {
+                id: count; objectName: "registerCount"; width: 360; text: qsTr("RegisterCount"); model: ["1", "2"]
+                onSelected: currentIndex = selectedIndex
+            }
             KAVTextInput { id: interval; objectName: "interval"; width: 360; caption: qsTr("ReadInterval") }
             KAVTextInput { id: correction; objectName: "correction"; width: 360; caption: qsTr("Correction") }
             KAVTextInput { id: unit; objectName: "unit"; width: 360; caption: qsTr("Unit") }
@@ -632,7 +635,10 @@ Column {
                 width: 400
                 text: qsTr("BuiltInLevels")
                 model: [qsTr("None"), qsTr("WindDirectionDegrees"), qsTr("WindDirectionCode"), qsTr("WindForce")]
-                onSelected: if (selectedIndex > 0) ledManager.setSensorSelfDefinedModel(selectedIndex, levelDialog.classIndex)
+                onSelected: {
+                    currentIndex = selectedIndex
+                    if (selectedIndex > 0) ledManager.setSensorSelfDefinedModel(selectedIndex, levelDialog.classIndex)
+                }
             }
             ListView {
                 objectName: "levelList"

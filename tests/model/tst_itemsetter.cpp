@@ -62,9 +62,10 @@ private slots:
         QTest::newRow("plain") << plain << 20 << QStringList{"notify size", "refresh"} << 20;
         QTest::newRow("signal after refresh") << plain.thenSignal() << 20
                                               << QStringList{"refresh", "notify size"} << 20;
-        QTest::newRow("no signal") << plain.noSignal() << 20 << QStringList{"refresh"} << 20;
+        QTest::newRow("no signal: the change, last") << plain.noSignal() << 20 << QStringList{"refresh", "notify size"} << 20;
+        QTest::newRow("no signal, equal") << plain.noSignal() << 16 << QStringList{"refresh"} << 16;
         QTest::newRow("no refresh") << plain.noRefresh() << 20 << QStringList{"notify size"} << 20;
-        QTest::newRow("store only") << Form::storeOnly() << 20 << QStringList{} << 20;
+        QTest::newRow("store only") << Form::storeOnly() << 20 << QStringList{"notify size"} << 20;
         QTest::newRow("if changed, different") << plain.changed() << 20
                                                << QStringList{"notify size", "refresh"} << 20;
         QTest::newRow("if changed, equal") << plain.changed() << 16 << QStringList{} << 16;
@@ -113,7 +114,7 @@ private slots:
         QTest::newRow("fits") << item << true << true
                               << QStringList{"fit", "clamp", "minimum", "notify size", "refresh"} << 20;
         QTest::newRow("fits, no signal") << item.noSignal() << true << true
-                                         << QStringList{"fit", "clamp", "minimum", "refresh"} << 20;
+                                         << QStringList{"fit", "clamp", "minimum", "refresh", "notify size"} << 20;
         QTest::newRow("fits, timer order") << item.timer() << true << true
                                            << QStringList{"fit", "notify size", "refresh", "clamp", "minimum"}
                                            << 20;
@@ -124,9 +125,9 @@ private slots:
         QTest::newRow("clock areas only, in one") << item.onlyIn(GuardWhen::ClockAreas).noSignal() << false
                                                   << true << QStringList{"fit", "outOfArea", "item"} << 16;
         QTest::newRow("clock areas only, elsewhere") << item.onlyIn(GuardWhen::ClockAreas).noSignal()
-                                                     << false << false << QStringList{"refresh"} << 20;
+                                                     << false << false << QStringList{"refresh", "notify size"} << 20;
         QTest::newRow("date items only, a timer") << item.onlyIn(GuardWhen::DateItems).noSignal() << false
-                                                  << true << QStringList{"refresh"} << 20;
+                                                  << true << QStringList{"refresh", "notify size"} << 20;
     }
     void fitGuarded()
     {
