@@ -580,6 +580,7 @@ ApplicationWindow {
         case 35: ledManager.cmd_changeWifiPwd("40719263", true); break
         case 36: ledManager.initialization(1); break
         case 37: ledManager.changeWiFiPwdByOpId(); break
+        case 40: openPopup.deleteSavedProject(String(para)); break
         }
     }
     function questionNo(type, para) {
@@ -1255,15 +1256,26 @@ ApplicationWindow {
             close()
         }
         extraText: qsTr("Delete")
+        // the question names the project; Yes deletes it (deleteSavedProject)
         onExtra: {
             if (chosen < 0 || chosen >= lmSavedFiles.count) return
-            ledManager.removeSavedProjectFile(lmSavedFiles.get(chosen).val)
-            lmSavedFiles.remove(chosen)
-            chosen = Math.min(chosen, lmSavedFiles.count - 1)
+            var name = lmSavedFiles.get(chosen).val
+            showQuestionWithPara(qsTr("DeleteProjectNamed").arg(name), 40, name)
         }
+        function deleteSavedProject(name) {
+            for (var i = 0; i < lmSavedFiles.count; ++i) {
+                if (lmSavedFiles.get(i).val !== name) continue
+                ledManager.removeSavedProjectFile(name)
+                lmSavedFiles.remove(i)
+                chosen = Math.min(chosen, lmSavedFiles.count - 1)
+                return
+            }
+        }
+        // the popup's body takes the list's implicit size: a plain width and height would
+        // leave it none, and the clipped list would show nothing
         body: ListView {
-            width: 360
-            height: 240
+            implicitWidth: 360
+            implicitHeight: 240
             clip: true
             model: lmSavedFiles
             delegate: Rectangle {

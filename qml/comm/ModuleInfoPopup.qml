@@ -22,8 +22,9 @@ ShellPopup {
 
     body: ListView {
         objectName: root.objectName + "List"
-        width: 380
-        height: Math.min(320, Math.max(1, contentHeight))
+        // the popup's body takes the list's implicit size
+        implicitWidth: 380
+        implicitHeight: Math.min(320, Math.max(1, contentHeight))
         clip: true
         model: lines
         delegate: Text {

@@ -183,7 +183,7 @@ TestCase {
         tryCompare(pop, "opened", false)
         verify(harness.readTextFile(savedPath("work.prjg")) !== "")
 
-        // the open popup lists it; Open reads it, Delete removes it
+        // the open popup shows the list; the row clicked is opened; Delete asks, naming it
         ledManager.getSavedFile()
         var open = child("openPopup")
         tryCompare(open, "opened", true)
@@ -191,14 +191,28 @@ TestCase {
         for (var k = 0; k < win.lmSavedFiles.count; ++k) names.push(win.lmSavedFiles.get(k).val)
         var at = names.indexOf("work.prjg")
         verify(at >= 0, JSON.stringify(names))
-        open.chosen = at
+        var chooseRow = function () {
+            var row = null
+            tryVerify(function () { row = findChild(overlay(), "savedFile" + at); return row !== null }, 3000, "row " + at)
+            var list = row.parent.parent
+            verify(list.width >= row.width && list.height >= row.height, "the list has room: " + list.width + "x" + list.height)
+            settle()
+            mouseClick(row)
+            compare(open.chosen, at)
+        }
+        chooseRow()
         click("openPopupOk")
         tryCompare(open, "opened", false)
         ledManager.getSavedFile()
         tryCompare(open, "opened", true)
-        open.chosen = at
+        chooseRow()
         click("openPopupExtra")
-        verify(harness.readTextFile(savedPath("work.prjg")) === "")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), tr("DeleteProjectNamed").arg("work.prjg") + "?")
+        verify(harness.readTextFile(savedPath("work.prjg")) !== "", "nothing deleted before the answer")
+        settle()
+        mouseClick(findChild(win.msgDlg.contentItem, "dlgFirst"))
+        tryVerify(function () { return harness.readTextFile(savedPath("work.prjg")) === "" })
         compare(win.lmSavedFiles.count, names.length - 1)
         click("openPopupCancel")
     }
