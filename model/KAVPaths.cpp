@@ -1,21 +1,12 @@
 #include "model/KAVPaths.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
-QString KAVPaths::resolveApplicationFolder(const QString &override, const QString &executableDir,
-                                           bool executableDirWritable, const QString &userDataDir)
+QString KAVPaths::resolveApplicationFolder(const QString &override, const QString &userDataDir)
 {
-    QString dir;
-    if (!override.isEmpty())
-        dir = override;
-    else if (!executableDir.isEmpty() && executableDirWritable)
-        dir = executableDir;
-    else
-        dir = userDataDir;
+    QString dir = override.isEmpty() ? userDataDir : override;
     dir = QDir::cleanPath(QDir(dir).absolutePath());
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
@@ -25,13 +16,8 @@ QString KAVPaths::resolveApplicationFolder(const QString &override, const QStrin
 QString KAVPaths::applicationFolder()
 {
     static const QString folder = [] {
-        const QString exeDir = QCoreApplication::instance()
-                                   ? QCoreApplication::applicationDirPath()
-                                   : QString();
-        const QFileInfo exeInfo(exeDir);
         const QString f = resolveApplicationFolder(
-            qEnvironmentVariable("SORVANE_DATA_DIR"), exeDir,
-            !exeDir.isEmpty() && exeInfo.isDir() && exeInfo.isWritable(),
+            qEnvironmentVariable("SORVANE_DATA_DIR"),
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
         QDir().mkpath(f);
         return f;

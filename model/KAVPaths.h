@@ -7,16 +7,17 @@
 class KAVPaths
 {
 public:
-    // The application folder, with a trailing "/": SORVANE_DATA_DIR when set, else the
-    // executable's folder when it is writable, else the per-user data folder. Resolved
-    // once; the folder is created when missing.
+    // The folder of everything the program writes (projects, the autosave, downloads,
+    // password histories, logs), with a trailing "/": SORVANE_DATA_DIR when set, else the
+    // per-user data folder, never the executable's folder (a build tree is deleted and
+    // rebuilt, and the user's projects must not go with it). Resolved once; the folder is
+    // created when missing.
     static QString applicationFolder();
     // applicationFolder() + relative path.
     static QString appFile(const QString &relative);
 
     // The rule behind applicationFolder(), without side effects.
-    static QString resolveApplicationFolder(const QString &override, const QString &executableDir,
-                                            bool executableDirWritable, const QString &userDataDir);
+    static QString resolveApplicationFolder(const QString &override, const QString &userDataDir);
 
     // A local path as a file URL ("file:///home/a/b.png"); an empty path gives "".
     static QString toFileUrl(const QString &localPath);

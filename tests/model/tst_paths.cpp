@@ -1,4 +1,8 @@
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "model/KAVPaths.h"
 #include "support/TestSupport.h"
@@ -10,23 +14,48 @@ private slots:
     void resolveRule_data()
     {
         QTest::addColumn<QString>("override");
-        QTest::addColumn<QString>("exeDir");
-        QTest::addColumn<bool>("writable");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("override wins") << "/tmp/x" << "/opt/s" << true << "/tmp/x/";
-        QTest::newRow("writable build tree") << "" << "/home/u/build" << true << "/home/u/build/";
-        QTest::newRow("installed") << "" << "/usr/bin" << false << "/home/u/.local/share/morvel/Sorvane/";
-        QTest::newRow("trailing slash kept once") << "/tmp/y/" << "" << false << "/tmp/y/";
+        QTest::newRow("override wins") << "/tmp/x" << "/tmp/x/";
+        QTest::newRow("no override: the user's data folder") << "" << "/home/u/.local/share/morvel/Sorvane/";
+        QTest::newRow("trailing slash kept once") << "/tmp/y/" << "/tmp/y/";
     }
     void resolveRule()
     {
         QFETCH(QString, override);
-        QFETCH(QString, exeDir);
-        QFETCH(bool, writable);
         QFETCH(QString, expected);
-        QCOMPARE(KAVPaths::resolveApplicationFolder(override, exeDir, writable,
-                                                    "/home/u/.local/share/morvel/Sorvane"),
+        QCOMPARE(KAVPaths::resolveApplicationFolder(override, "/home/u/.local/share/morvel/Sorvane"),
                  expected);
+    }
+
+    // The program started as a user starts it (no override) from a writable folder (this
+    // test's own, in the build tree): what it writes goes to the user's data folder.
+    void withoutOverrideNotNextToTheProgram()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("SORVANE_DATA_DIR"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        env.insert(QStringLiteral("SORVANE_PATHS_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("childReportsFolder") });
+        QVERIFY(child.waitForFinished(30000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const QRegularExpression line(QStringLiteral("FOLDER=(.*)\\n"));
+        const auto m = line.match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        QCOMPARE(m.captured(1), home.path() + "/morvel/Sorvane/");
+        QVERIFY(QFileInfo(QCoreApplication::applicationDirPath()).isWritable());
+        QVERIFY(!m.captured(1).startsWith(QCoreApplication::applicationDirPath()));
+    }
+    // The child's half of the test above.
+    void childReportsFolder()
+    {
+        if (!qEnvironmentVariableIsSet("SORVANE_PATHS_CHILD"))
+            QSKIP("run by withoutOverrideNotNextToTheProgram");
+        printf("FOLDER=%s\n", qPrintable(KAVPaths::applicationFolder()));
+        fflush(stdout);
     }
 
     void folderComesFromTheEnvironment()
