@@ -83,36 +83,36 @@ private slots:
         row("infoMinuteColor",            2, green,                 true,  true,  false);
         row("infoSecondColor",            2, green,                 true,  true,  false);
         row("infoTimeDifference",         2, 3,                     true,  true,  true);
-        row("infoDialDateStyle",          2, 1,                     false, true,  true);
-        row("infoDialDateFontIndex",      2, 1,                     false, true,  true);
-        row("infoDialDateFontSize",       2, 20,                    false, true,  true);
+        row("infoDialDateStyle",          2, 1,                     true, true,  true);
+        row("infoDialDateFontIndex",      2, 1,                     true, true,  true);
+        row("infoDialDateFontSize",       2, 20,                    true, true,  true);
         row("infoDialDateColor",          2, green,                 true,  true,  true);
         row("infoDialDateAddY",           2, 2,                     true,  true,  true);
-        row("infoDial369Style",           2, 1,                     false, true,  true);
+        row("infoDial369Style",           2, 1,                     true, true,  true);
         row("infoDial369Color",           2, green,                 true,  true,  true);
-        row("infoDial369Size",            2, 2,                     false, true,  true);
-        row("infoDialOtherStyle",         2, 1,                     false, true,  true);
+        row("infoDial369Size",            2, 2,                     true, true,  true);
+        row("infoDialOtherStyle",         2, 1,                     true, true,  true);
         row("infoDialOtherColor",         2, green,                 true,  true,  true);
-        row("infoDialOtherSize",          2, 2,                     false, true,  true);
-        row("infoDialWeekStyle",          2, 1,                     false, true,  true);
-        row("infoDialWeekFontIndex",      2, 1,                     false, true,  true);
-        row("infoDialWeekFontSize",       2, 20,                    false, true,  true);
+        row("infoDialOtherSize",          2, 2,                     true, true,  true);
+        row("infoDialWeekStyle",          2, 1,                     true, true,  true);
+        row("infoDialWeekFontIndex",      2, 1,                     true, true,  true);
+        row("infoDialWeekFontSize",       2, 20,                    true, true,  true);
         row("infoDialWeekColor",          2, green,                 true,  true,  true);
         row("infoDialWeekAddY",           2, 2,                     true,  true,  true);
-        row("infoShowDate",               3, true,                  false, true,  false);
-        row("infoShowWeek",               3, true,                  false, true,  false);
-        row("infoShowTime",               3, false,                 false, true,  false);
-        row("infoFormatDate",             3, 11,                    false, true,  false);
-        row("infoFormatTime",             3, 2,                     false, true,  false);
-        row("infoFormatWeek",             3, 1,                     false, true,  false);
+        row("infoShowDate",               3, true,                  true, true,  false);
+        row("infoShowWeek",               3, true,                  true, true,  false);
+        row("infoShowTime",               3, false,                 true, true,  false);
+        row("infoFormatDate",             3, 11,                    true, true,  false);
+        row("infoFormatTime",             3, 2,                     true, true,  false);
+        row("infoFormatWeek",             3, 1,                     true, true,  false);
         row("infoDateColor",              3, green,                 true,  true,  false);
         row("infoWeekColor",              3, green,                 true,  true,  false);
         row("infoTimeColor",              3, green,                 true,  true,  false);
-        row("infoDateMultiLine",          3, false,                 false, true,  false);
-        row("infoDateShowHeight",         3, 5,                     false, false, false);
+        row("infoDateMultiLine",          3, false,                 true, true,  false);
+        row("infoDateShowHeight",         3, 5,                     true, false, false);
         row("infoDateIsMoveLeft",         3, true,                  true,  false, true);
         row("infoDateMoveLeftSpeed",      3, 5,                     true,  false, true);
-        row("infoDateStaticText",         3, QString("Hi"),         false, true,  true);
+        row("infoDateStaticText",         3, QString("Hi"),         true, true,  true);
         row("infoDateStaticTextColor",    3, green,                 true,  true,  true);
         row("timerTargetDate",            5, QString("2031-05-05"), true,  true,  true);
         row("timerTargetTime",            5, QString("08:30:00"),   true,  true,  true);
@@ -194,8 +194,10 @@ private slots:
                                   "infoFormatDateChanged", "refreshImage"};
         if (fits) {
             QCOMPARE(date->formatDate(), m->dateFormats().at(format));
+            // the new format is announced last, after the preview
             QCOMPARE(rec.namesAmong(watched),
-                     (QStringList{"rectMinWidthChanged", "rectMinHeightChanged", "refreshImage"}));
+                     (QStringList{"rectMinWidthChanged", "rectMinHeightChanged", "refreshImage",
+                                  "infoFormatDateChanged"}));
         } else {
             QCOMPARE(date->formatDate(), QString("yy.MM.dd"));
             QCOMPARE(m->infoFormatDate(), 7);
@@ -235,7 +237,8 @@ private slots:
             QVERIFY(date->showDate());
             QCOMPARE(m->currentRect()->geometry.size(), QSize(64, 32));
             QCOMPARE(rec.namesAmong(watched),
-                     (QStringList{"rectMinWidthChanged", "rectMinHeightChanged", "refreshImage"}));
+                     (QStringList{"rectMinWidthChanged", "rectMinHeightChanged", "refreshImage",
+                                  "infoShowDateChanged"}));
         } else {
             QCOMPARE(date->paraString(), before);
             QCOMPARE(m->currentRect()->geometry, area);

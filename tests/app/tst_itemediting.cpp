@@ -110,13 +110,13 @@ private slots:
         //   name                       type  no item         value          sig    refr   cmp    item
         row("infoContent",              0, QString(),     QString("hi"),  false, true,  true,  true);
         row("infoShowStyle",            0, 1,             5,              true,  true,  false, true);
-        row("infoShowSpeed",            0, 2,             5,              false, false, false, true);
-        row("infoStop",                 0, 1,             5,              false, false, false, true);
-        row("infoFontIndex",            0, 0,             1,              false, true,  true,  true);
-        row("infoFontSize",             0, 0,             24,             false, true,  false, true);
+        row("infoShowSpeed",            0, 2,             5,              true, false, false, true);
+        row("infoStop",                 0, 1,             5,              true, false, false, true);
+        row("infoFontIndex",            0, 0,             1,              true, true,  true,  true);
+        row("infoFontSize",             0, 0,             24,             true, true,  false, true);
         row("infoToGray",               1, false,         true,           true,  true,  false, true);
         row("infoImageDither",          1, false,         true,           true,  true,  true,  true);
-        row("infoTextHeadCloseToTail",  0, false,         false,          false, false, true,  true);
+        row("infoTextHeadCloseToTail",  0, false,         false,          true, false, true,  true);
         row("infoColor",                0, QString(),     QString("#00ff00"), true, true, true, true);
         row("infoFontBold",             0, false,         true,           true,  true,  false, false);
         row("infoFontItalic",           0, false,         true,           true,  true,  false, false);
@@ -125,22 +125,22 @@ private slots:
         row("heightAdjustment",         0, 0,             3,              true,  true,  true,  false);
         row("infoXAlign",               0, 0,             2,              true,  true,  false, false);
         row("infoYAlign",               0, 0,             2,              true,  true,  false, false);
-        row("infoCharSP",               0, 0,             2,              false, true,  false, false);
-        row("infoRowSP",                0, 0,             2,              false, true,  false, false);
+        row("infoCharSP",               0, 0,             2,              true, true,  false, false);
+        row("infoRowSP",                0, 0,             2,              true, true,  false, false);
         row("infoTextReverse",          0, false,         true,           true,  true,  false, false);
         row("infoOutlineColor",         0, QString(),     QString("#00ff00"), true, true, true, false);
-        row("infoStretchMode",          1, 0,             2,              false, true,  false, true);
-        row("infoHSL_H",                1, 0,             10,             false, true,  false, false);
-        row("infoHSL_S",                1, 0,             10,             false, true,  false, false);
-        row("infoHSL_L",                1, 0,             10,             false, true,  false, false);
-        row("infoGamma",                1, 0.5,           1.5,            false, true,  false, true);
+        row("infoStretchMode",          1, 0,             2,              true, true,  false, true);
+        row("infoHSL_H",                1, 0,             10,             true, true,  false, false);
+        row("infoHSL_S",                1, 0,             10,             true, true,  false, false);
+        row("infoHSL_L",                1, 0,             10,             true, true,  false, false);
+        row("infoGamma",                1, 0.5,           1.5,            true, true,  false, true);
         row("infoRotate",               0, 0,             2,              true,  true,  false, true);
         row("infoMirror",               1, false,         true,           true,  true,  false, true);
         row("infoGifSpeed",             1, 0,             100,            false, false, false, true);
         row("infoRepeatCount",          1, 0,             3,              true,  false, true,  true);
         row("infoSensorType",           11, -1,           1,              true,  true,  true,  true);
         row("infoSensorPara",           11, QString(),    none,           false, true,  true,  true);
-        row("infoSensorWarning",        11, QString(),    QString("5"),   false, false, true,  true);
+        row("infoSensorWarning",        11, QString(),    QString("5"),   true, false, true,  true);
     }
     void propertyTable()
     {
@@ -498,7 +498,8 @@ private slots:
             QCOMPARE(timer->content(), text);
             QCOMPARE(m->currentRect()->geometry.size(), QSize(64, 32));
             QCOMPARE(rec.namesAmong(watched),
-                     (QStringList{"rectMinWidthChanged", "rectMinHeightChanged", "refreshImage"}));
+                     (QStringList{"rectMinWidthChanged", "rectMinHeightChanged", "infoContentChanged",
+                                  "refreshImage"}));
         } else {
             QCOMPARE(timer->content(), QString("ABC"));
             QCOMPARE(m->currentRect()->geometry, before);

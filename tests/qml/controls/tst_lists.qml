@@ -52,7 +52,10 @@ TestCase {
         compare(picks.count, 1)
         compare(picks.signalArguments[0][0], 1)
         compare(picks.signalArguments[0][1], d.text)
-        compare(item.currentIndex, 1)
+        // the pick is reported, not taken: the list shows the owner's value
+        compare(item.currentIndex, 0)
+        compare(findChild(item, "propertyBox").currentIndex, 0)
+        item.currentIndex = 1
         compare(item.currentText, d.text)
     }
 
