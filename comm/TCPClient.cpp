@@ -64,6 +64,18 @@ void TCPClient::sendOutgoing()
     m_sending = false;
 }
 
+namespace {
+// The header's own check byte, so that a false start is known before its declared length
+// makes the frames behind it wait.
+bool headerSumHolds(const QByteArray &work, int offset)
+{
+    quint32 sum = 0;
+    for (int i = 4; i <= offset - 3; ++i)
+        sum += quint8(work.at(i));
+    return (sum & 0xFF) == quint8(work.at(offset - 2));
+}
+} // namespace
+
 void TCPClient::initialize()
 {
     if (m_handle == 0)
@@ -116,14 +128,23 @@ void TCPClient::take(const QByteArray &bytes)
             work.remove(0, next);
             continue;
         }
+        // "rpac" inside other bytes is no frame start: look past it for the next one
+        if (work.size() > 4 && quint8(work.at(4)) != 0x01) {
+            work.remove(0, 1);
+            continue;
+        }
         int l1, l2, kind, l3, offset;
         quint32 length;
         if (work.size() < 10 || !KAVPublicTools::parseRpacHeader(work, l1, l2, kind, l3, offset, length)
             || work.size() < offset) {
-            // header not complete yet
+            // header not complete yet: at most its three names and the fixed fields
             m_buffer = work;
             m_expected = 0;
             break;
+        }
+        if (!headerSumHolds(work, offset)) {
+            work.remove(0, 1);
+            continue;
         }
         if (length > KAVPublicTools::kRpacMaxData) {
             // a peer declaring more than any frame may hold is not talking rpac

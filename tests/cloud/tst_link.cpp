@@ -244,6 +244,18 @@ private slots:
         QTRY_COMPARE(m->findChildren<TCPClient *>().size(), 1);
     }
 
+    // A fake that takes longer to start than a busy machine's short clock still serves.
+    void slowStartingFake()
+    {
+        QJsonObject slow = scenario();
+        slow.insert("readyDelay", 12);
+        testsupport::FakeCloud cloud;
+        QString error;
+        QVERIFY2(cloud.start(slow, &error), qPrintable(error));
+        auto m = testsupport::freshManager(&m_engine);
+        QVERIFY(testsupport::cloudLogin(m.get(), cloud, "u1", "pw"));
+    }
+
     void refusedBeforeSending()
     {
         auto m = testsupport::freshManager(&m_engine);

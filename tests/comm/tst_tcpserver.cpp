@@ -252,6 +252,13 @@ private slots:
         const QByteArray rpacData = rpac("rpacdata");
         QTest::newRow("continuation that begins with rpac")
             << QList<QByteArray>{rpacData.left(rpacData.size() - 8), rpacData.right(8)} << QStringList{"rpacdata"};
+        // "rpac" in stray bytes: the stream finds its next frame
+        QTest::newRow("stray rpac of another version")
+            << QList<QByteArray>{"rpac" + fromHex("0051") + "xx" + f1.left(9), f1.mid(9) + f2}
+            << QStringList{"one", "two"};
+        const QByteArray falseStart = fromHex("727061630151000000000010000000000000AA"); // header sum 00, not 62
+        QTest::newRow("false start declaring a megabyte")
+            << QList<QByteArray>{falseStart + f1, f2} << QStringList{"one", "two"};
         QTest::newRow("bad sum dropped, next kept") << QList<QByteArray>{QByteArray(f1).replace("one", "onf") + f2}
                                                      << QStringList{"two"};
     }
@@ -291,6 +298,10 @@ private slots:
         h[11] = char(0xFF);
         h[12] = char(0xFF);
         h[13] = char(0xFF);
+        quint32 sum = 0; // a header that holds together, declaring too much
+        for (int i = 4; i < 16; ++i)
+            sum += quint8(h.at(i));
+        h[16] = char(sum & 0xFF);
         c->write(h.left(18) + QByteArray(4096, 'z'));
         QVERIFY(waitFor([&] { c->waitForReadyRead(10); return c->state() == QAbstractSocket::UnconnectedState; }));
         QVERIFY(waitFor([&] { return m_server->clientCount() == 0; }));

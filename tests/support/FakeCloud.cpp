@@ -1,5 +1,6 @@
 #include "FakeCloud.h"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 
 #include "TestSupport.h"
@@ -26,8 +27,11 @@ bool FakeCloud::start(const QJsonObject &scenario, QString *error)
             *error = QStringLiteral("the fake cloud did not start");
         return false;
     }
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
-    }
+    // The ready line decides, not a clock: on a loaded machine Python alone may take many
+    // seconds to start. The bound only stops a fake that hangs.
+    QDeadlineTimer deadline(kReadyBoundMs);
+    while (!m_process.canReadLine() && m_process.state() == QProcess::Running && !deadline.hasExpired())
+        m_process.waitForReadyRead(int(qBound<qint64>(1, deadline.remainingTime(), 1000)));
     const QJsonObject ready = QJsonDocument::fromJson(m_process.readLine()).object();
     m_port = ready.value("port").toInt();
     if (!ready.value("ready").toBool() || m_port <= 0) {

@@ -21,7 +21,10 @@ public:
     FakeCloud(const FakeCloud &) = delete;
     FakeCloud &operator=(const FakeCloud &) = delete;
 
+    // Waits for the fake's ready line, however long Python takes to start (up to a bound
+    // that only catches a fake that hangs).
     bool start(const QJsonObject &scenario, QString *error = nullptr);
+    static constexpr int kReadyBoundMs = 120000;
     int port() const { return m_port; }
     // "127.0.0.1:<port>", the value tests give the setting "CloudServerIP".
     QString address() const;

@@ -13,6 +13,7 @@ and its answer is relayed back with the device number as sender.
 
 Scenario:
   {"accounts": [{"code": "u1", "password": "pw", "id": 4660, "disabled": false}],
+   "readyDelay": seconds before the ready line (default 0),
    "devices": [{"number": 101, "text1": "..", "text2": "101", "text3": "1-16-64-32",
                 "cardCode": 37, "version": [18, 5], "online": 1, "renewal": false,
                 "program": "<screen JSON text or empty>", "card": {fake card fields}}]}
@@ -89,6 +90,7 @@ class FakeCloud:
         self.host = host
         self.accounts = scenario.get("accounts", [])
         self.devices = scenario.get("devices", [])
+        self.ready_delay = scenario.get("readyDelay", 0)
         cards = [dict(d.get("card", {}), number=str(d["number"])) for d in self.devices]
         self.cards = fakecard.FakeCards({"cards": cards or [{}]})
         self.log = []
@@ -118,6 +120,7 @@ class FakeCloud:
         listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         listener.bind((self.host, 0))
         listener.listen(4)
+        time.sleep(float(self.ready_delay))  # a slow start, for the tests of the waiting side
         self.emit({"ready": True, "port": listener.getsockname()[1], "pid": os.getpid()})
         threading.Thread(target=self.accept_loop, args=(listener,), daemon=True).start()
         self.control()
@@ -222,8 +225,10 @@ class FakeCloud:
                 conn.sendall(frame + frame)
             elif kind == "truncate":
                 conn.sendall(frame[:-3])
-            elif kind == "huge":
-                conn.sendall(frame[:18] + b"\x7f\xff\xff\xff" + frame[22:])
+            elif kind == "huge":  # a sound header that declares more than any frame holds
+                bad = bytearray(frame[:18] + b"\x7f\xff\xff\xff" + frame[22:])
+                bad[24] = sum(bad[4:24]) & 0xFF
+                conn.sendall(bytes(bad))
             elif kind == "drop":
                 conn.shutdown(socket.SHUT_RDWR)
                 conn.close()
