@@ -193,7 +193,7 @@ QString LEDManager::btnFindCaption() const
     const QString counts = QStringLiteral("(%1/%2)").arg(m_onlineCount).arg(m_listedCount);
     switch (m_communicationMode) {
     case 0:
-        return m_wifiName;
+        return wifiName(false);
     case 1:
         return (m_lanMode == 1 ? tr("StaticIPMode") : QString()) + QLatin1Char(' ') + tr("onLine")
                + QLatin1Char(' ') + QString::number(m_controllerList->onlineCount());
@@ -221,8 +221,11 @@ void LEDManager::setCommunicationMode(int mode)
     m_communicationMode = mode;
     m_tools.setIntValue(QStringLiteral("CommunicationMode"), mode);
     emit cloudStatusChanged();
-    if (mode == 1 || mode == 2 || mode == 3)
+    if (mode == 1 || mode == 2 || mode == 3) {
+        // what the direct link read belongs to the controller of that link
+        m_direct.modelCode = m_direct.major = m_direct.minor = 0;
         m_controllerList->clear();
+    }
     if (mode == 1) {
         if (m_onlineCheckTimer)
             m_onlineCheckTimer->start();

@@ -60,8 +60,9 @@ void LEDManager::sendFrameToTargets(QByteArray frame, char type, bool wait, int 
             if (const NetworkControllerInfo *c = m_controllerList->find(t))
                 sendCommandToHost(c->ip, frame, t, type, wait);
         } else if (mode == 2) {
-            if (!clockFrame && !m_postSendAction.waiting.isEmpty()) {
-                m_postSendAction.waiting.clear();
+            // a new frame to a controller replaces the follow-up it was owed; the other
+            // controllers still wait for theirs
+            if (!clockFrame && m_postSendAction.waiting.removeAll(t) > 0 && m_postSendAction.waiting.isEmpty()) {
                 m_postSendAction.schedule.clear();
                 m_postSendAction.code = 0;
             }

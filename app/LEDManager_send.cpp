@@ -202,8 +202,13 @@ void LEDManager::generateComplete(bool bResult)
         QByteArray frame;
         if (playsByClock(screen)) {
             m_command.correctTime(frame);
+            // an earlier screen's controllers may still be owed their own data check
+            if (m_postSendAction.code != 2)
+                m_postSendAction.waiting.clear();
             m_postSendAction.code = 2;
-            m_postSendAction.waiting = job->targets;
+            for (const QString &t : job->targets)
+                if (!m_postSendAction.waiting.contains(t))
+                    m_postSendAction.waiting << t;
         }
         if (frame.isEmpty())
             m_command.dataCheck(frame, data);

@@ -244,10 +244,13 @@ private slots:
         listLanCard();
         m_m->setClientNum("A1B2C3D4");
         QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->readCmdSetting(type);
         QTRY_COMPARE_WITH_TIMEOUT(got.count(), 1, 3000);
         QCOMPARE(got.at(0).at(0).toInt(), type);
         if (type == 9) {
+            // the version read names the controller it reached
+            QCOMPARE(messages(results), QStringList{"0:" + m_m->wifiName(false)});
             const QString expected = QString(m_m->wifiName(true) + " product_ver:v2.35").replace(' ', '\n');
             QCOMPARE(got.at(0).at(1).toString(), expected);
             QCOMPARE(directCommands().join(','), sent);

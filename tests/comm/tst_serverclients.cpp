@@ -1,6 +1,8 @@
 #include "app/LEDManager.h"
 #include "comm/KAVTimings.h"
 #include "model/KAVClock.h"
+#include "model/KAVProgram.h"
+#include "model/KAVScreen.h"
 #include "support/FakeCard.h"
 #include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
@@ -68,6 +70,11 @@ private slots:
         auto m = testsupport::freshManager(&m_engine);
         m->setCommunicationMode(from);
         m->controllerList().ensure("A1");
+        m->directLink().modelCode = 0x25; // a controller read over the direct link
+        m->directLink().major = 2;
+        m->directLink().minor = 0x35;
+        const QString version = m->cardVersion();
+        QVERIFY(!version.isEmpty());
         QSignalSpy modeChanged(m.get(), &LEDManager::communicationModeChanged);
         QSignalSpy canSend(m.get(), &LEDManager::canSendDataChanged);
         m->setCommunicationMode(to);
@@ -76,6 +83,8 @@ private slots:
         QCOMPARE(m->tcpServer().isListening(), listening);
         QCOMPARE(m->onlineTimer()->isActive(), onlineTimer);
         QCOMPARE(m->controllerList().size(), listCleared ? 0 : 1);
+        QCOMPARE(m->cardVersion(), listCleared ? QString() : version);
+        QCOMPARE(m->wifiName(true), listCleared ? tr("Find") : version.trimmed());
         QCOMPARE(KAVPublicTools().intValue("CommunicationMode"), to);
         QCOMPARE(m->canSendData(), to != 2 || listening);
         m->exitApplication();
@@ -195,11 +204,61 @@ private slots:
         fake.stop();
     }
 
+    // Two screens through the server: the first plays by the clock, so its controller is owed
+    // the data check after acknowledging the clock. That acknowledgement comes late, after
+    // the second screen's data check went out; the first controller still gets its own data
+    // before it is shown a success.
+    void lateClockAnswerStillGetsItsData()
+    {
+        testsupport::FakeCard fake;
+        QString error;
+        const QJsonObject scenario = QJsonDocument::fromJson(R"({"cards": [
+            {"address": "10.47.0.5", "number": "A5", "server": "10.47.0.2:36998", "heartbeatSeconds": 100},
+            {"address": "10.47.0.6", "number": "B6", "server": "10.47.0.2:36998", "heartbeatSeconds": 100}]})")
+                                         .object();
+        QVERIFY2(fake.start(scenario, "s2", {"10.47.0.2/24"}, &error), qPrintable(error));
+        auto m = testsupport::freshManager(&m_engine);
+        m->addScreen();
+        for (int i = 0; i < 2; ++i) {
+            m->setCurrentScreenIndex(i);
+            m->setInfoContent(QString("Screen %1").arg(i));
+        }
+        m->screenGroups().at(0)->currentScreen()->programs.at(0)->playMode = 1;
+        m->setCommunicationMode(2);
+        auto acks = [&](int card) {
+            int n = 0;
+            for (const auto v : fake.received("client"))
+                n += v.toObject().value("card").toInt() == card
+                     && v.toObject().value("command").toString() == "server ack";
+            return n;
+        };
+        QVERIFY(waitFor([&] { return acks(0) >= 2 && acks(1) >= 2; }, 10000));
+        // the first card answers the clock frame a second and a half late
+        QVERIFY(fake.setFault(0, QJsonObject{{"transport", "client"}, {"kind", "split"}, {"parts", 2}, {"pause", 1.5}}));
+        QMap<QString, QStringList> status;
+        connect(m.get(), &LEDManager::sendByNetStateChanged, this,
+                [&status](QString num, QString text, int) { status[num] << text; });
+        m->setClientNum("A5@0,B6@1");
+        m->sendData();
+        auto dataOk = [&](int card) {
+            for (const auto v : fake.received("client"))
+                if (v.toObject().value("card").toInt() == card && v.toObject().value("command").toString() == "data")
+                    return v.toObject().value("verdict").toString() == "ok";
+            return false;
+        };
+        QVERIFY(waitFor([&] { return dataOk(1) && status.value("B6").endsWith(tr("SendSuccess")); }, 10000));
+        QVERIFY(waitFor([&] { return dataOk(0); }, 10000));
+        QVERIFY(waitFor([&] { return status.value("A5").endsWith(tr("SendSuccess")); }, 10000));
+        // no success was shown before the data went
+        QCOMPARE(status.value("A5").count(tr("SendSuccess")), 1);
+        fake.stop();
+    }
+
     void captionsOfOtherModes()
     {
         auto m = testsupport::freshManager(&m_engine);
         m->setCommunicationMode(0);
-        QCOMPARE(m->btnFindCaption(), QString());
+        QCOMPARE(m->btnFindCaption(), tr("Find")); // no hotspot name known yet
         m->setCommunicationMode(3);
         m->refreshBtnCaption(1, 2);
         QCOMPARE(m->btnFindCaption(), tr("NotLogin"));
