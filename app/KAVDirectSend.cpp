@@ -123,14 +123,12 @@ void run(KAVDirectSendJob job, const std::shared_ptr<KAVDirectSendReport> &repor
     KAVMemoryRead::readPhoneMessages(KAVMemoryRead::Link{&s, &command, false}, phone, QString());
     command.readProgramSetting(f);
     KAVDirectLink::requestReply(&s, f, wait, 8);
-    // a generator of its own, on this thread, on the clone taken when the send started
-    GenerateData generator;
-    generator.setPhoneKey(job.phoneKey);
-    QObject::connect(&generator, &GenerateData::progress, [&report](double percent) {
-        report->postProgress(QString::number(percent * 100, 'f', 2) + QLatin1Char('%'), 0, 0);
-    });
-    generator.generate(job.screen.get(), phone, true, false);
-    QByteArray image = generator.data;
+    // on this thread, on the clone taken when the send started
+    QByteArray image = GenerateData::forSending(
+        job.screen.get(), phone, job.phoneKey, [&report](const QString &text) { emit report->result(0, text); },
+        [&report](double percent) {
+            report->postProgress(QString::number(percent * 100, 'f', 2) + QLatin1Char('%'), 0, 0);
+        });
     image.remove(0, 3);
     if (image.size() > qint64(job.screen->cardMemorySize()) * 1048576) {
         emit report->result(0, tx("MaximumCapacityExceeded") + QLatin1Char(',') + tx("currentSize")

@@ -117,6 +117,21 @@ bool GenerateData::generate(KAVScreen *screen, QByteArray additionalData, bool e
     return true;
 }
 
+QByteArray GenerateData::forSending(KAVScreen *screen, const QByteArray &additionalData, const QString &phoneKey,
+                                    const Warn &warn, const Progress &progress)
+{
+    GenerateData generator;
+    generator.setPhoneKey(phoneKey);
+    QObject::connect(&generator, &GenerateData::errorOccurred, [&warn](const QString &text) {
+        if (warn)
+            warn(text);
+    });
+    if (progress)
+        QObject::connect(&generator, &GenerateData::progress, progress);
+    generator.generate(screen, additionalData, bool(progress), false);
+    return generator.data;
+}
+
 KAVScreen *GenerateData::prepareScreen(KAVScreen *screen)
 {
     if (!screen || !screen->smsp())

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 
 #include "generate/RecordTemplate.h"
 #include "generate/RowCompression.h"
@@ -41,6 +42,13 @@ public:
     // leaves the play data in data before it returns. Always true.
     bool generate(KAVScreen *screen, QByteArray additionalData, bool emitProgress,
                   bool emitComplete);
+    // The whole image a road hands on, generated in the calling thread by a generator of
+    // its own (the shared one may be busy with a queued screen). Every road tells the
+    // operator what the run had to cut: warn hears it before the image is returned.
+    using Warn = std::function<void(const QString &)>;
+    using Progress = std::function<void(double)>;
+    static QByteArray forSending(KAVScreen *screen, const QByteArray &additionalData, const QString &phoneKey,
+                                 const Warn &warn, const Progress &progress = Progress());
     // The screen a run reads: a new doubled copy for a double-sided portrait screen, else
     // screen itself. The caller frees a copy (it differs from screen).
     static KAVScreen *prepareScreen(KAVScreen *screen);

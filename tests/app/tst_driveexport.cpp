@@ -15,6 +15,7 @@
 #include "model/KAVScreen.h"
 #include "support/PeerFrames.h"
 #include "support/ManagerFixture.h"
+#include "support/ScreenFixtures.h"
 #include "support/SignalRecorder.h"
 #include "support/TestSupport.h"
 
@@ -103,6 +104,22 @@ private slots:
         QVERIFY(read["phone"].toObject()["json"].toString().contains("Export 42"));
         // nothing beside the mount point
         QVERIFY(!QFile::exists(root + "LedRom"));
+    }
+
+    // Content that had to be cut is said before the export's result, as on every road.
+    void cutContentIsSaid()
+    {
+        QTemporaryDir dir;
+        fixtures::pictureRepeatedTooOften(m->currentRect(), dir.filePath("p.png"));
+        SignalRecorder rec(m.get());
+        m->saveDataToFile(stickEntry());
+        QStringList said;
+        for (const auto &e : rec.entries())
+            if (e.name == QLatin1String("commandResult"))
+                said << e.args.at(1).toString();
+        QCOMPARE(said, (QStringList{QCoreApplication::translate("GenerateData", "dataCut"),
+                                    testsupport::managerText("SendSuccess")}));
+        QVERIFY(QFile::exists(QDir(stick->path()).filePath("LedRom")));
     }
 
     void replacesAnExistingFile()

@@ -4,6 +4,7 @@
 #include "model/KAVScreen.h"
 #include "support/FakeCard.h"
 #include "support/ManagerFixture.h"
+#include "support/ScreenFixtures.h"
 #include "support/SignalRecorder.h"
 #include "support/TestSupport.h"
 
@@ -290,6 +291,19 @@ private slots:
         QCOMPARE(results.value(2), (QVariantList{uchar(0), problem}));
         QTest::qWait(300);
         QVERIFY(!anythingReceived());
+    }
+
+    // Content that had to be cut is said, as on every other road; the data still goes.
+    void cutContentIsSaid()
+    {
+        QTemporaryDir dir;
+        fixtures::pictureRepeatedTooOften(m->currentRect(), dir.filePath("p.png"));
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->transferPlayDataDirect(0);
+        QTRY_VERIFY_WITH_TIMEOUT(dataReached() && results.count() >= 2, 20000);
+        QCOMPARE(results.at(0), (QVariantList{uchar(0), QCoreApplication::translate("GenerateData", "dataCut")}));
+        QCOMPARE(results.at(1).at(0).value<uchar>(), uchar(36));
+        QCOMPARE(dataReceived().value("verdict").toString(), QString("ok"));
     }
 
     void wrongPassword()

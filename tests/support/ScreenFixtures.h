@@ -4,7 +4,9 @@
 // index 12 so that their default font ("tlei") does not depend on the machine.
 
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,21 @@ inline QString sheetJson(int rows)
 #endif
     QFile f(folder + QStringLiteral("/info/sheet%1.json").arg(rows));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Turns area into a picture area whose one picture (png, written here) repeats more often
+// than an area can count: the play data of it has to be cut.
+inline void pictureRepeatedTooOften(KAVRect *area, const QString &png)
+{
+    QImage image(12, 10, QImage::Format_ARGB32);
+    image.fill(QColor(200, 100, 50));
+    image.save(png);
+    area->setType(KAVInfo::Picture);
+    area->clearInfos();
+    auto *item = new KAVInfo(KAVInfo::Picture, kLanguage, area);
+    item->setContent(png);
+    item->setRepeatCount(300);
+    area->infos << item;
 }
 
 // An item of the given type with some content of its own.
