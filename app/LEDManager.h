@@ -1740,10 +1740,21 @@ private:
     void cloudServerReply(const QByteArray &data);
     void cloudDeviceReply(const QString &src, const QByteArray &data);
     void cloudServerFailure(int code, int result, const QByteArray &data);
+    // Server requests whose answer someone waits for, oldest first; each ends with its
+    // answer, or with a failure when the server stays silent or answers nonsense.
+    void expectCloudAnswer(int code);
+    void cloudAnswered(int code);
+    void cloudAnswerMissing();
+    void cloudRequestFailed(int code);
+    // The send queue's run ends for every controller still waiting in it.
+    void endCloudRun(const QString &status);
     // Login and registration connect first when there is no link; false when that failed.
     bool ensureCloudConnected();
     // Places a screen read back from a controller or the cloud into the current group.
     void placeReadScreen(KAVScreen *screen);
+    // While the table editor is open its table belongs to the screen in the group: a screen
+    // read back must not replace it. True (and the operator told) when one is open.
+    bool readBackBlockedByEditor(const QString &num);
 
     TCPClient *m_cloudConnection = nullptr;
     int m_cloudStatus = 0;
@@ -1752,4 +1763,7 @@ private:
     QString m_cloudPasswordBefore; // the one held before a change was asked for
     QString m_pendingCloudDevice;
     int m_pendingCloudGroup = -1;
+    QList<int> m_cloudAwaited;             // request codes awaiting the server's answer
+    QTimer *m_cloudAnswerTimer = nullptr;  // the oldest of them gives up when it runs out
+    bool m_cloudDropAsked = false;         // the program itself dropped the link
 };

@@ -71,7 +71,9 @@ void LEDManager::noteAutoSendResult(QString, QString status, int)
 {
     if (!m_autoSend || !m_autoRunDay.isValid() || m_autoRunAccepted)
         return;
-    if (status != tr("SendSuccess"))
+    // a cloud run ends with the server's acceptance of the upload, the others with the
+    // controller's
+    if (status != tr("SendSuccess") && status != tr("UploadSuccess"))
         return;
     m_autoRunAccepted = true;
     markAutoRunSent();
@@ -116,11 +118,8 @@ void LEDManager::exportPlayData(const QString &root)
         emit commandResult(0, tr("SendFailed"));
         return;
     }
-    // a generator of its own: the send's may be busy with a queued screen
-    GenerateData generator;
-    generator.setPhoneKey(m_generator->phoneKey());
-    generator.generate(m_curScreen, QByteArray(), false, false);
-    const QByteArray image = generator.data;
+    const QByteArray image = GenerateData::forSending(m_curScreen, QByteArray(), m_generator->phoneKey(),
+                                                      [this](const QString &text) { emit commandResult(0, text); });
     if (!KAVDriveExport::fits(image.size())) {
         emit commandResult(0, tr("MaximumCapacityExceeded") + QLatin1Char(',') + tr("currentSize")
                                   + QLatin1Char(':') + QString::number(image.size()));

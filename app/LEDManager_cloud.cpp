@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include "cloud/KAVCloudProtocol.h"
 #include "model/KAVProgram.h"
@@ -82,8 +83,17 @@ bool LEDManager::connectCloudServer()
         return false;
     }
     m_cloudConnection = client;
+    m_cloudDropAsked = false;
+    m_cloudAwaited.clear();
+    if (m_cloudAnswerTimer)
+        m_cloudAnswerTimer->stop();
     emit btnFindCaptionChanged();
     client->initialize();
+    // an answer is due once the request has gone out whole: a long upload keeps the wait open
+    connect(client, &QIODevice::bytesWritten, this, [this, client] {
+        if (m_cloudConnection == client && m_cloudAnswerTimer && m_cloudAnswerTimer->isActive())
+            m_cloudAnswerTimer->start();
+    });
     connect(client, &TCPClient::clientDisconnected, this, [this, client] {
         if (m_cloudConnection == client)
             cloudDisconnected();
@@ -95,17 +105,95 @@ bool LEDManager::connectCloudServer()
 void LEDManager::cloudDisconnected()
 {
     // the client deletes itself once its disconnection is reported
+    const bool asked = m_cloudDropAsked;
+    m_cloudDropAsked = false;
     m_cloudConnection = nullptr;
     m_cloudStatus = 0;
     m_cloudId = 0;
+    m_cloudAwaited.clear();
+    if (m_cloudAnswerTimer)
+        m_cloudAnswerTimer->stop();
+    // what was being uploaded will not be answered any more
+    if (m_sendQueueWalking && m_communicationMode == 3)
+        endCloudRun(tr("SendFailed"));
+    if (!asked)
+        emit commandResult(0, tr("CloudConnectionLost"));
     emit btnFindCaptionChanged();
     emit cloudStatusChanged();
 }
 
 void LEDManager::disconnectCloud()
 {
-    if (m_cloudConnection)
-        m_cloudConnection->disconnectFromHost();
+    if (!m_cloudConnection)
+        return;
+    m_cloudDropAsked = true;
+    m_cloudConnection->disconnectFromHost();
+}
+
+void LEDManager::endCloudRun(const QString &status)
+{
+    for (auto it = m_sendQueue.find(m_sendKey); it != m_sendQueue.end(); ++it)
+        if (it.value())
+            reportToTargets(it.value()->targets, status);
+    setSendPosition(QString());
+}
+
+void LEDManager::expectCloudAnswer(int code)
+{
+    if (!m_cloudAnswerTimer) {
+        m_cloudAnswerTimer = new QTimer(this);
+        m_cloudAnswerTimer->setSingleShot(true);
+        connect(m_cloudAnswerTimer, &QTimer::timeout, this, &LEDManager::cloudAnswerMissing);
+    }
+    m_cloudAwaited << code;
+    m_cloudAnswerTimer->start(KAVTimings::current().cloudAnswerMs);
+}
+
+void LEDManager::cloudAnswered(int code)
+{
+    if (!m_cloudAwaited.removeOne(code) || !m_cloudAnswerTimer)
+        return;
+    if (m_cloudAwaited.isEmpty())
+        m_cloudAnswerTimer->stop();
+    else
+        m_cloudAnswerTimer->start(KAVTimings::current().cloudAnswerMs);
+}
+
+// The server left a request unanswered (or answered with nothing usable): each waiting
+// request fails, and a link that no longer answers is dropped.
+void LEDManager::cloudAnswerMissing()
+{
+    const QList<int> codes = m_cloudAwaited;
+    m_cloudAwaited.clear();
+    for (int code : codes)
+        cloudRequestFailed(code);
+    disconnectCloud();
+}
+
+void LEDManager::cloudRequestFailed(int code)
+{
+    const QString msg = tr(kCodeKeys[code]) + QLatin1Char(' ') + tr("Failed") + QLatin1Char('\n') + tr("Reason")
+                        + QLatin1Char(':') + tr("CloudNoValidAnswer");
+    switch (code) {
+    case P::Login:
+    case P::GetDevice:
+        emit commandResult(0, msg);
+        return;
+    case P::ModifyPwd:
+        m_cloudPassword = m_cloudPasswordBefore;
+        emit cloudOperate(8, msg);
+        return;
+    case P::GetProgramFile:
+        emit cloudOperate(14, tr("CannotReadBackProgram"));
+        return;
+    case P::UploadData:
+        if (m_sendQueueWalking && m_communicationMode == 3)
+            endCloudRun(tr("SendFailed"));
+        return;
+    default:
+        emit commandResult(uchar(code), msg);
+        return;
+    }
 }
 
 bool LEDManager::ensureCloudConnected()
@@ -130,8 +218,15 @@ void LEDManager::sendToCloud(QByteArray payload, QString receiver, int type)
     if ((!receiver.isEmpty() || type == 1) && !P::deviceNumber(receiver, &to))
         return;
     const QByteArray frame = P::envelope(payload, m_cloudId, to, quint8(type));
-    if (m_cloudConnection->write(frame) <= 0)
+    if (m_cloudConnection->write(frame) <= 0) {
         emit commandResult(0, tr("SendFailed"));
+    } else if (receiver.isEmpty() && type == 0 && payload.size() >= 2) {
+        // the requests someone waits on; a large upload is answered as an upload
+        const int code = quint8(payload.at(1)) == P::UploadLarge ? int(P::UploadData) : quint8(payload.at(1));
+        if (code == P::Login || code == P::AddController || code == P::GetDevice || code == P::ModifyPwd
+            || code == P::GetProgramFile || code == P::UploadData || code == P::Register)
+            expectCloudAnswer(code);
+    }
     emit sendByNetStateChanged(receiver, tr("Sending..."), -1);
 }
 
@@ -310,6 +405,7 @@ void LEDManager::cloudServerReply(const QByteArray &data)
         return;
     const int code = quint8(data.at(1));
     const int result = quint8(data.at(2));
+    cloudAnswered(code);
     if (code == P::TestOLStatus) { // no result byte: the count stands there
         for (quint32 n : P::onlineNumbers(data))
             emit cloudOLStateChanged(QString::number(n), true);
@@ -324,9 +420,13 @@ void LEDManager::cloudServerReply(const QByteArray &data)
     };
     switch (code) {
     case P::Login:
+        if (data.size() < 7) { // a success that names no account is none
+            cloudRequestFailed(P::Login);
+            return;
+        }
         m_cloudStatus = 2;
         setSendPosition(QString());
-        m_cloudId = data.size() >= 7 ? bigEndian(data, 3, 4) : 0;
+        m_cloudId = bigEndian(data, 3, 4);
         if (m_autoSend) {
             cloud_GetDevices();
             return;
@@ -377,6 +477,8 @@ void LEDManager::cloudServerReply(const QByteArray &data)
         emit cloudOperate(8, tr("ChangePwdSuccess"));
         return;
     case P::GetProgramFile: {
+        if (readBackBlockedByEditor(QString()))
+            return;
         QByteArray json;
         QJsonParseError error;
         QJsonDocument doc;
@@ -439,8 +541,20 @@ void LEDManager::cloudServerReply(const QByteArray &data)
 void LEDManager::cloudServerFailure(int code, int result, const QByteArray &data)
 {
     if (code == P::UploadData) {
-        for (quint32 n : P::shortNumbers(data))
-            emit sendByNetStateChanged(QString::number(n), tr("controllerIsSending"), -1);
+        // the refusal ends this screen's run; the queue goes on with the next screen
+        QStringList busy;
+        for (quint32 n : P::shortNumbers(data)) {
+            busy << QString::number(n);
+            emit sendByNetStateChanged(busy.last(), tr("controllerIsSending"), -1);
+        }
+        if (!m_sendQueueWalking)
+            return;
+        // the server took the upload for none of the screen's devices
+        if (const std::shared_ptr<SendJob> job = m_sendQueue.value(m_sendKey))
+            for (const QString &t : job->targets)
+                if (!busy.contains(t))
+                    emit sendByNetStateChanged(t, tr("SendFailed"), -1);
+        sendNextScreen();
         return;
     }
     QString msg = (code > 22 ? QString::number(code) : tr(kCodeKeys[code])) + QLatin1Char(' ') + tr("Failed");

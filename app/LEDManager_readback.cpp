@@ -71,6 +71,16 @@ void LEDManager::placeReadScreen(KAVScreen *screen)
     emit colorTypeChanged();
 }
 
+bool LEDManager::readBackBlockedByEditor(const QString &num)
+{
+    if (m_tableDialog.isNull())
+        return false;
+    if (!num.isEmpty())
+        emit sendByNetStateChanged(num, tr("closeTableEditorFirst"), -1);
+    emit commandResult(0, tr("closeTableEditorFirst"));
+    return true;
+}
+
 bool LEDManager::applyReadBack(const QByteArray &summary)
 {
     const QString text = QString::fromUtf8(summary);
@@ -183,6 +193,8 @@ void LEDManager::cmd_readProgram(QString ip)
         emit commandResult(0, tr("CannotReadBackProgram"));
         return;
     }
+    if (readBackBlockedByEditor(QString()))
+        return;
     if (!applyReadBack(data)) {
         emit commandResult(0, tr("CannotReadBackProgram"));
         return;

@@ -296,6 +296,8 @@ void LEDManager::serverReadBack(const QString &num, const QByteArray &reply)
         if (m_serverRead.complete()) {
             const QByteArray block = m_serverRead.block();
             resetServerReadBack();
+            if (readBackBlockedByEditor(num))
+                return;
             if (applyReadBack(block)) {
                 emit sendByNetStateChanged(num, tr("SuccessReadProgram"), -1);
             } else {

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QSignalSpy>
@@ -21,6 +22,7 @@
 #include "editors/SheetSelector.h"
 #include "model/KAVInfo.h"
 #include "model/KAVRect.h"
+#include "model/KAVScreen.h"
 #include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
@@ -154,6 +156,43 @@ private slots:
         m->openProjectFile("sheet");
         QVERIFY(m->currentInfo() && KAVTableModel::of(m->currentInfo()));
         QCOMPARE(KAVTableModel::of(m->currentInfo())->cell(0, 0)->text, QString("typed"));
+    }
+
+    // A program read back through the cloud while the editor is open does not take the
+    // editor's table away: it is refused with a message, and the edit goes on.
+    void readBackWhileEditing()
+    {
+        KAVInfo *sheet = useItem(KAVInfo::Sheet);
+        QPointer<KAVTableModel> model = sheet->tableModel();
+        KAVScreen *screen = m->currentScreen();
+        QByteArray json = QJsonDocument(m->writeScreenJson(screen)).toJson();
+        QByteArray reply = QByteArray::fromHex("000E01");
+        for (int shift = 24; shift >= 0; shift -= 8)
+            reply.append(char((json.size() >> shift) & 0xFF));
+        reply += json;
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QSignalSpy operate(m.get(), &LEDManager::cloudOperate);
+        bool seen = false;
+        whileOpen(
+            [&](KAVTableDialog *d) {
+                m->cloud_DataReceived(0, "0", "0", 0, reply);
+                QVERIFY(!model.isNull());
+                QCOMPARE(d->model(), model.data());
+                model->setData(model->index(0, 0), "still here", Qt::EditRole);
+            },
+            &seen);
+        m->openTableEditor();
+        QVERIFY(seen);
+        QVERIFY(!model.isNull());
+        QCOMPARE(m->currentScreen(), screen);
+        QCOMPARE(model->cell(0, 0)->text, QString("still here"));
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.at(0).at(1).toString(), testsupport::managerText("closeTableEditorFirst"));
+        QCOMPARE(operate.size(), 0);
+        // once it is closed, the same answer is placed
+        m->cloud_DataReceived(0, "0", "0", 0, reply);
+        QCOMPARE(operate.size(), 1);
+        QCOMPARE(operate.at(0).at(1).toString(), testsupport::managerText("SuccessReadProgram"));
     }
 
     // Without a sheet item nothing opens; without an open editor the forwards do nothing.

@@ -126,20 +126,29 @@ private slots:
         QCOMPARE(order, (QStringList{"Login", "GetDevice", "Renewal", "UploadData", "relay"}));
     }
 
+    // A busy answer ends that screen's run with the busy message; the queue goes on to the
+    // next screen, and a later send is taken.
     void busyDevices()
     {
-        groups(1);
+        groups(2);
         QVERIFY(testsupport::cloudLogin(m.get(), *cloud, "u1", "pw"));
         QVERIFY(cloud->script("UploadData", {{"result", 0}, {"busy", QJsonArray{101}}}));
-        QSignalSpy states(m.get(), &LEDManager::sendByNetStateChanged);
+        QMap<QString, QStringList> states;
+        connect(m.get(), &LEDManager::sendByNetStateChanged, this,
+                [&states](QString num, QString text, int) { states[num] << text; });
+        m->setClientNum("101@0,202@0,303@1");
+        m->sendData();
+        QTRY_VERIFY_WITH_TIMEOUT(uploads().size() == 2 && !m->sendQueueWalking(), 20000);
+        QCOMPARE(states.value("101").last(), testsupport::managerText("controllerIsSending"));
+        QCOMPARE(states.value("202").last(), testsupport::managerText("SendFailed"));
+        QCOMPARE(states.value("303").last(), testsupport::managerText("UploadSuccess"));
+        QCOMPARE(uploads().at(1).toObject().value("devices").toArray(), QJsonArray{303});
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
         m->setClientNum("101@0");
         m->sendData();
-        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(1).toString() == testsupport::managerText("controllerIsSending"), 20000);
-        // the queue stays on its screen until the server answers
-        QVERIFY(m->sendQueueWalking());
-        QSignalSpy results(m.get(), &LEDManager::commandResult);
-        m->sendData();
-        QCOMPARE(results.last().at(1).toString(), testsupport::managerText("WaitForUploadFinished"));
+        QTRY_VERIFY_WITH_TIMEOUT(uploads().size() == 3 && !m->sendQueueWalking(), 20000);
+        QCOMPARE(results.size(), 0);
+        QCOMPARE(states.value("101").last(), testsupport::managerText("UploadSuccess"));
     }
 
     void brightnessRelayed()
@@ -173,11 +182,16 @@ private slots:
         QCOMPARE(got.at(0).toObject().value("devices").toArray(), (QJsonArray{101, 303}));
         QCOMPARE(got.at(1).toObject().value("devices").toArray(), QJsonArray{202});
         QTRY_VERIFY(!m->sendQueueWalking());
-        // the day is marked once a device accepted
-        emit m->sendByNetStateChanged("101", testsupport::managerText("SendSuccess"), 1);
+        // the server took the uploads: the day is marked, and the next check in the window
+        // neither logs in nor uploads again
         QFile f(m->lastSentFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("2026-05-06"));
+        KAVClock::setFixed(QDateTime(QDate(2026, 5, 6), QTime(8, 36)));
+        m->fnAutoSend();
+        QTest::qWait(500);
+        QCOMPARE(cloud->received("Login").size(), 1);
+        QCOMPARE(uploads().size(), 2);
     }
 
     void firmwareUpload()

@@ -1,5 +1,6 @@
 #include "app/LEDManager.h"
 #include "comm/KAVCommand.h"
+#include "comm/KAVTimings.h"
 #include "comm/TCPClient.h"
 #include "model/KAVScreen.h"
 #include "support/FakeCloud.h"
@@ -76,6 +77,7 @@ private slots:
             QCOMPARE(cloud->problems(), QJsonArray());
         m.reset();
         cloud.reset();
+        KAVTimings::reset();
     }
 
     void loginFailures_data()
@@ -272,6 +274,7 @@ private slots:
         SignalRecorder rec(m.get());
         m->cloud_Operate(2, "");
         QTRY_COMPARE(m->cloudStatus(), 0);
+        QCOMPARE(rec.count("commandResult"), 0);
         QCOMPARE(rec.count("cloudStatusChanged"), 1);
         QCOMPARE(rec.count("btnFindCaptionChanged"), 1);
         QVERIFY(!m->cloudConnection());
@@ -284,6 +287,10 @@ private slots:
         QTRY_COMPARE(m->cloudStatus(), 0);
         QCOMPARE(rec.count("cloudStatusChanged"), 1);
         QCOMPARE(rec.count("btnFindCaptionChanged"), 1);
+        // which the operator is told, unlike a log-out
+        QVERIFY(rec.indexOf("commandResult") >= 0);
+        QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args,
+                 (QVariantList{0, testsupport::managerText("CloudConnectionLost")}));
         // sending without a link only asks for the login
         rec.clear();
         m->cloud_GetDevices();
@@ -375,6 +382,62 @@ private slots:
         QVERIFY(cloud->push(0, fromHex("00 28 00")));
         QTRY_COMPARE(results.size(), 1);
         QCOMPARE(results.at(0), (QVariantList{40, "40 " + testsupport::managerText("Failed")}));
+    }
+
+    // Every request someone waits for ends: a silent server or an answer that is none
+    // fails the request with a message, and a login without its account id is no login.
+    void unansweredRequests()
+    {
+        KAVTimings t;
+        t.cloudAnswerMs = 1500;
+        KAVTimings::set(t);
+        const QString noAnswer = testsupport::managerText("Failed") + "\n" + testsupport::managerText("Reason") + ":"
+                                 + testsupport::managerText("CloudNoValidAnswer");
+        m->setCloudServerIP(cloud->address());
+        m->setCommunicationMode(3);
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QVERIFY(cloud->fault("stall"));
+        m->cloud_Login("u1", "pw");
+        QCOMPARE(m->cloudStatus(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
+        QCOMPARE(results.at(0), (QVariantList{0, testsupport::managerText("Login") + " " + noAnswer}));
+        // the silent link is dropped, so the login popup comes back for another try
+        QTRY_COMPARE(m->cloudStatus(), 0);
+        QTest::qWait(200);
+        QCOMPARE(results.size(), 1);
+
+        results.clear();
+        QVERIFY(cloud->script("Login", {{"hex", "000001"}})); // success, but no account id
+        m->cloud_Login("u1", "pw");
+        QTRY_COMPARE(results.size(), 1);
+        QCOMPARE(results.at(0), (QVariantList{0, testsupport::managerText("Login") + " " + noAnswer}));
+        QCOMPARE(m->cloudStatus(), 1);
+        QTest::qWait(t.cloudAnswerMs + 500); // answered, if badly: no time-out follows
+        QCOMPARE(results.size(), 1);
+    }
+
+    // The link drops in the middle of an upload: the operator is told, the run ends for its
+    // devices, and after a new login a send is taken.
+    void dropDuringUpload()
+    {
+        QVERIFY(loggedIn());
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QMap<QString, QStringList> states;
+        connect(m.get(), &LEDManager::sendByNetStateChanged, this,
+                [&states](QString num, QString text, int) { states[num] << text; });
+        QVERIFY(cloud->fault("drop"));
+        m->setClientNum("101@0");
+        m->sendData();
+        QTRY_COMPARE_WITH_TIMEOUT(m->cloudStatus(), 0, 20000);
+        QVERIFY(!m->sendQueueWalking());
+        QCOMPARE(states.value("101").last(), testsupport::managerText("SendFailed"));
+        QVERIFY(states.value("101").contains(testsupport::managerText("Uploading")));
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.at(0).at(1).toString(), testsupport::managerText("CloudConnectionLost"));
+        QVERIFY(testsupport::cloudLogin(m.get(), *cloud, "u1", "pw"));
+        m->sendData();
+        QTRY_COMPARE_WITH_TIMEOUT(states.value("101").last(), testsupport::managerText("UploadSuccess"), 20000);
+        QCOMPARE(results.size(), 1);
     }
 
     void deviceRules_data()

@@ -123,6 +123,8 @@ private slots:
         QCOMPARE(t.pullPieceWriteMs, 5000);
         QCOMPARE(t.finalReplyMs, 30000);
         QCOMPARE(t.reconnectAfterMs, 30000);
+        QCOMPARE(t.cloudAnswerMs, 30000);
+        QCOMPARE(t.smsAnswerMs, 30000);
     }
 
     void progressTexts()
