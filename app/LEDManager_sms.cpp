@@ -2,6 +2,8 @@
 // registered (the work is KAVSmsVerification's).
 #include "app/LEDManager.h"
 
+#include "comm/KAVTimings.h"
+
 void LEDManager::setUpSmsVerification()
 {
     m_sms = new KAVSmsVerification(this);
@@ -17,7 +19,8 @@ void LEDManager::setUpSmsVerification()
 
 void LEDManager::sendVerificationCode(QString num)
 {
-    if (m_sms->send(num) == KAVSmsVerification::Start::Unconfigured)
+    // a request still out answers for this one too: it ends within its wait
+    if (m_sms->send(num, KAVTimings::current().smsAnswerMs) == KAVSmsVerification::Start::Unconfigured)
         emit commandResult(0xFC, tr("GetVerificationCodeFailed"));
 }
 

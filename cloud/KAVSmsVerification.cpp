@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include "model/KAVClock.h"
 
@@ -125,7 +126,7 @@ bool KAVSmsVerification::endpointAllowed(const QUrl &endpoint)
 
 KAVSmsVerification::KAVSmsVerification(QObject *parent) : QObject(parent) {}
 
-KAVSmsVerification::Start KAVSmsVerification::send(const QString &phone)
+KAVSmsVerification::Start KAVSmsVerification::send(const QString &phone, int answerMs)
 {
     const Config config = configFromSettings();
     const QUrl url(config.endpoint);
@@ -163,7 +164,15 @@ KAVSmsVerification::Start KAVSmsVerification::send(const QString &phone)
     m_issued = now;
     QNetworkReply *reply = m_network->post(request, body(params, sig));
     m_reply = reply;
+    m_timedOut = false;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { handleReply(reply); });
+    // every request ends: a service that never answers would keep the next one waiting
+    QTimer::singleShot(answerMs, reply, [this, reply] {
+        if (reply->isRunning()) {
+            m_timedOut = true;
+            reply->abort();
+        }
+    });
     return Start::Sent;
 }
 
@@ -172,13 +181,21 @@ void KAVSmsVerification::handleReply(QNetworkReply *reply)
     reply->deleteLater();
     if (m_reply == reply)
         m_reply.clear();
+    if (m_timedOut) {
+        m_timedOut = false;
+        emit failed(QString());
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         emit failed(reply->errorString());
         return;
     }
+    // an answer that is none fails the request as a refusal without a message does
     const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
-    if (!doc.isObject() || !doc.object().contains(QLatin1String("Response")))
+    if (!doc.isObject() || !doc.object().contains(QLatin1String("Response"))) {
+        emit failed(QString());
         return;
+    }
     const QJsonObject response = doc.object().value(QLatin1String("Response")).toObject();
     if (response.contains(QLatin1String("Error"))) {
         const QJsonObject error = response.value(QLatin1String("Error")).toObject();
@@ -195,7 +212,9 @@ void KAVSmsVerification::handleReply(QNetworkReply *reply)
             emit answered(status.value(QLatin1String("Message")).toString());
         else
             emit answered(QStringLiteral("success"));
+        return;
     }
+    emit failed(QString());
 }
 
 int KAVSmsVerification::check(const QString &phone, int code)

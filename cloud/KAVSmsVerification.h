@@ -54,7 +54,8 @@ public:
     // Draws a code and asks the service to text it. Nothing is sent or changed when the
     // configuration is incomplete or a request is still in flight.
     enum class Start { Sent, Pending, Unconfigured };
-    Start send(const QString &phone);
+    // An answer that has not come within answerMs ends the request as a failure.
+    Start send(const QString &phone, int answerMs = 30000);
     // 0 valid, 1 wrong or expired code, 2 number empty or not the one the code went to.
     int check(const QString &phone, int code);
 
@@ -66,7 +67,7 @@ signals:
     // The service's answer to show: "success" or the service's own message.
     void answered(QString text);
     // The request failed: the network error's text, or empty when the service refused
-    // without a message.
+    // without a message, gave no answer in time or an answer that is none.
     void failed(QString networkError);
 
 private:
@@ -77,4 +78,5 @@ private:
     QString m_phone;
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
+    bool m_timedOut = false;
 };

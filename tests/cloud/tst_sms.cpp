@@ -1,5 +1,6 @@
 #include "app/LEDManager.h"
 #include "cloud/KAVSmsVerification.h"
+#include "comm/KAVTimings.h"
 #include "model/KAVClock.h"
 #include "support/ManagerFixture.h"
 #include "support/PeerProcess.h"
@@ -92,6 +93,7 @@ private slots:
     void cleanup()
     {
         KAVClock::reset();
+        KAVTimings::reset();
         if (m_fake.running())
             setVariant("fee1");
     }
@@ -182,12 +184,15 @@ private slots:
     {
         QTest::addColumn<QString>("variant");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("expected"); // "-" none; "F" failed; "F=" failed with error
+        QTest::addColumn<QString>("expected"); // "F" failed; "F=" failed with error
         QTest::newRow("fee 1") << "fee1" << "" << "success";
         QTest::newRow("fee 0 with message") << "fee0" << "daily limit" << "daily limit";
         QTest::newRow("error with message") << "error" << "bad template" << "bad template";
         QTest::newRow("error without message") << "error_nomsg" << "" << "F";
-        QTest::newRow("not JSON") << "notjson" << "" << "-";
+        // every request ends with a message, so the get-code button comes back
+        QTest::newRow("not JSON") << "notjson" << "" << "F";
+        QTest::newRow("no Response") << "noresponse" << "" << "F";
+        QTest::newRow("Response without a status") << "emptyresponse" << "" << "F";
         QTest::newRow("connection closed") << "close" << "" << "F=";
     }
     void answers()
@@ -198,10 +203,8 @@ private slots:
         configure();
         setVariant(variant, message);
         const int before = requests().size();
-        const QStringList got = ask("13912345678", expected == "-" ? 1500 : 8000);
-        if (expected == "-")
-            QCOMPARE(got, QStringList());
-        else if (expected == "F")
+        const QStringList got = ask("13912345678");
+        if (expected == "F")
             QCOMPARE(got, QStringList{failedText()});
         else if (expected == "F=")
             QVERIFY2(got.size() == 1 && got.at(0).startsWith(failedText() + " error="),
@@ -235,6 +238,24 @@ private slots:
             QVERIFY(m_m->smsVerification().code() >= 100000);
             QCOMPARE(last.value("content_type").toString(), "application/x-www-form-urlencoded");
         }
+    }
+
+    // A service that never answers: the request ends after its wait with the failure, and
+    // the next request is posted.
+    void silentService()
+    {
+        configure();
+        KAVTimings t;
+        t.smsAnswerMs = 1000;
+        KAVTimings::set(t);
+        setVariant("fee1", {}, 4);
+        const int before = requests().size();
+        QCOMPARE(ask("13812345678", 8000), QStringList{failedText()});
+        QVERIFY(!m_m->smsVerification().pending());
+        KAVTimings::reset();
+        setVariant("fee1");
+        QCOMPARE(ask("13812345678", 15000), QStringList{"success"});
+        QTRY_COMPARE(requests().size(), before + 2);
     }
 
     // A second request while one is in flight posts nothing and keeps the texted code.

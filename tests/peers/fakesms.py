@@ -22,6 +22,8 @@ Control (one JSON object per line on stdin): {"variant": NAME, "message": TEXT,
   error           Response.Error with "message"
   error_nomsg     Response.Error without a message
   notjson         a body that is not JSON
+  noresponse      a JSON object without "Response"
+  emptyresponse   a "Response" with neither "Error" nor "SendStatusSet"
   close           the connection is closed without an answer
 "delay" (seconds) holds back any answer.
 """
@@ -152,6 +154,10 @@ def make_handler(state, account, host):
                 answer = {"Response": {"Error": {"Code": "FailedOperation"}}}
             elif name == "notjson":
                 answer = None
+            elif name == "noresponse":
+                answer = {"RequestId": "fake"}
+            elif name == "emptyresponse":
+                answer = {"Response": {"RequestId": "fake"}}
             elif name == "close":
                 self.close_connection = True
                 try:
