@@ -163,7 +163,7 @@ private slots:
     void readBackWhileEditing()
     {
         KAVInfo *sheet = useItem(KAVInfo::Sheet);
-        QPointer<KAVTableModel> model = sheet->tableModel();
+        QPointer<KAVTableModel> model = KAVTableModel::of(sheet);
         KAVScreen *screen = m->currentScreen();
         QByteArray json = QJsonDocument(m->writeScreenJson(screen)).toJson();
         QByteArray reply = QByteArray::fromHex("000E01");
