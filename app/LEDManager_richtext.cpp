@@ -12,6 +12,7 @@
 #include "model/KAVPaths.h"
 #include "model/KAVRandom.h"
 #include "model/KAVRect.h"
+#include "render/KAVRichTextDocument.h"
 #include "render/LEDImageDrawer.h"
 
 namespace {
@@ -37,9 +38,9 @@ QString LEDManager::printRichText(QString text)
         return QString();
     const bool tall = m_curInfo && (m_curInfo->showStyle() == 17 || m_curInfo->showStyle() == 18);
 
-    QTextDocument doc;
+    KAVRichTextDocument doc;
     doc.setDocumentMargin(0);
-    doc.setHtml(QString::fromUtf8(decoded.decoded));
+    doc.setHtmlWithoutResources(QString::fromUtf8(decoded.decoded));
     // LED pixels are on or off: no font in the preview is smoothed.
     QTextCursor all(&doc);
     all.select(QTextCursor::Document);

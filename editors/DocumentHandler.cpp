@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include "render/KAVRichTextDocument.h"
+
 #include <algorithm>
 
 DocumentHandler::DocumentHandler(QObject *parent) : QObject(parent) {}
@@ -529,6 +531,12 @@ QString DocumentHandler::toHtml() const
     if (!doc)
         return QString();
     return QString::fromLatin1(doc->toHtml().toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+}
+
+QString DocumentHandler::safeHtml(const QString &html) const
+{
+    const QTextDocument *doc = textDocument();
+    return KAVRichTextDocument::withoutResources(html, doc ? doc->defaultFont() : QFont());
 }
 
 void DocumentHandler::load(const QString &filePath)

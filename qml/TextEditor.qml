@@ -33,7 +33,7 @@ Rectangle {
         pageWidth: root.rectWidth
         pageHeight: root.rectHeight
         dpi: Math.round(Screen.pixelDensity * 25.4)
-        onLoaded: textArea.text = text
+        onLoaded: textArea.text = handler.safeHtml(text)
         onError: textArea.text = message
         onFontSizeChanged: sizeBox.val = root.sizeText(handler.fontSize)
     }
@@ -218,7 +218,7 @@ Rectangle {
             selectByMouse: true
             persistentSelection: true
             selectionColor: "#4060a0"
-            text: root.text
+            text: handler.safeHtml(root.text)
             background: Rectangle { color: "black" }
             cursorDelegate: Rectangle {
                 id: caret

@@ -15,6 +15,7 @@
 #include "editors/KAVTableModel.h"
 #include "model/KAVInfo.h"
 #include "model/KAVPublicTools.h"
+#include "render/KAVRichTextDocument.h"
 
 namespace {
 
@@ -121,9 +122,9 @@ bool LEDImageDrawer::drawRichText(const QRect &rect, KAVInfo *info, const QStrin
     }
     const int effect = info->showStyle();
 
-    QTextDocument document;
+    KAVRichTextDocument document;
     document.setDocumentMargin(0);
-    document.setHtml(html);
+    document.setHtmlWithoutResources(html);
     withoutAntialiasing(&document);
     document.setPageSize(QSizeF(w, continuousVertical(effect) ? 65534 : h));
     const QSizeF docSize = document.size();

@@ -180,6 +180,18 @@ Item {
             verify(again.handler.bold)
         }
 
+        // A stored text naming a picture on the disk opens with the text only: the page
+        // loads nothing the text names.
+        function test_namedPictureNotLoaded() {
+            var picture = Qt.resolvedUrl("../../data/crop/400x200.png")
+            var e = editor("<p>before<img src=\"" + picture + "\">after</p>"
+                           + "<table background=\"" + picture + "\"><tr><td>cell</td></tr></table>")
+            var text = html(e)
+            verify(text.indexOf("before") >= 0 && text.indexOf("cell") >= 0, text)
+            verify(text.indexOf("<img") < 0, text)
+            verify(text.indexOf("400x200") < 0, text)
+        }
+
         function test_previewShownThenDeleted() {
             var e = editor()
             typeText(e, "preview me")

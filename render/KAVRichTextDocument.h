@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QTextDocument>
+
+// A rich-text document that loads nothing: every image, style sheet or background an HTML
+// text names reads as missing. Rich text comes from projects, controllers and the cloud, and
+// a plain document would open whatever path or address it names (a device, a pipe, a huge
+// file, a remote server). An image it names is simply not drawn.
+class KAVRichTextDocument : public QTextDocument
+{
+    Q_OBJECT
+public:
+    explicit KAVRichTextDocument(QObject *parent = nullptr);
+
+    // setHtml, then every image and background image the text names taken out before
+    // anything is laid out: the layout would open an image's name as a file on its own.
+    void setHtmlWithoutResources(const QString &html);
+
+    // html with every outside resource taken out (images removed, background images
+    // dropped), for documents that would load them, such as the editor's text area.
+    // defaultFont is that document's default font, so the text looks as it would there.
+    static QString withoutResources(const QString &html, const QFont &defaultFont);
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+};
