@@ -737,8 +737,9 @@ void KAVTableModel::setDocumentData(const QString &data)
             bool ok = true;
             for (int i = 0; i < 4 && ok; ++i)
                 n[i] = parts.at(i).toLongLong(&ok, 10);
-            if (!ok || n[0] < 0 || n[1] < 0 || n[2] < 1 || n[3] < 1 || n[0] + n[2] > docRows ||
-                n[1] + n[3] > docCols)
+            // Each number within the document's own extent first, so the sums cannot overflow.
+            if (!ok || n[0] < 0 || n[1] < 0 || n[2] < 1 || n[3] < 1 || n[0] > docRows || n[2] > docRows
+                || n[1] > docCols || n[3] > docCols || n[0] + n[2] > docRows || n[1] + n[3] > docCols)
                 continue;
             if (n[0] >= rows || n[1] >= cols)
                 continue;

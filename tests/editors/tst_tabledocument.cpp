@@ -141,6 +141,10 @@ private slots:
         row("not numbers", withMerges({"a,0,1,2", "0,0,1,x", "0,0,1.5,2"}), 3, 3, "");
         row("overlapping", withMerges({"0,0,2,2", "1,1,2,2", "2,2,1,1", "2,0,1,2"}), 3, 3, "0,0,2,2 2,2,1,1 2,0,1,2");
         row("huge spans", withMerges({"0,0,2147483647,2147483647", "0,0,9223372036854775807,1"}), 3, 3, "");
+        row("huge anchors",
+            withMerges({"9223372036854775807,0,1,1", "0,9223372036854775807,1,1",
+                        "1,1,9223372036854775807,9223372036854775807", "-9223372036854775808,0,1,1", "0,0,1,2"}),
+            3, 3, "0,0,1,2");
         row("too few cells: rows padded", document(3, three, {}, 4), 3, 3, "");
         row("too many cells", document(2, three, {}, 11), 2, 3, "");
         row("negative and odd sizes", document(2, three, {{"colWidths", "-5,x,,70000"}, {"rowHeights", "14,-1"}}), 2, 3, "");
