@@ -152,8 +152,21 @@ KAVWorkbook::KAVWorkbook(QIODevice *device)
         return;
     if (device->size() > kMaxFileBytes)
         return;
-    // Read at most one byte past the limit (sequential devices have no size).
-    m_package = device->read(kMaxFileBytes + 1);
+    // A file is read by its size; a sequential device (no size) in pieces up to one byte
+    // past the limit, so a small package never costs a buffer of the limit's size.
+    if (!device->isSequential()) {
+        m_package = device->read(device->size() - device->pos());
+    } else {
+        char chunk[65536];
+        for (;;) {
+            const qint64 n = device->read(chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            m_package.append(chunk, int(n));
+            if (m_package.size() > kMaxFileBytes)
+                break;
+        }
+    }
     if (m_package.size() > kMaxFileBytes) {
         m_package.clear();
         return;
@@ -190,7 +203,11 @@ bool KAVWorkbook::readPart(const QString &name, QByteArray &out) const
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // Whatever the archive declares, never inflate more than the limit.
+    // Whatever the archive declares, never inflate more than the limit; room is made for
+    // the declared size only as far as the limit allows.
+    // (deflate gives at most 1032 bytes for each byte it stores).
+    const qint64 declared = std::min(file.usize(), file.csize() * 1032 + 64);
+    out.reserve(int(std::min<qint64>(std::max<qint64>(declared, 0), kMaxPartBytes)));
     char chunk[65536];
     for (;;) {
         const qint64 n = file.read(chunk, sizeof chunk);
@@ -508,6 +525,9 @@ bool KAVWorkbook::scanSheet(const QByteArray &data, int keepRows, int keepCols, 
     int row = 0;     // the current row
     int lastCol = 0; // the column of the cell before, in this row
     bool inSheetData = false;
+    // A worksheet part is a worksheet: any other document (a web page, a chart) is no sheet.
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("worksheet"))
+        return false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement() && xml.name() == QLatin1String("sheetData")) {
@@ -569,14 +589,6 @@ bool KAVWorkbook::scanSheet(const QByteArray &data, int keepRows, int keepCols, 
                 xml.skipCurrentElement();
                 continue;
             }
-            if (out.cells.size() >= cap) {
-                // More than a table can hold: the caller's extent decides in a second pass.
-                *overflow = true;
-                out.cells.clear();
-                out.cells.squeeze();
-                xml.skipCurrentElement();
-                continue;
-            }
             Cell cell;
             cell.row = r;
             cell.col = c;
@@ -612,6 +624,18 @@ bool KAVWorkbook::scanSheet(const QByteArray &data, int keepRows, int keepCols, 
             if (cell.type == CellType::Shared) {
                 const int i = index(cell.value);
                 cell.value = i >= 0 && i < m_shared.size() ? m_shared.at(i) : QString();
+            }
+            // Only cells that show something are kept: a text or a background. Empty cells,
+            // formatted or not, count for the extent alone (writers store whole blocks of them).
+            if (cell.value.isEmpty()
+                && !(cell.style < m_formats.size() && m_formats.at(cell.style).background.isValid()))
+                continue;
+            if (out.cells.size() >= cap) {
+                // More than a table can hold: the caller's extent decides in a second pass.
+                *overflow = true;
+                out.cells.clear();
+                out.cells.squeeze();
+                continue;
             }
             out.cells.append(cell);
         } else if (merges && n == QLatin1String("mergeCell")) {

@@ -1,10 +1,12 @@
 // Workbook import speed and memory: a 4368 x 60 workbook written by libxlsxwriter, opened and
-// read into an area 1000 pixels wide, against only inflating its parts with QuaZip.
+// read into an area 1000 pixels wide, against only inflating its parts with QuaZip; then a
+// worksheet of empty cells against an ordinary one.
 //   bench_xlsx            the table
 //   bench_xlsx one FILE   one import in this process (time and peak growth), for the table
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -164,5 +166,34 @@ int main(int argc, char **argv)
     std::printf("tokenizing the worksheet part only (QXmlStreamReader, no cell kept): %.1f ms\n", median(tokenize));
     std::printf("stray-cell workbook (area 1000 px): %d x %d cells, %.1f ms, peak growth %lld bytes\n", sr, sc,
                 strayMs, strayGrowth);
+
+    // Time follows the cells that hold something, not the extent a worksheet declares:
+    // 128 rows of 16384 empty cells (an 11 KB package of 8.4 MB of XML, written by hand)
+    // against an ordinary 1000 x 50 sheet (libxlsxwriter). Each import in a process of its
+    // own, median of 5, area 1000 pixels wide.
+    const QString blanks = dir.filePath("hm_manycells.xlsx");
+    if (QProcess::execute(QStringLiteral(SORVANE_DEBIAN_PYTHON),
+                          {QStringLiteral(SORVANE_SOURCE_DIR "/tests/peers/xlsx_fixtures.py"), dir.path(),
+                           "--only", "manycells"}) != 0) {
+        std::fprintf(stderr, "the hand-made workbook was not written\n");
+        return 1;
+    }
+    std::printf("\n| workbook | package bytes | import ms (median of 5) | peak growth (bytes) | table |\n");
+    std::printf("|---|---|---|---|---|\n");
+    for (const auto &w : {qMakePair(QStringLiteral("128 x 16384 empty cells, hand-made"), blanks),
+                          qMakePair(QStringLiteral("1000 x 50, libxlsxwriter"), dir.filePath("lx_bench1000.xlsx"))}) {
+        QVector<double> times;
+        QVector<double> peaks;
+        int r = 0, c = 0;
+        for (int i = 0; i < 5; ++i) {
+            double ms = 0;
+            qint64 peak = 0;
+            runOne(w.second, ms, peak, r, c);
+            times << ms;
+            peaks << double(peak);
+        }
+        std::printf("| %s | %lld | %.1f | %.0f | %d x %d |\n", qPrintable(w.first), QFileInfo(w.second).size(),
+                    median(times), median(peaks), r, c);
+    }
     return 0;
 }

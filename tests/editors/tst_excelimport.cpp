@@ -273,6 +273,7 @@ private slots:
         QTest::newRow("malformed worksheet") << "hm_malformed.xlsx" << "loadFileFailed";
         QTest::newRow("worksheet part missing") << "hm_missingpart.xlsx" << "loadFileFailed";
         QTest::newRow("chart sheets only") << "hm_nosheets.xlsx" << "loadFileFailed";
+        QTest::newRow("sheet part no worksheet") << "hm_notworksheet.xlsx" << "loadFileFailed";
         QTest::newRow("zip bomb") << "hm_bomb.xlsx" << "loadFileFailed";
         QTest::newRow("two million strings") << "hm_twomillion.xlsx" << "loadFileFailed";
         QTest::newRow("not a package") << "ready" << "loadFileFailed";

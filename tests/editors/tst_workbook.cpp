@@ -182,10 +182,22 @@ private slots:
         QList<QPair<int, int>> where;
         for (const auto &c : s.cells)
             where << qMakePair(c.row, c.col);
-        const QList<QPair<int, int>> want = {{1, 1}, {1, 2}, {1, 5}, {1, 6}, {2, 1}, {2, 2}, {2, 3},
+        // B2 holds no value: it counts for the extent only.
+        const QList<QPair<int, int>> want = {{1, 1}, {1, 2}, {1, 5}, {1, 6}, {2, 2}, {2, 3},
                                              {2, 4}, {5, 2}, {5, 3}, {5, 4}};
         QCOMPARE(where, want);
+        QCOMPARE(s.storedCells, qint64(11));
         QCOMPARE(s.merges.size(), 7); // the reference past XFD is no range
+
+        // 128 rows of 16384 empty cells: the extent they declare, none of them kept.
+        QFile h(fixture("hm_manycells.xlsx"));
+        QVERIFY(h.open(QIODevice::ReadOnly));
+        KAVWorkbook blanks(&h);
+        QVERIFY(blanks.readSheet("Cells", keep(128, 16384), s));
+        QCOMPARE(s.storedCells, qint64(128) * 16384);
+        QCOMPARE(s.maxRow, 128);
+        QCOMPARE(s.maxCol, 16384);
+        QCOMPARE(s.cells.size(), 0);
     }
 
     void filesOverTheLimitAreRefused()

@@ -8,7 +8,7 @@
 
 Each line: {"status": "ok" | "failed" | "empty" | "missing", "names": [...], "rows", "cols",
 "widths", "heights", "cells": [[row, col, text, background, alignment], ...] (only the stored
-cells; every other cell is a default cell), "merges": [[row, col, rowSpan, colSpan], ...],
+cells with a value or a background; every other cell is a default cell), "merges": [[row, col, rowSpan, colSpan], ...],
 "cut": [rows, cols] or null}. Backgrounds are "#AARRGGBB" (upper case) or "" for none.
 """
 import datetime
@@ -368,6 +368,8 @@ def text_of(book, typ, value, style):
 
 def sheet_cells(book, part):
     root = parse(read_part(book.z, part))
+    if local(root.tag) != "worksheet":
+        raise Bad("the sheet part is no worksheet")
     cells, merges = [], []
     for el in root.iter():
         n = local(el.tag)
@@ -476,6 +478,10 @@ def expect(path, sheet, widths):
                 ha = 1 if h == "left" else 2 if h == "right" else 4
                 va = 32 if v == "top" else 64 if v in ("", "bottom") else 128
                 shown = made[key] = (text_of(book, typ, value, style), bg, ha | va)
+            # A cell without a value and without a background shows nothing and stays a
+            # default cell; it counts for the extent only.
+            if value == "" and shown[1] == "":
+                continue
             table[(r - 1, c - 1)] = [r - 1, c - 1, shown[0], shown[1], shown[2]]
         kept = []
         covered = set()

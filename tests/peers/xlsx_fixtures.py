@@ -285,6 +285,8 @@ def handmade_set(out):
             styles="<styleSheet><fills>")
     package(p("hm_empty.xlsx"), [("Empty", "worksheet", sheet_xml(""))])
     package(p("hm_nosheets.xlsx"), [("Chart", "chartsheet", chart)])
+    package(p("hm_notworksheet.xlsx"),
+            [("Page", "worksheet", "<html><body><table><tr><td>1</td></tr></table></body></html>")])
 
     # A shared-strings part of 256 MiB of spaces, deflated as a stream to a few hundred KB.
     with zipfile.ZipFile(p("hm_bomb.xlsx"), "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
@@ -306,7 +308,12 @@ def handmade_set(out):
     package(p("hm_twomillion.xlsx"),
             [("Many", "worksheet", sheet_xml('<row r="1"><c r="A1" t="s"><v>0</v></c></row>'))],
             shared=sst([many]))
-    package(p("hm_manycells.xlsx"),
+    manycells_set(out)
+
+
+def manycells_set(out):
+    """128 rows of 16384 empty cells: 8.4 MB of XML in an 11 KB package."""
+    package(os.path.join(out, "hm_manycells.xlsx"),
             [("Cells", "worksheet", sheet_xml(("<row>" + "<c/>" * 16384 + "</row>") * 128))])
 
 
@@ -389,7 +396,7 @@ def main():
         os.remove(ready)
     if sys.argv[2] == "--only":
         {"openpyxl": openpyxl_set, "libreoffice": libreoffice_set,
-         "handmade": handmade_set, "mutants": mutants}[sys.argv[3]](out)
+         "handmade": handmade_set, "mutants": mutants, "manycells": manycells_set}[sys.argv[3]](out)
         return
     lxw_set(out, sys.argv[2])
     handmade_set(out)

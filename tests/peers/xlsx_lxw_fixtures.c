@@ -1,6 +1,7 @@
 /* Writes the workbooks of one writer (libxlsxwriter) for the import tests:
  *   xlsx_lxw_fixtures OUT_DIR          the test workbooks, lx_*.xlsx
- *   xlsx_lxw_fixtures OUT_DIR bench    also lx_bench.xlsx, 4368 x 60 mixed cells
+ *   xlsx_lxw_fixtures OUT_DIR bench    lx_bench.xlsx (4368 x 60 mixed cells) and
+ *                                      lx_bench1000.xlsx (1000 x 50)
  * This writer stores plain numbers untyped, strings shared and solid fills as fgColor. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -213,6 +214,26 @@ static void bench(void)
                 worksheet_write_string(ws, (lxw_row_t)r, (lxw_col_t)c, text, f);
             } else {
                 worksheet_write_number(ws, (lxw_row_t)r, (lxw_col_t)c, r * 0.125 + c * 1.0001, f);
+            }
+        }
+    close_book(wb);
+
+    /* 1000 x 50: texts, numbers and some fills, as an ordinary sheet. */
+    wb = open_book("lx_bench1000.xlsx");
+    ws = workbook_add_worksheet(wb, "Bench");
+    for (int i = 0; i < 4; ++i) {
+        fills[i] = workbook_add_format(wb);
+        format_set_pattern(fills[i], LXW_PATTERN_SOLID);
+        format_set_fg_color(fills[i], colors[i]);
+    }
+    for (int r = 0; r < 1000; ++r)
+        for (int c = 0; c < 50; ++c) {
+            lxw_format *f = (r + c) % 7 == 0 ? fills[(r + c) % 4] : NULL;
+            if (c % 2 == 0) {
+                snprintf(text, sizeof text, "t%d", (r * 11 + c) % 499);
+                worksheet_write_string(ws, (lxw_row_t)r, (lxw_col_t)c, text, f);
+            } else {
+                worksheet_write_number(ws, (lxw_row_t)r, (lxw_col_t)c, r * 0.5 + c, f);
             }
         }
     close_book(wb);
