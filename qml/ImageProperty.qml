@@ -164,9 +164,10 @@ Column {
             visible: !root.still
             width: 220
             text: qsTr("RepeatCount")
+            // the item stores the repetitions after the first showing: "1" is 0
             model: Lists.range(1, 10)
-            currentIndex: Math.max(0, ledManager.infoRepeatCount - 1)
-            onSelected: ledManager.infoRepeatCount = selectedIndex + 1
+            currentIndex: Math.max(0, Math.min(9, ledManager.infoRepeatCount))
+            onSelected: ledManager.infoRepeatCount = selectedIndex
         }
         KAVTextInput {
             id: gifSpeed
