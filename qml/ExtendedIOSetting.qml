@@ -39,9 +39,9 @@ Rectangle {
     function refreshPrograms() {
         var names = []
         for (var i = 0; i < ledManager.programCount; ++i)
-            names.push(qsTr("Program %1").arg(i + 1))
+            names.push(qsTr("Program %1").arg(i))
         if (names.length === 0)
-            names.push(qsTr("Program %1").arg(1))
+            names.push(qsTr("Program %1").arg(0))
         programNames = names
     }
 

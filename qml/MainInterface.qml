@@ -466,7 +466,6 @@ ApplicationWindow {
     function openTemplates() { templatePopup.open() }
     function openDrawer() {
         initProgramList()
-        programList.currentIndex = ledManager.programIndex
         drawer.open()
     }
     function settingsClicked() {
@@ -1035,7 +1034,8 @@ ApplicationWindow {
                 id: programList
                 objectName: "programList"
                 width: programFlick.width
-                property int currentIndex: 0
+                // the highlighted row is the current program, wherever it was chosen
+                readonly property int currentIndex: ledManager.programIndex
             Repeater {
                 model: lmProgramList
                 delegate: Rectangle {
@@ -1057,7 +1057,7 @@ ApplicationWindow {
                     Text {
                         objectName: "programText" + index
                         anchors { left: chkBox.right; right: rowMenuButton.left; verticalCenter: parent.verticalCenter }
-                        text: qsTr("Program") + (index + 1) + ":" + model.content
+                        text: qsTr("Program") + index + ":" + model.content
                         elide: Text.ElideRight
                         color: Theme.text
                         font.pixelSize: Theme.fontSize
@@ -1065,7 +1065,6 @@ ApplicationWindow {
                     MouseArea {
                         anchors { left: chkBox.right; right: rowMenuButton.left; top: parent.top; bottom: parent.bottom }
                         onClicked: {
-                            programList.currentIndex = index
                             ledManager.setShowProgramIndex(index)
                             if (ledManager.mainViewEdition === 2 && stack.currentItem && stack.currentItem.showProgramPage)
                                 stack.currentItem.showProgramPage()

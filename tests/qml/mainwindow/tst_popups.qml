@@ -52,6 +52,7 @@ TestCase {
         var folder = ledManager.localSavedPath()
         return folder + (folder.charAt(folder.length - 1) === "/" ? "" : "/") + name
     }
+    function highlighted(row) { return !Qt.colorEqual(child("programRow" + row).color, "transparent") }
     function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
 
     // Areas per program tell the programs apart in the saved file.
@@ -82,7 +83,13 @@ TestCase {
         clickRow(child("addMenu"), 0)
         compare(ledManager.programCount, 2)
         tryCompare(win.lmProgramList, "count", 2)
-        compare(findChild(overlay(), "programText1").text, tr("Program") + "2:" + ledManager.getProgramContent(1))
+        // programs count from 0, as the program panel does; the new one is the current row
+        compare(findChild(overlay(), "programText0").text, tr("Program") + "0:" + ledManager.getProgramContent(0))
+        compare(findChild(overlay(), "programText1").text, tr("Program") + "1:" + ledManager.getProgramContent(1))
+        compare(ledManager.programIndex, 1)
+        verify(highlighted(1), "the added program is highlighted")
+        verify(!highlighted(0), "the first program is no longer highlighted")
+        tryCompare(child("programStep"), "text", "1/2")   // the program panel counts the same way
         // program 2 gets two areas
         ledManager.setShowProgramIndex(1)
         ledManager.addRect(0)
@@ -96,6 +103,7 @@ TestCase {
         pressRowButton("footAdd")
         clickRow(child("addMenu"), 0)
         compare(ledManager.programCount, 3)
+        tryVerify(function() { return highlighted(2) && !highlighted(1) && !highlighted(0) })
         ledManager.setShowProgramIndex(2)
         ledManager.addRect(0); ledManager.addRect(1); ledManager.addRect(0)
         var areas3 = ledManager.rectCount

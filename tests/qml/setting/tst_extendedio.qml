@@ -79,16 +79,21 @@ Item {
 
             // pin 0: next program
             choose(find(find(page, "pinRow0"), "pinFunction"), 5)
-            // pins 0 and 1 together: play program 2
+            // pins 0 and 1 together: play program 1
             mouseClick(find(page, "addCombination"))
             var combo = find(page, "comboRow0")
             mouseClick(find(combo, "comboPin0"))
             mouseClick(find(combo, "comboPin1"))
             choose(find(combo, "comboFunction"), 4)
             choose(find(combo, "comboProgram"), 1)
-            // at power-on: play program 1
+            // the choices number the programs from 0, as the program list does
+            compare(find(combo, "comboProgram").currentText,
+                    qsTranslate("ExtendedIOSetting", "Program %1").arg(1))
+            // at power-on: play program 0
             choose(find(page, "powerFunction"), 1)
             choose(find(page, "powerProgram"), 0)
+            compare(find(page, "powerProgram").currentText,
+                    qsTranslate("ExtendedIOSetting", "Program %1").arg(0))
 
             states.clear()
             mouseClick(find(page, "backButton"))
