@@ -772,6 +772,9 @@ public:
     Q_INVOKABLE void reLayoutRect(int index, KAVProgram *p = nullptr);
     Q_INVOKABLE void splitRect(bool showMsg = true);
     Q_INVOKABLE void setRectSplit(int index);
+    // The split window's variants in the order it shows them: those that keep the areas'
+    // present order first.
+    Q_INVOKABLE QVariantList splitVariantOrder() const;
     // The handle of the shown screen, as field 0 of its preview ids; 0 without a screen.
     Q_INVOKABLE int screenHandle() const;
     // Whether slot index of the shown program holds an area.

@@ -340,6 +340,16 @@ QString LEDManager::splitDescription() const
     return m_curScreen && m_curProgram ? m_layout->splitDescription(m_curScreen, m_curProgram) : QString();
 }
 
+QVariantList LEDManager::splitVariantOrder() const
+{
+    QVariantList order;
+    if (m_curScreen && m_curProgram) {
+        for (int v : m_layout->splitVariantOrder(m_curScreen, m_curProgram))
+            order << v;
+    }
+    return order;
+}
+
 void LEDManager::splitRect(bool showMsg)
 {
     if (canSplitProgram()) {

@@ -913,3 +913,56 @@ KAVAreaLayout::SplitResult KAVAreaLayout::applySplit(const KAVScreen *screen, KA
     }
     return SplitResult::Applied;
 }
+
+namespace {
+// -1 when a comes before b, 1 after, 0 when neither does (same left and top).
+int readingOrder(const QRect &a, const QRect &b)
+{
+    if (a.left() != b.left())
+        return a.left() < b.left() ? -1 : 1;
+    if (a.top() != b.top())
+        return a.top() < b.top() ? -1 : 1;
+    return 0;
+}
+}
+
+QList<int> KAVAreaLayout::splitVariantOrder(const KAVScreen *screen, const KAVProgram *program) const
+{
+    QList<int> order;
+    if (!screen || !program)
+        return order;
+    const QString description = splitDescription(screen, program);
+    const int count = KAVRectSplit::cellCount(description);
+    QVector<QRect> before;
+    for (const KAVRect *r : program->rects) {
+        if (r)
+            before << r->geometry;
+    }
+    QVector<int> kept(count, 0);
+    for (int v = 0; v < count; ++v) {
+        KAVRectSplit split;
+        if (!split.parse(QStringLiteral("split-") + description + QLatin1Char('-') + QString::number(v)
+                         + QStringLiteral("-10")))
+            continue;
+        QVector<QRect> after;
+        for (const KAVRect *r : program->rects) {
+            QRect g;
+            if (r)
+                after << (split.takeRect(effectiveType(r), &g) ? g : r->geometry);
+        }
+        for (int a = 0; a < before.size(); ++a) {
+            for (int b = a + 1; b < before.size(); ++b) {
+                const int was = readingOrder(before.at(a), before.at(b));
+                if (was != 0 && was == readingOrder(after.at(a), after.at(b)))
+                    ++kept[v];
+            }
+        }
+        order << v;
+    }
+    for (int v = 0; v < count; ++v) {
+        if (!order.contains(v))
+            order << v;
+    }
+    std::stable_sort(order.begin(), order.end(), [&kept](int x, int y) { return kept.at(x) > kept.at(y); });
+    return order;
+}

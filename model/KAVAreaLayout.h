@@ -184,6 +184,9 @@ public:
     QString splitDescription(const KAVScreen *screen, const KAVProgram *program) const;
     // Gives each area the rectangle of split variant index for its type.
     SplitResult applySplit(const KAVScreen *screen, KAVProgram *program, int index) const;
+    // The split variants, those that keep more of the areas' present order (left to right,
+    // then top to bottom) first; variants that keep as much stay in their own order.
+    QList<int> splitVariantOrder(const KAVScreen *screen, const KAVProgram *program) const;
 
 private:
     int laceOf(const QString &lace) const;

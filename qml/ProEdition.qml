@@ -21,6 +21,7 @@ Item {
     // what the split popup shows
     property int imgCount: 0
     property string splitPara: ""
+    property var splitOrder: []
 
     function noButtons() {
         var b = []
@@ -120,12 +121,14 @@ Item {
                 showButton(i, false)
         }
     }
-    // The panel of the area type; the per-type panels fill this in.
-    function typePanelSource(type) {
+    // The panel of the area type; the simple edition edits captions, pictures and videos only.
+    function typePanelSource(type, edition2) {
         var panels = { 0: "CaptionProperty.qml", 1: "ImageProperty.qml", 2: "DialProperty.qml",
                        3: "DateProperty.qml", 4: "VideoProperty.qml", 5: "TimerProperty.qml",
                        6: "TextProperty.qml", 7: "CaptionProperty.qml", 8: "LunarProperty.qml",
                        9: "SheetProperty.qml", 11: "SensorProperty.qml" }
+        if (!edition2 && [0, 1, 4, 7].indexOf(type) < 0)
+            return ""
         return panels[type] !== undefined ? "qrc:/" + panels[type] : ""
     }
     // Rebuilds the panels (after a change of language).
@@ -230,14 +233,22 @@ Item {
                 lmXCZ.setProperty(index, "src", para)
             else if (flag === 1)
                 lmXCZ.insert(last, { src: para, add: false })
+            // a removed texture leaves its slot empty: areas refer to textures by position
             else if (flag === 2 && index >= 0 && index < last)
-                lmXCZ.remove(index)
+                lmXCZ.setProperty(index, "src", "")
         }
         function onShowSplitWindow(count, description) {
             if (count <= 0)
                 return
             root.imgCount = count
             root.splitPara = description
+            var order = ledManager.splitVariantOrder()
+            if (order.length !== count) {
+                order = []
+                for (var i = 0; i < count; ++i)
+                    order.push(i)
+            }
+            root.splitOrder = order
             splitPopup.open()
         }
     }
@@ -455,7 +466,7 @@ Item {
                 Loader {
                     objectName: "typePanel"
                     width: parent.width
-                    source: root.typePanelSource(root.rectType)
+                    source: root.typePanelSource(root.rectType, root.edition2)
                 }
 
                 Row {
@@ -542,24 +553,31 @@ Item {
                         width: parent.width
                         height: 52
                         orientation: ListView.Horizontal
-                        spacing: 4
                         clip: true
                         model: lmXCZ
-                        delegate: Rectangle {
+                        // an empty slot takes no room; the gap belongs to each entry
+                        delegate: Item {
                             objectName: model.add ? "xczAdd" : "xczEntry" + index
-                            width: 48; height: 48
-                            color: "black"
-                            border.width: !model.add && root.xczOn && root.xczSel === index ? 2 : 1
-                            border.color: !model.add && root.xczOn && root.xczSel === index ? Theme.accent : Theme.border
-                            AnimatedImage {
-                                anchors.fill: parent
-                                anchors.margins: 3
-                                source: model.src
-                                playing: root.xczOn && !model.add
-                                fillMode: Image.PreserveAspectFit
+                            readonly property bool empty: !model.add && model.src === ""
+                            visible: !empty
+                            width: empty ? 0 : 52
+                            height: 48
+                            Rectangle {
+                                width: 48; height: 48
+                                color: "black"
+                                border.width: !model.add && root.xczOn && root.xczSel === index ? 2 : 1
+                                border.color: !model.add && root.xczOn && root.xczSel === index ? Theme.accent : Theme.border
+                                AnimatedImage {
+                                    anchors.fill: parent
+                                    anchors.margins: 3
+                                    source: model.src
+                                    playing: root.xczOn && !model.add
+                                    fillMode: Image.PreserveAspectFit
+                                }
                             }
                             MouseArea {
                                 anchors.fill: parent
+                                anchors.rightMargin: 4
                                 onClicked: {
                                     if (model.add) {
                                         ledManager.openFileDialog(10)
@@ -600,7 +618,8 @@ Item {
         }
     }
 
-    // --- the split popup: two columns of division thumbnails
+    // --- the split popup: two columns of division thumbnails, those that keep the areas'
+    // order first; Cancel (or Escape) leaves the areas as they are
     Popup {
         id: splitPopup
         objectName: "splitPopup"
@@ -609,30 +628,50 @@ Item {
         modal: true
         padding: 10
         width: 2 * 128 + 10 + 2 * padding + 12
-        height: Editor.splitPopupHeight(root.imgCount)
         background: Rectangle { color: Theme.panel; border.color: Theme.border; radius: Theme.radius }
-        GridView {
-            id: splitGrid
-            anchors.fill: parent
-            clip: true
-            cellWidth: 138
-            cellHeight: 74
-            boundsBehavior: Flickable.StopAtBounds
-            model: root.imgCount
-            ScrollBar.vertical: ScrollBar {}
-            delegate: Image {
-                objectName: "splitThumb" + index
-                width: 128; height: 64
-                cache: false
-                smooth: false
-                source: Editor.splitThumbSource(root.splitPara, index, Math.floor(Math.random() * 10000))
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: {
-                        splitPopup.close()
-                        ledManager.setRectSplit(index)
+        contentItem: Column {
+            spacing: Theme.smallSpacing
+            Text {
+                objectName: "splitTitle"
+                width: parent.width
+                text: qsTr("SplitArea")
+                wrapMode: Text.Wrap
+                color: Theme.text
+                font.pixelSize: Theme.fontSize
+                font.bold: true
+            }
+            GridView {
+                id: splitGrid
+                objectName: "splitGrid"
+                width: parent.width
+                // the thumbnails' own height; the title and Cancel come on top of it
+                height: Editor.splitPopupHeight(root.imgCount) - 2 * splitPopup.padding
+                clip: true
+                cellWidth: 138
+                cellHeight: 74
+                boundsBehavior: Flickable.StopAtBounds
+                model: root.splitOrder
+                ScrollBar.vertical: ScrollBar {}
+                delegate: Image {
+                    objectName: "splitThumb" + modelData
+                    width: 128; height: 64
+                    cache: false
+                    smooth: false
+                    source: Editor.splitThumbSource(root.splitPara, modelData, Math.floor(Math.random() * 10000))
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            splitPopup.close()
+                            ledManager.setRectSplit(modelData)
+                        }
                     }
                 }
+            }
+            Button {
+                objectName: "splitCancel"
+                anchors.right: parent.right
+                text: qsTr("Cancel")
+                onClicked: splitPopup.close()
             }
         }
     }

@@ -202,7 +202,8 @@ Item {
             var d = opened.signalArguments[0][1]
             verify(count > 0)
             tryCompare(popup, "opened", true)
-            compare(popup.height, Math.min(316, Math.ceil(count / 2) * 64 + (Math.ceil(count / 2) - 1) * 10 + 20))
+            compare(findChild(popup.contentItem, "splitGrid").height + 2 * popup.padding,
+                    Math.min(316, Math.ceil(count / 2) * 64 + (Math.ceil(count / 2) - 1) * 10 + 20))
             // the thumbnails: "split-" + description + "-" + i + "-" + a number below 10000
             for (var i = 0; i < count; ++i) {
                 var thumb = findChild(popup.contentItem, "splitThumb" + i)
@@ -242,6 +243,56 @@ Item {
             compare(got, want)
         }
 
+        // The popup says what it is for, and Cancel or Escape leave the areas as they are.
+        function test_splitPopupCancels_data() {
+            return [ { tag: "Cancel", escape: false }, { tag: "Escape", escape: true } ]
+        }
+        function test_splitPopupCancels(d) {
+            var p = page(2)
+            var popup = findChild(p, "splitPopup")
+            var before = [ledManager.rectPosLeft, ledManager.rectPosTop, ledManager.rectWidth, ledManager.rectHeight]
+            split.clear()
+            mouseClick(findChild(p, "tool_split"))
+            tryCompare(popup, "opened", true)
+            var title = findChild(popup.contentItem, "splitTitle")
+            verify(title && title.visible && title.text !== "", "the popup has a title")
+            if (d.escape)
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(findChild(popup.contentItem, "splitCancel"))
+            tryCompare(popup, "visible", false)
+            compare(split.count, 0)
+            compare([ledManager.rectPosLeft, ledManager.rectPosTop, ledManager.rectWidth, ledManager.rectHeight], before)
+        }
+
+        // A dial added beside a caption stands at the right; the first thumbnail keeps it there.
+        function test_splitKeepsTheAreasOrderFirst() {
+            var p = page(1)
+            ledManager.screenWidth = 192
+            ledManager.screenHeight = 64
+            ledManager.setShowRectIndex(0)
+            ledManager.setRectRect(0, 0, 192, 64)
+            var popup = findChild(p, "splitPopup")
+            opened.clear()
+            verify(ledManager.addRect(2))       // opens the popup by itself
+            tryCompare(popup, "opened", true)
+            var dial = 1                        // the slot after the caption's
+            compare(ledManager.rectType, 2)
+            verify(ledManager.rectPosLeft > 0, "the new dial stands right of the caption")
+            var grid = findChild(popup.contentItem, "splitGrid")
+            waitForRendering(grid)
+            var first = grid.itemAtIndex(0)
+            verify(first)
+            mouseClick(first)
+            tryCompare(popup, "visible", false)
+            ledManager.setShowRectIndex(dial)
+            var dialLeft = ledManager.rectPosLeft
+            ledManager.setShowRectIndex(0)
+            verify(ledManager.rectPosLeft < dialLeft, "the caption stays left of the dial")
+            compare(ledManager.rectPosLeft, 0)
+            compare(ledManager.rectWidth + (ledManager.screenWidth - dialLeft), 192)
+        }
+
         function test_splitOfNothingOpensNothing() {
             var p = page(3)
             ledManager.showSplitWindow(0, "128-32-0-0,0,0")
@@ -276,6 +327,67 @@ Item {
             // another entry while on
             mouseClick(findChild(p, "xczEntry4"))
             compare(ledManager.rectXCZPara, "5")
+        }
+
+        // Removing an imported texture leaves its slot: the later textures keep the
+        // positions that areas refer to.
+        function test_removedTextureKeepsPositions() {
+            var p = page(1, { fullColour: true })
+            ledManager.screenUseBKXCZ = false
+            var row = findChild(p, "textureRow")
+            var flick = row.parent
+            while (flick && flick.flicking === undefined)
+                flick = flick.parent
+            flick.contentY = Math.max(0, Math.min(row.mapToItem(flick.contentItem, 0, 0).y,
+                                                  flick.contentHeight - flick.height))
+            var list = findChild(p, "xczList")
+            var first = list.count - 1          // the add entry is last
+            for (var k = 0; k < 2; ++k) {
+                harness.answerFileChooser([harness.makePicture("texture" + k + ".png", 16, 16, Qt.rgba(k, 0.5, 0, 1))])
+                list.positionViewAtEnd()
+                waitForRendering(list)
+                mouseClick(findChild(p, "xczAdd"))
+                tryCompare(list, "count", first + k + 2)
+            }
+            harness.answerFileChooser([])
+            mouseClick(findChild(p, "xczSwitch"))
+            ledManager.removeImportedImage("XC-" + first)
+            compare(list.count, first + 3)
+            list.positionViewAtEnd()
+            waitForRendering(list)
+            var gone = findChild(p, "xczEntry" + first)
+            verify(gone && !gone.visible, "the removed texture shows nothing")
+            var later = findChild(p, "xczEntry" + (first + 1))
+            verify(later && later.visible, "the later texture keeps its place")
+            mouseClick(later)
+            compare(ledManager.rectXCZPara, String(first + 2))
+        }
+
+        // The simple edition edits captions, pictures and videos; the clock panels belong
+        // to the partition edition.
+        function test_panelByEdition_data() {
+            return [
+                { tag: "simple, dial", edition: 1, type: 2, panel: "" },
+                { tag: "simple, date", edition: 1, type: 3, panel: "" },
+                { tag: "simple, timer", edition: 1, type: 5, panel: "" },
+                { tag: "simple, caption", edition: 1, type: 0, panel: "qrc:/CaptionProperty.qml" },
+                { tag: "simple, picture", edition: 1, type: 1, panel: "qrc:/ImageProperty.qml" },
+                { tag: "partition, dial", edition: 2, type: 2, panel: "qrc:/DialProperty.qml" },
+                { tag: "partition, date", edition: 2, type: 3, panel: "qrc:/DateProperty.qml" }
+            ]
+        }
+        function test_panelByEdition(d) {
+            var p = page(1)
+            if (d.type !== 0) {
+                verify(ledManager.addRect(d.type))
+                findChild(p, "splitPopup").close()
+            }
+            ledManager.mainViewEdition = d.edition
+            ledManager.setShowRectIndex(ledManager.rectCount - 1)
+            compare(ledManager.rectType, d.type)
+            var loader = findChild(p, "typePanel")
+            tryVerify(function() { return String(loader.source) === d.panel }, 2000, String(loader.source))
+            compare(loader.item !== null, d.panel !== "")
         }
 
         // The area's background and texture rows: full colour only, never for pictures.
