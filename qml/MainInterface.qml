@@ -292,6 +292,10 @@ ApplicationWindow {
         case 14: return qsTr("特定固件升级")
         case 15: return qsTr("Set WiFi hotspot password")
         case 16: return qsTr("Initialize password")
+        case 17: return qsTr("ExtendedI/O")
+        case 18: return qsTr("AutoSend")
+        case 19: return qsTr("ExportToDrive")
+        case 20: return qsTr("CloudServerAddress")
         }
         return ""
     }
@@ -328,7 +332,10 @@ ApplicationWindow {
             advRow(11), advRow(12),
             menuRow("", -1, true, false),
             advRow(13), advRow(14),
-            advRow(15, false)
+            advRow(15, false),
+            // after the rows counted above, so that their positions stay
+            menuRow("", -1),
+            advRow(17, false), advRow(18), advRow(19), advRow(20)
         ]
         for (var j = 0; j < adv.length; ++j) lmSystemAdvancedMenu.append(adv[j])
 
@@ -370,6 +377,8 @@ ApplicationWindow {
     // eight-in-one sensor (both read a Modbus bus), 4 the Modbus slave.
     function applySupportedFunctions() {
         var f = String(ledManager.getSupportedFunctionsPara()).split(",")
+        // the last flag: the card has extended inputs
+        setRow(lmSystemAdvancedMenu, 17, "show", f.length >= 5 && f[f.length - 1] === "1")
         if (f.length < 5 || lmRectClass.count < 13)
             return
         var rows = [[7], [8], [9], [10, 11], [12]]
@@ -431,6 +440,10 @@ ApplicationWindow {
         case 12: fontDownload.open(); break
         case 14: commands.openSpecialUpgrade(); break
         case 13: commands.openRemoteControl(); break
+        case 17: ledManager.openExtendedIOView(); break
+        case 18: commands.openAutoSend(); break
+        case 19: commands.openExport(); break
+        case 20: popCloudServerIP.open(); break
         }
     }
     function addAreaClicked(row) {
@@ -1495,7 +1508,7 @@ ApplicationWindow {
     // --- the cloud popups -------------------------------------------------------------------------
     // The login opens whenever the link reports "not connected" in cloud mode; a successful
     // login closes it and asks for the account's devices.
-    PopCloudLogin { id: popCloudLogin }
+    PopCloudLogin { id: popCloudLogin; onServerAddressAsked: popCloudServerIP.open() }
     PopCloudServerIP { id: popCloudServerIP }
     PopCloudNewController { id: popCloudNewController }
     PopCloudPwd { id: popCloudPwd }

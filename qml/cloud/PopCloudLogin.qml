@@ -9,6 +9,8 @@ ShellPopup {
     id: root
     objectName: "popCloudLogin"
     caption: qsTr("CloudLogin")
+    // the server that cannot be reached is set where its failure shows
+    signal serverAddressAsked()
     okText: qsTranslate("LEDManager", "Login")
     onAboutToShow: {
         problem.text = ""
@@ -52,6 +54,17 @@ ShellPopup {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
                 onClicked: registration.open()
+            }
+        }
+        Text {
+            objectName: "cloudServerLink"
+            text: qsTr("CloudServerAddress")
+            color: Theme.accent
+            font.underline: true
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.serverAddressAsked()
             }
         }
     }

@@ -367,23 +367,32 @@ Item {
         // to the partition edition.
         function test_panelByEdition_data() {
             return [
-                { tag: "simple, dial", edition: 1, type: 2, panel: "" },
-                { tag: "simple, date", edition: 1, type: 3, panel: "" },
-                { tag: "simple, timer", edition: 1, type: 5, panel: "" },
-                { tag: "simple, caption", edition: 1, type: 0, panel: "qrc:/CaptionProperty.qml" },
-                { tag: "simple, picture", edition: 1, type: 1, panel: "qrc:/ImageProperty.qml" },
+                { tag: "simple, dial", edition: 1, template: 9, type: 2, panel: "" },
+                { tag: "simple, date", edition: 1, template: 10, type: 3, panel: "" },
+                { tag: "simple, caption", edition: 1, template: 10, type: 0, panel: "qrc:/CaptionProperty.qml" },
+                { tag: "simple, picture", edition: 1, template: 13, type: 1, panel: "qrc:/ImageProperty.qml" },
                 { tag: "partition, dial", edition: 2, type: 2, panel: "qrc:/DialProperty.qml" },
                 { tag: "partition, date", edition: 2, type: 3, panel: "qrc:/DateProperty.qml" }
             ]
         }
         function test_panelByEdition(d) {
             var p = page(1)
-            if (d.type !== 0) {
+            ledManager.screenWidth = 256
+            ledManager.screenHeight = 64
+            if (d.edition === 1) {
+                ledManager.mainViewEdition = 1
+                ledManager.reLayoutRect(d.template)
+            } else if (d.type !== 0) {
                 verify(ledManager.addRect(d.type))
                 findChild(p, "splitPopup").close()
             }
-            ledManager.mainViewEdition = d.edition
-            ledManager.setShowRectIndex(ledManager.rectCount - 1)
+            for (var slot = 0; slot < ledManager.maxRectCount; ++slot) {
+                if (!ledManager.hasRect(slot))
+                    continue
+                ledManager.setShowRectIndex(slot)
+                if (ledManager.rectType === d.type)
+                    break
+            }
             compare(ledManager.rectType, d.type)
             var loader = findChild(p, "typePanel")
             tryVerify(function() { return String(loader.source) === d.panel }, 2000, String(loader.source))

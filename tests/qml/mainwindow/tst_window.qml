@@ -134,7 +134,8 @@ TestCase {
         var adv = [["Test", 0], ["Brightening", 1], ["Weitiao", 2], ["CloseHotDot", 3], ["PointFrequency", 4],
                    ["setRouter", 5], ["TracingPoint", 6], ["", -1], ["InitController", 7], ["Initialize password", 16],
                    ["Upgrade", 8], ["", -1], ["timerPower", 9], ["timerBright", 10], ["", -1], ["UnlockSettings", 11],
-                   ["AddFont", 12], ["", -1], ["RemoteControl", 13], ["特定固件升级", 14], ["Set WiFi hotspot password", 15]]
+                   ["AddFont", 12], ["", -1], ["RemoteControl", 13], ["特定固件升级", 14], ["Set WiFi hotspot password", 15],
+                   ["", -1], ["ExtendedI/O", 17], ["AutoSend", 18], ["ExportToDrive", 19], ["CloudServerAddress", 20]]
         compare(win.lmSystemAdvancedMenu.count, adv.length)
         for (var j = 0; j < adv.length; ++j) {
             compare(win.lmSystemAdvancedMenu.get(j).type, adv[j][1], "advanced row " + j)
@@ -184,6 +185,54 @@ TestCase {
         else compare(login.opened, false)
         login.close()
         tryCompare(login, "visible", false)
+    }
+
+    // The popups of automatic sending, export and the cloud server's address open from the
+    // advanced menu.
+    function test_sending_and_cloud_rows_data() {
+        return [
+            { tag: "AutoSend", type: 18, popup: "autoSendPopup" },
+            { tag: "ExportToDrive", type: 19, popup: "exportPopup" },
+            { tag: "CloudServerAddress", type: 20, popup: "popCloudServerIP" }
+        ]
+    }
+    function test_sending_and_cloud_rows(d) {
+        clickMenu(child("advancedMenu", win.contentItem.parent), d.type)
+        var p = win.commands[d.popup] || child(d.popup, win.contentItem.parent)
+        tryCompare(p, "opened", true)
+        p.close()
+        tryCompare(p, "visible", false)
+    }
+
+    // The login, which opens when the cloud cannot be reached, leads to the server's address.
+    function test_login_leads_to_the_server_address() {
+        var login = child("popCloudLogin", win.contentItem.parent)
+        login.open()
+        tryCompare(login, "opened", true)
+        var link = popupChild(login, "cloudServerLink")
+        waitForRendering(link)
+        mouseClick(link)
+        var server = child("popCloudServerIP", win.contentItem.parent)
+        tryCompare(server, "opened", true)
+        server.close()
+        login.close()
+        tryCompare(login, "visible", false)
+    }
+
+    // The extended-input row shows for a card with extended inputs and opens their page.
+    function test_extended_inputs_row() {
+        var menu = child("advancedMenu", win.contentItem.parent)
+        ledManager.colorType = 0
+        ledManager.screenCard = ledManager.allCard.indexOf("Orvask S54")
+        menu.open()
+        tryCompare(menu, "opened", true)
+        verify(!menuRow(menu, 17).visible, "no extended inputs on this card")
+        menu.close()
+        tryCompare(menu, "visible", false)
+        ledManager.screenCard = ledManager.allCard.indexOf("Orvask S53")
+        clickMenu(menu, 17)
+        tryCompare(win.stack, "depth", 2)
+        compare(win.stack.currentItem.objectName, "extendedIOPage")
     }
 
     // Every controller row in mode 0 ends in the program's "no controller" answer; outside
