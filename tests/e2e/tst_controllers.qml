@@ -388,8 +388,8 @@ TestCase {
     }
 
     // The stored settings read back differ from the screen's, and Yes takes the card's;
-    // the super initialisation, which the card does not take as the ordinary one, opens
-    // the wizard.
+    // the initialisation row opens its popup without a question first, and the super
+    // initialisation, which the card does not take as the ordinary one, opens the wizard.
     function test_7_readBackAndSuperInitialisation() {
         var before = ledManager.screenReadbackPara
         clickNamed("btnReadBack")
@@ -407,8 +407,6 @@ TestCase {
         tryCompare(win.msgDlg, "visible", false)
 
         advancedMenu(7)
-        tryCompare(win.msgDlg, "opened", true)
-        clickNamed("dlgFirst", win.msgDlg.contentItem)
         var init = win.commands.initCard
         tryCompare(init, "opened", true)
         clickNamed("initCardPopupSuper", init.contentItem)
