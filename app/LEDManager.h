@@ -348,6 +348,9 @@ public:
     Q_INVOKABLE bool dlIsThumbnail(int index) const;
     const QList<DownloadTask> &downloadTasks() const { return m_downloadTasks; }
     int downloadKind() const { return m_dlKind; }
+    // Reads an index from the download server for the current kind and queues its files;
+    // false when it is no index of that kind.
+    bool dlParseIndex(const QByteArray &content);
     // --- SMS verification codes (cloud) -------------------------------------------------
     // Texts a fresh code to num; the answer arrives as commandResult(0xFC, …).
     Q_INVOKABLE void sendVerificationCode(QString num);
@@ -1246,7 +1249,6 @@ private:
     void dlRequestIndex();
     void dlRequestFile();
     void dlIndexReceived(const QByteArray &content);
-    bool dlParseIndex(const QByteArray &content);
     void dlFileReceived();
     bool dlStoreFile(DownloadTask &task);
     void dlReportUnreachable();

@@ -190,31 +190,38 @@ void KAVSmsVerification::handleReply(QNetworkReply *reply)
         emit failed(reply->errorString());
         return;
     }
-    // an answer that is none fails the request as a refusal without a message does
-    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
-    if (!doc.isObject() || !doc.object().contains(QLatin1String("Response"))) {
+    const ReplyOutcome outcome = readReply(reply->readAll());
+    if (outcome.kind == ReplyOutcome::Answered)
+        emit answered(outcome.text);
+    else
         emit failed(QString());
-        return;
-    }
+}
+
+KAVSmsVerification::ReplyOutcome KAVSmsVerification::readReply(const QByteArray &body)
+{
+    // an answer that is none is a refusal without a message
+    ReplyOutcome out;
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject() || !doc.object().contains(QLatin1String("Response")))
+        return out;
     const QJsonObject response = doc.object().value(QLatin1String("Response")).toObject();
     if (response.contains(QLatin1String("Error"))) {
         const QJsonObject error = response.value(QLatin1String("Error")).toObject();
-        if (error.contains(QLatin1String("Message")))
-            emit answered(error.value(QLatin1String("Message")).toString());
-        else
-            emit failed(QString());
-        return;
+        if (error.contains(QLatin1String("Message"))) {
+            out.kind = ReplyOutcome::Answered;
+            out.text = error.value(QLatin1String("Message")).toString();
+        }
+        return out;
     }
     if (response.contains(QLatin1String("SendStatusSet"))) {
         const QJsonObject status =
             response.value(QLatin1String("SendStatusSet")).toArray().at(0).toObject();
-        if (status.value(QLatin1String("Fee")).toInt(0) == 0)
-            emit answered(status.value(QLatin1String("Message")).toString());
-        else
-            emit answered(QStringLiteral("success"));
-        return;
+        out.kind = ReplyOutcome::Answered;
+        out.text = status.value(QLatin1String("Fee")).toInt(0) == 0
+                       ? status.value(QLatin1String("Message")).toString()
+                       : QStringLiteral("success");
     }
-    emit failed(QString());
+    return out;
 }
 
 int KAVSmsVerification::check(const QString &phone, int code)

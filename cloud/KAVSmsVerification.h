@@ -49,6 +49,15 @@ public:
     // Whether the endpoint may carry the request: https, or http to a loopback host.
     static bool endpointAllowed(const QUrl &endpoint);
 
+    // What the body of the service's reply says: a text to show (answered), or a refusal
+    // without a message (also any body that is no answer of the service).
+    struct ReplyOutcome
+    {
+        enum Kind { Refused, Answered } kind = Refused;
+        QString text;
+    };
+    static ReplyOutcome readReply(const QByteArray &body);
+
     explicit KAVSmsVerification(QObject *parent = nullptr);
 
     // Draws a code and asks the service to text it. Nothing is sent or changed when the

@@ -1,6 +1,13 @@
 #include "FuzzTargets.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QQmlEngine>
+#include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -16,7 +23,29 @@
 #include <cstdlib>
 #include <memory>
 
+#include <quazip5/quazip.h>
+#include <quazip5/quazipfile.h>
+
+#include "app/KAVJackpot.h"
 #include "app/KAVProjectStore.h"
+#include "app/LEDManager.h"
+#include "cloud/KAVCloudProtocol.h"
+#include "cloud/KAVDownloadProtocol.h"
+#include "cloud/KAVSmsVerification.h"
+#include "comm/KAVBlockRead.h"
+#include "comm/KAVCommand.h"
+#include "comm/KAVDiscovery.h"
+#include "comm/KAVMemoryRead.h"
+#include "comm/KAVRpacRead.h"
+#include "comm/KAVSettingsReply.h"
+#include "comm/KAVTransferTask.h"
+#include "comm/TCPClient.h"
+#include "comm/TCPServer.h"
+#include "editors/DocumentHandler.h"
+#include "editors/KAVTableModel.h"
+#include "editors/KAVWorkbook.h"
+#include "render/KAVRichTextDocument.h"
+#include "render/LEDImageDrawer.h"
 #include "model/KAVInfo.h"
 #include "model/KAVLace.h"
 #include "model/KAVModelSelector.h"
@@ -43,6 +72,7 @@ constexpr int kLanguage = 12;
 
 QString g_scratch;                 // this process's own folder, with a trailing "/"
 KAVSettings *g_settings = nullptr; // the built-in catalogue, read once
+QString g_smallCatalogue;          // a folder holding a small complete Configure.json
 
 // A property the code promises was broken: report it the way a sanitizer would.
 void require(bool condition, const char *what)
@@ -98,6 +128,33 @@ void exerciseLaceAndBackground(const QString &lace, const QString &background)
     resource.validatePara(background);
 }
 
+
+// The program's manager, made once (the targets that reach it share its state, as the
+// program's one manager does).
+LEDManager *manager()
+{
+    static QQmlEngine *engine = new QQmlEngine;
+    static LEDManager *m = new LEDManager(qobject_cast<QApplication *>(qApp), engine, 2);
+    return m;
+}
+
+// Pieces of an input cut at a marker (fuzzers learn it from the dictionary).
+QList<QByteArray> pieces(const QByteArray &input, const char *marker = "\n--\n")
+{
+    QList<QByteArray> out;
+    int from = 0;
+    const QByteArray m(marker);
+    for (;;) {
+        const int at = input.indexOf(m, from);
+        if (at < 0) {
+            out << input.mid(from);
+            return out;
+        }
+        out << input.mid(from, at - from);
+        from = at + m.size();
+    }
+}
+
 } // namespace
 
 void initialise(int *argc, char ***argv, bool quiet)
@@ -138,6 +195,24 @@ void initialise(int *argc, char ***argv, bool quiet)
     KAVPaths::applicationFolder();
     KAVResource::instance();
     g_settings = new KAVSettings(QString());
+
+    // The catalogue targets start from a small complete catalogue (the built-in one cut to
+    // two entries a table): loading the whole built-in one for every input is too slow.
+    QJsonObject small = QJsonDocument::fromJson(g_settings->rawText().toUtf8()).object();
+    for (const QString &key : small.keys()) {
+        if (!small.value(key).isArray())
+            continue;
+        QJsonArray cut;
+        for (const QJsonValue &v : small.value(key).toArray()) {
+            if (cut.size() >= 2)
+                break;
+            cut.append(v);
+        }
+        small.insert(key, cut);
+    }
+    g_smallCatalogue = g_scratch + QStringLiteral("small/");
+    QDir().mkpath(g_smallCatalogue);
+    writeFile(g_smallCatalogue + QStringLiteral("Configure.json"), QJsonDocument(small).toJson());
 }
 
 // ---- controller frames -------------------------------------------------------------
@@ -377,9 +452,12 @@ int fuzzConfigureJson(const uint8_t *data, size_t size)
 {
     const QString folder = freshFolder(QStringLiteral("configure"));
     const QString path = folder + QStringLiteral("Configure.json");
-    writeFile(path, bytes(data, size));
-    // A complete document replaces the built-in catalogue; load() reads any part of one.
-    KAVSettings settings(folder);
+    const QByteArray input = bytes(data, size);
+    writeFile(path, input);
+    // A complete document replaces the catalogue a folder starts from; load() reads any
+    // part of one into the tables there are (here a small catalogue's).
+    const bool complete = KAVSettings::isCompleteCatalogue(QString::fromUtf8(input));
+    KAVSettings settings(complete ? folder : g_smallCatalogue);
     settings.load(path);
     for (int colorClass : {0, 1}) {
         const QStringList names = settings.cardNames(colorClass);
@@ -414,9 +492,17 @@ int fuzzConfigureJson(const uint8_t *data, size_t size)
 
 int fuzzModelJson(const uint8_t *data, size_t size)
 {
-    const QString folder = freshFolder(QStringLiteral("model"));
-    writeFile(folder + QStringLiteral("Model.json"), bytes(data, size));
-    KAVModelSelector selector;
+    // A document that is no JSON object falls back to the built-in catalogue (a reading
+    // of our own file, slow under the sanitizers); every other one is read as it is.
+    const QByteArray input = bytes(data, size);
+    if (!QJsonDocument::fromJson(input).isObject())
+        return 0;
+    // One selector for every input (made with the built-in catalogue once); the folder
+    // changes with every input, so that each one is read.
+    static KAVModelSelector selector;
+    static int turn = 0;
+    const QString folder = freshFolder(QStringLiteral("model%1").arg(++turn % 2));
+    writeFile(folder + QStringLiteral("Model.json"), input);
     selector.setLocalPath(folder);
     for (int w = 0; w < 3; ++w) {
         selector.setWorkMode(w);
@@ -520,6 +606,347 @@ int fuzzBigEndian(const uint8_t *data, size_t size)
     return 0;
 }
 
+
+// ---- controllers -----------------------------------------------------------------------
+
+// One datagram or reply of a controller: the discovery frames, the settings and
+// information replies, memory-read answers and transfer replies all read it.
+int fuzzControllerReply(const uint8_t *data, size_t size)
+{
+    const QByteArray reply = bytes(data, size);
+    for (const QByteArray &payload : KAVDiscovery::framePayloads(reply)) {
+        ControllerReport report;
+        KAVDiscovery::parseSearchReply(payload, &report);
+        KAVDiscovery::parseStatusReport(payload, &report);
+        KAVDiscovery::controllerNumber(payload);
+        KAVDiscovery::controllerName(payload);
+        KAVDiscovery::controllerMac(payload);
+    }
+    for (int type = 0; type <= 8; ++type) {
+        KAVSettingsReply::text(reply, type, false);
+        KAVSettingsReply::text(reply, type, true);
+    }
+    KAVSettingsReply::storedScreenText(reply);
+    KAVSettingsReply::parameterText(reply);
+    QStringList info;
+    manager()->parseControllerInfo(reply, info);
+    for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 8})
+        manager()->parseSettingReply(reply, type);
+    KAVBlockRead::answerAccepted(reply);
+    KAVBlockRead::readModeAnswer(reply, 1);
+    KAVBlockRead::readModeAnswer(reply, 2);
+    KAVBlockRead::answerData(reply);
+    QByteArray payload;
+    KAVRpacRead::payload(reply, &payload);
+    KAVTransferTask::progressStatus(reply);
+    QByteArray buffer = reply;
+    int guard = 0;
+    while (KAVTransferTask::takeFrame(buffer, &payload) == 1)
+        require(++guard <= int(size), "takeFrame takes more frames than there are bytes");
+    return 0;
+}
+
+// A controller's byte stream to the program's server, cut into frames, and the replies of
+// the TCP-server mode that reach the manager.
+int fuzzTcpStream(const uint8_t *data, size_t size)
+{
+    const QByteArray stream = bytes(data, size);
+    TCPClient client(true);
+    int frames = 0;
+    QObject::connect(&client, &TCPClient::clientDataReceived,
+                     [&frames](qintptr, QString, QString, int, QByteArray payload) {
+                         ++frames;
+                         manager()->onClientData(QStringLiteral("FUZZ1"), payload);
+                     });
+    // In pieces of every size the network may deliver.
+    int at = 0, step = 1;
+    while (at < stream.size()) {
+        client.take(stream.mid(at, step));
+        at += step;
+        step = step * 3 % 61 + 1;
+    }
+    require(frames <= int(size), "more frames than bytes");
+    manager()->onClientData(QStringLiteral("FUZZ1"), stream);
+    return 0;
+}
+
+// The program's server in client mode: two controllers connected over loopback; the
+// input (first byte: which of them sends) is what that controller writes.
+int fuzzTcpServer(const uint8_t *data, size_t size)
+{
+    static TCPServer *server = nullptr;
+    static QTcpSocket *peers[2] = {nullptr, nullptr};
+    if (!server) {
+        server = new TCPServer;
+        server->setPort(0);
+        require(server->start(), "the server does not listen");
+    }
+    // Controllers the server dropped connect again.
+    const QList<TCPClient *> clients = server->findChildren<TCPClient *>();
+    if (clients.size() < 2) {
+        for (QTcpSocket *&p : peers) {
+            delete p;
+            p = new QTcpSocket;
+            p->connectToHost(QHostAddress::LocalHost, server->serverPort());
+            require(p->waitForConnected(5000), "no connection to the server");
+        }
+        for (int i = 0; i < 200 && server->findChildren<TCPClient *>().size() < 2; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    const QList<TCPClient *> now = server->findChildren<TCPClient *>();
+    if (size < 1 || now.isEmpty())
+        return 0;
+    TCPClient *sender = now.at(data[0] % now.size());
+    const QList<QByteArray> parts = pieces(bytes(data + 1, size - 1));
+    for (const QByteArray &part : parts) {
+        if (server->findChildren<TCPClient *>().contains(sender))
+            sender->take(part);
+    }
+    // What the server wrote back and relayed is read and dropped.
+    QCoreApplication::processEvents();
+    for (QTcpSocket *p : peers)
+        if (p)
+            p->readAll();
+    return 0;
+}
+
+// A block read back from a controller: the answers that locate it, then its pieces (cut
+// at the marker); what they assemble is the summary the screen is rebuilt from.
+int fuzzReadBack(const uint8_t *data, size_t size)
+{
+    const QList<QByteArray> parts = pieces(bytes(data, size));
+    KAVBlockRead summary(0);
+    QByteArray block;
+    if (parts.size() >= 2) {
+        summary.headRequest(parts.at(0));
+        if (summary.begin(parts.at(1))) {
+            for (int i = 2; i < parts.size() && !summary.complete(); ++i) {
+                summary.nextRequest(KAVBlockRead::largestPiece(i % 2 == 0, QStringLiteral("FUZZ1")));
+                if (!summary.take(parts.at(i)))
+                    break;
+            }
+            block = summary.block();
+            require(quint32(block.size()) <= summary.total(), "an assembled block outgrows its total");
+        }
+    }
+    // The summary text as a whole, too: a controller may hand over anything.
+    for (const QByteArray &text : {block, bytes(data, size)}) {
+        manager()->applyReadBack(text);
+        KAVMemoryRead::phoneMessagesOf(text);
+        LEDManager::phoneMessagesOf(text);
+    }
+    return 0;
+}
+
+// ---- servers ---------------------------------------------------------------------------
+
+// A frame from the cloud server (first byte even) or from a device through it.
+int fuzzCloudReply(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const QByteArray payload = bytes(data + 1, size - 1);
+    KAVCloudProtocol::Device device;
+    KAVCloudProtocol::addedDevice(payload, &device);
+    KAVCloudProtocol::deviceList(payload);
+    KAVCloudProtocol::onlineNumbers(payload);
+    KAVCloudProtocol::shortNumbers(payload);
+    QByteArray json;
+    if (KAVCloudProtocol::programFile(payload, &json))
+        require(json.size() <= payload.size(), "a program file longer than its frame");
+    quint32 done = 0, total = 0;
+    KAVCloudProtocol::progress(payload, &done, &total);
+    manager()->cloud_DataReceived(0, data[0] % 2 == 0 ? QStringLiteral("0") : QStringLiteral("4660"),
+                                  QStringLiteral("1"), 0, payload);
+    return 0;
+}
+
+// The download server's answers: a length-prefixed content arriving in pieces, read as
+// the index of a kind (first byte).
+int fuzzDownload(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int kind = data[0] % 5;
+    const QByteArray stream = bytes(data + 1, size - 1);
+    KAVDownloadProtocol::Receiver receiver;
+    receiver.reset(KAVDownloadProtocol::indexCeiling());
+    int at = 0, step = 1;
+    while (at < stream.size() && receiver.state() == KAVDownloadProtocol::Receiver::Waiting) {
+        const int used = receiver.feed(stream.constData() + at, std::min(step, int(stream.size()) - at));
+        require(used >= 0 && used <= step, "the receiver took more than it was given");
+        if (used == 0 && receiver.state() == KAVDownloadProtocol::Receiver::Waiting)
+            break;
+        at += used;
+        step = step * 5 % 97 + 1;
+        receiver.percent();
+    }
+    const QByteArray content = receiver.state() == KAVDownloadProtocol::Receiver::Complete
+                                   ? receiver.take()
+                                   : stream;
+    LEDManager *m = manager();
+    m->dlStartConnect(kind);
+    m->dlParseIndex(content);
+    for (const QJsonValue &v : QJsonDocument::fromJson(content).array())
+        KAVDownloadProtocol::acceptableFileName(kind, v.toObject().value(QLatin1String("fileName")).toString());
+    m->dlClose();
+    return 0;
+}
+
+int fuzzSmsReply(const uint8_t *data, size_t size)
+{
+    KAVSmsVerification::readReply(bytes(data, size));
+    return 0;
+}
+
+// ---- files -------------------------------------------------------------------------------
+
+// A workbook whose worksheet, shared strings and styles parts are the input's pieces; the
+// target zips them with a fixed workbook and relationships, so the fuzzer writes XML.
+int fuzzWorkbook(const uint8_t *data, size_t size)
+{
+    const QList<QByteArray> parts = pieces(bytes(data, size));
+    const char *relType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray workbookRels = QByteArray(
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"") + relType + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"" + relType + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"" + relType + "styles\" Target=\"styles.xml\"/></Relationships>";
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("_rels/.rels"),
+         QByteArray("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                    "<Relationship Id=\"rId1\" Type=\"") + relType + "officeDocument\" Target=\"xl/workbook.xml\"/>"
+                    "</Relationships>"},
+        {QStringLiteral("xl/workbook.xml"),
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), parts.value(0)},
+        {QStringLiteral("xl/sharedStrings.xml"), parts.value(1)},
+        {QStringLiteral("xl/styles.xml"), parts.value(2)},
+    };
+    QByteArray package;
+    {
+        QBuffer buffer(&package);
+        QuaZip zip(&buffer);
+        require(zip.open(QuaZip::mdCreate), "no zip in memory");
+        for (const auto &f : files) {
+            if (f.second.isEmpty() && f.first.startsWith(QLatin1String("xl/s")))
+                continue; // a missing part
+            QuaZipFile out(&zip);
+            require(out.open(QIODevice::WriteOnly, QuaZipNewInfo(f.first)), "no zip entry");
+            out.write(f.second);
+            out.close();
+        }
+        zip.close();
+    }
+    QBuffer device(&package);
+    KAVWorkbook workbook(&device);
+    if (!workbook.isLoadPackage())
+        return 0;
+    for (const QString &name : workbook.sheetNames()) {
+        KAVWorkbook::Sheet sheet;
+        int maxRow = 0, maxCol = 0;
+        if (!workbook.readSheet(name, [&](int r, int c, int &kr, int &kc) {
+                maxRow = r;
+                maxCol = c;
+                kr = std::min(r, 64);
+                kc = std::min(c, 64);
+            }, sheet))
+            continue;
+        for (const KAVWorkbook::Cell &cell : sheet.cells) {
+            require(cell.row >= 1 && cell.col >= 1 && cell.row <= 64 && cell.col <= 64,
+                    "a kept cell outside the extent asked for");
+            workbook.cellText(cell);
+            workbook.format(cell.style);
+        }
+        // The import into a table, for sheets small enough to build quickly.
+        if (qint64(maxRow) * maxCol <= 4096) {
+            const QString path = freshFolder(QStringLiteral("workbook")) + QStringLiteral("book.xlsx");
+            writeFile(path, package);
+            KAVTableModel model;
+            model.setRectWidth(256);
+            model.loadExcel(path);
+            model.documentData();
+        }
+    }
+    return 0;
+}
+
+// A table document: read, written, read again; the second reading writes what the first
+// one did.
+int fuzzTableDocument(const uint8_t *data, size_t size)
+{
+    KAVTableModel model;
+    model.setDocumentData(text(data, size));
+    const QByteArray written = model.documentData();
+    KAVTableModel again;
+    again.setDocumentData(QString::fromUtf8(written));
+    require(again.documentData() == written, "a table document reads back otherwise");
+    return 0;
+}
+
+// A rich-text document as an item holds it: drawn for sending and for the preview, and
+// made safe for the editor. Nothing it names is loaded.
+int fuzzRichText(const uint8_t *data, size_t size)
+{
+    const QString html = text(data, size);
+    KAVInfo item(KAVInfo::RichText, kLanguage);
+    item.setContent(QString::fromLatin1(html.toUtf8().toBase64(QByteArray::Base64UrlEncoding)));
+    for (int effect : {0, 17, 19}) {
+        item.setShowStyle(effect);
+        for (bool send : {true, false}) {
+            LEDImageDrawer drawer(send);
+            QImage out;
+            drawer.drawRichText(QRect(0, 0, 64, 32), &item, QStringLiteral("0-0-0-K)H(V-0"), &out);
+        }
+    }
+    const QString safe = KAVRichTextDocument::withoutResources(html, QFont());
+    QTextDocument plain;
+    plain.setHtml(safe);
+    for (QTextBlock b = plain.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            require(!it.fragment().charFormat().isImageFormat(), "an image was left in a safe text");
+    return 0;
+}
+
+// A firmware file as the upgrade reads it: its head for the upgrade frame, its version
+// bytes, its description for the cloud.
+int fuzzFirmware(const uint8_t *data, size_t size)
+{
+    const QByteArray file = bytes(data, size);
+    static KAVCommand command;
+    for (int type : {1, 2}) {
+        QByteArray frame;
+        command.upgrade(frame, file, type);
+        command.dataCheck(frame, file);
+    }
+    KAVCloudProtocol::firmwareDescription(file);
+    return 0;
+}
+
+// A text file an operator imports: an HTML document into the text editor, an amount from
+// the lottery program into the captions.
+int fuzzTextImport(const uint8_t *data, size_t size)
+{
+    const QString path = freshFolder(QStringLiteral("import")) + QStringLiteral("text.html");
+    writeFile(path, bytes(data, size));
+    KAVRichTextDocument document;
+    DocumentHandler handler;
+    handler.setTextDocument(&document);
+    QString loaded;
+    QObject::connect(&handler, &DocumentHandler::loaded, [&loaded](const QString &t) { loaded = t; });
+    handler.load(path);
+    document.setHtml(handler.safeHtml(loaded));
+    handler.toHtml();
+
+    KAVScreen screen(g_settings, 2, true, -1, 64, 32);
+    KAVJackpot::needsAmount(&screen);
+    KAVJackpot::substitute(&screen, text(data, size));
+    return 0;
+}
+
 const std::vector<Target> &targets()
 {
     static const std::vector<Target> all{
@@ -538,6 +965,18 @@ const std::vector<Target> &targets()
         {"password_history", fuzzPasswordHistory},
         {"image_transform", fuzzImageTransform},
         {"big_endian", fuzzBigEndian},
+        {"controller_reply", fuzzControllerReply},
+        {"tcp_stream", fuzzTcpStream},
+        {"tcp_server", fuzzTcpServer},
+        {"read_back", fuzzReadBack},
+        {"cloud_reply", fuzzCloudReply},
+        {"download", fuzzDownload},
+        {"sms_reply", fuzzSmsReply},
+        {"workbook", fuzzWorkbook},
+        {"table_document", fuzzTableDocument},
+        {"rich_text", fuzzRichText},
+        {"firmware", fuzzFirmware},
+        {"text_import", fuzzTextImport},
     };
     return all;
 }

@@ -43,6 +43,18 @@ int fuzzModelJson(const uint8_t *data, size_t size);
 int fuzzPasswordHistory(const uint8_t *data, size_t size);
 int fuzzImageTransform(const uint8_t *data, size_t size);
 int fuzzBigEndian(const uint8_t *data, size_t size);
+int fuzzControllerReply(const uint8_t *data, size_t size);
+int fuzzTcpStream(const uint8_t *data, size_t size);
+int fuzzTcpServer(const uint8_t *data, size_t size);
+int fuzzReadBack(const uint8_t *data, size_t size);
+int fuzzCloudReply(const uint8_t *data, size_t size);
+int fuzzDownload(const uint8_t *data, size_t size);
+int fuzzSmsReply(const uint8_t *data, size_t size);
+int fuzzWorkbook(const uint8_t *data, size_t size);
+int fuzzTableDocument(const uint8_t *data, size_t size);
+int fuzzRichText(const uint8_t *data, size_t size);
+int fuzzFirmware(const uint8_t *data, size_t size);
+int fuzzTextImport(const uint8_t *data, size_t size);
 
 } // namespace fuzz
 

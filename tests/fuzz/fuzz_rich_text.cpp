@@ -1,0 +1,3 @@
+#include "FuzzTargets.h"
+
+SORVANE_FUZZ_TARGET(fuzzRichText)
