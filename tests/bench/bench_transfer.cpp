@@ -2,12 +2,15 @@
 // speaks the same exchange, both against one fake controller process on loopback
 // addresses of a private network namespace.
 //   tools/in-netns.sh tools/test-sandbox.sh build/tests/bench_transfer [repeats] [mode]
-// Prints one row per mode and image size: bound MB/s, program MB/s, their ratio and the
-// program's peak memory growth as a multiple of the image. The rates are the best of the
-// repeats; "med ratio" is the median over the repeats of each run's ratio (the reference
-// sender and the program run back to back, so a burst of load hits both alike). The
-// repeats are spread over BENCH_PASSES passes through the modes (3 by default). A mode
-// name (or its beginning, e.g. "direct pull") runs only the matching modes.
+// Prints one row per mode and image size: the median rates of the reference sender and of
+// the program, the median of the ratio program / reference over the repeats, its spread
+// (the 95 % confidence interval of that median, distribution-free, as a ± percentage),
+// the number of repeats and the program's peak memory growth as a multiple of the image.
+// Each repeat times the reference and the program back to back (in turn first), so a burst
+// of load hits both alike; the rows take turns repeat by repeat. "repeats" is the least
+// number per row (9 by default); a row whose spread is still above BENCH_SPREAD (0.10)
+// gets more, up to BENCH_MAX_REPEATS (60), while BENCH_MINUTES (30) last. A mode name (or
+// its beginning, e.g. "direct pull") runs only the matching modes.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -260,6 +264,40 @@ double rawLoopback(qint64 bytes)
     return bytes / 1048576.0 / (ms / 1000.0);
 }
 
+// The median of the values and how far the 95 % confidence interval of that median reaches
+// from it, relative to it. The interval runs from the j-th smallest to the j-th largest
+// value, j the largest rank for which fewer than j values lie below the median with a
+// probability of at most 2.5 % (binomial, one half): it holds whatever the distribution.
+struct MedianSpread
+{
+    double median = 0;
+    double spread = 1e9;
+};
+
+MedianSpread medianSpread(std::vector<double> v)
+{
+    MedianSpread out;
+    const int n = int(v.size());
+    if (n == 0)
+        return out;
+    std::sort(v.begin(), v.end());
+    out.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    // P(X <= k) for X ~ Bin(n, 1/2), k = 0, 1, …
+    double term = std::pow(0.5, n), below = 0;
+    int j = 0;
+    for (int k = 0; k < n; ++k) {
+        below += term;
+        if (below > 0.025)
+            break;
+        j = k + 1;
+        term = term * (n - k) / (k + 1);
+    }
+    if (j < 1 || out.median <= 0)
+        return out; // too few values to bound the median
+    out.spread = std::max(out.median - v[j - 1], v[n - j] - out.median) / out.median;
+    return out;
+}
+
 // --- the fake and the program ----------------------------------------------------------------
 
 QProcess g_fake;
@@ -347,7 +385,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "SKIP: %s\n", qPrintable(why));
         return 77;
     }
-    const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     // the direct controller's network is on this namespace's loopback
     if (!runIp({"addr", "add", "192.168.47.1/24", "dev", "lo"})) {
@@ -443,21 +481,13 @@ int main(int argc, char **argv)
     };
 
     printf("raw loopback, one stream: %.0f MB/s\n", rawLoopback(256ll << 20));
-    printf("%-20s %5s %10s %10s %7s %9s %14s\n", "mode", "MiB", "bound MB/s", "prog MB/s", "ratio", "med ratio",
-           "peak growth");
-    // A row's repeats are spread over the run: the modes are gone through in passes, and
-    // within a pass the sizes of a mode take turns. A stretch in which this shared machine
-    // runs one thread slower (a minute of other guests' load, or the fake's thread sharing
-    // a processor with the sender) then falls on a few repeats of many rows, not on every
-    // repeat of one row.
     struct Row
     {
         const Mode *mode;
         int mib;
         QByteArray file;
         QString path;
-        double bestBound = 1e18, bestProgram = 1e18;
-        std::vector<double> ratios;
+        std::vector<double> boundMs, programMs, ratios;
         long growth = 0;
     };
     std::vector<Row> rows;
@@ -473,13 +503,33 @@ int main(int argc, char **argv)
             rows.push_back(std::move(row));
         }
     }
-    const int passes = std::clamp(
-        qEnvironmentVariableIsSet("BENCH_PASSES") ? qEnvironmentVariableIntValue("BENCH_PASSES") : 3, 1, repeats);
-    for (int pass = 0; pass < passes; ++pass) {
-        const int count = repeats / passes + (pass < repeats % passes ? 1 : 0);
+    auto envOr = [](const char *name, double fallback) {
+        bool ok = false;
+        const double v = qEnvironmentVariable(name).toDouble(&ok);
+        return ok && v > 0 ? v : fallback;
+    };
+    const double target = envOr("BENCH_SPREAD", 0.10);
+    const int most = std::max(repeats, int(envOr("BENCH_MAX_REPEATS", 60)));
+    const qint64 budgetMs = qint64(envOr("BENCH_MINUTES", 30) * 60000);
+    auto needsMore = [&](const Row &row) {
+        const int n = int(row.ratios.size());
+        return n < repeats || (n < most && medianSpread(row.ratios).spread > target);
+    };
+    QElapsedTimer budget;
+    budget.start();
+    // Repeat by repeat through the modes, the sizes of a mode taking turns: a stretch in
+    // which this shared machine runs slower falls on one repeat of many rows, not on every
+    // repeat of one row, and within a repeat on the reference and the program alike.
+    for (int turn = 0;; ++turn) {
+        bool any = false;
         for (const Mode &mode : modes) {
-            if (!QString::fromLatin1(mode.name).startsWith(only))
+            std::vector<Row *> due;
+            for (Row &row : rows)
+                if (row.mode == &mode && needsMore(row))
+                    due.push_back(&row);
+            if (due.empty())
                 continue;
+            any = true;
             ask({{"op", "set"}, {"card", 3}, {"values", QJsonObject{{"pullSize", mode.pull}}}});
             if (m->communicationMode() != mode.communication)
                 m->setCommunicationMode(mode.communication);
@@ -492,42 +542,59 @@ int main(int argc, char **argv)
                 while (!m->tcpServer().loggedIn().contains("BCLI") && w.elapsed() < 10000)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             }
-            for (int k = 0; k < count; ++k) {
-                for (Row &row : rows) {
-                    if (row.mode != &mode)
-                        continue;
+            for (Row *row : due) {
+                double boundMs = -1;
+                Run r;
+                auto bound = [&] {
                     ask({{"op", "clear"}});
                     QElapsedTimer t;
                     t.start();
-                    if (!mode.bound(row.file)) {
-                        fprintf(stderr, "%s: the reference sender failed\n", mode.name);
-                        return 1;
-                    }
-                    const double boundMs = t.nsecsElapsed() / 1e6;
-                    row.bestBound = std::min(row.bestBound, boundMs);
+                    if (mode.bound(row->file))
+                        boundMs = t.nsecsElapsed() / 1e6;
+                };
+                auto program = [&] {
                     ask({{"op", "clear"}});
                     m->setTransferImage(QByteArray());
-                    const Run r = mode.program(row.file, row.path);
-                    if (r.ms < 0) {
-                        fprintf(stderr, "%s, %d MiB: the program failed\n", mode.name, row.mib);
-                        return 1;
-                    }
-                    row.bestProgram = std::min(row.bestProgram, r.ms);
-                    row.ratios.push_back(boundMs / r.ms);
-                    row.growth = std::max(row.growth, r.growthKb);
+                    r = mode.program(row->file, row->path);
+                };
+                // in turn first, so that neither side always follows the other's traffic
+                if (turn % 2 == 0) {
+                    bound();
+                    program();
+                } else {
+                    program();
+                    bound();
                 }
+                if (boundMs < 0) {
+                    fprintf(stderr, "%s: the reference sender failed\n", mode.name);
+                    return 1;
+                }
+                if (r.ms < 0) {
+                    fprintf(stderr, "%s, %d MiB: the program failed\n", mode.name, row->mib);
+                    return 1;
+                }
+                row->boundMs.push_back(boundMs);
+                row->programMs.push_back(r.ms);
+                row->ratios.push_back(boundMs / r.ms);
+                row->growth = std::max(row->growth, r.growthKb);
             }
         }
+        if (!any)
+            break;
+        if (budget.elapsed() > budgetMs) {
+            fprintf(stderr, "time budget spent: rows may have fewer repeats than their spread asks\n");
+            break;
+        }
     }
+    printf("%-20s %5s %10s %10s %9s %8s %4s %14s\n", "mode", "MiB", "bound MB/s", "prog MB/s", "med ratio",
+           "spread", "n", "peak growth");
     for (Row &row : rows) {
         const double mb = row.file.size() / 1048576.0;
-        const double boundRate = mb / (row.bestBound / 1000), programRate = mb / (row.bestProgram / 1000);
-        std::sort(row.ratios.begin(), row.ratios.end());
-        const size_t h = row.ratios.size() / 2;
-        const double medianRatio =
-            row.ratios.size() % 2 ? row.ratios[h] : (row.ratios[h - 1] + row.ratios[h]) / 2;
-        printf("%-20s %5d %10.1f %10.1f %7.2f %9.2f %8.2f image\n", row.mode->name, row.mib, boundRate,
-               programRate, programRate / boundRate, medianRatio, row.growth / 1024.0 / mb);
+        const MedianSpread ratio = medianSpread(row.ratios);
+        const double boundRate = mb / (medianSpread(row.boundMs).median / 1000);
+        const double programRate = mb / (medianSpread(row.programMs).median / 1000);
+        printf("%-20s %5d %10.1f %10.1f %9.2f %7.1f%% %4d %8.2f image\n", row.mode->name, row.mib, boundRate,
+               programRate, ratio.median, ratio.spread * 100, int(row.ratios.size()), row.growth / 1024.0 / mb);
     }
     ask({{"op", "quit"}});
     g_fake.waitForFinished(3000);
