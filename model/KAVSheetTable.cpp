@@ -1,37 +1,26 @@
 #include "model/KAVSheetTable.h"
 
-#include <QMutex>
+#include "model/KAVMakerSlot.h"
 
 #include <utility>
 
 namespace {
 
-QMutex &makerLock()
+KAVMakerSlot<KAVSheetTable::Maker> &makerSlot()
 {
-    static QMutex lock;
-    return lock;
-}
-
-KAVSheetTable::Maker &makerSlot()
-{
-    static KAVSheetTable::Maker maker;
-    return maker;
+    static KAVMakerSlot<KAVSheetTable::Maker> slot;
+    return slot;
 }
 
 } // namespace
 
 KAVSheetTable *KAVSheetTable::make(QObject *parent)
 {
-    Maker maker;
-    {
-        QMutexLocker locker(&makerLock());
-        maker = makerSlot();
-    }
+    const Maker maker = makerSlot().get();
     return maker ? maker(parent) : nullptr;
 }
 
 void KAVSheetTable::setMaker(Maker maker)
 {
-    QMutexLocker locker(&makerLock());
-    makerSlot() = std::move(maker);
+    makerSlot().set(std::move(maker));
 }

@@ -1,37 +1,26 @@
 #include "model/KAVVideoSource.h"
 
-#include <QMutex>
+#include "model/KAVMakerSlot.h"
 
 #include <utility>
 
 namespace {
 
-QMutex &makerLock()
+KAVMakerSlot<KAVVideoSource::Maker> &makerSlot()
 {
-    static QMutex lock;
-    return lock;
-}
-
-KAVVideoSource::Maker &makerSlot()
-{
-    static KAVVideoSource::Maker maker;
-    return maker;
+    static KAVMakerSlot<KAVVideoSource::Maker> slot;
+    return slot;
 }
 
 } // namespace
 
 KAVVideoSource *KAVVideoSource::make()
 {
-    Maker maker;
-    {
-        QMutexLocker locker(&makerLock());
-        maker = makerSlot();
-    }
+    const Maker maker = makerSlot().get();
     return maker ? maker() : nullptr;
 }
 
 void KAVVideoSource::setMaker(Maker maker)
 {
-    QMutexLocker locker(&makerLock());
-    makerSlot() = std::move(maker);
+    makerSlot().set(std::move(maker));
 }
