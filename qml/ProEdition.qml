@@ -424,6 +424,8 @@ Item {
             background: Rectangle { color: Theme.controlBackground }
             objectName: "pages"
             interactive: false
+            // the holder has no look of its own: Tab goes straight to the controls of its page
+            activeFocusOnTab: false
             currentIndex: 1
             clip: true
             Layout.fillWidth: true

@@ -347,9 +347,8 @@ TestCase {
         verify(stops.length >= 4, "tab stops: " + stops.length)
         for (var j = 0; j < stops.length; ++j) {
             var c = stops[j]
-            // a focus scope the focus passes through (the editor's page holder) is no control
-            if (!c.activeFocusOnTab)
-                continue
+            // every stop is a control of its own: no invisible holder takes a Tab
+            verify(c.activeFocusOnTab, "stop " + j + " (" + c + ") is a control")
             verify(c.visible && c.width > 0, "stop " + j + " is visible")
             c.forceActiveFocus(Qt.TabFocusReason)
             verify(c.activeFocus)
