@@ -924,39 +924,18 @@ ApplicationWindow {
     }
 
     // --- area kinds and layout templates --------------------------------------------------
-    Popup {
+    KAVMenu {
         id: rectClassPopup
         objectName: "rectClassPopup"
         x: sideX(width, 8)
         y: 40
-        padding: Theme.menuPadding
-        background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: Theme.controlFrameRadius }
-        contentItem: Column {
-            Repeater {
-                model: lmRectClass
-                delegate: Rectangle {
-                    objectName: "rectClass" + index
-                    visible: model.show
-                    width: Theme.menuRowWidth
-                    // kept short so that the whole list fits under the tool bar
-                    height: !model.show ? 0 : (model.cap === "" ? 1 : 32)
-                    color: model.cap === "" ? Theme.menuSeparator : (kindArea.containsMouse ? Theme.menuHover : "transparent")
-                    Text {
-                        anchors { left: parent.left; leftMargin: Theme.innerMargin; verticalCenter: parent.verticalCenter }
-                        text: model.cap
-                        color: Theme.controlText
-                        font.pixelSize: Theme.inputFontSize
-                    }
-                    MouseArea {
-                        id: kindArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        enabled: model.cap !== ""
-                        onClicked: addAreaClicked(index)
-                    }
-                }
-            }
-        }
+        model: lmRectClass
+        rowName: "rectClass"
+        // kept short so that the whole list fits under the tool bar
+        rowHeight: 32
+        // a refused kind leaves the list open behind its message
+        closeOnChoice: false
+        onRowChosen: addAreaClicked(index)
     }
     Popup {
         id: templatePopup

@@ -85,4 +85,76 @@ TestCase {
         else
             verify(menu.visible)
     }
+
+    // From the keyboard: the enabled rows in turn (separator, hidden and disabled rows are
+    // passed over, the ends go round), Enter/Return/Space choose, Escape closes unchosen.
+    function test_keys_data() {
+        return [
+            { tag: "opens on the first row", keys: [], current: 0, types: [] },
+            { tag: "down passes the rows that cannot be chosen", keys: [Qt.Key_Down], current: 4, types: [] },
+            { tag: "down goes round", keys: [Qt.Key_Down, Qt.Key_Down], current: 0, types: [] },
+            { tag: "up goes round", keys: [Qt.Key_Up], current: 4, types: [] },
+            { tag: "end and home", keys: [Qt.Key_End, Qt.Key_Home], current: 0, types: [] },
+            { tag: "end", keys: [Qt.Key_End], current: 4, types: [] },
+            { tag: "return chooses", keys: [Qt.Key_Down, Qt.Key_Return], types: [14], closes: true },
+            { tag: "enter chooses", keys: [Qt.Key_Enter], types: [11], closes: true },
+            { tag: "space chooses", keys: [Qt.Key_End, Qt.Key_Space], types: [14], closes: true },
+            { tag: "escape closes", keys: [Qt.Key_Down, Qt.Key_Escape], types: [], closes: true }
+        ]
+    }
+    function test_keys(d) {
+        var menu = openMenu(listRows)
+        var clicks = createTemporaryObject(spyComp, testCase, { target: menu, signalName: "menuClicked" })
+        for (var i = 0; i < d.keys.length; ++i)
+            keyClick(d.keys[i])
+        compare(clicks.count, d.types.length)
+        for (var j = 0; j < d.types.length; ++j)
+            compare(clicks.signalArguments[j][0], d.types[j])
+        if (d.closes) {
+            tryCompare(menu, "visible", false)
+            return
+        }
+        verify(menu.opened)
+        compare(menu.currentIndex, d.current)
+        // the row the keys are on is marked, and no other
+        for (var r = 0; r < 5; ++r) {
+            var frame = findChild(row(menu, r), "rowFocus")
+            compare(frame.visible, d.keys.length > 0 && r === d.current, "row " + r)
+        }
+    }
+
+    // The marked row is drawn apart from the others.
+    function test_currentRowLooksDifferent() {
+        var menu = openMenu(arrayRows)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Up)
+        compare(menu.currentIndex, 0)
+        wait(30)
+        // the right end of a row holds no text: only the row's own marking can tell them apart
+        var marked = harness.grab(row(menu, 0))
+        var plain = harness.grab(row(menu, 4))
+        verify(marked.width > 10 && marked.height > 10)
+        var differs = false
+        for (var y = 1; y < marked.height - 1 && !differs; y += 3)
+            differs = !Qt.colorEqual(marked.pixel(marked.width - 6, y), plain.pixel(plain.width - 6, y))
+        verify(differs)
+    }
+
+    // A menu taller than the window scrolls to the row the keys reach.
+    function test_keysScrollALongMenu() {
+        var rows = []
+        for (var i = 0; i < 30; ++i)
+            rows.push({ cap: "Row " + i, show: true, enb: true, icon: "", type: i })
+        var menu = openMenu(rows)
+        verify(menu.contentItem.height < 30 * 35)
+        keyClick(Qt.Key_End)
+        var last = row(menu, 29)
+        var flick = menu.contentItem
+        verify(last.y >= flick.contentY && last.y + last.height <= flick.contentY + flick.height + 0.5,
+               "last row at " + last.y + ", view " + flick.contentY + "+" + flick.height)
+        keyClick(Qt.Key_Home)
+        compare(flick.contentY, 0)
+        keyClick(Qt.Key_Return)
+        tryCompare(menu, "visible", false)
+    }
 }

@@ -361,6 +361,59 @@ TestCase {
             verify(differs(focused, plain), "stop " + j + " (" + c + ") looks the same with the focus")
         }
     }
+    // The menus from the keyboard: the opener takes Space, the arrows reach a row, Return
+    // chooses it; Escape closes a menu unchosen and the focus goes back to the window.
+    function keysToRow(menu, pick) {
+        for (var n = 0; n < 40 && !pick(menu.model.get(menu.currentIndex), menu.currentIndex); ++n)
+            keyClick(Qt.Key_Down)
+        verify(pick(menu.model.get(menu.currentIndex), menu.currentIndex), "row reached by the arrows")
+    }
+    function test_menus_by_keys() {
+        win.requestActivate()
+        tryVerify(function () { return win.active })
+        clearAreas()
+        var sys = child("systemMenu", win.contentItem.parent)
+        var adv = child("advancedMenu", win.contentItem.parent)
+        var kinds = child("rectClassPopup", win.contentItem.parent)
+
+        // the add-area kinds: the dial (its row comes after a separator)
+        child("btnAddArea").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        tryCompare(kinds, "opened", true)
+        keysToRow(kinds, function (r, i) { return i === 3 })
+        keyClick(Qt.Key_Return)
+        tryCompare(ledManager, "rectCount", 1)
+        tryCompare(kinds, "visible", false)
+
+        // the gear menu, then its advanced menu, closed by Escape
+        child("btnSettings").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        tryCompare(sys, "opened", true)
+        keysToRow(sys, function (r) { return r.type === 9 })
+        keyClick(Qt.Key_Return)
+        tryCompare(sys, "visible", false)
+        tryCompare(adv, "opened", true)
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_Escape)
+        tryCompare(adv, "visible", false)
+        compare(win.stack.depth, 1)
+        verify(!win.msgDlg.visible)
+        // the keys are the window's again
+        keyClick(Qt.Key_Tab)
+        verify(win.activeFocusItem && win.activeFocusItem.activeFocusOnTab, "Tab after the menu: " + win.activeFocusItem)
+
+        // the gear menu's About row by keys
+        child("btnSettings").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Enter)
+        tryCompare(sys, "opened", true)
+        keysToRow(sys, function (r) { return r.type === 12 })
+        keyClick(Qt.Key_Space)
+        tryCompare(win.stack, "depth", 2)
+        compare(win.stack.currentItem.objectName, "aboutPage")
+        tryCompare(win.stack, "busy", false)
+        keyClick(Qt.Key_Escape)
+        tryCompare(win.stack, "depth", 1)
+    }
     function test_escape_leaves_a_page_data() {
         return [
             { tag: "About", row: 12, page: "aboutPage" },
