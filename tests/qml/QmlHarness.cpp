@@ -140,7 +140,24 @@ private:
 
 // --- the harness object -----------------------------------------------------------------
 
-QmlHarness::QmlHarness(QQmlEngine *engine) : QObject(engine) {}
+QmlHarness::QmlHarness(QQmlEngine *engine) : QObject(engine), m_engine(engine) {}
+
+void QmlHarness::makeManager()
+{
+    m_manager = new LEDManager(qobject_cast<QApplication *>(QCoreApplication::instance()), m_engine,
+                               KAVLanguages::kEnglish, this);
+    m_manager->setStartupTranslator(&m_translator);
+    m_manager->setQuitAction([this] { ++m_quitCount; });
+    m_engine->rootContext()->setContextProperty(QStringLiteral("ledManager"), m_manager);
+}
+
+void QmlHarness::restartProgram()
+{
+    // what the program leaves when it ends: its destructor saves as the process's end does
+    delete m_manager;
+    m_manager = nullptr;
+    makeManager();
+}
 
 QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
 {
@@ -162,11 +179,7 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
     if (harness->m_translator.load(KAVLanguages::translationFile(language)))
         QCoreApplication::installTranslator(&harness->m_translator);
 
-    harness->m_manager = new LEDManager(qobject_cast<QApplication *>(QCoreApplication::instance()),
-                                        engine, language, harness);
-    harness->m_manager->setStartupTranslator(&harness->m_translator);
-    harness->m_manager->setQuitAction([harness] { ++harness->m_quitCount; });
-    engine->rootContext()->setContextProperty(QStringLiteral("ledManager"), harness->m_manager);
+    harness->makeManager();
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), harness);
 
     harness->m_provider = new HarnessImageProvider;

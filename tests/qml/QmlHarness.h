@@ -139,6 +139,11 @@ public:
 
     // How often exitApplication tried to end the process.
     Q_INVOKABLE int quitCount() const { return m_quitCount; }
+    // The program as it is after it ended and started again: the LEDManager goes (saving
+    // as at the end of the process) and a new one, reading the settings and files the
+    // first left, takes its place as "ledManager". The windows are the caller's to destroy
+    // first and make again.
+    Q_INVOKABLE void restartProgram();
 
     // A fake controller card (tests/support/FakeCard) for the rest of the test file, or until
     // stopped; its log entries that came in on a transport ("direct", "lan", "udp").
@@ -193,6 +198,9 @@ public slots:
 
 private:
     explicit QmlHarness(QQmlEngine *engine);
+    void makeManager();
+
+    QQmlEngine *m_engine = nullptr;
 
     LEDManager *m_manager = nullptr;
     HarnessImageProvider *m_provider = nullptr; // owned by the engine

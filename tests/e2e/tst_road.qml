@@ -1,0 +1,505 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+// harness: first-run
+
+// The operator's road as a new user walks it, from the first start to a screen on the card:
+// the program's start-up document on the X server, driven only by mouse and keyboard at the
+// places its items hold (lists are scrolled with the wheel). Agree; make a 192 x 64
+// full-colour screen on the local network; add a program with a caption (text, size,
+// colour, effect), a date, a dial and a picture, moving between them by the area buttons
+// and the canvas; save it under a name; quit and start again; open it from the list; send
+// it to a fake card on the local network (the password asked for on the way).
+//
+// SORVANE_E2E_SHOTS=<folder> keeps a picture of the window at each step, and one of the
+// window as it stood when a step failed.
+TestCase {
+    id: test
+    name: "OperatorRoad"
+
+    property var start: null
+    property var win: null
+    readonly property string shots: harness.environment("SORVANE_E2E_SHOTS")
+    property int shotCount: 0
+    property real lastClick: 0
+
+    // one card on the local network: the program at 10.47.0.2, the card at .1
+    readonly property string cards: JSON.stringify({ cards: [
+        { address: "10.47.0.1", number: "A1B2C3", name: "Hall", networkPassword: "pw1",
+          statusInterval: 0.2, walkPlayData: true } ] })
+
+    function tr(context, key) { return qsTranslate(context, key) }
+
+    // --- pieces of the window ---------------------------------------------------------------
+    function overlay() { return win.contentItem.parent }
+    function find(name, from) {
+        var c = findChild(from || overlay(), name)
+        if (!c) c = findChild(win.contentItem, name)
+        return c
+    }
+    function child(name, from) {
+        var c = null
+        tryVerify(function () { c = find(name, from); return c !== null }, 5000, name)
+        return c
+    }
+    // Scrolls the flickables around item with the wheel until it is in sight.
+    function reveal(item) {
+        var f = item.parent
+        while (f && (f.contentY === undefined || f.contentItem === undefined || f.flicking === undefined))
+            f = f.parent
+        if (!f || !f.interactive)
+            return
+        for (var n = 0; n < 60; ++n) {
+            var y = item.mapToItem(f, 0, 0).y
+            if (y >= 0 && y + item.height <= f.height)
+                break
+            mouseWheel(f, f.width / 2, f.height / 2, 0, y < 0 ? 120 : -120)
+            wait(30)
+        }
+        reveal(f)
+    }
+    function click(item, x, y) {
+        verify(item, "an item to click")
+        tryVerify(function () { return item.visible && item.enabled }, 5000, item.objectName + " usable")
+        reveal(item)
+        waitForRendering(item, 300)
+        // two clicks closer than a double click would be one double click
+        var since = Date.now() - lastClick
+        if (since < Qt.styleHints.mouseDoubleClickInterval + 50)
+            wait(Qt.styleHints.mouseDoubleClickInterval + 50 - since)
+        if (x === undefined) mouseClick(item)
+        else mouseClick(item, x, y)
+        lastClick = Date.now()
+        wait(0)
+    }
+    function clickNamed(name, from) { click(child(name, from)) }
+    function typeText(text) {
+        for (var i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+    // A field: a click in it, all selected and replaced by typing.
+    function typeInto(field, text) {
+        click(field)
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Delete)
+        typeText(text)
+    }
+    // A menu's row of that type (its model a list model or a plain list).
+    function menuRow(menu, type) {
+        var n = menu.model.count !== undefined ? menu.model.count : menu.model.length
+        for (var i = 0; i < n; ++i) {
+            var e = menu.model.get ? menu.model.get(i) : menu.model[i]
+            if (e.type === type && e.cap !== "")
+                return child("menuRow" + i, menu.contentItem)
+        }
+        verify(false, "a row of type " + type + " in " + menu.objectName)
+    }
+    function systemMenu(type) {
+        clickNamed("btnSettings")
+        var menu = child("systemMenu")
+        tryCompare(menu, "opened", true)
+        click(menuRow(menu, type))
+    }
+    // A wheel turn over a list, and the wait until it stands still again.
+    function wheelList(list, up) {
+        mouseWheel(list, list.width / 2, list.height / 2, 0, up ? 120 : -120)
+        tryCompare(list, "moving", false, 3000)
+    }
+    // The entry of a list's popup whose text is text, scrolled to with the wheel and clicked.
+    function chooseInCombo(combo, text) {
+        var index = combo.find(text)
+        verify(index >= 0, text + " in " + combo.objectName)
+        click(combo)
+        tryCompare(combo.popup, "opened", true)
+        var list = combo.popup.contentItem
+        tryCompare(list, "moving", false, 3000)
+        var entry = null
+        for (var n = 0; n < 120; ++n) {
+            entry = list.itemAtIndex(index)
+            if (entry) {
+                var top = entry.mapToItem(list, 0, 0).y
+                if (top >= 0 && top + entry.height <= list.height)
+                    break
+                wheelList(list, top < 0)
+            } else {
+                wheelList(list, list.indexAt(1, list.contentY + 1) > index)
+            }
+        }
+        verify(entry, "entry " + text)
+        waitForRendering(entry, 300)
+        mouseClick(entry)
+        tryCompare(combo.popup, "visible", false)
+        tryCompare(combo, "currentIndex", index)
+    }
+    // The loaded property panel of the current area (its popups are found from it).
+    function panel() {
+        var p = null
+        tryVerify(function () { p = child("typePanel").item; return p !== null }, 5000, "a panel")
+        return p
+    }
+    function panelList(name) {
+        var row = child(name, child("typePanel"))
+        return findChild(row, "propertyBox") || findChild(row, "fontBox") || row
+    }
+    function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
+    function closeDialog() {
+        clickNamed("dlgFirst", win.msgDlg.contentItem)
+        tryCompare(win.msgDlg, "visible", false)
+    }
+    // A question opened by the last step is answered Yes.
+    function yesIfAsked() {
+        wait(100)
+        if (win.msgDlg.opened && win.msgDlg.showNo)
+            closeDialog()
+    }
+    function shot(name) {
+        if (shots === "")
+            return
+        wait(150)
+        var image = harness.grab(overlay())
+        verify(image, "grab " + name)
+        shotCount += 1
+        verify(image.save(shots + "/" + ("0" + shotCount).slice(-2) + "_" + name + ".png"), name)
+    }
+    function startProgram() {
+        var c = Qt.createComponent("qrc:/winMain.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        start = c.createObject(null)
+        verify(start)
+        tryVerify(function () { return start.loader.status === Loader.Ready }, 20000, "the main window loads")
+        win = start.loader.item
+        tryCompare(start.splash, "visible", false)
+        tryCompare(win, "visible", true)
+        win.requestActivate()
+        tryVerify(function () { return win.active }, 5000, "the window takes the keyboard")
+        waitForRendering(win.contentItem)
+    }
+    function programsDrawer() {
+        clickNamed("btnPrograms")
+        var drawer = child("drawer")
+        tryCompare(drawer, "position", 1)
+        return drawer
+    }
+    function closeDrawer(drawer) {
+        // a click beside the drawer closes it
+        mouseClick(win.contentItem, win.width - 20, win.height / 2)
+        tryCompare(drawer, "position", 0)
+        tryCompare(drawer, "visible", false)
+    }
+    function savedPath(name) {
+        var folder = ledManager.localSavedPath()
+        return folder + (folder.charAt(folder.length - 1) === "/" ? "" : "/") + name
+    }
+    function saveAs(name) {
+        var drawer = programsDrawer()
+        clickNamed("footSave", drawer.contentItem)
+        var pop = child("savePopup")
+        tryCompare(pop, "opened", true)
+        typeInto(child("saveName", pop.contentItem), name)
+        shot("save_" + name)
+        clickNamed("savePopupOk", pop.contentItem)
+        tryCompare(pop, "visible", false)
+        closeDrawer(drawer)
+        tryVerify(function () { return harness.readTextFile(savedPath(name + ".prjg")) !== "" }, 5000, name + " saved")
+    }
+    // An area of that kind from the tool bar's add button; false when the program refuses it
+    // (its message stays open).
+    function areaKind(type) {
+        var count = ledManager.rectCount
+        clickNamed("btnAddArea")
+        var pop = child("rectClassPopup")
+        tryCompare(pop, "opened", true)
+        var row = -1
+        for (var i = 0; i < win.lmRectClass.count; ++i)
+            if (win.lmRectClass.get(i).type === type && win.lmRectClass.get(i).show) { row = i; break }
+        verify(row >= 0, "area kind " + type)
+        click(child("rectClass" + row, pop.contentItem))
+        tryCompare(pop, "visible", false)
+        tryVerify(function () { return ledManager.rectCount === count + 1 || win.msgDlg.opened }, 5000,
+                  "the area is added or refused")
+        if (ledManager.rectCount === count)
+            return false
+        // a split of the program may be offered: the first arrangement shown is taken
+        var split = findChild(win.stack.currentItem, "splitPopup")
+        if (split && split.visible) {
+            tryCompare(split, "opened", true)
+            shot("split_offer_" + type)
+            var first = win.stack.currentItem.splitOrder[0]
+            var thumb = child("splitThumb" + first, split.contentItem)
+            click(thumb)
+            tryCompare(split, "visible", false)
+        }
+        return true
+    }
+    function slotOfType(type) {
+        for (var i = 0; i < ledManager.maxRectCount; ++i) {
+            var b = find("areaButton" + i)
+            if (b && b.visible && ledManager.hasRect(i)) {
+                click(b, 20, b.height / 2)
+                if (ledManager.rectType === type) return i
+            }
+        }
+        return -1
+    }
+    function panelSource() { return String(child("typePanel").source).replace("qrc:/", "") }
+    function received(command) {
+        return harness.fakeCardReceived("lan").filter(function (e) { return e.command === command })
+    }
+    // The screen of a saved project as the project-file peer reads it.
+    function savedScreen(file) {
+        var out = harness.runPeer("project.py", [file])
+        verify(out !== "FAILED", file)
+        var cur = JSON.parse(out).screens.filter(function (s) { return s.current })
+        verify(cur.length >= 1, file)
+        return cur[0]
+    }
+
+    // --- the road -------------------------------------------------------------------------
+    function initTestCase() {
+        verify(harness.startFakeCard(cards, "rd", ["10.47.0.2/24"]))
+        harness.answerFileChooser([harness.makePicture("road.png", 48, 48, "#ffaa00")])
+        startProgram()
+    }
+    // the window as it stood when a step failed (the result object is Quick Test's own)
+    function cleanup() {
+        if (qtest_results.failed && win)
+            shot("failed")
+    }
+    function cleanupTestCase() {
+        harness.stopFakeCard()
+        if (start) start.destroy()
+    }
+
+    function test_01_agree() {
+        var welcome = child("welcomePopup")
+        tryCompare(welcome, "opened", true)
+        shot("welcome")
+        clickNamed("welcomeAgree", welcome.contentItem)
+        tryCompare(welcome, "visible", false)
+        compare(harness.quitCount(), 0)
+    }
+
+    // The screen parameters and the communication mode on the settings page.
+    function test_02_screen() {
+        systemMenu(0)
+        var page = null
+        tryVerify(function () { page = win.stack.currentItem; return page && page.objectName === "settingPage" })
+        tryCompare(win.stack, "busy", false)
+        waitForRendering(page, 300)
+        chooseInCombo(child("colorCombo", page), tr("Setting", "AllColor"))
+        yesIfAsked()
+        chooseInCombo(child("widthCombo", page), "192")
+        yesIfAsked()
+        chooseInCombo(child("heightCombo", page), "64")
+        yesIfAsked()
+        chooseInCombo(child("commModeCombo", page), child("commModeCombo", page).textAt(1))
+        yesIfAsked()
+        clickNamed("lanAuto", page)
+        shot("settings")
+        clickNamed("btnBack")
+        tryCompare(win.stack, "depth", 1)
+        tryCompare(win.stack, "busy", false)
+        compare([ledManager.screenWidth, ledManager.screenHeight, ledManager.colorType, ledManager.communicationMode],
+                [192, 64, 1, 1])
+    }
+
+    // A new program, chosen in the drawer; it starts with a caption area.
+    function test_03_program() {
+        var drawer = programsDrawer()
+        var before = win.lmProgramList.count
+        clickNamed("footAdd", drawer.contentItem)
+        var add = child("addMenu")
+        tryCompare(add, "opened", true)
+        click(menuRow(add, 0))
+        tryCompare(win.lmProgramList, "count", before + 1)
+        clickNamed("programText" + before, drawer.contentItem)
+        tryCompare(ledManager, "programIndex", before)
+        shot("program_added")
+        closeDrawer(drawer)
+        compare(ledManager.rectCount, 1)
+        compare(ledManager.rectType, 0)
+    }
+
+    // The caption: its text typed, its size, colour and effect chosen.
+    function test_04_caption() {
+        // the new program's caption is chosen in the canvas
+        var area = child("area0", child("canvas"))
+        click(area, area.width / 2, area.height / 2)
+        tryCompare(win.stack.currentItem, "curIdx", 0)
+        compare(panelSource(), "CaptionProperty.qml")
+        clickNamed("textRow0", child("typePanel"))
+        clickNamed("editText", child("typePanel"))
+        var pop = child("textPopup", panel())
+        tryCompare(pop, "opened", true)
+        typeInto(child("editArea", pop.contentItem), "Hello road")
+        shot("caption_text")
+        clickNamed("saveText", pop.contentItem)
+        tryCompare(pop, "visible", false)
+        compare(ledManager.infoContent, "Hello road")
+
+        chooseInCombo(panelList("fontSize"), "24")
+        compare(ledManager.infoFontSize, panelList("fontSize").currentIndex)
+        clickNamed("textColour", child("typePanel"))
+        var picker = child("colorPicker")
+        tryCompare(picker, "opened", true)
+        clickNamed("swatch1", picker.contentItem)
+        compare(String(ledManager.infoColor).toLowerCase(), "#00ff00")
+        // the picker stays for more picks; its cross closes it
+        shot("caption_colour")
+        clickNamed("pickerClose", picker.contentItem)
+        tryCompare(picker, "visible", false)
+        chooseInCombo(panelList("effect"), tr("PanelLists", "Curtain_Left"))
+        compare(ledManager.infoShowStyle, 5)
+        shot("caption_done")
+    }
+
+    // A date beside the caption: the screen has room for one once the caption gives up half.
+    function test_05_date() {
+        if (!areaKind(3)) {
+            shot("date_refused")
+            closeDialog()
+            skip("the date area is refused on this screen; the road goes on without it")
+        }
+        compare(ledManager.rectType, 3)
+        compare(panelSource(), "DateProperty.qml")
+        shot("date_added")
+    }
+
+    // A dial and a picture; the area buttons and the canvas bring up each one's panel.
+    function test_06_areas() {
+        var before = ledManager.rectCount
+        // a chosen division makes the first area current again: the new one is chosen by its button
+        verify(areaKind(2), "the dial is added")
+        verify(slotOfType(2) >= 0, "the dial's button")
+        compare(panelSource(), "DialProperty.qml")
+        verify(areaKind(1), "the picture area is added")
+        verify(slotOfType(1) >= 0, "the picture's button")
+        compare(panelSource(), "ImageProperty.qml")
+        clickNamed("addPicture", panel())
+        tryVerify(function () { return find("picture0", panel()) !== null }, 5000, "the picture listed")
+        shot("picture_added")
+        compare(ledManager.rectCount, before + 2)
+
+        var want = { 0: "CaptionProperty.qml", 1: "ImageProperty.qml", 2: "DialProperty.qml", 3: "DateProperty.qml" }
+        var types = [0, 1, 2]
+        if (before > 1) types.push(3)
+        // the buttons
+        for (var t = 0; t < types.length; ++t) {
+            var slot = slotOfType(types[t])
+            verify(slot >= 0, "an area of type " + types[t])
+            compare(panelSource(), want[types[t]], "button of the type " + types[t] + " area")
+            shot("button_" + want[types[t]].replace(".qml", ""))
+        }
+        // the canvas
+        var canvas = child("canvas")
+        for (var s = 0; s < ledManager.maxRectCount; ++s) {
+            var area = find("area" + s, canvas)
+            if (!area || !area.visible || !ledManager.hasRect(s)) continue
+            click(area, Math.min(area.width / 2, 6), area.height / 2)
+            tryCompare(win.stack.currentItem, "curIdx", s)
+            compare(panelSource(), want[ledManager.rectType], "canvas area " + s)
+        }
+        shot("areas")
+    }
+
+    function test_07_save() {
+        saveAs("road")
+        // the file holds both programs; the new one with the caption as typed, a dial and a picture
+        var screen = savedScreen(savedPath("road.prjg"))
+        compare(screen.programs.length, 2)
+        var rects = screen.programs[1].rects
+        var types = rects.map(function (r) { return r.type }).sort()
+        compare(types, ledManager.rectCount === 4 ? [0, 1, 2, 3] : [0, 1, 2])
+        var caption = rects.filter(function (r) { return r.type === 0 })[0]
+        verify(caption.items[0].indexOf("Hello road") >= 0, caption.items[0])
+        for (var i = 0; i < rects.length; ++i) {
+            var g = rects[i].rect
+            verify(g[0] >= 0 && g[1] >= 0 && g[0] + g[2] <= 192 && g[1] + g[3] <= 64, JSON.stringify(g))
+        }
+    }
+
+    // Quit through the menu, start again: the project is opened from the list it shows.
+    function test_08_quitStartOpen() {
+        var quits = harness.quitCount()
+        systemMenu(14)
+        tryCompare(win.msgDlg, "opened", true)
+        closeDialog()
+        compare(harness.quitCount(), quits + 1)
+        start.destroy()
+        start = null
+        win = null
+        wait(50)
+        harness.restartProgram()
+        startProgram()
+        verify(!child("welcomePopup").opened)
+        shot("started_again")
+
+        var drawer = programsDrawer()
+        clickNamed("footOpen", drawer.contentItem)
+        var open = child("openPopup")
+        tryCompare(open, "opened", true)
+        var at = -1
+        for (var i = 0; i < win.lmSavedFiles.count; ++i)
+            if (win.lmSavedFiles.get(i).val === "road.prjg") at = i
+        verify(at >= 0, "road.prjg listed")
+        var row = child("savedFile" + at, open.contentItem)
+        click(row)
+        compare(open.chosen, at)
+        shot("open_list")
+        clickNamed("openPopupOk", open.contentItem)
+        tryCompare(open, "visible", false)
+        closeDrawer(drawer)
+        compare([ledManager.screenWidth, ledManager.screenHeight, ledManager.colorType], [192, 64, 1])
+        shot("opened")
+    }
+
+    // The send: first without the card's password (the chooser says so), then with it given
+    // through the row's link (the service code first).
+    function test_09_send() {
+        compare(ledManager.communicationMode, 1)
+        // the card reports itself after the start; the tool bar counts it
+        tryVerify(function () { return /1$/.test(child("btnFind").text) }, 20000, "one controller on line")
+        clickNamed("btnSend")
+        var chooser = child("clientChooser")
+        tryCompare(chooser, "opened", true)
+        var r = -1
+        tryVerify(function () { r = chooser.rowOf("A1B2C3"); return r >= 0 && chooser.clients.get(r).ol === 1 }, 20000, "Hall on line")
+        shot("chooser")
+        harness.clearFakeCard()
+        clickNamed("clientOk", chooser.contentItem)
+        tryCompare(win.msgDlg, "opened", true)
+        verify(dialogText().indexOf(tr("ClientChooser", "NoClientToSend")) === 0, dialogText())
+        shot("send_needs_password")
+        closeDialog()
+        compare(received("data").length, 0)
+
+        // the row's link: the service code, then the card's password
+        clickNamed("clientPwdLink" + r, chooser.contentItem)
+        var service = win.commands.service
+        tryCompare(service, "opened", true)
+        typeInto(child("servicePopupField", service.contentItem), "462")
+        clickNamed("servicePopupOk", service.contentItem)
+        var pwd = chooser.networkPwdPopup
+        tryCompare(pwd, "opened", true)
+        typeInto(child("networkPwd", pwd.contentItem), "pw1")
+        shot("card_password")
+        clickNamed("networkPwdPopupOk", pwd.contentItem)
+        tryCompare(pwd, "visible", false)
+        tryVerify(function () { return !child("clientPwdLink" + r, chooser.contentItem).visible }, 5000, "the link goes")
+
+        clickNamed("clientOk", chooser.contentItem)
+        tryCompare(chooser, "visible", false)
+        tryVerify(function () { return received("data").length > 0 }, 30000, "the card takes the play data")
+        compare(received("data")[0].verdict, "ok")
+        compare(received("data")[0].walk, "ok", "the play-data reader reads what the card took")
+        compare(received("data")[0].names[1], "A1B2C3")
+        // the list, opened again, tells how it went
+        clickNamed("btnFind")
+        tryCompare(chooser, "opened", true)
+        tryVerify(function () { return chooser.clients.get(chooser.rowOf("A1B2C3")).status === tr("LEDManager", "SendSuccess") },
+                  30000, "the row reports the send")
+        shot("sent")
+        chooser.finish()
+        tryCompare(chooser, "visible", false)
+    }
+}
