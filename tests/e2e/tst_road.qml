@@ -203,7 +203,7 @@ TestCase {
         tryVerify(function () { return harness.readTextFile(savedPath(name + ".prjg")) !== "" }, 5000, name + " saved")
     }
     // An area of that kind from the tool bar's add button; false when the program refuses it
-    // (its message stays open).
+    // (its message and the list of kinds stay open).
     function areaKind(type) {
         var count = ledManager.rectCount
         clickNamed("btnAddArea")
@@ -214,11 +214,12 @@ TestCase {
             if (win.lmRectClass.get(i).type === type && win.lmRectClass.get(i).show) { row = i; break }
         verify(row >= 0, "area kind " + type)
         click(child("rectClass" + row, pop.contentItem))
-        tryCompare(pop, "visible", false)
         tryVerify(function () { return ledManager.rectCount === count + 1 || win.msgDlg.opened }, 5000,
                   "the area is added or refused")
+        // a refused kind leaves the list open behind its message
         if (ledManager.rectCount === count)
             return false
+        tryCompare(pop, "visible", false)
         // a split of the program may be offered: the first arrangement shown is taken
         var split = findChild(win.stack.currentItem, "splitPopup")
         if (split && split.visible) {
@@ -358,6 +359,8 @@ TestCase {
         if (!areaKind(3)) {
             shot("date_refused")
             closeDialog()
+            if (child("rectClassPopup").visible) keyClick(Qt.Key_Escape)
+            tryCompare(child("rectClassPopup"), "visible", false)
             skip("the date area is refused on this screen; the road goes on without it")
         }
         compare(ledManager.rectType, 3)
