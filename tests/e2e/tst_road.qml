@@ -28,6 +28,16 @@ TestCase {
         { address: "10.47.0.1", number: "A1B2C3", name: "Hall", networkPassword: "pw1",
           statusInterval: 0.2, walkPlayData: true } ] })
 
+    // the card of the second pass: a client of the program's server at 10.48.0.2
+    readonly property string serverCards: JSON.stringify({ cards: [
+        { address: "10.48.0.1", number: "5E7A11", name: "Gate", server: "10.48.0.2:36998",
+          heartbeatSeconds: 1, statusInterval: 0.2, walkPlayData: true } ] })
+    // the cloud account with one device
+    readonly property var cloud: ({
+        accounts: [{ code: "u1", password: "pw", id: 4660 }],
+        devices: [{ number: 101, text1: "Roof", text2: "101", text3: "1-16-192-64", cardCode: 37,
+                    version: [18, 5], online: 1 }] })
+
     function tr(context, key) { return qsTranslate(context, key) }
 
     // --- pieces of the window ---------------------------------------------------------------
@@ -243,8 +253,8 @@ TestCase {
         return -1
     }
     function panelSource() { return String(child("typePanel").source).replace("qrc:/", "") }
-    function received(command) {
-        return harness.fakeCardReceived("lan").filter(function (e) { return e.command === command })
+    function received(command, transport) {
+        return harness.fakeCardReceived(transport || "lan").filter(function (e) { return e.command === command })
     }
     // The screen of a saved project as the project-file peer reads it.
     function savedScreen(file) {
@@ -267,6 +277,7 @@ TestCase {
             shot("failed")
     }
     function cleanupTestCase() {
+        harness.stopFakeCloud()
         harness.stopFakeCard()
         if (start) start.destroy()
     }
@@ -502,7 +513,97 @@ TestCase {
         tryVerify(function () { return chooser.clients.get(chooser.rowOf("A1B2C3")).status === tr("LEDManager", "SendSuccess") },
                   30000, "the row reports the send")
         shot("sent")
-        chooser.finish()
+        clickNamed("clientCancel", chooser.contentItem)
         tryCompare(chooser, "visible", false)
+    }
+
+    // --- the second pass: the same send with the card as a client of the program's server,
+    // and through the cloud ---------------------------------------------------------------
+
+    // The settings page's communication mode, and back to the editor.
+    function chooseCommunication(mode) {
+        systemMenu(0)
+        var page = null
+        tryVerify(function () { page = win.stack.currentItem; return page && page.objectName === "settingPage" })
+        tryCompare(win.stack, "busy", false)
+        waitForRendering(page, 300)
+        var combo = child("commModeCombo", page)
+        chooseInCombo(combo, combo.textAt(mode))
+        shot("settings_mode" + mode)
+        clickNamed("btnBack")
+        yesIfAsked()
+        tryCompare(win.stack, "depth", 1)
+        tryCompare(win.stack, "busy", false)
+        tryCompare(ledManager, "communicationMode", mode)
+    }
+    // The list of the send, the row of number ticked alone; Send; the list closes.
+    function sendTo(number) {
+        clickNamed("btnSend")
+        var chooser = child("clientChooser")
+        tryCompare(chooser, "opened", true, 10000)
+        var r = -1
+        tryVerify(function () { r = chooser.rowOf(number); return r >= 0 && chooser.clients.get(r).ol === 1 }, 20000, number + " on line")
+        for (var i = 0; i < chooser.clients.count; ++i) {
+            var ticked = chooser.clients.get(i).chk
+            if (ticked !== (i === r)) click(child("clientCheck" + i, chooser.contentItem))
+        }
+        shot("chooser_mode" + ledManager.communicationMode)
+        clickNamed("clientOk", chooser.contentItem)
+        tryCompare(chooser, "visible", false)
+        return chooser
+    }
+    // The list, opened again, tells how the send went.
+    function listShows(number, status) {
+        clickNamed("btnFind")
+        var chooser = child("clientChooser")
+        tryCompare(chooser, "opened", true)
+        tryVerify(function () { var r = chooser.rowOf(number); return r >= 0 && chooser.clients.get(r).status === status },
+                  30000, number + " reports " + status)
+        shot("sent_mode" + ledManager.communicationMode)
+        clickNamed("clientCancel", chooser.contentItem)
+        tryCompare(chooser, "visible", false)
+    }
+
+    // Local server: the card of the gate connects to the program and takes the data there.
+    function test_10_serverSend() {
+        harness.stopFakeCard()
+        verify(harness.startFakeCard(serverCards, "rs", ["10.48.0.2/24"]))
+        chooseCommunication(2)
+        tryVerify(function () { return child("btnFind").text.indexOf("(1/1)") >= 0 }, 20000, "the gate's card logs in")
+        sendTo("5E7A11")
+        tryVerify(function () { return received("data", "client").length > 0 }, 30000, "the card takes the play data")
+        compare(received("data", "client")[0].verdict, "ok")
+        compare(received("data", "client")[0].walk, "ok", "the play-data reader reads what the card took")
+        listShows("5E7A11", tr("LEDManager", "SendSuccess"))
+    }
+
+    // Cloud: the login asked as the mode is chosen shows the account's devices; the send
+    // goes to the one chosen, uploaded to the cloud.
+    function test_11_cloudSend() {
+        if (!harness.startFakeCloud(JSON.stringify(cloud)))
+            skip("no private network for the fake cloud")
+        chooseCommunication(3)
+        var login = child("popCloudLogin")
+        tryCompare(login, "opened", true, 10000)
+        typeInto(child("textInput", child("cloudUser", login.contentItem)), "u1")
+        typeInto(child("passwordInput", child("cloudPassword", login.contentItem)), "pw")
+        shot("cloud_login")
+        clickNamed("popCloudLoginOk", login.contentItem)
+        tryCompare(ledManager, "cloudStatus", 2, 10000)
+        tryCompare(login, "visible", false)
+        var chooser = child("clientChooser")
+        tryCompare(chooser, "opened", true, 10000)
+        tryVerify(function () { return chooser.rowOf("101") >= 0 }, 10000, "the account's device listed")
+        shot("cloud_devices")
+        clickNamed("clientCancel", chooser.contentItem)
+        tryCompare(chooser, "visible", false)
+
+        sendTo("101")
+        var uploads = []
+        tryVerify(function () { uploads = harness.fakeCloudReceived("UploadData"); return uploads.length > 0 }, 30000, "the upload")
+        compare(uploads[0].devices, [101])
+        verify(uploads[0].dataLength > 0)
+        compare(harness.fakeCloudProblems(), [])
+        listShows("101", tr("LEDManager", "UploadSuccess"))
     }
 }
