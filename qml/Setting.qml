@@ -27,6 +27,12 @@ Rectangle {
     property bool userDefaultServer: false
     property bool extIOSupported: false
 
+    // the scan box's height: one line or two of its description
+    property real scanBoxHeight: -1
+    function fitScanBox() {
+        var lines = scanLines.height + cbScan.topPadding + cbScan.bottomPadding
+        scanBoxHeight = Math.max(cbScan.implicitBackgroundHeight, scanLines.lineCount > 1 ? lines + 6 : lines)
+    }
     readonly property bool editable: !bScanning && !ledManager.screenSettingLock
     readonly property bool rotated: ledManager.screenRotate % 2 === 1
     readonly property int shownWidth: rotated ? ledManager.screenHeight : ledManager.screenWidth
@@ -339,6 +345,24 @@ Rectangle {
                 model: ledManager.allScanDesc
                 currentIndex: ledManager.screenScan
                 displayText: ledManager.screenCurrentScanDesc
+                // a long description takes a second line (the height follows the measure below)
+                Layout.preferredHeight: page.scanBoxHeight
+                implicitHeight: implicitBackgroundHeight
+                contentItem: Text {
+                    objectName: "scanText"
+                    leftPadding: cbScan.mirrored ? 1 : 12
+                    rightPadding: cbScan.mirrored ? 12 : 1
+                    text: cbScan.displayText
+                    font: cbScan.font
+                    color: cbScan.palette.buttonText
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                // a description longer still is whole in the tip
+                ToolTip.visible: hovered && cbScan.contentItem.truncated
+                ToolTip.text: displayText
                 delegate: ItemDelegate {
                     width: cbScan.width
                     highlighted: cbScan.highlightedIndex === index
@@ -596,6 +620,20 @@ Rectangle {
                     font.pixelSize: Theme.fontSize
                 }
             }
+        }
+
+        // the scan description laid out as its box shows it, out of the form
+        // (the box's height is set after the form's layout settled, never within it: the form's
+        // height would depend on itself)
+        Text {
+            id: scanLines
+            visible: false
+            width: cbScan.availableWidth - cbScan.contentItem.leftPadding - cbScan.contentItem.rightPadding
+            text: cbScan.displayText
+            font: cbScan.font
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            onHeightChanged: Qt.callLater(page.fitScanBox)
         }
     }
 

@@ -9,7 +9,9 @@ Item {
     width: 1024
     height: 768
 
-    StackView { id: stack; anchors.fill: parent }
+    // narrowed by a test for a small window
+    property int pageWidth: width
+    StackView { id: stack; width: root.pageWidth; height: parent.height }
 
     SignalSpy { id: messages; target: ledManager; signalName: "showMsgCalled" }
     SignalSpy { id: backs; target: ledManager; signalName: "backPressed" }
@@ -536,6 +538,52 @@ Item {
             choose("commModeCombo", 3)
             compare(page.curCommMode, 3)
             verify(!child("lanStatic").visible)
+        }
+
+        // In a page 800 wide a scan description is whole in its box: on two lines where one is
+        // too short, inside the box; one longer still ends in "…" with the whole text in its tip.
+        // (Every description of the card in this language, and long ones as other languages
+        // write them.)
+        function checkScanBox(combo, what) {
+            var text = combo.contentItem
+            // the box takes the lines' height once the form has settled
+            tryVerify(function () { return text.contentHeight <= combo.height - combo.topPadding - combo.bottomPadding + 0.5 },
+                      1000, what + ": " + text.contentHeight + " high in " + combo.height)
+            verify(text.contentWidth <= text.width - text.leftPadding - text.rightPadding + 0.5,
+                   what + ": " + text.contentWidth + " wide in " + text.width)
+            return text
+        }
+        function test_scanDescriptionFitsItsBox_data() {
+            return [
+                { tag: "German", lines: 2, cut: false,
+                  text: "2:1/16-Scan, 32x16-Einheit, einfarbig, Z-förmig, 4 Zeilen, 5958-Decoder" },
+                { tag: "Russian", lines: 2, cut: false,
+                  text: "2:1/16 сканирование, модуль 32x16, одноцветный, Z-образная разводка, 4 строки, дешифратор 5958" },
+                { tag: "longer than two lines", lines: 2, cut: true,
+                  text: Array(8).join("1/16 scan, 32x16 unit, single colour, Z-shaped, ") + "end" }
+            ]
+        }
+        function test_scanDescriptionFitsItsBox(d) {
+            root.pageWidth = 800
+            try {
+                prepare(0, "", 0)
+                open()
+                var combo = child("scanCombo")
+                var nums = ledManager.allScanNums
+                verify(nums.length > 3)
+                for (var i = 0; i < nums.length; ++i) {
+                    ledManager.screenScan = parseInt(nums[i], 10)
+                    compare(combo.contentItem.text, ledManager.screenCurrentScanDesc)
+                    verify(!checkScanBox(combo, nums[i] + ": " + combo.displayText).truncated, combo.displayText)
+                }
+                combo.displayText = d.text
+                var text = checkScanBox(combo, d.tag)
+                compare(text.lineCount, d.lines)
+                compare(text.truncated, d.cut)
+                compare(combo.ToolTip.text, d.text)
+            } finally {
+                root.pageWidth = root.width
+            }
         }
 
         // Every row label of the form ends with a colon ("Colour:" as "Card:").
