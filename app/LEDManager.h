@@ -1353,6 +1353,9 @@ public:
     void readStatusReplies();
     void pollAddedControllers();
     void sendFrameToTargets(QByteArray frame, char type, bool wait, int mode = -1);
+    // The controller numbers of the selection, without the screen index a send's entries
+    // carry ("101@0" is controller 101), empty entries left out.
+    QStringList selectedControllers() const;
     void sendNetworkPassword(const NetworkControllerInfo *entry, QString pwd, bool bSave);
     void sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait);
     // The controller replies of the TCP-server mode (their handling belongs to the transfer).

@@ -7,6 +7,7 @@
 #include "LEDManager.h"
 #include "comm/KAVBlockRead.h"
 #include "comm/KAVMemoryRead.h"
+#include "cloud/KAVCloudProtocol.h"
 #include "comm/KAVTimings.h"
 
 namespace {
@@ -132,8 +133,9 @@ void LEDManager::cmd_readProgram(QString ip)
         target = QHostAddress(ip);
         break;
     case 1: {
+        // the controller chosen last (a send leaves "number@screen" entries)
         if (ip == m_direct.controllerAddress)
-            ip = m_clientNum;
+            ip = selectedControllers().value(0);
         const NetworkControllerInfo *entry = m_controllerList->find(ip);
         if (!entry) {
             emit commandResult(0, tr("CannotFindController"));
@@ -144,15 +146,26 @@ void LEDManager::cmd_readProgram(QString ip)
         break;
     }
     case 2: {
-        // The answers come back through the server's client data.
+        // The answers come back through the server's client data; one controller is read.
         resetServerReadBack();
+        const QString num = selectedControllers().value(0);
+        if (num.isEmpty() || !m_tcpServer.loggedIn().contains(num)) {
+            emit commandResult(0, tr("CannotFindController"));
+            return;
+        }
         QByteArray f;
         m_command.readMemory33(f);
-        sendFrameToTargets(f, 1, true, -1);
+        m_tcpServer.sendData(f, num, 1, nullptr);
         return;
     }
     case 3: {
-        cloud_GetProgramFile(m_clientNum);
+        const QString num = selectedControllers().value(0);
+        quint32 n = 0;
+        if (!KAVCloudProtocol::deviceNumber(num, &n)) {
+            emit commandResult(0, tr("CannotFindController"));
+            return;
+        }
+        cloud_GetProgramFile(num);
         return;
     }
     default:
@@ -166,10 +179,13 @@ void LEDManager::cmd_readProgram(QString ip)
     socket.connectToHost(target, port);
     if (!socket.waitForConnected(t.connectMs)) {
         socket.abort();
-        if (direct)
+        if (direct) {
             emit commandResult(0, QStringLiteral("NoConnectedMsg"));
-        else
+        } else {
             emit sendByNetStateChanged(ip, QStringLiteral("ConnectFailed"), -1);
+            // the row is not in sight: the operator is told too
+            emit commandResult(0, tr("ConnectFailed"));
+        }
         return;
     }
     if (direct && !(readModeFrame(&socket, ip, true) && readModeFrame(&socket, ip, false))) {

@@ -51,7 +51,7 @@ void LEDManager::sendFrameToTargets(QByteArray frame, char type, bool wait, int 
 {
     if (mode == -1)
         mode = m_communicationMode;
-    const QStringList targets = m_sendQueueWalking ? m_currentJobTargets : m_clientNum.split(QLatin1Char(','));
+    const QStringList targets = m_sendQueueWalking ? m_currentJobTargets : selectedControllers();
     const bool lanFlag = m_lanMode != 0;
     const bool clockFrame = frame.size() == 15 && quint8(frame.at(6)) == 0x07;
     for (const QString &t : targets) {
@@ -71,6 +71,17 @@ void LEDManager::sendFrameToTargets(QByteArray frame, char type, bool wait, int 
             sendToCloud(frame, t, type);
         }
     }
+}
+
+QStringList LEDManager::selectedControllers() const
+{
+    QStringList out;
+    for (const QString &entry : m_clientNum.split(QLatin1Char(','))) {
+        const QString num = entry.section(QLatin1Char('@'), 0, 0);
+        if (!num.isEmpty())
+            out << num;
+    }
+    return out;
 }
 
 void LEDManager::sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait)

@@ -300,6 +300,7 @@ void LEDManager::serverReadBack(const QString &num, const QByteArray &reply)
                 return;
             if (applyReadBack(block)) {
                 emit sendByNetStateChanged(num, tr("SuccessReadProgram"), -1);
+                emit commandResult(0xAC, tr("SuccessReadProgram"));
             } else {
                 emit sendByNetStateChanged(num, tr("CannotReadBackProgram"), -1);
                 emit commandResult(0, tr("CannotReadBackProgram"));

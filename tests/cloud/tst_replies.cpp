@@ -361,6 +361,21 @@ private slots:
             if (i != slot)
                 QVERIFY(group->screens.at(i) == before.at(i));
         QCOMPARE(cloud->received("GetProgramFile").at(0).toObject().value("number").toInt(), 101);
+
+        // after a send the selection is "number@screen": the request still names the device
+        const int asked = cloud->received("GetProgramFile").size();
+        m->setClientNum("101@0");
+        m->cmd_readProgram();
+        QTRY_COMPARE(operate.size(), 4);
+        QCOMPARE(operate.last(), (QVariantList{14, testsupport::managerText("SuccessReadProgram")}));
+        QCOMPARE(cloud->received("GetProgramFile").size(), asked + 1);
+        QCOMPARE(cloud->received("GetProgramFile").last().toObject().value("number").toInt(), 101);
+        // nothing chosen: said, not silently dropped
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->setClientNum("");
+        m->cmd_readProgram();
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.at(0).at(1).toString(), testsupport::managerText("CannotFindController"));
     }
 
     void uploadAnswers()

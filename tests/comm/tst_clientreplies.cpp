@@ -380,6 +380,29 @@ private slots:
         disconnect(c);
         QCOMPARE(seen, QStringList{"CLI1|500/1000 50.00%"});
     }
+
+    // After a send the selection is "number@screen": the read-back the window asks for
+    // reaches the client of that number, and its result is said; a number no client has
+    // is said too, with nothing sent.
+    void readBackAfterASend()
+    {
+        const QByteArray checksummed = readAll(testsupport::dataFile("screenjson/screen.checksummed.json"));
+        QVERIFY(m_fake.set(0, {{"memory", memoryWith(summaryOf("P", checksummed))}}));
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        m_m->setClientNum("CLI1@0");
+        m_m->cmd_readProgram();
+        QVERIFY(waitFor([&] { return !results.isEmpty(); }, 8000));
+        QCOMPARE(results.at(0).at(1).toString(), tr("SuccessReadProgram"));
+        results.clear();
+        const int logStart = m_fake.log().size();
+        m_m->setClientNum("NOSUCH@0");
+        m_m->cmd_readProgram();
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.at(0).at(1).toString(), tr("CannotFindController"));
+        QTest::qWait(200);
+        QCOMPARE(m_fake.log().size(), logStart);
+        m_m->setClientNum("CLI1");
+    }
 };
 
 SORVANE_NETWORK_TEST_MAIN(TestClientReplies)

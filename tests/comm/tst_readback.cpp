@@ -169,6 +169,31 @@ private slots:
         QCOMPARE(sum, readAll(checksummedPath()).size() + 36 + 6);
     }
 
+    // After a send the selection holds "number@screen" entries: the read-back the window
+    // asks for (no address) reaches the controller chosen, and says why when none is.
+    void lanReadBackAfterASend_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("sent to it") << "A1B2C3D4@0" << "ac:SuccessReadProgram";
+        QTest::newRow("sent to it and another") << "A1B2C3D4@0,FFFF01@1" << "ac:SuccessReadProgram";
+        QTest::newRow("nothing chosen") << "" << "0:CannotFindController";
+    }
+    void lanReadBackAfterASend()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, result);
+        m_m->setCommunicationMode(1);
+        listLanCard();
+        m_m->setClientNum(selection);
+        m_m->addScreen();
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        m_m->cmd_readProgram();
+        QCOMPARE(messages(results), QStringList{result});
+        if (result.startsWith("ac:"))
+            QCOMPARE(currentJson(), readAll(goldenPath()));
+    }
+
     // Whatever is wrong with the block, the screen stays as it was.
     void brokenBlocks_data()
     {
