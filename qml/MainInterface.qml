@@ -687,6 +687,12 @@ ApplicationWindow {
                          + "\n" + qsTr("setPermissionInSettings"), 12)
         }
         function onProgressChanged(val, cur, all, bClose) {
+            // a send to listed controllers shows its progress in its own popup
+            if (sendWatch.watching) {
+                sendWatch.progress = bClose ? "" : val
+                if (bClose) busy.visible = false
+                return
+            }
             if (bClose) { progressPopup.finish(); busy.visible = false; return }
             progressPopup.report(val, cur, all)
         }
@@ -1299,6 +1305,13 @@ ApplicationWindow {
     }
 
     SendProgressPopup { id: progressPopup; objectName: "progressPopup"; parent: Overlay.overlay }
+    // a send to listed controllers: their statuses while it runs, then the results
+    SendWatch {
+        id: sendWatch
+        objectName: "sendWatch"
+        parent: Overlay.overlay
+        onFinished: showMsg(summary)
+    }
     // the test scan of the menu's "Test" row; the settings page has its own
     TestScanPopup { id: testScanPopup; objectName: "menuTestScanPopup"; parent: Overlay.overlay; opensOnRequest: stack.depth === 1 }
 
@@ -1311,6 +1324,7 @@ ApplicationWindow {
         onMessage: showMsg(text)
         onQuestion: showQuestionWithPara(text, type, para)
         onOperationChosen: runChooserOperation(op)
+        onSendStarted: sendWatch.start(targets, skipped)
         onCloudPopupWanted: cloudPopupFromList(name, listed)
         onServiceCodeWanted: commands.service.openKind(3, [], num)
     }

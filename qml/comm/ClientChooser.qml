@@ -25,6 +25,9 @@ Popup {
     signal question(string text, int type, string para)
     // a command operation was chosen for the selection now set with setClientNum
     signal operationChosen(int op)
+    // a send begins: the controllers it goes to ({num, name}) and the ticked ones left out
+    // ({num, name, why})
+    signal sendStarted(var targets, var skipped)
     // a popup of the cloud account: "newController" with the numbers listed
     signal cloudPopupWanted(string name, var listed)
     // the service code is asked before a password is taken for that controller
@@ -169,15 +172,35 @@ Popup {
     }
 
     // --- the operation --------------------------------------------------------------------------
+    // the reasons skipReason gives, for the translation tools
+    readonly property var skipReasons: [QT_TR_NOOP("ControllerOffline"), QT_TR_NOOP("Please set the password"),
+                                        QT_TR_NOOP("Please input a password"), QT_TR_NOOP("Password error")]
+    // The ticked rows left out, each {num, name, why} with the reason in words.
+    function skippedRows() {
+        var out = Ctl.skippedRows(rows(), mode)
+        for (var i = 0; i < out.length; ++i)
+            out[i].why = qsTr(out[i].reason)
+        return out
+    }
     function accept() {
-        var sel = Ctl.selection(rows(), mode, operation === 0)
+        var all = rows()
+        var sel = Ctl.selection(all, mode, operation === 0)
+        var skipped = skippedRows()
         if (sel.nums.length === 0) {
-            message(qsTr("NoClientToSend"))
+            // say why the ticked controllers cannot take it
+            var text = qsTr("NoClientToSend")
+            for (var s = 0; s < skipped.length; ++s)
+                text += "\n" + Ctl.rowLabel(skipped[s].num, skipped[s].name) + ": " + skipped[s].why
+            message(text)
             return
         }
         finish()
         if (operation === 0) {
             setStatus(sel.nums, qsTr("generateDataing"))
+            var targets = []
+            for (var i = 0; i < all.length; ++i)
+                if (sel.nums.indexOf(all[i].num) >= 0) targets.push({ num: all[i].num, name: Ctl.shownName(mode, all[i]) })
+            sendStarted(targets, skipped)
             ledManager.setClientNum(sel.text)
             ledManager.sendData()
             return

@@ -80,6 +80,51 @@ function rowUsable(mode, row) {
     return mode !== 1 || passwordLink(mode, row.cardPwd, row.savedPwd) === ""
 }
 
+// Why a row cannot take an operation, as a key of the chooser ("" when it can): off line,
+// or on the local network the password it lacks or that differs.
+function skipReason(mode, row) {
+    if (rowUsable(mode, row))
+        return ""
+    if (!(row.ol > 0))
+        return "ControllerOffline"
+    var link = passwordLink(mode, row.cardPwd, row.savedPwd)
+    return link === "set" ? "Please set the password" : link === "input" ? "Please input a password" : "Password error"
+}
+
+// The ticked rows the selection leaves out, each {num, name, reason} with the reason key.
+function skippedRows(rows, mode) {
+    var out = []
+    for (var i = 0; i < rows.length; ++i) {
+        var r = rows[i]
+        if (!r.chk)
+            continue
+        var why = skipReason(mode, r)
+        if (why !== "")
+            out.push({ num: r.num, name: shownName(mode, r), reason: why })
+    }
+    return out
+}
+
+// The name the list shows for a row: a cloud device's own name comes in its address column.
+function shownName(mode, row) {
+    return mode === 3 ? row.ip : row.name
+}
+
+// How a controller is named in messages: "name (number)", the number alone when the name is it.
+function rowLabel(num, name) {
+    name = String(name === undefined || name === null ? "" : name)
+    return name === "" || name === String(num) ? String(num) : name + " (" + num + ")"
+}
+
+// Whether a controller's status text of a send still changes: generating, sending or a
+// percentage; every other text is the send's result for that controller.
+function statusRunning(status, runningTexts) {
+    status = String(status || "")
+    if (status === "" || runningTexts.indexOf(status) >= 0)
+        return true
+    return /%$/.test(status)
+}
+
 // The selection of the chooser from its rows ({num, chk, ol, cardPwd, savedPwd, screen}):
 // the usable ticked rows, as "number@screen" for sending and as numbers for commands.
 function selection(rows, mode, forSending) {

@@ -172,6 +172,10 @@ TestCase {
         tryCompare(chooser, "opened", true)
         click("clientOk", chooser.contentItem)
         tryCompare(chooser, "visible", false)
+        // the send shows each controller's status while it runs
+        var watch = child("sendWatch")
+        tryCompare(watch, "opened", true)
+        compare(watch.targets.count, 2)
         // each ticked controller's card takes the play data, named for that controller
         var named = []
         tryVerify(function () {
@@ -179,6 +183,30 @@ TestCase {
                 return e.dir === "in" && e.command === "data" }).map(function (e) { return e.names[1] })
             return named.indexOf("A1B2C3") >= 0 && named.indexOf("C0FFEE") >= 0 }, 20000)
         tryVerify(function () { return row("A1B2C3").status !== "" })
+        // and ends with the result of each, in the message dialog
+        tryCompare(win.msgDlg, "opened", true, 20000)
+        var lines = dialogText().split("\n").sort()
+        compare(lines, ["Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"),
+                        "Lobby (C0FFEE): " + tr("LEDManager", "SendSuccess")])
+        verify(!watch.opened)
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
+
+        // closed while a card keeps it waiting, the follow-up still ends with every result
+        verify(harness.setFakeCardFault(1, { transport: "lan", kind: "stall", seconds: 3 }))
+        click("btnSend")
+        tryCompare(chooser, "opened", true)
+        click("clientOk", chooser.contentItem)
+        tryCompare(watch, "opened", true)
+        click("sendWatchClose", watch.contentItem)
+        tryCompare(watch, "visible", false)
+        tryCompare(win.msgDlg, "opened", true, 20000)
+        lines = dialogText().split("\n").sort()
+        compare(lines.length, 2)
+        compare(lines[0], "Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"))
+        verify(lines[1].indexOf("Lobby (C0FFEE): ") === 0 && lines[1] !== "Lobby (C0FFEE): " + tr("LEDManager", "SendSuccess"),
+               lines[1])
+        win.msgDlg.close()
 
         // a per-row status from the program, and the on-line flag it may carry
         ledManager.sendByNetStateChanged("C0FFEE", "done", 1)
@@ -229,16 +257,26 @@ TestCase {
         chooser.clients.clear()
     }
 
-    // Unticked or unusable rows leave nothing to send to.
-    function test_3_nothing_to_send() {
+    // Ticked rows that cannot take the data leave nothing to send to; the message says why
+    // for each.
+    function test_3_nothing_to_send_data() {
+        return [
+            { tag: "off line", ol: 0, cardPwd: "x", savedPwd: "x", why: "ControllerOffline" },
+            { tag: "no password on the card", ol: 1, cardPwd: "", savedPwd: "", why: "Please set the password" },
+            { tag: "password not known", ol: 1, cardPwd: "x", savedPwd: "", why: "Please input a password" },
+            { tag: "password differs", ol: 1, cardPwd: "x", savedPwd: "y", why: "Password error" }
+        ]
+    }
+    function test_3_nothing_to_send(d) {
         chooser.clients.clear()
-        ledManager.clientStateChanged("D1", "10.47.0.9", "Off", "", 0, "", "", "x", "x", true)
         ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        ledManager.clientStateChanged("D1", "10.47.0.9", "Door", "", d.ol, "", "", d.cardPwd, d.savedPwd, true)
         click("btnSend")
         tryCompare(chooser, "opened", true)
         results.clear()
         click("clientOk", chooser.contentItem)
-        expectMessage(tr("ClientChooser", "NoClientToSend"))
+        expectMessage(tr("ClientChooser", "NoClientToSend") + "\nDoor (D1): " + tr("ClientChooser", d.why))
         verify(chooser.opened)
         compare(results.count, 0)
         chooser.clients.clear()

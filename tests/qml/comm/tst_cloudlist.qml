@@ -175,6 +175,30 @@ TestCase {
         chooser.finish()
     }
 
+    // A send through the cloud: the operator follows each ticked device to its result, which
+    // ends in the message dialog.
+    function test_4_send_follows_each_device_to_its_result() {
+        click("btnSend")
+        tryCompare(chooser, "opened", true)
+        for (var i = 0; i < chooser.clients.count; ++i) chooser.clients.setProperty(i, "chk", false)
+        chooser.clients.setProperty(chooser.rowOf("101"), "chk", true)
+        chooser.clients.setProperty(chooser.rowOf("303"), "chk", true)
+        var uploads = requests("UploadData").length
+        click("clientOk", chooser.contentItem)
+        var watch = child("sendWatch")
+        tryCompare(watch, "opened", true)
+        compare(watch.targets.count, 2)
+        tryCompare(win.msgDlg, "opened", true, 20000)
+        verify(!watch.opened)
+        var lines = findChild(win.msgDlg.contentItem, "dlgMessage").text.split("\n").sort()
+        compare(lines, ["Hall (101): " + qsTranslate("LEDManager", "UploadSuccess"),
+                        "Yard (303): " + qsTranslate("LEDManager", "UploadSuccess")])
+        verify(requests("UploadData").length > uploads)
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
+        for (var j = 0; j < chooser.clients.count; ++j) chooser.clients.setProperty(j, "chk", true)
+    }
+
     // The password dialog in cloud mode: the account's password, a login with the stored user
     // code; an empty text is ignored.
     function test_5_password_dialog_logs_in() {

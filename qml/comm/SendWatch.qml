@@ -1,0 +1,147 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "qrc:/"
+import "Controllers.js" as Ctl
+
+// A send to controllers on the local network, through the program's server or the cloud,
+// as the operator follows it: each controller with its status while the data is generated
+// and sent; when every controller has its result (or nothing changed for a long while) the
+// popup closes and finished() hands on one line per controller. Closed early, it still
+// follows the send and hands on the results at its end.
+Popup {
+    id: root
+    // rows {num, label, status}
+    property ListModel targets: ListModel {}
+    // what the generator or the transfer last reported ("35.20%")
+    property string progress: ""
+    property alias quietLimit: quiet.interval
+    readonly property var runningTexts: [qsTranslate("ClientChooser", "generateDataing"),
+                                         qsTranslate("LEDManager", "Sending..."),
+                                         qsTranslate("LEDManager", "Uploading")]
+    property int doneCount: 0
+    // a send is being followed (the popup may have been closed meanwhile)
+    property bool watching: false
+    // no controller has reported anything yet: a refusal now means nothing was sent
+    property bool untouched: false
+    signal finished(string summary)
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    closePolicy: Popup.NoAutoClose
+    padding: Theme.dialogMargin
+    background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
+
+    // list: the controllers sent to, each {num, name}; skipped: those left out, each
+    // {num, name, why} with the reason already in words.
+    function start(list, skipped) {
+        targets.clear()
+        progress = ""
+        for (var i = 0; i < skipped.length; ++i)
+            targets.append({ num: String(skipped[i].num), label: Ctl.rowLabel(skipped[i].num, skipped[i].name),
+                             status: skipped[i].why, running: false })
+        for (var k = 0; k < list.length; ++k)
+            targets.append({ num: String(list[k].num), label: Ctl.rowLabel(list[k].num, list[k].name),
+                             status: qsTranslate("ClientChooser", "generateDataing"), running: true })
+        count()
+        watching = true
+        untouched = true
+        quiet.restart()
+        open()
+    }
+    function count() {
+        var n = 0
+        for (var i = 0; i < targets.count; ++i)
+            if (!targets.get(i).running) ++n
+        doneCount = n
+    }
+    function statusOf(num, status) {
+        if (!watching)
+            return
+        for (var i = 0; i < targets.count; ++i) {
+            var t = targets.get(i)
+            if (t.num !== String(num) || !t.running)
+                continue
+            untouched = false
+            targets.setProperty(i, "status", status)
+            targets.setProperty(i, "running", Ctl.statusRunning(status, runningTexts))
+            quiet.restart()
+            count()
+            if (doneCount === targets.count)
+                end()
+            return
+        }
+    }
+    function end() {
+        quiet.stop()
+        watching = false
+        var lines = []
+        for (var i = 0; i < targets.count; ++i) {
+            var t = targets.get(i)
+            lines.push(t.label + ": " + (t.running ? qsTr("NoAnswerYet") + " (" + t.status + ")" : t.status))
+        }
+        close()
+        finished(lines.join("\n"))
+    }
+
+    Connections {
+        target: ledManager
+        function onSendByNetStateChanged(num, status, ol) { root.statusOf(num, status) }
+        // a send refused before it began (one still running): the window says why
+        function onCommandResult(type, msg) {
+            if (root.watching && root.untouched && (type & 0xFF) === 0) {
+                quiet.stop()
+                root.watching = false
+                root.close()
+            }
+        }
+    }
+    // a controller that stops answering does not keep the popup open for ever
+    Timer { id: quiet; interval: 90000; onTriggered: root.end() }
+
+    contentItem: Column {
+        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.childrenInherit: true
+        spacing: 8
+        Text {
+            objectName: "sendWatchTitle"
+            text: qsTranslate("ClientChooser", "Send") + ": " + root.doneCount + "/" + root.targets.count
+            color: Theme.controlText
+            font.pixelSize: Theme.titleFontSize
+        }
+        Repeater {
+            model: root.targets
+            Text {
+                objectName: "sendWatchRow" + index
+                width: 420
+                wrapMode: Text.Wrap
+                text: model.label + ": " + model.status
+                color: Theme.controlText
+                font.bold: !model.running
+                font.pixelSize: Theme.fontSize
+            }
+        }
+        ProgressBar {
+            objectName: "sendWatchBar"
+            width: 420
+            from: 0
+            to: Math.max(1, root.targets.count)
+            value: root.doneCount
+            indeterminate: root.doneCount === 0
+        }
+        Text {
+            objectName: "sendWatchProgress"
+            width: 420
+            visible: root.progress !== ""
+            text: root.progress
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.controlText
+            font.pixelSize: Theme.smallFontSize
+        }
+        Button {
+            objectName: "sendWatchClose"
+            anchors.right: parent.right
+            text: qsTranslate("KAVMessageDialog", "Close")
+            onClicked: root.close()
+        }
+    }
+}
