@@ -156,6 +156,20 @@ TestCase {
         clickNamed("dlgFirst", win.msgDlg.contentItem)
         tryCompare(win.msgDlg, "visible", false)
     }
+    // A send follows each controller while it runs and ends with their results in a message:
+    // the line of the controller (its number, after its name when it has one) reports status.
+    function sendEnds(number, status) {
+        var watch = child("sendWatch")
+        tryCompare(watch, "opened", true)
+        shot("sending_mode" + ledManager.communicationMode)
+        tryCompare(win.msgDlg, "opened", true, 30000)
+        verify(!watch.opened)
+        verify(dialogText().split("\n").some(function (line) {
+            return (line.indexOf(number + ": ") === 0 || line.indexOf("(" + number + "): ") >= 0)
+                    && line.endsWith(": " + status) }), dialogText())
+        shot("send_result_mode" + ledManager.communicationMode)
+        closeDialog()
+    }
     // A question opened by the last step is answered Yes.
     function yesIfAsked() {
         wait(100)
@@ -503,6 +517,7 @@ TestCase {
 
         clickNamed("clientOk", chooser.contentItem)
         tryCompare(chooser, "visible", false)
+        sendEnds("A1B2C3", tr("LEDManager", "SendSuccess"))
         tryVerify(function () { return received("data").length > 0 }, 30000, "the card takes the play data")
         compare(received("data")[0].verdict, "ok")
         compare(received("data")[0].walk, "ok", "the play-data reader reads what the card took")
@@ -571,6 +586,7 @@ TestCase {
         chooseCommunication(2)
         tryVerify(function () { return child("btnFind").text.indexOf("(1/1)") >= 0 }, 20000, "the gate's card logs in")
         sendTo("5E7A11")
+        sendEnds("5E7A11", tr("LEDManager", "SendSuccess"))
         tryVerify(function () { return received("data", "client").length > 0 }, 30000, "the card takes the play data")
         compare(received("data", "client")[0].verdict, "ok")
         compare(received("data", "client")[0].walk, "ok", "the play-data reader reads what the card took")
@@ -599,6 +615,7 @@ TestCase {
         tryCompare(chooser, "visible", false)
 
         sendTo("101")
+        sendEnds("101", tr("LEDManager", "UploadSuccess"))
         var uploads = []
         tryVerify(function () { uploads = harness.fakeCloudReceived("UploadData"); return uploads.length > 0 }, 30000, "the upload")
         compare(uploads[0].devices, [101])
