@@ -249,6 +249,14 @@ TestCase {
         compare(received(0, "data")[0].names[1], "A1B2C3")
         compare(received(1, "data")[0].names[1], "C0FFEE")
         compare(harness.fakeCardReceived("lan").filter(function (e) { return e.card === 2 }).length, 0)
+        // the send ends with each card's result where the operator sees it
+        tryCompare(win.msgDlg, "opened", true, 30000)
+        verify(!child("sendWatch").opened)
+        compare(dialogText().split("\n").sort(), ["Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"),
+                                                  "Lobby (C0FFEE): " + tr("LEDManager", "SendSuccess")])
+        shot("02_send_result")
+        clickNamed("dlgFirst", win.msgDlg.contentItem)
+        tryCompare(win.msgDlg, "visible", false)
         // the list, opened again, keeps each row's result
         clickNamed("btnFind")
         tryCompare(chooser, "opened", true)
