@@ -16,7 +16,10 @@ Scenario:
    "readyDelay": seconds before the ready line (default 0),
    "devices": [{"number": 101, "text1": "..", "text2": "101", "text3": "1-16-64-32",
                 "cardCode": 37, "version": [18, 5], "online": 1, "renewal": false,
-                "program": "<screen JSON text or empty>", "card": {fake card fields}}]}
+                "program": "<screen JSON text or empty>", "keepsUploads": false,
+                "card": {fake card fields}}]}
+  A device with "keepsUploads" and no "program" answers GetProgramFile with the JSON part
+  of the last program uploaded to it.
 
 Control: JSON lines on stdin, one JSON answer line each on stdout:
   {"op": "log"}                         every frame both ways, decoded
@@ -365,8 +368,9 @@ class FakeCloud:
         number = r.num(4)
         r.end()
         out["number"] = number
-        d = self.device(number)
-        doc = (d or {}).get("program", "").encode("utf-8")
+        d = self.device(number) or {}
+        with self.lock:
+            doc = (d.get("program") or d.get("uploaded", "")).encode("utf-8")
         if not doc:
             return bytes([0, 14, 0])
         return b"\x00\x0e\x01" + struct.pack(">I", len(doc) + script.get("lengthDelta", 0)) + doc
@@ -393,6 +397,11 @@ class FakeCloud:
         with self.lock:
             self.uploads.append({"json": js.decode("utf-8", "replace"), "data": payload.hex(),
                                  "name": out["name"], "description": out["description"], "devices": numbers})
+            # a device that keeps its uploads hands the last program back when asked for it
+            for n in numbers:
+                d = self.device(n)
+                if d and d.get("keepsUploads") and utype == 0 and jlen:
+                    d["uploaded"] = js.decode("utf-8", "replace")
         if script.get("result", 1) != 1:
             busy = script.get("busy", numbers)
             return b"\x00\x0f" + bytes([script["result"]]) + b"".join(int(n).to_bytes(3, "big") for n in busy)

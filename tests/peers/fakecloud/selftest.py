@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks of the fake cloud server against frames built here from the request table:
-a login, a device list, an upload of each length form, relayed commands, stream
+a login, a device list, an upload of each length form and its read-back, relayed commands, stream
 reassembly of split and joined frames, and the frames it must find fault with."""
 import hashlib
 import json
@@ -21,7 +21,8 @@ if not os.environ.get("SORVANE_NETNS"):
 
 SCENARIO = {"accounts": [{"code": "u1", "password": "pw", "id": 4660},
                          {"code": "off", "password": "pw", "id": 7, "disabled": True}],
-            "devices": [{"number": 101, "text1": "a", "text2": "101", "text3": "1-16-64-32", "renewal": True},
+            "devices": [{"number": 101, "text1": "a", "text2": "101", "text3": "1-16-64-32", "renewal": True,
+                         "keepsUploads": True},
                         {"number": 202, "text2": "202", "renewal": True, "online": 0}]}
 failures = []
 
@@ -90,6 +91,13 @@ for size, cmd, width in ((10, 15, 2), (70000, 32, 3)):
          + struct.pack(">I", 101) + js + b"nm" + b"a-b" + b"DATA")
     sock.sendall(request(p, own=4660))
     check(frames(1)[0]["data"] == "000f01", "upload %d answered" % size)
+# the device that keeps its uploads hands the last JSON part back; the other has none
+sock.sendall(request(b"\x00\x0e" + struct.pack(">I", 101), own=4660))
+back = bytes.fromhex(frames(1)[0]["data"])
+check(back[:3] == b"\x00\x0e\x01" and struct.unpack(">I", back[3:7])[0] == 70000 and back[7:] == js,
+      "the last upload read back")
+sock.sendall(request(b"\x00\x0e" + struct.pack(">I", 202), own=4660))
+check(frames(1)[0]["data"] == "000e00", "no program without uploads kept")
 # a relayed brightness command answered by the device, sent in pieces and joined
 relay = request(bytes.fromhex("AA55AA5502000A0904"), ftype=1, to=101, own=4660)
 joined = relay + relay
