@@ -36,7 +36,7 @@ TestCase {
     readonly property var cloud: ({
         accounts: [{ code: "u1", password: "pw", id: 4660 }],
         devices: [{ number: 101, text1: "Roof", text2: "101", text3: "1-16-192-64", cardCode: 37,
-                    version: [18, 5], online: 1 }] })
+                    version: [18, 5], online: 1, keepsUploads: true }] })
 
     function tr(context, key) { return qsTranslate(context, key) }
 
@@ -285,6 +285,11 @@ TestCase {
         harness.answerFileChooser([harness.makePicture("road.png", 48, 48, "#ffaa00")])
         startProgram()
     }
+    // a step that failed may leave its message open: the next one starts without it
+    function init() {
+        if (win && win.msgDlg.opened)
+            closeDialog()
+    }
     // the window as it stood when a step failed (the result object is Quick Test's own)
     function cleanup() {
         if (qtest_results.failed && win)
@@ -532,6 +537,35 @@ TestCase {
         tryCompare(chooser, "visible", false)
     }
 
+    // Read back: the program asked for (Yes to the question), the card's screen becomes the
+    // current one; saved under its own name, its programs are those of the project sent.
+    function readBackMatches(tag) {
+        clickNamed("btnReadBack")
+        var popup = win.commands.readBack
+        tryCompare(popup, "opened", true)
+        shot("read_back_" + tag)
+        clickNamed("readBackPopupExtra", popup.contentItem)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(win.msgDlg.msgType, 14)
+        clickNamed("dlgFirst", win.msgDlg.contentItem)
+        tryVerify(function () { return win.msgDlg.opened && win.msgDlg.msgType !== 14 }, 30000, "an answer to the read-back")
+        shot("read_back_done_" + tag)
+        compare(dialogText(), tr("LEDManager", "SuccessReadProgram"))
+        closeDialog()
+        compare([ledManager.screenWidth, ledManager.screenHeight, ledManager.colorType], [192, 64, 1])
+
+        saveAs("readback_" + tag)
+        var sent = savedScreen(savedPath("road.prjg"))
+        var back = savedScreen(savedPath("readback_" + tag + ".prjg"))
+        compare(back.programs.length, sent.programs.length)
+        for (var i = 0; i < sent.programs.length; ++i)
+            compare(JSON.stringify(back.programs[i]), JSON.stringify(sent.programs[i]), "program " + i)
+    }
+
+    function test_10_readBack() {
+        readBackMatches("lan")
+    }
+
     // --- the second pass: the same send with the card as a client of the program's server,
     // and through the cloud ---------------------------------------------------------------
 
@@ -580,7 +614,7 @@ TestCase {
     }
 
     // Local server: the card of the gate connects to the program and takes the data there.
-    function test_10_serverSend() {
+    function test_11_serverSend() {
         harness.stopFakeCard()
         verify(harness.startFakeCard(serverCards, "rs", ["10.48.0.2/24"]))
         chooseCommunication(2)
@@ -591,11 +625,12 @@ TestCase {
         compare(received("data", "client")[0].verdict, "ok")
         compare(received("data", "client")[0].walk, "ok", "the play-data reader reads what the card took")
         listShows("5E7A11", tr("LEDManager", "SendSuccess"))
+        readBackMatches("server")
     }
 
     // Cloud: the login asked as the mode is chosen shows the account's devices; the send
     // goes to the one chosen, uploaded to the cloud.
-    function test_11_cloudSend() {
+    function test_12_cloudSend() {
         if (!harness.startFakeCloud(JSON.stringify(cloud)))
             skip("no private network for the fake cloud")
         chooseCommunication(3)
@@ -622,5 +657,6 @@ TestCase {
         verify(uploads[0].dataLength > 0)
         compare(harness.fakeCloudProblems(), [])
         listShows("101", tr("LEDManager", "UploadSuccess"))
+        readBackMatches("cloud")
     }
 }
