@@ -559,7 +559,16 @@ TestCase {
         var back = savedScreen(savedPath("readback_" + tag + ".prjg"))
         compare(back.programs.length, sent.programs.length)
         for (var i = 0; i < sent.programs.length; ++i)
-            compare(JSON.stringify(back.programs[i]), JSON.stringify(sent.programs[i]), "program " + i)
+            compare(sentForm(back.programs[i]), sentForm(sent.programs[i]), "program " + i)
+    }
+    // A program as it is sent: an empty border, "0-0-0-0" in the editor, goes as "0-0-0".
+    function sentForm(program) {
+        var lace = function (t) { return t === "0-0-0-0" ? "0-0-0" : t }
+        var p = JSON.parse(JSON.stringify(program))
+        p.lace = lace(p.lace)
+        for (var i = 0; i < p.rects.length; ++i)
+            p.rects[i].lace = lace(p.rects[i].lace)
+        return JSON.stringify(p)
     }
 
     function test_10_readBack() {
