@@ -214,6 +214,16 @@ TestCase {
         var folder = ledManager.localSavedPath()
         return folder + (folder.charAt(folder.length - 1) === "/" ? "" : "/") + name
     }
+    // A program added from the open drawer's Add list; the count of programs before.
+    function addProgram(drawer) {
+        var before = win.lmProgramList.count
+        clickNamed("footAdd", drawer.contentItem)
+        var add = child("addMenu")
+        tryCompare(add, "opened", true)
+        click(menuRow(add, 0))
+        tryCompare(win.lmProgramList, "count", before + 1)
+        return before
+    }
     function saveAs(name) {
         var drawer = programsDrawer()
         clickNamed("footSave", drawer.contentItem)
@@ -337,12 +347,7 @@ TestCase {
     // A new program, chosen in the drawer; it starts with a caption area.
     function test_03_program() {
         var drawer = programsDrawer()
-        var before = win.lmProgramList.count
-        clickNamed("footAdd", drawer.contentItem)
-        var add = child("addMenu")
-        tryCompare(add, "opened", true)
-        click(menuRow(add, 0))
-        tryCompare(win.lmProgramList, "count", before + 1)
+        var before = addProgram(drawer)
         clickNamed("programText" + before, drawer.contentItem)
         tryCompare(ledManager, "programIndex", before)
         shot("program_added")
@@ -537,9 +542,16 @@ TestCase {
         tryCompare(chooser, "visible", false)
     }
 
-    // Read back: the program asked for (Yes to the question), the card's screen becomes the
-    // current one; saved under its own name, its programs are those of the project sent.
+    // Read back: the program asked for (Yes to the question), the card's screen replaces the
+    // one in the editor (given a program more first); saved under its own name, its programs
+    // are those of the project sent.
     function readBackMatches(tag) {
+        // the screen in the editor differs from the card's by one more program
+        var drawer = programsDrawer()
+        var count = addProgram(drawer) + 1
+        closeDrawer(drawer)
+        compare(ledManager.programCount, count)
+
         clickNamed("btnReadBack")
         var popup = win.commands.readBack
         tryCompare(popup, "opened", true)
@@ -553,6 +565,7 @@ TestCase {
         compare(dialogText(), tr("LEDManager", "SuccessReadProgram"))
         closeDialog()
         compare([ledManager.screenWidth, ledManager.screenHeight, ledManager.colorType], [192, 64, 1])
+        compare(ledManager.programCount, count - 1)
 
         saveAs("readback_" + tag)
         var sent = savedScreen(savedPath("road.prjg"))
