@@ -103,6 +103,18 @@ QImage baselineImage(const QSize &size, const QString &text, const QString &colo
     });
 }
 
+// A glyph drawn on a transparent image, put on black as the controller's glyphs are.
+QImage onBlack(const QImage &glyph)
+{
+    QImage image(glyph.size(), QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    image.fill(QColor(Qt::black));
+    QPainter painter(&image);
+    painter.drawImage(QPoint(0, 0), glyph);
+    return image;
+}
+
 // The place of a w × h slot at (x, y) of an upright area S once the area is turned.
 QPoint turned(int x, int y, int w, int h, const QSize &S, int quarterTurns)
 {
@@ -638,7 +650,7 @@ void ClockAreaWriter::renderTimerArea(int dataOffset, KAVInfo *item, QByteArray 
         const QString &text = parts.at(p);
         for (int j = 0; j < text.size() && slot < n; ++j, ++slot) {
             const QChar c = text.at(j);
-            const int w = metrics.horizontalAdvance(c == QLatin1Char(' ') ? QLatin1Char('0') : c);
+            const int w = LEDImageDrawer::timerSlotWidth(metrics, c);
             const int record = records + 12 * slot;
             slotRecord(e, record, turned(x, Q.top(), w, lh, S, quarterTurns), w, lh, odd);
             x += w;
@@ -655,12 +667,13 @@ void ClockAreaWriter::renderTimerArea(int dataOffset, KAVInfo *item, QByteArray 
                 QVector<QImage> glyphs;
                 const QSize size(metrics.horizontalAdvance(QLatin1Char('0')), lh);
                 for (int d = 0; d < 10; ++d)
-                    glyphs.append(baselineImage(size, QString::number(d), item->color(), font));
+                    glyphs.append(onBlack(LEDImageDrawer::timerGlyph(
+                        size, QChar(QLatin1Char(char('0' + d))), item->color(), font)));
                 e.glyphSet(glyphs, quarterTurns);
             } else {
                 e.put(0, 2);
                 e.putLinkToNext();
-                e.glyphSet({textImage(QSize(w, lh), QString(c), item->color(), font, kCentred)},
+                e.glyphSet({onBlack(LEDImageDrawer::timerGlyph(QSize(w, lh), c, item->color(), font))},
                            quarterTurns);
             }
         }

@@ -160,6 +160,15 @@ public:
     // Sum of the advances of the text's characters, each measured alone (no kerning).
     static int charAdvanceSum(const QFontMetrics &metrics, const QString &text);
     static int listAdvanceSum(const QFontMetrics &metrics, const QStringList &texts);
+    // A timer's count stands character by character in slots this wide (a space takes a
+    // digit's room); the count is as wide as its slots together.
+    static int timerSlotWidth(const QFontMetrics &metrics, QChar c);
+    static int timerCountWidth(const QFontMetrics &metrics, const QString &count);
+    // One character of a timer's count on a transparent image of that size, as the
+    // controller shows it in its slot: a digit from the left edge, anything else centred,
+    // both on the font's base line; a glyph whose ink reaches past the image's sides is
+    // moved just far enough to keep it whole (centred when it is wider than the image).
+    static QImage timerGlyph(const QSize &size, QChar c, const QString &colour, const QFont &font);
     // A sensor reading as a fixed-width text: (value + 25) scaled by 10^decimals on the
     // exact decimal value, its last width + decimals digits, an optional sign.
     static QString fixedWidthNumber(int width, int decimals, const QString &value, bool showSign,

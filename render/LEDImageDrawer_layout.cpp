@@ -4,7 +4,9 @@
 #include "render/LEDImageDrawer.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -97,6 +99,73 @@ int LEDImageDrawer::listAdvanceSum(const QFontMetrics &metrics, const QStringLis
     for (const QString &text : texts)
         sum += charAdvanceSum(metrics, text);
     return sum;
+}
+
+int LEDImageDrawer::timerSlotWidth(const QFontMetrics &metrics, QChar c)
+{
+    return metrics.horizontalAdvance(c == QLatin1Char(' ') ? QLatin1Char('0') : c);
+}
+
+int LEDImageDrawer::timerCountWidth(const QFontMetrics &metrics, const QString &count)
+{
+    int sum = 0;
+    for (const QChar c : count)
+        sum += timerSlotWidth(metrics, c);
+    return sum;
+}
+
+QImage LEDImageDrawer::timerGlyph(const QSize &size, QChar c, const QString &colour,
+                                  const QFont &font)
+{
+    const int w = std::max(0, size.width());
+    const int h = std::max(0, size.height());
+    QImage glyph(w, h, QImage::Format_ARGB32);
+    if (glyph.isNull())
+        return glyph;
+    glyph.fill(Qt::transparent);
+    const QFontMetrics metrics(font);
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const int x = digit ? 0 : (w - metrics.horizontalAdvance(c)) / 2;
+    // Drawn first with room on both sides, to see which columns its ink takes.
+    const int room = std::max(w, h) + 8;
+    QImage wide(w + 2 * room, h, QImage::Format_ARGB32);
+    if (wide.isNull())
+        return glyph;
+    wide.fill(Qt::transparent);
+    QPainter painter(&wide);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    QFont drawn = font;
+    drawn.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(drawn);
+    painter.setPen(QColor(colour));
+    painter.drawText(QPoint(room + x, metrics.ascent()), QString(c));
+    painter.end();
+    int first = wide.width();
+    int last = -1;
+    for (int row = 0; row < h; ++row) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(wide.constScanLine(row));
+        for (int col = 0; col < wide.width(); ++col) {
+            if (qAlpha(line[col]) != 0) {
+                first = std::min(first, col);
+                last = std::max(last, col);
+            }
+        }
+    }
+    int shift = 0;
+    if (last >= 0) {
+        const int left = first - room;
+        const int right = last - room;
+        if (right - left + 1 > w)
+            shift = (w - (right - left + 1)) / 2 - left;
+        else if (left < 0)
+            shift = -left;
+        else if (right >= w)
+            shift = w - 1 - right;
+    }
+    QPainter out(&glyph);
+    out.setCompositionMode(QPainter::CompositionMode_Source);
+    out.drawImage(QPoint(0, 0), wide, QRect(room - shift, 0, w, h));
+    return glyph;
 }
 
 QString LEDImageDrawer::fixedWidthNumber(int width, int decimals, const QString &value, bool showSign,
@@ -389,7 +458,9 @@ QSize LEDImageDrawer::calculateLayout(KAVInfo *item, int width, int height, int 
         if (timerDigits.endsWith(QLatin1Char('|')))
             timerDigits.chop(1);
         layoutTexts.append(count);
-        QRect value(0, 0, metrics.horizontalAdvance(count), lineHeight);
+        // The count is as wide as the slots the controller shows it in, so that no glyph
+        // runs past its rectangle or the area.
+        QRect value(0, 0, timerCountWidth(metrics, count), lineHeight);
 
         const int wC = caption.width();
         const int hC = caption.height();

@@ -552,8 +552,11 @@ bool LEDImageDrawer::drawTimer(const QRect &rect, KAVInfo *info, const QString &
     if (!info || !out)
         return false;
     const QSize size = calculateLayout(info, rect.width(), rect.height(), 0);
+    // The title is one text; the count is its characters, each in its slot as the
+    // controller shows it.
+    const int countIndex = int(std::min(layoutTexts.size(), layoutRects.size())) - 1;
     QVector<LEDTextPiece> pieces;
-    for (int i = 0; i < layoutTexts.size() && i < layoutRects.size(); ++i) {
+    for (int i = 0; i < countIndex; ++i) {
         LEDTextPiece piece(layoutTexts.at(i), layoutColours.value(i, info->color()),
                            layoutRects.at(i), 0);
         piece.font = textFont;
@@ -562,6 +565,22 @@ bool LEDImageDrawer::drawTimer(const QRect &rect, KAVInfo *info, const QString &
     QImage image;
     if (!drawPieces(size, pieces, &image))
         return false;
+    if (countIndex >= 0) {
+        const QString colour = layoutColours.value(countIndex, info->color());
+        const QRect &q = layoutRects.at(countIndex);
+        const QFontMetrics metrics(textFont);
+        const int digitWidth = metrics.horizontalAdvance(QLatin1Char('0'));
+        QPainter painter(&image);
+        int x = q.left();
+        for (const QChar c : layoutTexts.at(countIndex)) {
+            const int w = timerSlotWidth(metrics, c);
+            const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            painter.drawImage(QPoint(x, q.top()),
+                              timerGlyph(QSize(digit ? digitWidth : w, q.height()), c, colour,
+                                         textFont));
+            x += w;
+        }
+    }
     applyAreaBackground(areaBackground, &image, size);
     *out = image;
     return true;

@@ -195,7 +195,8 @@ def timer_layout(case, area_w, area_h, lh):
         colours.append(case["color"])
     colours.append(case["color"])
     texts.append(count)
-    wv, hv = advance(case, count), lh
+    # the count stands in one slot per character, a space taking the room of a "0"
+    wv, hv = char_sum(case, count.replace(" ", "0")), lh
     if case["timerMultiLine"]:
         cw, ch = max(wv, wc), hv + hc
         W, H = max(cw, area_w), max(ch, area_h)

@@ -170,6 +170,10 @@ QList<Case> cases()
     add("count up 1111 align 0", 5, {0, 0}, 0, [](KAVInfo *i) { timer(i, kPast, 0, "1111", false, 0, false); });
     add("count up 0111 align 1", 5, {0, 0}, 0, [](KAVInfo *i) { timer(i, kPast, 0, "0111", false, 1, false); });
     add("1110 digits", 5, {0, 0}, 0, [](KAVInfo *i) { timer(i, kFuture, 1, "1110", false, 0, false); });
+    add("captions with spaces", 5, {0, 0}, 0, [](KAVInfo *i) {
+        timer(i, kPast, 2, "1111", false, 0, false);
+        i->setTimerUnitCaption(QStringLiteral("d -h -m -s "));
+    });
     add("two lines, caption, centred", 5, {120, 60}, 0,
         [](KAVInfo *i) { timer(i, kFuture, 1, "1111", false, 1, true); });
     add("two lines, no caption, right", 5, {120, 60}, 0,
@@ -233,7 +237,8 @@ private slots:
             const QFontMetrics m(drawer.textFont);
             QJsonObject chars;
             QString all = item->formatDate() + item->formatTime() + item->content()
-                          + QStringLiteral("25星期一二三四五六日MonTueWedThuFriSatSun");
+                          + drawer.layoutTexts.join(QString())
+                          + QStringLiteral("025星期一二三四五六日MonTueWedThuFriSatSun");
             for (const QChar ch : all)
                 chars.insert(QString(ch), m.horizontalAdvance(ch));
             QJsonObject texts;
