@@ -46,13 +46,17 @@ private slots:
         KAVInfo lunar(KAVInfo::Lunar, language);
         QCOMPARE(layout->naturalWidth(KAVInfo::Lunar), metricsOf(lunar).horizontalAdvance(QStringLiteral("正月初一")));
 
-        // A default timer has no target yet: every unit shows 0 after its caption.
+        // A default timer has no target yet: every unit shows 0 after its caption; the count
+        // stands in one slot per character.
         KAVInfo timer(KAVInfo::Timer, language);
         const QStringList captions = timer.timerUnitCaption().split(QLatin1Char('-'));
         QCOMPARE(timer.timerShowUnit(), QStringLiteral("1111"));
         const QString count = QStringLiteral("0") + captions.value(0) + QStringLiteral("00") + captions.value(1)
                               + QStringLiteral("00") + captions.value(2) + QStringLiteral("00") + captions.value(3);
-        QCOMPARE(layout->naturalWidth(KAVInfo::Timer), metricsOf(timer).horizontalAdvance(count));
+        int slotWidths = 0;
+        for (const QChar c : count)
+            slotWidths += metricsOf(timer).horizontalAdvance(c);
+        QCOMPARE(layout->naturalWidth(KAVInfo::Timer), slotWidths);
 
         // The same drawer answers with its content size.
         LEDImageDrawer drawer(false);
