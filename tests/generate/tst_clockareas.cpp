@@ -138,13 +138,7 @@ QJsonArray readByPeer(const QJsonArray &cases, const QString &sheet = QString())
     QJsonObject request{{QStringLiteral("cases"), cases}};
     if (!sheet.isEmpty())
         request.insert(QStringLiteral("sheet"), sheet);
-    bool ok = false;
-    const QByteArray out = testsupport::runPeer(QStringLiteral("playdata.py"),
-                                                {QStringLiteral("clock")},
-                                                QJsonDocument(request).toJson(), &ok);
-    if (!ok)
-        return QJsonArray();
-    return QJsonDocument::fromJson(out).array();
+    return testsupport::askPlayDataPeer({QStringLiteral("clock")}, request).toArray();
 }
 
 QJsonObject readOne(const Rendered &r, int type, int turns = 0,

@@ -83,7 +83,7 @@ def main():
                 cases.append({"colorType": 0, "card": index, "workMode": 0, "colorCount": count,
                               "maxArea": card["maxArea"], "side": side,
                               "maxW": min(usable // side, widest), "maxH": usable // side})
-    json.dump({"cases": cases}, sys.stdout)
+    sys.stdout.write(json.dumps({"cases": cases}))
 
 
 if __name__ == "__main__":

@@ -97,7 +97,7 @@ def main():
             png = Image.new("RGBA", frame)
             png.putdata([p for row in rows for p in row])
             png.save("%s/%s-%d.png" % (folder, case["name"], i))
-    json.dump(result, sys.stdout)
+    sys.stdout.write(json.dumps(result))
 
 
 if __name__ == "__main__":

@@ -185,7 +185,7 @@ def layout(req):
 def main():
     req = json.loads(sys.stdin.read())
     answer = [layout(r) for r in req] if isinstance(req, list) else layout(req)
-    json.dump(answer, sys.stdout, ensure_ascii=False)
+    sys.stdout.write(json.dumps(answer, ensure_ascii=False))
     sys.stdout.write("\n")
 
 

@@ -250,7 +250,7 @@ def layout(case):
 
 def main():
     request = json.load(sys.stdin)
-    json.dump({"cases": [layout(c) for c in request["cases"]]}, sys.stdout, ensure_ascii=False)
+    sys.stdout.write(json.dumps({"cases": [layout(c) for c in request["cases"]]}, ensure_ascii=False))
 
 
 if __name__ == "__main__":

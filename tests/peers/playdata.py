@@ -26,6 +26,10 @@ Usage: playdata.py COMMAND, input on stdin, output (JSON) on stdout.
             the whole play data (or the sent form, without its first 3 bytes): walks every
             record, checks links, tables, rows, totals and sums; prints a JSON summary;
             refuses malformed data with "offset N: ..." on stderr and exit status 2.
+  serve     many commands in one run: one {"argv": [command, args...], "input": request}
+            per input line; each answer is its length on a line, then {"ok": true,
+            "result": ...} or {"ok": false, "error": "..."} (read, and the commands above
+            that take and give JSON).
   clock     {"cases": [{"hex": area data, "base": play-data offset of its first byte,
             "C": channels, "G": grey bits, "kind": item type (2 dial, 3 date, 5 timer,
             8 lunar, 11 sensor), "width": w, "height": h (the turned area), "turns": q,
@@ -1094,7 +1098,8 @@ def write_frames(reader, folder, sheet):
             f.write(png_bytes(width, len(canvas), canvas))
 
 
-def read_command(args):
+def read_summary(args):
+    """The summary of one read; raises Malformed for refused data."""
     path = args[0]
     sent = "--sent" in args
     folder = args[args.index("--frames") + 1] if "--frames" in args else None
@@ -1102,17 +1107,43 @@ def read_command(args):
     with open(path, "rb") as f:
         data = f.read()
     r = Reader(data, sent)
-    try:
-        summary = r.read()
-    except Malformed as e:
-        sys.stderr.write("malformed play data: %s\n" % e)
-        sys.exit(2)
+    summary = r.read()
     if "--planes" in args:
         summary["frames"] = {n: r.frames(n) for n in sorted(r.blocks)}
         summary["inlineFrames"] = {n: r.frames(n) for n in sorted(r.inline)}
     if folder or sheet:
         write_frames(r, folder, sheet)
     return summary
+
+
+def read_command(args):
+    try:
+        return read_summary(args)
+    except Malformed as e:
+        sys.stderr.write("malformed play data: %s\n" % e)
+        sys.exit(2)
+
+
+def serve():
+    """Many commands in one process: each input line is {"argv": [command, arguments...],
+    "input": the JSON request a command reads from stdin}; each answer is its length in
+    bytes on a line, then {"ok": true, "result": ...} or {"ok": false, "error": "..."}."""
+    import traceback
+    out = sys.stdout.buffer
+    for line in sys.stdin:
+        if not line.strip():
+            continue
+        try:
+            order = json.loads(line)
+            argv = order["argv"]
+            answer = {"ok": True, "result": command_result(argv[0], argv[1:], order.get("input"))}
+        except Malformed as e:
+            answer = {"ok": False, "error": "malformed play data: %s" % e}
+        except Exception:
+            answer = {"ok": False, "error": traceback.format_exc()}
+        data = json.dumps(answer).encode()
+        out.write(b"%d\n" % len(data) + data)
+        out.flush()
 
 
 def empty_image(doc, phone, when, ms, additional=b""):
@@ -1168,10 +1199,45 @@ def empty_image(doc, phone, when, ms, additional=b""):
     return bytes(out)
 
 
+class UnknownCommand(Exception):
+    pass
+
+
+def command_result(cmd, args, doc):
+    """The JSON answer of a command: read takes its arguments, the others their request."""
+    if cmd == "read":
+        return read_summary(args)
+    if cmd == "template":
+        return [template_case(c) for c in doc["cases"]]
+    if cmd == "crc":
+        return [modbus_crc(c) for c in doc["cases"]]
+    if cmd == "rle":
+        return {"coded": [rle_encode(bytes.fromhex(r)).hex() for r in doc["rows"]]}
+    if cmd == "planes":
+        return [decode_planes(c) for c in doc["cases"]]
+    if cmd == "remap":
+        return [remap(*c) for c in doc["cases"]]
+    if cmd == "supports":
+        return [supports(*c) for c in doc["cases"]]
+    if cmd == "arrange":
+        return [arrange(c["pixels"], c["effect"], c["frameHeight"], c["mode"]) for c in doc["cases"]]
+    if cmd == "clock":
+        result = [clock_case(c) for c in doc["cases"]]
+        if doc.get("sheet"):
+            clock_sheet(result, doc["sheet"], doc.get("columns", 4))
+        return result
+    if cmd == "timezone":
+        return [timezone_block(c["index"], c["hours"], c["minutes"], c["local"]) for c in doc["cases"]]
+    raise UnknownCommand(cmd)
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == "read":
         result = read_command(sys.argv[2:])
+    elif cmd == "serve":
+        serve()
+        return
     elif cmd == "empty":
         doc = json.loads(sys.stdin.read())
         sys.stdout.buffer.write(empty_image(doc["document"], doc["phone"], doc["time"], doc["ms"],
@@ -1181,31 +1247,11 @@ def main():
         result = rle_check(sys.stdin.buffer.read())
     else:
         doc = json.loads(sys.stdin.read())
-        if cmd == "template":
-            result = [template_case(c) for c in doc["cases"]]
-        elif cmd == "crc":
-            result = [modbus_crc(c) for c in doc["cases"]]
-        elif cmd == "rle":
-            result = {"coded": [rle_encode(bytes.fromhex(r)).hex() for r in doc["rows"]]}
-        elif cmd == "planes":
-            result = [decode_planes(c) for c in doc["cases"]]
-        elif cmd == "remap":
-            result = [remap(*c) for c in doc["cases"]]
-        elif cmd == "supports":
-            result = [supports(*c) for c in doc["cases"]]
-        elif cmd == "arrange":
-            result = [arrange(c["pixels"], c["effect"], c["frameHeight"], c["mode"])
-                      for c in doc["cases"]]
-        elif cmd == "clock":
-            result = [clock_case(c) for c in doc["cases"]]
-            if doc.get("sheet"):
-                clock_sheet(result, doc["sheet"], doc.get("columns", 4))
-        elif cmd == "timezone":
-            result = [timezone_block(c["index"], c["hours"], c["minutes"], c["local"])
-                      for c in doc["cases"]]
-        else:
+        try:
+            result = command_result(cmd, [], doc)
+        except UnknownCommand:
             sys.exit("unknown command " + cmd)
-    json.dump(result, sys.stdout)
+    sys.stdout.write(json.dumps(result))
 
 
 if __name__ == "__main__":

@@ -93,7 +93,7 @@ def main():
         new = {"minc": True, "min": "10", "maxc": True, "max": "20"}
         assert objection(existing, new) == verdict
         cases.append({"rows": existing, "row": new, "verdict": verdict})
-    json.dump({"cases": cases}, sys.stdout)
+    sys.stdout.write(json.dumps({"cases": cases}))
 
 
 if __name__ == "__main__":

@@ -426,7 +426,7 @@ def selftest():
 def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else ""
     if mode == "state":
-        json.dump(read_document(sys.stdin.buffer.read()), sys.stdout)
+        sys.stdout.write(json.dumps(read_document(sys.stdin.buffer.read())))
     elif mode == "states":
         data, pos, tables = sys.stdin.buffer.read(), 0, []
         while pos < len(data):
@@ -434,7 +434,7 @@ def main():
             n = int(data[pos:nl])
             tables.append(read_document(data[nl + 1:nl + 1 + n]))
             pos = nl + 1 + n
-        json.dump(tables, sys.stdout)
+        sys.stdout.write(json.dumps(tables))
     elif mode == "write":
         sys.stdout.buffer.write(write_document(json.loads(sys.stdin.buffer.read())))
     elif mode == "random":
@@ -459,7 +459,7 @@ def main():
                     with open(job["out"], "wb") as f:
                         f.write(b"%d %d\n" % img.size + img.tobytes())
             results.append({"rcHeight": rc, "band": band, "null": img is None})
-        json.dump(results, sys.stdout)
+        sys.stdout.write(json.dumps(results))
     elif mode == "selftest":
         selftest()
     else:

@@ -41,7 +41,7 @@ def main():
         if prefix[4] == "-":
             h = -h
         offsets.append([h, int(prefix[8:10])])
-    json.dump({"zh": zh, "en": en, "offsets": offsets}, sys.stdout, ensure_ascii=False)
+    sys.stdout.write(json.dumps({"zh": zh, "en": en, "offsets": offsets}, ensure_ascii=False))
 
 
 if __name__ == "__main__":
