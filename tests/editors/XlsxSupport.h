@@ -10,12 +10,23 @@
 
 #include "editors/KAVTableModel.h"
 
+#include <malloc.h>
+
 // Shared by the workbook tests: the fixture folder, the expectation peer and one import.
 namespace xlsxsupport {
 
 inline QString fixture(const QString &name)
 {
     return QStringLiteral(SORVANE_XLSX_FIXTURES "/") + name;
+}
+
+// Tables at the cell budget (a million cells) are made and freed many times in a row here.
+// Keeping the freed pages in the heap spares the kernel mapping and clearing ~80 MB again
+// for each, which was most of these tests' time; what is imported and checked is the same.
+inline void keepFreedPages()
+{
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
 inline bool fixturesReady()

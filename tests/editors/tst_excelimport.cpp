@@ -45,6 +45,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(fixturesReady(), "the workbook fixtures were not written (ctest's editors_xlsxfixtures)");
+        // the memory-bound child measures the allocator as the program has it
+        if (qEnvironmentVariableIsEmpty("SORVANE_XLSX_CHILD"))
+            keepFreedPages();
     }
 
     void edgeCases()

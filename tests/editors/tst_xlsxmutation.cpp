@@ -16,6 +16,9 @@ class TestXlsxMutation : public QObject
     Q_OBJECT
 
 private slots:
+    // Packages that name a far cell give a table at the cell budget, dozens of times.
+    void initTestCase() { keepFreedPages(); }
+
     void damagedPackages()
     {
         QVERIFY2(fixturesReady(), "the workbook fixtures were not written (ctest's editors_xlsxfixtures)");

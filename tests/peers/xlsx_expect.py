@@ -391,6 +391,13 @@ def sheet_cells(book, part):
                 for c in r:
                     if local(c.tag) != "c":
                         continue
+                    if not c.attrib and not len(c):
+                        # the common bare <c/>: next column, no type, value or style
+                        if last + 1 > MAX_COL:
+                            continue
+                        last += 1
+                        cells.append((row, last, None, "", 0))
+                        continue
                     if "r" in c.attrib:
                         pos = ref(c.get("r"))
                         if pos is None:
