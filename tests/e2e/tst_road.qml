@@ -3,13 +3,15 @@ import QtQuick.Controls 2.15
 import QtTest 1.15
 // harness: first-run
 
-// The operator's road as a new user walks it, from the first start to a screen on the card:
-// the program's start-up document on the X server, driven only by mouse and keyboard at the
-// places its items hold (lists are scrolled with the wheel). Agree; make a 192 x 64
-// full-colour screen on the local network; add a program with a caption (text, size,
-// colour, effect), a date, a dial and a picture, moving between them by the area buttons
-// and the canvas; save it under a name; quit and start again; open it from the list; send
-// it to a fake card on the local network (the password asked for on the way).
+// The operator's road as a new user walks it, from the first start to a screen read back
+// from the card: the program's start-up document on the X server, driven only by mouse and
+// keyboard at the places its items hold (lists are scrolled with the wheel). Agree; make a
+// 192 x 64 full-colour screen on the local network; add a program with a caption (text,
+// size, colour, effect), a date, a dial and a picture, moving between them by the area
+// buttons and the canvas; save it under a name; quit and start again; open it from the
+// list; send it to a fake card on the local network (the password asked for on the way);
+// read it back and compare the programs read back with those saved. Then the same send and
+// read-back with the card as a client of the program's server, and through the fake cloud.
 //
 // SORVANE_E2E_SHOTS=<folder> keeps a picture of the window at each step, and one of the
 // window as it stood when a step failed.
