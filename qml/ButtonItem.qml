@@ -28,7 +28,7 @@ Rectangle {
         }
     }
 
-    Text {
+    InkCentredText {
         id: label
         objectName: "buttonText"
         anchors.fill: parent
@@ -40,7 +40,6 @@ Rectangle {
         fontSizeMode: Text.Fit
         minimumPixelSize: Theme.minimumFontSize
         horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
 

@@ -139,7 +139,7 @@ Popup {
                         border.color: Theme.focusRing
                     }
 
-                    Text {
+                    InkCentredText {
                         id: caption
                         objectName: "menuCaption"
                         visible: row.kind !== "separator"

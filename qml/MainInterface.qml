@@ -763,6 +763,20 @@ ApplicationWindow {
         LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
         LayoutMirroring.childrenInherit: true
 
+        // a text button of the tool bar, its label centred by where the glyphs are drawn
+        component BarButton: Button {
+            id: barButton
+            // as tall as the bar whatever the height of its script's lines
+            implicitHeight: implicitBackgroundHeight + topInset + bottomInset
+            contentItem: InkCentredText {
+                text: barButton.text
+                font: barButton.font
+                color: barButton.enabled ? barButton.palette.buttonText : Theme.textDisabled
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+            }
+        }
+
         Rectangle {
             id: toolBar
             objectName: "toolBar"
@@ -809,14 +823,14 @@ ApplicationWindow {
                     mirrorIcon: true
                     onClicked: showBackView()
                 }
-                Button {
+                BarButton {
                     objectName: "btnFind"
                     visible: stack.depth <= 1
                     anchors.verticalCenter: parent.verticalCenter
                     text: ledManager.btnFindCaption !== "" ? ledManager.btnFindCaption : qsTr("Find")
                     onClicked: findClicked()
                 }
-                Button {
+                BarButton {
                     // reads the program or the settings back from a controller
                     objectName: "btnReadBack"
                     visible: stack.depth <= 1
@@ -824,7 +838,7 @@ ApplicationWindow {
                     text: qsTr("ReadBack")
                     onClicked: commands.openReadBack()
                 }
-                Button {
+                BarButton {
                     objectName: "btnSend"
                     visible: stack.depth <= 1
                     anchors.verticalCenter: parent.verticalCenter
@@ -1106,7 +1120,7 @@ ApplicationWindow {
             // a button of the foot: its label is set smaller where the cell is too narrow
             component FootButton: Button {
                 id: footButton
-                contentItem: Text {
+                contentItem: InkCentredText {
                     text: footButton.text
                     font: footButton.font
                     fontSizeMode: Text.HorizontalFit

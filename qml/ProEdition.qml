@@ -367,7 +367,7 @@ Item {
                     width: 100; height: 36
                     color: root.curIdx === -1 ? Theme.selectedFace : Theme.field
                     border.color: Theme.border
-                    Text {
+                    InkCentredText {
                         anchors.centerIn: parent
                         text: qsTr("Program")
                         color: Theme.text
@@ -383,7 +383,7 @@ Item {
                         width: 100; height: 36
                         color: root.curIdx === index ? Theme.selectedFace : Theme.field
                         border.color: Theme.border
-                        Text {
+                        InkCentredText {
                             anchors.left: parent.left
                             anchors.leftMargin: 6
                             anchors.right: del.left

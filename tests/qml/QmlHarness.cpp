@@ -21,6 +21,7 @@
 
 #include "app/KAVFileChooser.h"
 #include "app/KAVLanguages.h"
+#include "app/KAVTextInk.h"
 #include "app/LEDManager.h"
 #include "model/KAVClock.h"
 #include "model/KAVInfo.h"
@@ -165,6 +166,7 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
     if (!typesRegistered) {
         DocumentHandler::registerQmlType();
         KAVModelSelector::registerQmlType();
+        KAVTextInk::registerQmlType();
         typesRegistered = true;
     }
     qmlwarnings::watch(engine);

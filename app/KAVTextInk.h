@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+// Where a one-line label's glyphs are drawn, for centring it in its box. Qt centres a line by
+// the line box its fonts give; a fallback font whose line box is far taller than its glyphs
+// (Tibetan) then leaves the text high, and scripts that hang below the line (Uyghur) sit low.
+// QML reads this as the singleton TextInk (import tool.kav.textink 1.0).
+class KAVTextInk : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KAVTextInk(QObject *parent = nullptr);
+    static void registerQmlType();
+
+    // How far (pixels, downwards) the drawn glyphs' vertical centre lies from the centre of
+    // the line box, for `text` in `font` (at `pixelSize` where that is above 0), with the
+    // fallback fonts the text really uses.
+    Q_INVOKABLE qreal centreShift(const QString &text, const QFont &font, qreal pixelSize = 0) const;
+
+private:
+    mutable QHash<QString, qreal> m_cache;
+};
