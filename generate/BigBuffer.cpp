@@ -20,6 +20,17 @@ constexpr qsizetype kMostRoom = qsizetype(256) << 20;
 // The largest room kept between runs (any room taken ahead), and how many are kept.
 constexpr qsizetype kKeptRoom = kMostRoom;
 constexpr int kKeptRooms = 4;
+// What an allocation adds to an array's bytes: the array's header, its closing zero and the
+// allocator's header, with room to spare.
+constexpr qsizetype kAllocationHeaders = 64;
+#ifdef Q_OS_LINUX
+// Makes a stretch of memory one large page now (older C libraries do not name it).
+#ifdef MADV_COLLAPSE
+constexpr int kCollapse = MADV_COLLAPSE;
+#else
+constexpr int kCollapse = 25;
+#endif
+#endif
 
 QMutex &keptLock()
 {
@@ -39,25 +50,47 @@ void reserve(QByteArray &buffer, qsizetype bytes)
     bytes = std::min(bytes, kMostRoom);
     if (bytes <= buffer.capacity())
         return;
-    buffer.reserve(int(bytes));
 #ifdef Q_OS_LINUX
     constexpr std::uintptr_t kPage = 4096;
     constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    // A room of 2 MiB or more is rounded so that the whole allocation (the array's and the
+    // allocator's headers with it) is a whole number of 2 MiB stretches: the system then
+    // places it on a 2 MiB boundary, and every stretch of it, the first too, can be a large
+    // page.
+    const qsizetype whole = (bytes + kAllocationHeaders + qsizetype(kLarge) - 1)
+            / qsizetype(kLarge) * qsizetype(kLarge) - kAllocationHeaders;
+    if (bytes >= qsizetype(kLarge) - kAllocationHeaders && whole <= kMostRoom)
+        bytes = whole;
+#endif
+    buffer.reserve(int(bytes));
+#ifdef Q_OS_LINUX
     const auto from = reinterpret_cast<std::uintptr_t>(buffer.data());
     const std::uintptr_t end = from + std::uintptr_t(buffer.capacity());
-    const std::uintptr_t first = (from + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t mapped = from & ~(kPage - 1);
     const std::uintptr_t last = end & ~(kLarge - 1);
     // Only advice: a kernel that refuses it leaves the buffer as it was.
+#ifdef MADV_HUGEPAGE
+    if ((mapped & (kLarge - 1)) == 0 && last > mapped
+        && ::madvise(reinterpret_cast<void *>(mapped), last - mapped, MADV_HUGEPAGE) == 0) {
+        // The allocation starts the first stretch, and its headers have already made a
+        // small page there, so that stretch would stay on small pages: it is made one
+        // large page now.
+        if (::madvise(reinterpret_cast<void *>(mapped), kLarge, kCollapse) == 0)
+            return;
+    }
+#endif
+    const std::uintptr_t first = (from + kLarge - 1) & ~(kLarge - 1);
 #ifdef MADV_HUGEPAGE
     if (last > first)
         ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 #endif
 #ifdef MADV_POPULATE_WRITE
-    // The stretch before the first 2 MiB boundary stays on small pages: they are made in
-    // one call instead of one fault each (at most 2 MiB of memory taken ahead).
+    // The stretch before the first 2 MiB boundary of a large room stays on small pages:
+    // they are made in one call instead of one fault each (at most 2 MiB of memory taken
+    // ahead). A small room's pages are made as they are written.
     const std::uintptr_t head = (from + kPage - 1) & ~(kPage - 1);
     const std::uintptr_t headEnd = std::min(first, end & ~(kPage - 1));
-    if (headEnd > head)
+    if (last > first && headEnd > head)
         ::madvise(reinterpret_cast<void *>(head), headEnd - head, MADV_POPULATE_WRITE);
 #endif
 #endif

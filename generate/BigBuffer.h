@@ -9,9 +9,11 @@
 namespace BigBuffer {
 
 // Reserves room for bytes in buffer (kept when it is emptied with resize(0)) and asks for
-// large pages over the room's whole 2 MiB stretches; the small pages before the first such
-// stretch are made in one call. The room is address space: it becomes memory where it is
-// written. Where the system has neither, only reserves.
+// large pages over the room's whole 2 MiB stretches. A room of 2 MiB or more is rounded up
+// to whole stretches, which the system places on a 2 MiB boundary: its first stretch is made
+// a large page at once. Where it lands elsewhere, the small pages before the first boundary
+// are made in one call. The room is address space: it becomes memory where it is written.
+// Where the system has neither, only reserves.
 void reserve(QByteArray &buffer, qsizetype bytes);
 
 // Room for more bytes after the end. A buffer short of it moves to a room at least twice

@@ -172,13 +172,14 @@ QByteArray GenerateRun::build()
     cut = cut || functions.cut;
     m_gen->setContentDrawer(m_drawer.get());
 
-    // The image, the plane store and the blocks' coded rows and links are written from start
-    // to end: their room is taken at once (where the last run left it, if it did), and made
-    // ready item by item.
+    // The image and the blocks' links are written from start to end: their room is taken
+    // at once (where the last run left it, if it did), and made ready item by item. The
+    // plane store holds one block at a time and most coded rows are reused ones: both start
+    // small and grow as blocks ask, so that a first run makes no memory it never writes.
     BigBuffer::take(m_out, kLargeRoom);
-    BigBuffer::take(m_planes, kLargeRoom);
-    BigBuffer::take(m_coded, kLargeRoom);
     BigBuffer::take(m_codedLinks, kLargeRoom);
+    BigBuffer::take(m_planes, kItemMargin);
+    BigBuffer::take(m_coded, kItemMargin);
     header();
     QList<KAVProgram *> selected;
     for (KAVProgram *p : m_screen->programs)
