@@ -1,9 +1,14 @@
 #include "render/KAVVideoToImageList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <mutex>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,6 +26,78 @@ namespace {
 // accurate, chroma-interpolating paths cost about half as much again on large videos and
 // come no closer to the pictures a video was made from (measured on test patterns).
 constexpr int kScalerFlags = SWS_FAST_BILINEAR;
+
+// The memory of the frames one stretch keeps at their decoded size, taken in one piece: a
+// fresh allocation per frame costs a page fault per 4 KiB, one piece can be made of 2 MiB
+// pages. Each frame's image holds a reference (and so does the decoder while it fills
+// them); the memory goes with the last one.
+class FrameStore
+{
+public:
+    // Room for frames images of w x h, or none (the caller then makes its own images).
+    static FrameStore *create(int w, int h, int frames)
+    {
+#ifdef Q_OS_LINUX
+        constexpr size_t kLarge = size_t(2) << 20;
+        const size_t frameBytes = size_t(w) * size_t(h) * 4;
+        if (w <= 0 || h <= 0 || frames < 2 || frameBytes * size_t(frames) < kLarge)
+            return nullptr;
+        // A whole number of 2 MiB stretches: the system places it on a 2 MiB boundary.
+        const size_t bytes = (frameBytes * size_t(frames) + kLarge - 1) / kLarge * kLarge;
+        void *at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                          -1, 0);
+        if (at == MAP_FAILED)
+            return nullptr;
+#ifdef MADV_HUGEPAGE
+        ::madvise(at, bytes, MADV_HUGEPAGE); // only advice
+#endif
+        return new FrameStore(static_cast<uchar *>(at), bytes, frameBytes, w, h);
+#else
+        Q_UNUSED(w)
+        Q_UNUSED(h)
+        Q_UNUSED(frames)
+        return nullptr;
+#endif
+    }
+
+    // The next frame's image, null once the room is used up.
+    QImage next()
+    {
+        if (m_used + m_frameBytes > m_bytes)
+            return QImage();
+        uchar *bits = m_base + m_used;
+        m_used += m_frameBytes;
+        m_refs.fetch_add(1, std::memory_order_relaxed);
+        return QImage(bits, m_width, m_height, m_width * 4, QImage::Format_ARGB32, release, this);
+    }
+
+    static void release(void *store)
+    {
+        auto *self = static_cast<FrameStore *>(store);
+        if (self->m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete self;
+    }
+
+private:
+    FrameStore(uchar *base, size_t bytes, size_t frameBytes, int w, int h)
+        : m_base(base), m_bytes(bytes), m_frameBytes(frameBytes), m_width(w), m_height(h)
+    {
+    }
+    ~FrameStore()
+    {
+#ifdef Q_OS_LINUX
+        ::munmap(m_base, m_bytes);
+#endif
+    }
+
+    uchar *m_base;
+    size_t m_bytes;
+    size_t m_used = 0;
+    size_t m_frameBytes;
+    int m_width;
+    int m_height;
+    std::atomic<int> m_refs{1};
+};
 
 // Video frames are shown opaque, whatever alpha a format carries.
 bool hasAlpha(AVPixelFormat format)
@@ -237,6 +314,12 @@ void KAVVideoToImageList::decodeImages(int start, int count, QList<QImage> &out,
                                        int stretchMode, double gamma, int width, int height,
                                        int ditherColourType, int greyLevels)
 {
+    // Frames that the adjusting steps keep at their decoded size and format are decoded
+    // into memory taken for all of them at once.
+    QRect cropped;
+    m_keepFrames = count > 1 && width == m_frameSize.width() && height == m_frameSize.height()
+            && !KAVPublicTools::cropRectangle(crop, m_frameSize, &cropped) && rotate % 4 == 0
+            && mirror == 0 && ditherColourType != 0;
     decodeFrames(start, count, error, [&](QImage &frame) {
         if (frame.isNull())
             return;
@@ -247,6 +330,7 @@ void KAVVideoToImageList::decodeImages(int start, int count, QList<QImage> &out,
                                    height, 0, 0, 0, ditherColourType, greyLevels);
         out.append(frame);
     });
+    m_keepFrames = false;
 }
 
 void KAVVideoToImageList::decodeFrames(int start, int count, QString &error,
@@ -277,8 +361,11 @@ void KAVVideoToImageList::decodeFrames(int start, int count, QString &error,
     avcodec_flush_buffers(m_codecContext);
 
     // Frames are converted straight into the 32-bit format the adjusting steps take, into
-    // one image reused while nothing else holds it.
+    // one image reused while nothing else holds it, or, for frames kept as they are, each
+    // into its place in one store.
     QImage buffer;
+    FrameStore *store =
+        m_keepFrames ? FrameStore::create(w, h, count / std::max(1, m_frameStep) + 1) : nullptr;
     int n = 0;
     auto receive = [&]() {
         while (n <= count && avcodec_receive_frame(m_codecContext, run.frame) >= 0) {
@@ -287,6 +374,8 @@ void KAVVideoToImageList::decodeFrames(int start, int count, QString &error,
                     run.scaler, run.frame->width, run.frame->height,
                     AVPixelFormat(run.frame->format), w, h, AV_PIX_FMT_RGB32,
                     kScalerFlags, nullptr, nullptr, nullptr);
+                if (store)
+                    buffer = store->next();
                 if (buffer.isNull() || !buffer.isDetached())
                     buffer = QImage(w, h, QImage::Format_ARGB32);
                 if (run.scaler && !buffer.isNull()) {
@@ -297,8 +386,9 @@ void KAVVideoToImageList::decodeFrames(int start, int count, QString &error,
                     if (hasAlpha(AVPixelFormat(run.frame->format)))
                         makeOpaque(&buffer);
                     // take may keep the image or adjust it into a new one; a kept one is
-                    // never written again.
-                    QImage image = buffer;
+                    // never written again. A stored one is handed over whole, so that
+                    // adjusting it in place does not copy it.
+                    QImage image = store ? std::move(buffer) : buffer;
                     take(image);
                 }
             }
@@ -326,4 +416,6 @@ void KAVVideoToImageList::decodeFrames(int start, int count, QString &error,
     // The next run starts from a seek; a drained codec must take packets again.
     avcodec_flush_buffers(m_codecContext);
     m_lastResult = 0;
+    if (store)
+        FrameStore::release(store);
 }

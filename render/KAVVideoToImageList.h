@@ -86,4 +86,6 @@ protected:
     QString m_path = QStringLiteral("0");
     KAVPublicTools m_tools;
     int m_frameStep = 2;
+    // Set while decodeImages collects frames that keep their decoded size and format.
+    bool m_keepFrames = false;
 };

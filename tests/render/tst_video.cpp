@@ -16,6 +16,7 @@
 #include <atomic>
 #include <climits>
 #include <limits>
+#include <memory>
 #include <thread>
 
 #include "model/KAVInfo.h"
@@ -407,6 +408,48 @@ private slots:
             QCOMPARE(qAlpha(frame.pixel(5, 5)), 255);
             QVERIFY(qGreen(frame.pixel(5, 5)) > 150); // the colour itself survives
         }
+    }
+
+    // A long stretch kept at the video's size (megabytes of frames, taken in one piece):
+    // every frame is its own, adjusted in place without touching the others, and stays whole
+    // after the reader and the other frames are gone.
+    void longStretchKeptAtItsSize_data()
+    {
+        QTest::addColumn<double>("gamma");
+        QTest::newRow("as decoded") << 1.0;
+        QTest::newRow("adjusted in place") << 0.5;
+    }
+    void longStretchKeptAtItsSize()
+    {
+        QFETCH(double, gamma);
+        const KAVPublicTools tools;
+        QList<QImage> expected;
+        QList<QImage> frames;
+        {
+            auto reader = std::make_unique<KAVVideoToImageList>();
+            reader->openVideo(fixture(QStringLiteral("hours.mkv")));
+            QString error;
+            reader->decodeImages(100, 1200, frames, error, QStringLiteral("0-0-0-0"), 0, 0, 0,
+                                 gamma, 96, 32, -1, 8);
+            QCOMPARE(error, QString());
+            QCOMPARE(numbers(frames), range(100, 1300, 2));
+            for (const int i : {0, 1, 299, 600}) {
+                QImage plain;
+                QVERIFY(reader->imageAt(&plain, 100 + 2 * i));
+                tools.transformImage(plain, QStringLiteral("0-0-0-0"), false, 0, 0, gamma, 96, 32,
+                                     0, 0, 0, -1, 8);
+                expected << plain;
+            }
+        }
+        QCOMPARE(frames.at(0), expected.at(0));
+        // Frames let go of early leave the others as they were.
+        const QImage last = frames.last();
+        const QImage second = frames.at(1);
+        const QImage middle = frames.at(299);
+        frames.clear();
+        QCOMPARE(second, expected.at(1));
+        QCOMPARE(middle, expected.at(2));
+        QCOMPARE(last, expected.at(3));
     }
 
     // Past 2147 s the seek time no longer fits 32 bits.
