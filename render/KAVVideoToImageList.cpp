@@ -4,24 +4,20 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <mutex>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-#include <libavutil/dict.h>
-#include <libavutil/error.h>
-#include <libavutil/mathematics.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
+#include "render/KAVFFmpeg.h"
 
 namespace {
+// FFmpeg's functions where a video is open (and so the libraries are loaded).
+const KAVFFmpeg &ffmpeg()
+{
+    return *KAVFFmpeg::functions();
+}
+
 // Frames keep their size here, so the flags choose only the colour conversion. The
 // accurate, chroma-interpolating paths cost about half as much again on large videos and
 // come no closer to the pictures a video was made from (measured on test patterns).
@@ -102,7 +98,7 @@ private:
 // Video frames are shown opaque, whatever alpha a format carries.
 bool hasAlpha(AVPixelFormat format)
 {
-    const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(format);
+    const AVPixFmtDescriptor *descriptor = ffmpeg().av_pix_fmt_desc_get(format);
     return descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
 }
 
@@ -121,13 +117,6 @@ KAVVideoToImageList::Factory &factorySlot()
     return factory;
 }
 
-// A broken file would otherwise fill the console with FFmpeg's warnings.
-void quietFFmpeg()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
-}
-
 // num / den truncated, 0 for a zero denominator or a value outside the int range.
 int wholeRate(int num, int den)
 {
@@ -141,31 +130,30 @@ int wholeRate(int num, int den)
 
 QString errorText(int code)
 {
+    if (!KAVFFmpeg::functions())
+        return QStringLiteral("FFmpeg's libraries could not be loaded");
     char text[1024] = {};
-    av_strerror(code, text, sizeof text);
+    ffmpeg().av_strerror(code, text, sizeof text);
     return QString::fromLatin1(text);
 }
 
 // Owns the per-call FFmpeg objects of one decoding run and frees them however it ends.
 struct DecodeRun
 {
-    AVFrame *frame = av_frame_alloc();
-    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = ffmpeg().av_frame_alloc();
+    AVPacket *packet = ffmpeg().av_packet_alloc();
     SwsContext *scaler = nullptr;
 
     ~DecodeRun()
     {
-        sws_freeContext(scaler);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
+        ffmpeg().sws_freeContext(scaler);
+        ffmpeg().av_packet_free(&packet);
+        ffmpeg().av_frame_free(&frame);
     }
 };
 } // namespace
 
-KAVVideoToImageList::KAVVideoToImageList()
-{
-    quietFFmpeg();
-}
+KAVVideoToImageList::KAVVideoToImageList() = default;
 
 KAVVideoToImageList::~KAVVideoToImageList()
 {
@@ -214,9 +202,10 @@ int KAVVideoToImageList::frameCountFrom(qint64 nbFrames, qint64 duration, int ra
 void KAVVideoToImageList::closeVideo()
 {
     // Freeing the context closes the decoder too; closing alone would leak the context.
-    avcodec_free_context(&m_codecContext);
+    if (m_codecContext)
+        ffmpeg().avcodec_free_context(&m_codecContext);
     if (m_formatContext)
-        avformat_close_input(&m_formatContext);
+        ffmpeg().avformat_close_input(&m_formatContext);
     m_formatContext = nullptr;
     m_codecParameters = nullptr;
     m_decoder = nullptr;
@@ -236,17 +225,22 @@ void KAVVideoToImageList::openVideo(const QString &path)
     if (path.isEmpty())
         return;
 
+    if (!KAVFFmpeg::functions()) {
+        m_lastResult = AVERROR(ENOSYS);
+        m_path.clear();
+        return;
+    }
     // Only local files: a playlist or reference file must not make FFmpeg fetch anything.
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    m_lastResult = avformat_open_input(&m_formatContext, path.toUtf8().constData(), nullptr,
-                                       &options);
-    av_dict_free(&options);
+    ffmpeg().av_dict_set(&options, "protocol_whitelist", "file", 0);
+    m_lastResult = ffmpeg().avformat_open_input(&m_formatContext, path.toUtf8().constData(),
+                                                nullptr, &options);
+    ffmpeg().av_dict_free(&options);
     if (m_lastResult != 0) {
         m_formatContext = nullptr;
     } else {
         // Rates and durations are known for more containers once the stream info is read.
-        m_lastResult = avformat_find_stream_info(m_formatContext, nullptr);
+        m_lastResult = ffmpeg().avformat_find_stream_info(m_formatContext, nullptr);
         if (m_lastResult > 0)
             m_lastResult = 0;
     }
@@ -258,8 +252,8 @@ void KAVVideoToImageList::openVideo(const QString &path)
             }
         }
         if (m_streamIndex < 0)
-            m_streamIndex =
-                av_find_best_stream(m_formatContext, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+            m_streamIndex = ffmpeg().av_find_best_stream(m_formatContext, AVMEDIA_TYPE_VIDEO,
+                                                         -1, -1, nullptr, 0);
         if (m_streamIndex < 0) {
             // No video in the file: closed, but not an error.
             m_streamIndex = -1;
@@ -272,17 +266,18 @@ void KAVVideoToImageList::openVideo(const QString &path)
         m_frameCount = frameCountFrom(stream->nb_frames, m_formatContext->duration, m_frameRate);
 
         m_codecParameters = stream->codecpar;
-        m_decoder = avcodec_find_decoder(m_codecParameters->codec_id);
+        m_decoder = ffmpeg().avcodec_find_decoder(m_codecParameters->codec_id);
         if (!m_decoder) {
             m_lastResult = AVERROR_DECODER_NOT_FOUND;
         } else {
-            m_codecContext = avcodec_alloc_context3(m_decoder);
+            m_codecContext = ffmpeg().avcodec_alloc_context3(m_decoder);
             if (!m_codecContext) {
                 m_lastResult = AVERROR(ENOMEM);
             } else {
-                m_lastResult = avcodec_parameters_to_context(m_codecContext, m_codecParameters);
+                m_lastResult =
+                    ffmpeg().avcodec_parameters_to_context(m_codecContext, m_codecParameters);
                 if (m_lastResult == 0)
-                    m_lastResult = avcodec_open2(m_codecContext, m_decoder, nullptr);
+                    m_lastResult = ffmpeg().avcodec_open2(m_codecContext, m_decoder, nullptr);
                 if (m_lastResult > 0)
                     m_lastResult = 0;
                 m_frameSize = QSize(m_codecContext->width, m_codecContext->height);
@@ -355,10 +350,10 @@ void KAVVideoToImageList::decodeFrames(int start, int count, QString &error,
     const int h = m_codecContext->height;
 
     // The key frame at or before the start time; 64 bits, so long videos seek right.
-    const qint64 at = av_rescale(s, AV_TIME_BASE, m_frameRate);
-    m_lastResult = av_seek_frame(m_formatContext, -1, at, AVSEEK_FLAG_BACKWARD);
+    const qint64 at = ffmpeg().av_rescale(s, AV_TIME_BASE, m_frameRate);
+    m_lastResult = ffmpeg().av_seek_frame(m_formatContext, -1, at, AVSEEK_FLAG_BACKWARD);
     // Frames a codec still holds belong to the old position.
-    avcodec_flush_buffers(m_codecContext);
+    ffmpeg().avcodec_flush_buffers(m_codecContext);
 
     // Frames are converted straight into the 32-bit format the adjusting steps take, into
     // one image reused while nothing else holds it, or, for frames kept as they are, each
@@ -368,9 +363,9 @@ void KAVVideoToImageList::decodeFrames(int start, int count, QString &error,
         m_keepFrames ? FrameStore::create(w, h, count / std::max(1, m_frameStep) + 1) : nullptr;
     int n = 0;
     auto receive = [&]() {
-        while (n <= count && avcodec_receive_frame(m_codecContext, run.frame) >= 0) {
+        while (n <= count && ffmpeg().avcodec_receive_frame(m_codecContext, run.frame) >= 0) {
             if (n % m_frameStep == 0 && w > 0 && h > 0) {
-                run.scaler = sws_getCachedContext(
+                run.scaler = ffmpeg().sws_getCachedContext(
                     run.scaler, run.frame->width, run.frame->height,
                     AVPixelFormat(run.frame->format), w, h, AV_PIX_FMT_RGB32,
                     kScalerFlags, nullptr, nullptr, nullptr);
@@ -381,7 +376,7 @@ void KAVVideoToImageList::decodeFrames(int start, int count, QString &error,
                 if (run.scaler && !buffer.isNull()) {
                     uint8_t *planes[4] = {buffer.bits(), nullptr, nullptr, nullptr};
                     int strides[4] = {int(buffer.bytesPerLine()), 0, 0, 0};
-                    sws_scale(run.scaler, run.frame->data, run.frame->linesize, 0,
+                    ffmpeg().sws_scale(run.scaler, run.frame->data, run.frame->linesize, 0,
                               run.frame->height, planes, strides);
                     if (hasAlpha(AVPixelFormat(run.frame->format)))
                         makeOpaque(&buffer);
@@ -393,28 +388,29 @@ void KAVVideoToImageList::decodeFrames(int start, int count, QString &error,
                 }
             }
             ++n;
-            av_frame_unref(run.frame);
+            ffmpeg().av_frame_unref(run.frame);
         }
     };
 
-    int read = av_read_frame(m_formatContext, run.packet);
+    int read = ffmpeg().av_read_frame(m_formatContext, run.packet);
     while (read >= 0 && n <= count) {
         if (run.packet->stream_index == m_streamIndex) {
-            m_lastResult = avcodec_send_packet(m_codecContext, run.packet);
+            m_lastResult = ffmpeg().avcodec_send_packet(m_codecContext, run.packet);
             if (m_lastResult < 0) {
-                av_packet_unref(run.packet);
+                ffmpeg().av_packet_unref(run.packet);
                 break;
             }
             receive();
         }
-        av_packet_unref(run.packet);
-        read = av_read_frame(m_formatContext, run.packet);
+        ffmpeg().av_packet_unref(run.packet);
+        read = ffmpeg().av_read_frame(m_formatContext, run.packet);
     }
     // At the end of the file the codec still holds its delayed frames.
-    if (read == AVERROR_EOF && n <= count && avcodec_send_packet(m_codecContext, nullptr) >= 0)
+    if (read == AVERROR_EOF && n <= count
+        && ffmpeg().avcodec_send_packet(m_codecContext, nullptr) >= 0)
         receive();
     // The next run starts from a seek; a drained codec must take packets again.
-    avcodec_flush_buffers(m_codecContext);
+    ffmpeg().avcodec_flush_buffers(m_codecContext);
     m_lastResult = 0;
     if (store)
         FrameStore::release(store);

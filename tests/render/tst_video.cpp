@@ -139,6 +139,30 @@ private slots:
         QCOMPARE(maker.exitCode(), 0);
     }
 
+    // Starting the program loads no part of FFmpeg: its libraries come with the first video
+    // a reader opens (a reader alone does not load them).
+    void librariesComeWithTheFirstVideo()
+    {
+        auto ffmpegMapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            if (!maps.open(QIODevice::ReadOnly))
+                return -1;
+            const QByteArray text = maps.readAll();
+            return int(text.contains("/libavformat.so") || text.contains("/libavcodec.so"));
+        };
+        if (ffmpegMapped() < 0)
+            QSKIP("no /proc/self/maps here");
+        QCOMPARE(ffmpegMapped(), 0);
+        KAVVideoToImageList reader;
+        QCOMPARE(ffmpegMapped(), 0);
+        reader.openVideo(fixture(QStringLiteral("coded.mkv")));
+        QCOMPARE(reader.lastResult(), 0);
+        QCOMPARE(ffmpegMapped(), 1);
+        QImage first;
+        QVERIFY(reader.imageAt(&first, 0));
+        QCOMPARE(frameNumber(first), 0);
+    }
+
     void frameRateRules_data()
     {
         QTest::addColumn<int>("realNum");
