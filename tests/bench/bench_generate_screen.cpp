@@ -1,5 +1,6 @@
 // Times whole generations: first, as the headline, the first generation of a fresh process
-// (its own work against memcpy, the warm re-runs beside it) of a 512 x 256 full-colour
+// (its own work against memcpy, the warm re-runs beside it, and what writing its play data
+// into fresh memory alone costs) of a 512 x 256 full-colour
 // screen (grey level 7) of 8 selected programs x 8 areas, captions of several pages with mixed effects and photo-like pictures of the
 // area's size, with picture backgrounds, a GIF area and a short video area in the first
 // program; a sweep over programs (1, 2, 4, 8), area size (x1, x2, x4) and pages (x1, x2, x4),
@@ -35,6 +36,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "generate/BigBuffer.h"
 #include "generate/GenerateData.h"
 #include "model/KAVClock.h"
 #include "model/KAVResource.h"
@@ -65,6 +67,20 @@ double memcpyMs(size_t n)
         at = (at + (size_t(64) << 20)) % (big - n);
     }
     return best;
+}
+
+// Writing bytes into memory the process never had, taken as the generator takes its image
+// (a first run has to write its play data into such memory): what the system charges for
+// fresh pages, which no generator can go below.
+double freshMemoryMs(qsizetype bytes)
+{
+    QByteArray room;
+    BigBuffer::reserve(room, bytes);
+    QElapsedTimer t;
+    t.start();
+    room.resize(int(bytes));
+    std::memset(room.data(), 0x5A, size_t(bytes));
+    return t.nsecsElapsed() / 1e6;
 }
 
 double cpuMs(const timeval &from, const timeval &to)
@@ -434,11 +450,13 @@ int main(int argc, char **argv)
         const Case &c = *one.front();
         const double copy = memcpyMs(size_t(std::max<qint64>(c.times.uncompressed, 1)));
         const double warm = *std::min_element(c.own.begin(), c.own.end());
+        const double fresh = freshMemoryMs(c.output);
         std::printf("\nheadline, whole screen 8x8: first run of a fresh process, own work %.1f ms "
                     "= %.1fx memcpy (goal at most 40x: %s); warm, fastest of %d re-runs: %.1f ms "
-                    "= %.1fx memcpy\n\n",
+                    "= %.1fx memcpy; writing the play data's %d bytes into fresh memory alone: "
+                    "%.1f ms = %.1fx memcpy\n\n",
                     c.first, c.first / copy, c.first / copy <= 40 ? "met" : "MISSED",
-                    int(c.own.size()), warm, warm / copy);
+                    int(c.own.size()), warm, warm / copy, c.output, fresh, fresh / copy);
     }
     if (qEnvironmentVariableIsSet("BENCH_HEADLINE_ONLY"))
         return 0;
