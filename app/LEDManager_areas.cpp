@@ -2,12 +2,29 @@
 // members apply it to the current selection and tell QML.
 #include "app/LEDManager.h"
 
+#include <QCoreApplication>
+
 #include "model/KAVAreaLayout.h"
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVRectSplit.h"
 #include "model/KAVScreen.h"
+
+namespace {
+
+// The refusal of an area whose content cannot fit: what the content needs against what the
+// screen offers, so the operator sees which side is short.
+QString tooSmallText(const KAVAreaLayout::Room &room)
+{
+    const auto tr = [](const char *key) { return QCoreApplication::translate("LEDManager", key); };
+    const auto size = [](QSize s) { return QStringLiteral("%1 × %2").arg(s.width()).arg(s.height()); };
+    return tr("ScreenIsToolSmallToShow") + QLatin1Char('\n') + tr("SizeNeeded") + QStringLiteral(": ")
+           + size(room.needed) + QStringLiteral("; ") + tr("SizeAvailable") + QStringLiteral(": ")
+           + size(room.available);
+}
+
+} // namespace
 
 int LEDManager::programLace() const
 {
@@ -143,9 +160,11 @@ KAVRect *LEDManager::newAreaIn(KAVProgram *program, int type)
 {
     // Template areas are added as the operator adds them, so their content is fitted too.
     KAVAreaLayout::AddResult result = KAVAreaLayout::AddResult::Added;
-    KAVRect *area = m_layout->addArea(m_curScreen, program, type, -1, m_languageIndex, &result);
+    KAVAreaLayout::Room room;
+    KAVRect *area = m_layout->addArea(m_curScreen, program, type, -1, m_languageIndex, &result,
+                                      KAVClock::now().date(), &room);
     if (result == KAVAreaLayout::AddResult::TooSmall)
-        emit commandResult(0, tr("ScreenIsToolSmallToShow"));
+        emit commandResult(0, tooSmallText(room));
     return area;
 }
 
@@ -160,13 +179,15 @@ bool LEDManager::addRect(int type, int subType)
         return false;
     }
     KAVAreaLayout::AddResult result = KAVAreaLayout::AddResult::Added;
-    KAVRect *area = m_layout->addArea(m_curScreen, m_curProgram, type, subType, m_languageIndex, &result);
+    KAVAreaLayout::Room room;
+    KAVRect *area = m_layout->addArea(m_curScreen, m_curProgram, type, subType, m_languageIndex, &result,
+                                      KAVClock::now().date(), &room);
     if (!area) {
         m_rectIndex = m_curProgram->firstSlot();
         m_curRect = m_curProgram->rect(m_rectIndex);
         m_curInfo = m_curRect ? firstItemOf(m_curRect) : nullptr;
         m_infoIndex = 0;
-        emit commandResult(0, tr("ScreenIsToolSmallToShow"));
+        emit commandResult(0, tooSmallText(room));
         refreshAreaState(true);
         return false;
     }

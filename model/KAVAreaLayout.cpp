@@ -313,7 +313,7 @@ bool KAVAreaLayout::isInside(const QRect &rect, QSize screen, int lace)
 
 KAVRect *KAVAreaLayout::addArea(const KAVScreen *screen, KAVProgram *program, int type,
                                 int subType, int languageIndex, AddResult *result,
-                                const QDate &today) const
+                                const QDate &today, Room *room) const
 {
     const auto outcome = [result](AddResult r) {
         if (result)
@@ -345,6 +345,11 @@ KAVRect *KAVAreaLayout::addArea(const KAVScreen *screen, KAVProgram *program, in
                 ok = fitToContent(screen, program, area.get(), item);
             }
             if (!ok) {
+                if (room) {
+                    room->needed = measure(item, area->geometry.width(), area->geometry.height(),
+                                           laceOf(area->lacePara)).content;
+                    room->available = QSize(screen->width() - 2 * lace, screen->height() - 2 * lace);
+                }
                 outcome(AddResult::TooSmall);
                 return nullptr;
             }
@@ -457,15 +462,18 @@ void KAVAreaLayout::fitDateItemToArea(KAVInfo *item, int lace, QSize size,
         return;
     // A font size of 0 would divide by zero; it draws as one pixel high anyway.
     const int fontSize = std::max(1, item->fontSize());
-    const int lines = (size.height() - 2 * lace) / fontSize;
-    const int usable = size.width() - 2 * lace;
-    bool showDate = lines >= 2;
-    const bool showWeek = lines >= 3;
-
     QFont font(item->fontFamily());
     font.setPixelSize(fontSize);
     font.setStyleStrategy(QFont::NoAntialias);
     const QFontMetrics metrics(font);
+
+    // Lines are counted as the layout stacks them: a line is the font's line height, which
+    // is more than its pixel size with most fonts (more lines than fit would make the area
+    // too high for the screen).
+    const int lines = (size.height() - 2 * lace) / std::max(fontSize, metrics.height());
+    const int usable = size.width() - 2 * lace;
+    bool showDate = lines >= 2;
+    const bool showWeek = lines >= 3;
 
     if (showDate) {
         const QString format = QStringLiteral("yyyy.MM.dd");

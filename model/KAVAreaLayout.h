@@ -58,6 +58,13 @@ public:
     using AreaFactory = std::function<KAVRect *(KAVProgram *program, int type)>;
 
     enum class AddResult { Added, Full, TooSmall };
+    // What a refused clock-like area needed (its content with its border) and what the
+    // screen inside the program's border offers.
+    struct Room
+    {
+        QSize needed;
+        QSize available;
+    };
 
     struct Cell
     {
@@ -113,10 +120,10 @@ public:
     // timer counts the days to tomorrow, a sensor is of kind subType (3 for -1), a caption
     // asks for text, and a clock-like area is sized to its content. nullptr, the program
     // unchanged, when the program is full (Full) or the content cannot fit the screen
-    // inside the program's border (TooSmall).
+    // inside the program's border (TooSmall; room then tells the sizes).
     KAVRect *addArea(const KAVScreen *screen, KAVProgram *program, int type, int subType,
                      int languageIndex, AddResult *result = nullptr,
-                     const QDate &today = KAVClock::now().date()) const;
+                     const QDate &today = KAVClock::now().date(), Room *room = nullptr) const;
 
     // ---- clock-like areas ---------------------------------------------------------------
     // The drawer's layout with the border added on every side.

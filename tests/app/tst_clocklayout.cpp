@@ -1,3 +1,4 @@
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QQmlApplicationEngine>
 
@@ -62,6 +63,40 @@ private slots:
         LEDImageDrawer drawer(false);
         QCOMPARE(drawer.calculateLayout(&lunar, 1, 1, 0).width(), layout->naturalWidth(KAVInfo::Lunar));
         QCOMPARE(drawer.contentWidth(), layout->naturalWidth(KAVInfo::Lunar));
+    }
+
+    // A new date area shows the lines its height holds as the layout stacks them, one font
+    // line height each: its content fits the area it was made for (so it fits a screen as high
+    // as the area), and no line that would fit is left out. Fonts whose line height is well
+    // above their pixel size (the desktop's usual sans) are where it went wrong.
+    void newDateFitsItsArea_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("height");
+        for (const char *family : {"DejaVu Sans", "Noto Sans", "LXGW WenKai"})
+            for (int height : {64, 45, 33, 32})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 high").arg(family).arg(height)))
+                    << QString::fromLatin1(family) << height;
+    }
+    void newDateFitsItsArea()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, height);
+        auto m = testsupport::freshManager(&engine);
+        KAVInfo date(KAVInfo::Date, m->languageIndex());
+        date.setFontFamily(family);
+        QCOMPARE(QFontInfo(QFont(family)).family(), family); // installed by tools/install-deps.sh
+        const int width = 400; // wide enough for every line: only the height decides
+        m->areaLayout()->fitDateItemToArea(&date, 0, QSize(width, height));
+
+        LEDImageDrawer drawer(false);
+        drawer.calculateLayout(&date, width, height, 0);
+        QVERIFY2(drawer.contentHeight() <= height,
+                 qPrintable(QStringLiteral("content %1 high").arg(drawer.contentHeight())));
+        const int lines = int(date.showDate()) + int(date.showWeek()) + int(date.showTime());
+        const int lineHeight = metricsOf(date).height();
+        QVERIFY2(lines == 3 || (lines + 1) * lineHeight > height,
+                 qPrintable(QStringLiteral("%1 lines of %2").arg(lines).arg(lineHeight)));
     }
 };
 

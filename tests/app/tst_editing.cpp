@@ -536,10 +536,12 @@ private slots:
         if (fits) {
             QCOMPARE(dials.size(), 1);
             QCOMPARE(dials.first()->minSize, dial);
-            QVERIFY(!messages.contains("ScreenIsToolSmallToShow"));
+            QVERIFY(messages.filter("ScreenIsToolSmallToShow").isEmpty());
         } else {
             QVERIFY(dials.isEmpty());
-            QCOMPARE(messages, QStringList{"ScreenIsToolSmallToShow"});
+            QCOMPARE(messages, QStringList{QString("ScreenIsToolSmallToShow\nSizeNeeded: %1 × %2; SizeAvailable: 128 × 32")
+                                               .arg(dial.width())
+                                               .arg(dial.height())});
         }
         QCOMPARE(m->currentProgram()->rects[m->rectIndex()], m->currentRect());
     }

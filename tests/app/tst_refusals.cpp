@@ -265,7 +265,11 @@ private slots:
             return;
         }
         QCOMPARE(result.size(), 1);
-        QCOMPARE(result.first().value(1).toString(), QString("ScreenIsToolSmallToShow"));
+        // what the content needs against what the screen offers
+        QCOMPARE(result.first().value(1).toString(),
+                 QString("ScreenIsToolSmallToShow\nSizeNeeded: %1 × %2; SizeAvailable: 64 × 32")
+                     .arg(content.width())
+                     .arg(content.height()));
         QCOMPARE(m->rectIndex(), first);
         QCOMPARE(m->currentRect(), m->currentProgram()->rect(first));
         QCOMPARE(m->currentInfo(), m->currentRect()->infos.first());

@@ -6,6 +6,8 @@
 #include "model/KAVSettings.h"
 #include "support/TestSupport.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QRandomGenerator>
 
 #include <memory>
@@ -525,13 +527,17 @@ private slots:
         QCOMPARE(roomy.formatDate(), QString("yyyy.MM.dd"));
         QCOMPARE(roomy.formatTime(), QString("HH时mm分ss秒"));
 
-        // Two lines: no week; the border takes a line away.
+        // Lines are the font's line height: room for two, no week; the border takes a line away.
+        QFont font(roomy.fontFamily());
+        font.setPixelSize(roomy.fontSize());
+        font.setStyleStrategy(QFont::NoAntialias);
+        const int line = QFontMetrics(font).height();
         KAVInfo twoLines(3, 2);
-        layout.fitDateItemToArea(&twoLines, 0, QSize(2000, 31), now);
+        layout.fitDateItemToArea(&twoLines, 0, QSize(2000, 3 * line - 1), now);
         QVERIFY(twoLines.showDate());
         QVERIFY(!twoLines.showWeek());
         KAVInfo bordered(3, 2);
-        layout.fitDateItemToArea(&bordered, 1, QSize(2000, 31), now);
+        layout.fitDateItemToArea(&bordered, 1, QSize(2000, 2 * line + 1), now);
         QVERIFY(!bordered.showDate());
 
         // Nothing fits: the short time all the same.
