@@ -162,7 +162,8 @@ TestCase {
     // the line of the controller (its number, after its name when it has one) reports status.
     function sendEnds(number, status) {
         var watch = child("sendWatch")
-        tryCompare(watch, "opened", true)
+        // (a quick send may be over before a look)
+        tryVerify(function () { return watch.opened || win.msgDlg.opened }, 5000, "the send followed")
         shot("sending_mode" + ledManager.communicationMode)
         tryCompare(win.msgDlg, "opened", true, 30000)
         verify(!watch.opened)
@@ -277,6 +278,15 @@ TestCase {
             }
         }
         return -1
+    }
+    // The area of that type placed by typing its position and size in the tool bar's fields,
+    // in the order given ([["w", 42], ["x", 0], ...]).
+    function place(type, entries) {
+        verify(slotOfType(type) >= 0, "an area of type " + type)
+        for (var i = 0; i < entries.length; ++i) {
+            typeInto(child("field_" + entries[i][0]), String(entries[i][1]))
+            keyClick(Qt.Key_Return)
+        }
     }
     function panelSource() { return String(child("typePanel").source).replace("qrc:/", "") }
     function received(command, transport) {
@@ -395,11 +405,14 @@ TestCase {
     function test_05_date() {
         if (!areaKind(3)) {
             shot("date_refused")
+            var why = dialogText()
             closeDialog()
             if (child("rectClassPopup").visible) keyClick(Qt.Key_Escape)
             tryCompare(child("rectClassPopup"), "visible", false)
-            skip("the date area is refused on this screen; the road goes on without it")
+            fail("the date area is refused: " + why)
         }
+        // a chosen division makes the first area current again: the date is chosen by its button
+        verify(slotOfType(3) >= 0, "the date's button")
         compare(ledManager.rectType, 3)
         compare(panelSource(), "DateProperty.qml")
         shot("date_added")
@@ -422,7 +435,25 @@ TestCase {
 
         var want = { 0: "CaptionProperty.qml", 1: "ImageProperty.qml", 2: "DialProperty.qml", 3: "DateProperty.qml" }
         var types = [0, 1, 2]
-        if (before > 1) types.push(3)
+        if (before > 1) {
+            types.push(3)
+            // with a date no division is offered for the dial and the picture (two clock-like
+            // areas): the operator places them so that none overlaps, by the tool bar's fields
+            place(0, [["w", 42], ["h", 32]])
+            place(1, [["w", 42], ["h", 32], ["x", 0], ["y", 32]])
+            place(3, [["x", 42]])
+            place(2, [["x", 128]])
+            var rects = []
+            for (var r = 0; r < ledManager.maxRectCount; ++r) {
+                if (!ledManager.hasRect(r)) continue
+                ledManager.setShowRectIndex(r)
+                rects.push([ledManager.rectType, ledManager.rectPosLeft, ledManager.rectPosTop,
+                            ledManager.rectWidth, ledManager.rectHeight])
+            }
+            rects.sort()
+            compare(rects, [[0, 0, 0, 42, 32], [1, 0, 32, 42, 32], [2, 128, 0, 64, 64], [3, 42, 0, 86, 64]])
+            shot("areas_placed")
+        }
         // the buttons
         for (var t = 0; t < types.length; ++t) {
             var slot = slotOfType(types[t])
