@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
+#include <QRawFont>
 
 #include <algorithm>
 #include <array>
@@ -221,6 +224,85 @@ QByteArray unpackedTable(const QString &field)
     return out;
 }
 
+// Characters a new item of a type shows or offers from the start besides its fields: the
+// digits of clocks, the week names, date and time units and lunar names the panels and
+// the drawer take from their own tables, and the temperature units.
+QString tableCharacters(int type)
+{
+    static const QString digits = QStringLiteral("0123456789");
+    static const QString week = QStringLiteral("星期一二三四五六日");
+    static const QString units = QStringLiteral("年月日时分秒:.-/");
+    switch (type) {
+    case KAVInfo::Dial:
+    case KAVInfo::Date:
+        return digits + units + week;
+    case KAVInfo::Timer:
+        return digits;
+    case KAVInfo::Lunar:
+        return QStringLiteral("正二三四五六七八九十冬腊月初廿一");
+    case KAVInfo::Sensor:
+        return digits + QStringLiteral(".-℃℉");
+    default:
+        return QString();
+    }
+}
+
+// How many of the characters the family's font lacks.
+int missingIn(const QString &family, const QVector<uint> &characters)
+{
+    QFont font(family);
+    font.setPixelSize(16);
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return int(characters.size());
+    int missing = 0;
+    for (const uint c : characters)
+        missing += raw.supportsCharacter(c) ? 0 : 1;
+    return missing;
+}
+
+// The family a new item's text fields start with: the language's own when it has every
+// character of the item's first texts, otherwise the built-in "tlei", otherwise the first
+// installed family that has them all; when none has them all, the one that lacks fewest.
+// Fallback fonts would draw the rest, but with other metrics than the text was measured
+// with, and as boxes where no font has them.
+QString coveringFamily(const QString &preferred, const QString &text)
+{
+    QVector<uint> characters;
+    for (const uint c : text.toUcs4()) {
+        if (c > 0x20 && !characters.contains(c))
+            characters << c;
+    }
+    if (characters.isEmpty())
+        return preferred;
+    static QMutex lock;
+    static QHash<QString, QString> known;
+    const QString key = preferred + QChar(0) + text;
+    QMutexLocker hold(&lock);
+    const auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return *found;
+    QString family = preferred;
+    int fewest = missingIn(preferred, characters);
+    if (fewest > 0) {
+        QStringList candidates{QStringLiteral("tlei")};
+        candidates << QFontDatabase().families();
+        for (const QString &candidate : qAsConst(candidates)) {
+            if (candidate == preferred)
+                continue;
+            const int missing = missingIn(candidate, characters);
+            if (missing < fewest) {
+                family = candidate;
+                fewest = missing;
+                if (missing == 0)
+                    break;
+            }
+        }
+    }
+    known.insert(key, family);
+    return family;
+}
+
 } // namespace
 
 // ---- construction ---------------------------------------------------------------
@@ -279,6 +361,7 @@ QStringList KAVInfo::defaultFields(int type) const
     QStringList out;
     out.reserve(table.full);
     out << QString::number(type);
+    int fontField = -1;
     for (int i = 1; i < table.full; ++i)
         out << QString();
     for (const Row &r : table.rows) {
@@ -290,6 +373,7 @@ QStringList KAVInfo::defaultFields(int type) const
             break;
         case Default::FontFamily:
             out[r.index] = m_defaultFontFamily;
+            fontField = r.index;
             break;
         case Default::DefaultColour:
             out[r.index] = m_defaultColor;
@@ -303,6 +387,22 @@ QStringList KAVInfo::defaultFields(int type) const
             break;
         case Default::None:
             break;
+        }
+    }
+    if (fontField >= 0) {
+        QString text = tableCharacters(type);
+        for (const Row &r : table.rows) {
+            if (r.index >= table.full)
+                continue;
+            if (r.field == Field::content || r.field == Field::timerUnitCaption)
+                text += out.at(r.index);
+            else if (r.kind == Default::SensorEntries)
+                text += out.at(r.index).split(m_resource->sensorParaSeparator()).join(QString());
+        }
+        const QString family = coveringFamily(m_defaultFontFamily, text);
+        for (const Row &r : table.rows) {
+            if (r.kind == Default::FontFamily && r.index < table.full)
+                out[r.index] = family;
         }
     }
     return out;

@@ -16,7 +16,8 @@ licence text.
 Each font keeps the characters the program's screens need most, so that the program
 stays small: printable ASCII, Latin-1 and Latin Extended-A, the GB2312 symbol rows 1 to 9,
 the 3755 characters of GB2312 level 1 (rows 16 to 55) and every character the program
-draws from its own tables (TABLE_TEXTS). Characters outside this set
+draws from its own tables (TABLE_TEXTS) or a new content item shows in the two Chinese
+languages (the zh_hans and zh_hant texts of i18n/catalogue/KAVInfo.json). Characters outside this set
 are drawn by Qt's fallback fonts. Vertical metrics tables are dropped (the program never
 sets text vertically). Every name record is replaced, so that no reserved font name of a
 source survives in the renamed font; the family is the one the program looks for.
@@ -64,10 +65,22 @@ TABLE_TEXTS = (
 )
 
 
+def item_texts():
+    """The Chinese texts of the content items' own catalogue (a new item's prompt, sensor
+    labels and units), so that the default family of the two Chinese languages has them."""
+    import json
+    path = os.path.join(REPO, "i18n", "catalogue", "KAVInfo.json")
+    with open(path, encoding="utf-8") as f:
+        catalogue = json.load(f)
+    return "".join(entry.get(lang, "") for entry in catalogue.values()
+                   for lang in ("zh_hans", "zh_hant"))
+
+
 def charset():
     """Code points of the subset, ascending."""
     points = set(range(0x20, 0x7F)) | set(range(0xA0, 0x180))
     points |= {ord(c) for c in TABLE_TEXTS}
+    points |= {ord(c) for c in item_texts()}
     rows = list(range(0xA1, 0xAA)) + list(range(0xB0, 0xD8))  # rows 1-9 and 16-55
     for hi in rows:
         for lo in range(0xA1, 0xFF):
