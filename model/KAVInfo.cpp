@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
@@ -252,7 +253,12 @@ int missingIn(const QString &family, const QVector<uint> &characters)
 {
     QFont font(family);
     font.setPixelSize(16);
-    const QRawFont raw = QRawFont::fromFont(font);
+    QRawFont raw = QRawFont::fromFont(font);
+    // The built-in family is read from its own file until the program has registered it.
+    if (family == QLatin1String("tlei") && !QFontDatabase().hasFamily(family)) {
+        QFile file(QStringLiteral(":/fonts/bs.ttf"));
+        raw = QRawFont(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), 16);
+    }
     if (!raw.isValid())
         return int(characters.size());
     int missing = 0;
@@ -593,15 +599,18 @@ void KAVInfo::setParaFields(QStringList fields, bool unpackSheet)
         case Caption:
             m_fields[20] = QStringLiteral("#000000");
             break;
-        case Dial:
+        case Dial: {
             m_fields[6].clear();
+            // The fonts a new dial starts with.
+            const QString family = defaultFields(Dial).value(7);
             for (int i : {7, 12, 17})
-                m_fields[i] = m_defaultFontFamily;
+                m_fields[i] = family;
             for (int i : {8, 13, 18})
                 m_fields[i] = QStringLiteral("16");
             for (int i : {9, 14, 19, 22, 25})
                 m_fields[i] = m_defaultColor;
             break;
+        }
         case Date:
             m_fields[16] = QStringLiteral("3");
             m_fields[18] = QStringLiteral("#ff0000");

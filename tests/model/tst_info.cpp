@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -151,8 +152,12 @@ private slots:
         QCOMPARE(item.type(), type);
         QCOMPARE(KAVInfo::minimumFieldCount(type), minimum);
         QCOMPARE(KAVInfo::fullFieldCount(type), expected.size());
+        // Clock items start with the built-in family when the system's lacks the Chinese
+        // units and names they show.
         const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-        expected.replaceInStrings(kFont, family);
+        const bool clock = type == 2 || type == 3 || type == 5 || type == 8;
+        const bool systemHasThem = QRawFont::fromFont(QFont(family)).supportsCharacter(QChar(0x65F6));
+        expected.replaceInStrings(kFont, clock && !systemHasThem ? QStringLiteral("tlei") : family);
         QStringList fields = item.fields();
         if (type == 11)
             fields[3] = "{para}";
@@ -299,7 +304,7 @@ private slots:
             {8, "showStyle", "0"}, {2, "showSpeed", "0"}, {5, "showSpeed", "0"},
             {8, "showSpeed", "0"}, {1, "xAlign", "0"}, {2, "yAlign", "0"},
             {7, "mirror", "0"}, {7, "outlineColor", ""}, {7, "textHeadCloseToTail", "0"},
-            {8, "content", "{font}"}, {11, "content", ""}, {0, "timerMultiLine", "0"},
+            {8, "content", "{itemFont}"}, {11, "content", ""}, {0, "timerMultiLine", "0"},
             {0, "captureStart", "0"}, {1, "timeDifference", "0"},
             {6, "heightAdjustment", "0"}, {0, "sensorPara", ""}, {0, "sensorWarning", ""},
             {9, "mirror", "0"}, {3, "toGray", "0"}, {0, "repeatCount", "0"},
@@ -317,6 +322,7 @@ private slots:
         const Accessor &a = accessors()[name];
         KAVInfo item(type, 2);
         expected.replace(kFont, item.defaultFontFamily());
+        expected.replace(QStringLiteral("{itemFont}"), item.fontFamily());
         QCOMPARE(a.get(item), expected);
         const QStringList before = item.fields();
         a.set(item, name.contains("Color") || name == "color" ? "#010203" : "1");

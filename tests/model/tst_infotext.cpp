@@ -159,7 +159,8 @@ private slots:
         QCOMPARE(item.type(), type);
         QCOMPARE(item.fields().size(), count);
         for (QString check : checks) {
-            check.replace("{font}", item.defaultFontFamily());
+            // The family a new item of the type starts with.
+            check.replace("{font}", KAVInfo(type, 2).fontFamily());
             const int eq = check.indexOf('=');
             const int field = check.left(eq).toInt();
             QCOMPARE(QString("%1=%2").arg(field).arg(item.fields().value(field)), check);
