@@ -226,8 +226,8 @@ QByteArray unpackedTable(const QString &field)
 }
 
 // Characters a new item of a type shows or offers from the start besides its fields: the
-// digits of clocks, the week names, date and time units and lunar names the panels and
-// the drawer take from their own tables, and the temperature units.
+// digits of clocks, the week names and date units of a dial's lines, the lunar names and
+// the temperature units.
 QString tableCharacters(int type)
 {
     static const QString digits = QStringLiteral("0123456789");
@@ -235,8 +235,10 @@ QString tableCharacters(int type)
     static const QString units = QStringLiteral("年月日时分秒:.-/");
     switch (type) {
     case KAVInfo::Dial:
-    case KAVInfo::Date:
         return digits + units + week;
+    case KAVInfo::Date:
+        // A new date area shows the time alone; its units and week names are chosen later.
+        return digits + QStringLiteral(":.-/");
     case KAVInfo::Timer:
         return digits;
     case KAVInfo::Lunar:

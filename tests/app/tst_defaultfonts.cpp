@@ -147,8 +147,8 @@ private slots:
                 uses.append({item.dialWeekFontFamily(), kChineseWeek});
                 break;
             case KAVInfo::Date:
-                uses.append({item.fontFamily(), item.formatTime() + kDigits + kChineseWeek
-                                                    + QStringLiteral("年月日时分秒:.-/")});
+                // It shows the time alone.
+                uses.append({item.fontFamily(), item.formatTime() + kDigits});
                 break;
             case KAVInfo::Timer:
                 uses.append({item.fontFamily(), kDigits + item.timerUnitCaption().remove(QLatin1Char('-'))});

@@ -155,7 +155,7 @@ private slots:
         // Clock items start with the built-in family when the system's lacks the Chinese
         // units and names they show.
         const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-        const bool clock = type == 2 || type == 3 || type == 5 || type == 8;
+        const bool clock = type == 2 || type == 5 || type == 8;
         const bool systemHasThem = QRawFont::fromFont(QFont(family)).supportsCharacter(QChar(0x65F6));
         expected.replaceInStrings(kFont, clock && !systemHasThem ? QStringLiteral("tlei") : family);
         QStringList fields = item.fields();

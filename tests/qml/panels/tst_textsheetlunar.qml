@@ -22,16 +22,18 @@ Item {
         visible: true
         property var pageItem: null
 
-        function panel(areaType) {
+        // height: of the screen and the area, 32 unless given
+        function panel(areaType, height) {
+            var h = height === undefined ? 32 : height
             ledManager.mainViewEdition = 2
             ledManager.colorType = 1
             ledManager.screenWidth = 128
-            ledManager.screenHeight = 32
+            ledManager.screenHeight = h
             while (ledManager.programCount > 1)
                 ledManager.delProgram(ledManager.programCount - 1)
             ledManager.clearRect()
             verify(ledManager.addRect(areaType))
-            ledManager.setRectRect(0, 0, 64, 32)
+            ledManager.setRectRect(0, 0, 64, h)
             if (pageItem)
                 pageItem.destroy()
             var page = createTemporaryObject(pageComp, scene)
@@ -117,7 +119,8 @@ Item {
         }
 
         function test_lunarFontSizeIsTheSize() {
-            var p = panel(8)
+            // The built-in family it starts with has taller lines than 32 pixels hold.
+            var p = panel(8, 64)
             pick(box(p, "fontSize"), 16)
             compare(ledManager.infoFontSize, 24)
             compare(box(p, "fontSize").currentIndex, 16)

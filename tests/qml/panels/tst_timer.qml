@@ -23,16 +23,18 @@ Item {
         visible: true
         property var pageItem: null
 
-        function panel(areaType) {
+        // height: of the screen and the area, 32 unless given
+        function panel(areaType, height) {
+            var h = height === undefined ? 32 : height
             ledManager.mainViewEdition = 2
             ledManager.colorType = 1
             ledManager.screenWidth = 128
-            ledManager.screenHeight = 32
+            ledManager.screenHeight = h
             while (ledManager.programCount > 1)
                 ledManager.delProgram(ledManager.programCount - 1)
             ledManager.clearRect()
             verify(ledManager.addRect(areaType))
-            ledManager.setRectRect(0, 0, 64, 32)
+            ledManager.setRectRect(0, 0, 64, h)
             if (pageItem)
                 pageItem.destroy()
             var page = createTemporaryObject(pageComp, scene)
@@ -147,7 +149,8 @@ Item {
         }
 
         function test_countUpControls() {
-            var p = panel(5)
+            // The built-in family it starts with has taller lines than 32 pixels hold.
+            var p = panel(5, 64)
             pick(box(p, "timerType"), 0)
             pick(box(p, "firstUnitHold"), 2)
             compare(ledManager.timerFirstUnitHold, 3)
