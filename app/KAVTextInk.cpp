@@ -1,5 +1,6 @@
 #include "app/KAVTextInk.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainterPath>
 #include <QQmlEngine>
@@ -49,8 +50,13 @@ qreal KAVTextInk::centreShift(const QString &text, const QFont &font, qreal pixe
                     ink |= box.translated(positions.at(i));
             }
         }
-        if (!ink.isNull())
-            shift = ink.center().y() - (line.y() + line.height() / 2);
+        // never less than the font's own capital-to-descender band, so that labels in one
+        // script share a baseline whether or not their letters reach below it
+        const QFontMetricsF own(f);
+        const qreal baseline = line.y() + line.ascent();
+        const QRectF band(ink.isNull() ? 0 : ink.left(), baseline - own.capHeight(), 1, own.capHeight() + own.descent());
+        ink = ink.isNull() ? band : ink.united(band);
+        shift = ink.center().y() - (line.y() + line.height() / 2);
     }
     if (m_cache.size() > 2000)
         m_cache.clear();
