@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../qml/support"
 
 // The program from its start-up document to the controllers, driven by clicks as an operator
 // works it, against fake cards in the test's own network: three cards on the local network
@@ -10,7 +11,7 @@ import QtTest 1.15
 //
 // SORVANE_E2E_SHOTS=<folder> saves a picture of the window at each step;
 // SORVANE_E2E_LANGUAGE=ar runs the whole way in Arabic (mirrored).
-TestCase {
+SorvaneTestCase {
     id: test
     name: "ControllersEndToEnd"
     // no "when: windowShown": a change of language re-evaluates every binding, the running case's too
@@ -185,7 +186,7 @@ TestCase {
         compare(c.status, Component.Ready, c.errorString())
         start = c.createObject(null)
         verify(start)
-        tryVerify(function () { return start.loader.status === Loader.Ready }, 20000, "the main window loads")
+        tryVerify(function () { return start.loader.status === Loader.Ready }, eventWaitMs, "the main window loads")
         win = start.loader.item
         tryCompare(start.splash, "visible", false)
         tryCompare(win, "visible", true)
@@ -207,18 +208,18 @@ TestCase {
         tryCompare(chooser, "opened", true)
         // the reporting cards may be listed already; the search finds the silent one (an
         // empty list searches by itself on opening: wait for that search to end first)
-        tryCompare(chooser, "searching", false, 10000)
+        tryCompare(chooser, "searching", false, eventWaitMs)
         clickNamed("clientSearch", chooser.contentItem)
-        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, 20000, "Hall on line")
-        tryVerify(function () { var r = row("C0FFEE"); return r && r.ol === 1 }, 20000, "Lobby on line")
-        tryVerify(function () { return row("D00D42") !== null }, 20000, "Yard listed")
+        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, eventWaitMs, "Hall on line")
+        tryVerify(function () { var r = row("C0FFEE"); return r && r.ol === 1 }, eventWaitMs, "Lobby on line")
+        tryVerify(function () { return row("D00D42") !== null }, eventWaitMs, "Yard listed")
         compare([row("A1B2C3").name, row("A1B2C3").ip, row("A1B2C3").cardPwd, row("A1B2C3").savedPwd],
                 ["Hall", "10.47.0.1", "pw1", "pw1"])
         compare([row("D00D42").name, row("D00D42").ip, row("D00D42").ol], ["Yard", "10.47.0.4", 0])
         // on line blue, off line grey; the known passwords need no link
         verify(!Qt.colorEqual(rowItem("A1B2C3", "clientOnline").color, rowItem("D00D42", "clientOnline").color))
         verify(!rowItem("A1B2C3", "clientPwdLink").visible)
-        tryVerify(function () { return /2$/.test(child("btnFind").text) }, 5000, child("btnFind").text)
+        tryVerify(function () { return /2$/.test(child("btnFind").text) }, eventWaitMs, child("btnFind").text)
         shot("01_controller_list")
         chooser.finish()
         tryCompare(chooser, "visible", false)
@@ -230,7 +231,7 @@ TestCase {
         harness.clearFakeCard()
         clickNamed("btnSend")
         tryCompare(chooser, "opened", true)
-        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, 10000)
+        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, eventWaitMs)
         verify(row("A1B2C3").chk && row("C0FFEE").chk)
         // the off-line row is taken out of the selection by hand too
         click(rowItem("D00D42", "clientCheck"))
@@ -262,7 +263,7 @@ TestCase {
         tryCompare(chooser, "opened", true)
         var done = tr("LEDManager", "SendSuccess")
         tryVerify(function () { return row("A1B2C3").status === done && row("C0FFEE").status === done },
-                  10000, "both rows report the send")
+                  eventWaitMs, "both rows report the send")
         compare(row("D00D42").status, "")
         shot("02_row_statuses")
         chooser.finish()
@@ -275,18 +276,18 @@ TestCase {
         harness.clearFakeCard()
         systemMenu(4)
         tryCompare(chooser, "opened", true)
-        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, 10000)
+        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, eventWaitMs)
         click(rowItem("C0FFEE", "clientCheck")) // one card: its level is read
         clickNamed("clientOk", chooser.contentItem)
         var level = win.commands.levelPopup
-        tryCompare(level, "opened", true, 10000)
+        tryCompare(level, "opened", true, eventWaitMs)
         compare(level.kind, "bright")
         compare(level.row, 4)
         chooseInCombo(child("levelPopupCombo", level.contentItem), 3)
         shot("03_brightness")
         clickNamed("levelPopupOk", level.contentItem)
         var sets = []
-        tryVerify(function () { sets = received(0, "0A"); return sets.length > 0 }, 10000)
+        tryVerify(function () { sets = received(0, "0A"); return sets.length > 0 }, eventWaitMs)
         verify(sets[0].hex.indexOf("AA55AA5500000AFC04") >= 0, sets[0].hex)
         compare(received(1, "0A").length, 0)
     }
@@ -296,17 +297,17 @@ TestCase {
         harness.clearFakeCard()
         advancedMenu(9)
         tryCompare(chooser, "opened", true)
-        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, 10000)
+        tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, eventWaitMs)
         if (row("C0FFEE").chk) click(rowItem("C0FFEE", "clientCheck"))
         clickNamed("clientOk", chooser.contentItem)
         var popup = win.commands.timerPower
-        tryCompare(popup, "opened", true, 10000)
+        tryCompare(popup, "opened", true, eventWaitMs)
         // what the card holds
         compare([popup.rows[0].on, popup.rows[0].start, popup.rows[0].end], [true, "07:00", "22:30"])
         compare([popup.rows[1].on, popup.rows[1].start, popup.rows[1].end], [false, "14:00", "18:00"])
         shot("04_timer_power")
         clickNamed("timerPowerPopupOk", popup.contentItem)
-        tryVerify(function () { return received(0, "0D").length > 0 }, 10000)
+        tryVerify(function () { return received(0, "0D").length > 0 }, eventWaitMs)
         // the clock first, then the schedule as read: on at 07:00, off at 22:30, the second unused
         compare(received(0, "07").length, 1)
         var schedule = received(0, "0D")[0].hex
@@ -324,14 +325,14 @@ TestCase {
         var list = page.clientIPList
         tryCompare(list.popup, "opened", true)
         clickNamed("clientIPSearch", list.popup.contentItem)
-        tryVerify(function () { return list.rowOf("A1B2C3") >= 0 && list.rowOf("C0FFEE") >= 0 }, 10000)
+        tryVerify(function () { return list.rowOf("A1B2C3") >= 0 && list.rowOf("C0FFEE") >= 0 }, eventWaitMs)
         compare(list.rows.get(list.rowOf("A1B2C3")).ip, "10.47.0.1")
         // a row asks its card for its address settings
         var i = list.rowOf("A1B2C3")
         var rowName = null
         tryVerify(function () { rowName = findChild(list.popup.contentItem, "clientIPRowName" + i); return rowName !== null })
         click(rowName)
-        tryVerify(function () { return list.rows.get(i).type !== -1 }, 10000, "the card's address settings")
+        tryVerify(function () { return list.rows.get(i).type !== -1 }, eventWaitMs, "the card's address settings")
         var r = list.rows.get(i)
         compare([r.type, r.ip, r.mask, r.gateway, r.dns, r.server, r.port],
                 [1, "10.47.0.1", "255.255.255.0", "10.47.0.254", "", "10.47.0.2", "36998"])
@@ -354,7 +355,7 @@ TestCase {
         chooseCommunication(0)
         clickNamed("btnSend")
         var pwd = child("directPasswordPopup")
-        tryCompare(pwd, "opened", true, 15000)
+        tryCompare(pwd, "opened", true, eventWaitMs)
         var field = child("passwordInput", pwd.contentItem)
         // keys go to the active window
         win.requestActivate()
@@ -365,7 +366,7 @@ TestCase {
         for (var i = 0; i < typed.length; ++i) keyClick(typed[i])
         shot("06_direct_password")
         clickNamed("directPasswordPopupOk", pwd.contentItem)
-        tryCompare(win.msgDlg, "opened", true, 10000)
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
         compare(dialogText(), tr("DirectPasswordPopup", "LoginSuccess"))
         win.msgDlg.close()
         tryCompare(pwd, "visible", false)
@@ -377,7 +378,7 @@ TestCase {
         var progress = child("progressPopup")
         clickNamed("btnSend")
         tryCompare(progress, "opened", true)
-        tryVerify(function () { return progress.cur > 0 && progress.cur < progress.all }, 15000, "part of the data sent")
+        tryVerify(function () { return progress.cur > 0 && progress.cur < progress.all }, eventWaitMs, "part of the data sent")
         compare(child("progressLine", progress.contentItem).text,
                 tr("SendProgressPopup", "sended") + ":" + progress.cur + "/" + progress.all)
         shot("07_send_progress")
@@ -388,11 +389,11 @@ TestCase {
         compare(taken[0].verdict, "ok")
         compare(taken[0].walk, "ok")
         verify(direct("pulled block").length > 1)
-        tryCompare(win.msgDlg, "opened", true, 10000)
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
         compare(dialogText(), tr("LEDManager", "SendSuccess"))
         shot("08_send_done")
         win.msgDlg.close()
-        tryCompare(progress, "visible", false, 10000)
+        tryCompare(progress, "visible", false, eventWaitMs)
     }
 
     // The stored settings read back differ from the screen's, and Yes takes the card's;
@@ -404,7 +405,7 @@ TestCase {
         var readBack = win.commands.readBack
         tryCompare(readBack, "opened", true)
         clickNamed("readBackPopupOk", readBack.contentItem)
-        tryCompare(win.msgDlg, "opened", true, 15000)
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
         compare(win.msgDlg.msgType, 11, dialogText())
         shot("09_readback")
         clickNamed("dlgFirst", win.msgDlg.contentItem)
@@ -419,7 +420,7 @@ TestCase {
         tryCompare(init, "opened", true)
         clickNamed("initCardPopupSuper", init.contentItem)
         var wizard = win.commands.wizard
-        tryCompare(wizard, "opened", true, 15000)
+        tryCompare(wizard, "opened", true, eventWaitMs)
         compare(wizard.step, 0)
         shot("10_super_init_wizard")
         wizard.close()

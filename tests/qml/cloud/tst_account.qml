@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 import "qrc:/cloud"
 import "qrc:/comm"
@@ -17,7 +18,7 @@ Item {
     SignalSpy { id: serviceProblems; target: servicePopup; signalName: "problem" }
     SignalSpy { id: agreements; target: ledManager; signalName: "showAgreement" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "CloudAccount"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // The background editor's downloads against the fake download server: the thumbnails of
@@ -13,7 +14,7 @@ Item {
 
     Background { id: editor }
 
-    TestCase {
+    SorvaneTestCase {
         name: "BackgroundDownload"
         when: windowShown
 
@@ -70,7 +71,7 @@ Item {
 
             openDownloads()
             tryCompare(dialog.rows, "count", 3)
-            tryCompare(dialog, "busy", false, 10000)
+            tryCompare(dialog, "busy", false, eventWaitMs)
             compare(harness.fakeDownloadRequests().slice(before),
                     ["Background/Index.json", "Background/Thumb/stars/c1.png",
                      "Background/Thumb/stars/c2.png", "Background/Thumb/stars/c3.png"])
@@ -89,7 +90,7 @@ Item {
             var mark = harness.fakeDownloadRequests().length
             mouseClick(find(dialog.contentItem, "backgroundDownloadButton"))
             verify(dialog.busy)
-            tryCompare(dialog, "busy", false, 10000)
+            tryCompare(dialog, "busy", false, eventWaitMs)
             compare(harness.fakeDownloadRequests().slice(mark), ["Background/stars/c1.png", "Background/stars/c3.png"])
             compare(dialog.rows.get(0).progress, 100)
             compare(dialog.rows.get(1).progress, 0)
@@ -114,7 +115,7 @@ Item {
             mouseClick(find(editor.contentItem, "backgroundDownload"))
             tryCompare(dialog, "opened", true)
             tryCompare(dialog.rows, "count", 1)
-            tryCompare(dialog, "busy", false, 10000)
+            tryCompare(dialog, "busy", false, eventWaitMs)
             compare(dialog.rows.get(0).task >= 0, true)
             compare(ledManager.dlFileDisplayName(dialog.rows.get(0).task), dialog.rows.get(0).thumb)
         }

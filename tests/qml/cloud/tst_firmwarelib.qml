@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 import "qrc:/comm"
 
@@ -12,7 +13,7 @@ Item {
 
     SpecialUpgradePopup { id: popup; objectName: "specialUpgradePopup" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "FirmwareLibrary"
         when: windowShown
 
@@ -67,7 +68,7 @@ Item {
             tryVerify(function() {
                 if (seen.indexOf(popup.progress) < 0) seen.push(popup.progress)
                 return !popup.downloading
-            }, 10000)
+            }, eventWaitMs)
             compare(popup.progress, 100)
             verify(seen.indexOf(33) >= 0, JSON.stringify(seen)) // one file of three, while the second comes
             compare(child("firmwareLibStatus").text, tr("firmwareLibUpdated"))
@@ -81,7 +82,7 @@ Item {
             index([["4E.bin", "v4.0"]])
             harness.fakeDownloadFault({ fault: "drop", path: "Firmware/4E.bin" })
             update()
-            tryCompare(popup, "downloading", false, 10000)
+            tryCompare(popup, "downloading", false, eventWaitMs)
             compare(child("firmwareLibStatus").text, lm("downloadErrorRetry"))
             compare(library("4E.bin"), "")
             verify(child("specialUpgradePopupExtra").enabled)
@@ -96,7 +97,7 @@ Item {
             harness.fakeDownloadFault({ fault: "stall", path: "Firmware/5F.bin", seconds: 3 })
             var before = harness.fakeDownloadRequests().length
             update()
-            tryVerify(function() { return harness.fakeDownloadRequests().length === before + 2 }, 8000)
+            tryVerify(function() { return harness.fakeDownloadRequests().length === before + 2 }, eventWaitMs)
             mouseClick(child("specialUpgradePopupCancel"))
             verify(!popup.opened)
             verify(!popup.downloading)

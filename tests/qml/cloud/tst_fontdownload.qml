@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // The font download dialog against the fake download server: the list the server offers,
 // the chosen rows fetched with their progress, and the new fonts in the font boxes.
@@ -11,7 +12,7 @@ Item {
 
     SignalSpy { id: fontsChanged; target: ledManager; signalName: "allFontsChanged" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "FontDownload"
         when: windowShown
 
@@ -56,7 +57,7 @@ Item {
             mouseClick(find("fontCheck1"))
             var before = harness.fakeDownloadRequests().length
             mouseClick(find("downloadButton"))
-            tryCompare(fontsChanged, "count", 2, 10000)
+            tryCompare(fontsChanged, "count", 2, eventWaitMs)
             tryCompare(dialog, "busy", false)
             compare(harness.fakeDownloadRequests().slice(before), ["Font/mono.ttf", "Font/serif.ttf"])
             compare(dialog.rows.get(0).progress, 100)

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 import "qrc:/cloud"
 import "qrc:/cloud/Cloud.js" as Cloud
@@ -14,7 +15,7 @@ Item {
     PopCloudNewController { id: newPopup }
     PopCloudPwd { id: pwdPopup }
 
-    TestCase {
+    SorvaneTestCase {
         name: "CloudPopups"
         when: windowShown
 

@@ -1,10 +1,11 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // The main window's cloud side against the real LEDManager and the fake cloud server: the
 // account entry of the system menu and what the window shows of the server's answers.
-TestCase {
+SorvaneTestCase {
     id: test
     name: "CloudWindow"
     when: windowShown
@@ -75,7 +76,7 @@ TestCase {
         type(findChild(login.contentItem, "cloudUser"), "u1")
         type(findChild(login.contentItem, "cloudPassword"), "pw")
         mouseClick(findChild(login.contentItem, "popCloudLoginOk"))
-        tryCompare(ledManager, "cloudStatus", 2, 5000)
+        tryCompare(ledManager, "cloudStatus", 2, eventWaitMs)
         tryCompare(login, "opened", false)
     }
 
@@ -201,7 +202,7 @@ TestCase {
         ledManager.autoSend = true
         ledManager.cloud_GetProgramFile("202")
         var log = ledManager.localSavedPath() + "/AutoSend.log"
-        tryVerify(function () { return harness.readTextFile(log).indexOf(trm("CannotReadBackProgram")) >= 0 }, 5000)
+        tryVerify(function () { return harness.readTextFile(log).indexOf(trm("CannotReadBackProgram")) >= 0 }, eventWaitMs)
         verify(!win.msgDlg.visible)
         ledManager.autoSend = false
     }

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/comm"
 
 // The automatic-sending, export and special-upgrade popups against the real LEDManager.
@@ -15,7 +16,7 @@ Item {
     SignalSpy { id: upgrades; target: center; signalName: "upgradeAsked" }
     SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "AutoSendExportUpgrade"
         when: windowShown
 

@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // The controller list and chooser of the main window against the real LEDManager and fake
 // cards on the local network: the list fills from the search and the status reports, the
 // password links and popups, adding and deleting controllers by address, and a send.
-TestCase {
+SorvaneTestCase {
     id: test
     name: "ControllerChooser"
     when: windowShown
@@ -106,8 +107,8 @@ TestCase {
         click("btnFind")
         tryCompare(chooser, "opened", true)
         verify(!child("clientOk", chooser.contentItem).visible) // the list alone
-        tryVerify(function () { var r = row("A1B2C3"); return r !== null && r.ol === 1 && r.cardPwd === "pw1" }, 20000)
-        tryVerify(function () { var r = row("C0FFEE"); return r !== null && r.ol === 1 }, 20000)
+        tryVerify(function () { var r = row("A1B2C3"); return r !== null && r.ol === 1 && r.cardPwd === "pw1" }, eventWaitMs)
+        tryVerify(function () { var r = row("C0FFEE"); return r !== null && r.ol === 1 }, eventWaitMs)
         compare(row("A1B2C3").name, "Hall")
         compare(row("A1B2C3").ip, "10.47.0.1")
         // the caption counts what the list shows
@@ -163,7 +164,7 @@ TestCase {
         // bytes 56..63 of the block: the password
         verify(writes[0].items.indexOf("6162633132000000") > 0, writes[0].items)
         // the card reports the new password, which we kept: the link goes
-        tryCompare(link2, "visible", false, 10000)
+        tryCompare(link2, "visible", false, eventWaitMs)
 
         // a send from the chooser: ticked, on line, passwords agreed
         chooser.finish()
@@ -181,7 +182,7 @@ TestCase {
         tryVerify(function () {
             named = harness.fakeCardReceived("lan").filter(function (e) {
                 return e.dir === "in" && e.command === "data" }).map(function (e) { return e.names[1] })
-            return named.indexOf("A1B2C3") >= 0 && named.indexOf("C0FFEE") >= 0 }, 20000)
+            return named.indexOf("A1B2C3") >= 0 && named.indexOf("C0FFEE") >= 0 }, eventWaitMs)
         tryVerify(function () { return row("A1B2C3").status !== "" })
         // and ends with the result of each, in the message dialog
         tryCompare(win.msgDlg, "opened", true, 20000)
@@ -231,26 +232,26 @@ TestCase {
         win.questionYes(2, "")
         tryCompare(chooser, "opened", true)
         compare(chooser.operation, 12)
-        tryVerify(usable, 20000)
+        tryVerify(usable, eventWaitMs)
         click("clientOk", chooser.contentItem)
         tryCompare(chooser, "visible", false)
         var init = win.commands.initCard
         tryCompare(init, "opened", true)
         verify(!findChild(init.contentItem, "initCardPopupSuper").visible) // direct links only
         click("initCardPopupOk", init.contentItem)
-        tryVerify(function () { return cardGot("98").length === 1 }, 10000)
+        tryVerify(function () { return cardGot("98").length === 1 }, eventWaitMs)
         compare(cardGot("98")[0].verdict, "ok")
 
         win.advancedMenuClicked(0)
         tryCompare(chooser, "opened", true)
         compare(chooser.operation, 8)
-        tryVerify(usable, 20000)
+        tryVerify(usable, eventWaitMs)
         click("clientOk", chooser.contentItem)
         var scan = child("menuTestScanPopup")
         tryCompare(scan, "opened", true)
         click("menuTestScanPopupOk", scan.contentItem)
         tryCompare(scan, "scanning", true)
-        tryVerify(function () { return cardGot("97").some(function (e) { return e.name === "test scan" }) }, 10000)
+        tryVerify(function () { return cardGot("97").some(function (e) { return e.name === "test scan" }) }, eventWaitMs)
         scan.close()
         tryCompare(scan, "scanning", false)
         harness.stopFakeCard()
@@ -337,7 +338,7 @@ TestCase {
         compare(child("progressLine", pop.contentItem).text, tr("SendProgressPopup", "sended") + ":3/5")
         ledManager.progressChanged("100%", 5, 5, true)
         verify(pop.opened) // the closing timer runs first
-        tryCompare(pop, "opened", false, 3000)
+        tryCompare(pop, "opened", false, eventWaitMs)
         ledManager.progressChanged("1%", 0, 0, false)
         tryCompare(pop, "opened", true)
         ledManager.progressDialogClose()
@@ -462,7 +463,7 @@ TestCase {
         tryCompare(reset, "enabled", true)
         waitForRendering(reset)
         mouseClick(reset)
-        tryCompare(results, "count", 1, 10000)
+        tryCompare(results, "count", 1, eventWaitMs)
         compare(results.signalArguments[0][1],
                 tr("LEDManager", "Please initialize the controller manually before performing this operation"))
         ledManager.delNetworkController("10.47.0.23")

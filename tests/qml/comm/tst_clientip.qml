@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/comm"
 
 // The settings page's communication part: the controllers' address settings and the test
@@ -17,7 +18,7 @@ Item {
     SignalSpy { id: messages; target: ledManager; signalName: "showMsgCalled" }
     SignalSpy { id: scans; target: ledManager; signalName: "correctScan" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "ClientIP"
         when: windowShown
 
@@ -160,9 +161,9 @@ Item {
             openedPopup(list.popup)
             mouseClick(list.searchButton)
             verify(!list.searchButton.enabled)
-            tryCompare(list.searchButton, "enabled", true, 2000)
+            tryCompare(list.searchButton, "enabled", true, eventWaitMs)
             // the card on the network answers the search
-            tryVerify(function () { return list.rowOf("A1B2C3") === 0 }, 3000)
+            tryVerify(function () { return list.rowOf("A1B2C3") === 0 }, eventWaitMs)
             compare([list.rows.get(0).name, list.rows.get(0).ip, list.rows.get(0).type], ["Fake card", "192.168.47.1", -1])
             // a second answer of a number updates its row
             ledManager.clientSearched("A1", "Hall", "00-1A-2B-3C-4D-5E", "192.168.47.9")
@@ -186,7 +187,7 @@ Item {
             tryVerify(function () {
                 return harness.fakeCardReceived("udp").some(function (e) {
                     return e.dir === "in" && String(e.hex).indexOf("AA55AA550225001A2B3C4D5F04") >= 0 })
-            }, 3000)
+            }, eventWaitMs)
             // without a MAC nothing opens
             ledManager.getClientIPSettingFailed("", "192.168.47.8")
             wait(50)

@@ -1,12 +1,13 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // The controller list in cloud mode against the real LEDManager and the fake cloud server:
 // a send without login asks for it, the account's devices fill the list with their on-line
 // and payment marks, the group each device is filed under, the refresh of the ticked
 // devices, the password dialog's login and the log-out.
-TestCase {
+SorvaneTestCase {
     id: test
     name: "CloudControllerList"
     when: windowShown
@@ -91,11 +92,11 @@ TestCase {
         type(child("cloudUser", login.contentItem), "u1")
         type(child("cloudPassword", login.contentItem), "pw")
         click("popCloudLoginOk", login.contentItem)
-        tryCompare(ledManager, "cloudStatus", 2, 5000)
+        tryCompare(ledManager, "cloudStatus", 2, eventWaitMs)
         tryCompare(login, "opened", false)
         tryCompare(chooser, "opened", true)
         compare(chooser.operation, 0)
-        tryVerify(function () { return row("303") !== null }, 5000)
+        tryVerify(function () { return row("303") !== null }, eventWaitMs)
         compare([row("101").ol, row("202").ol, row("303").ol], [1, 0, 1])
         compare(row("101").ip, "Hall")
 
@@ -154,7 +155,7 @@ TestCase {
         chooser.clients.setProperty(chooser.rowOf("202"), "chk", true)
         verify(harness.scriptFakeCloud("TestOLStatus", '{"numbers": [202]}'))
         click("clientCloudRefresh", chooser.contentItem)
-        tryVerify(function () { return requests("TestOLStatus").length === before + 1 }, 5000)
+        tryVerify(function () { return requests("TestOLStatus").length === before + 1 }, eventWaitMs)
         compare(requests("TestOLStatus")[before].numbers, [101, 202])
         tryCompare(row("202"), "ol", 1)
         compare(row("101").ol, 0)
@@ -212,7 +213,7 @@ TestCase {
         type(child("directPassword", pop.contentItem), "pw")
         click("directPasswordPopupOk", pop.contentItem)
         tryCompare(pop, "opened", false)
-        tryVerify(function () { return requests("Login").length === before + 1 }, 5000)
+        tryVerify(function () { return requests("Login").length === before + 1 }, eventWaitMs)
         var l = requests("Login")[before]
         compare(l.code, "u1")
         compare(l.digest, "8fe4c11451281c094a6578e6ddbf5eed") // MD5 of "pw"
@@ -229,7 +230,7 @@ TestCase {
         tryCompare(chooser, "opened", true)
         verify(chooser.clients.count > 0)
         click("clientCloudLogout", chooser.contentItem)
-        tryCompare(ledManager, "cloudStatus", 0, 5000)
+        tryCompare(ledManager, "cloudStatus", 0, eventWaitMs)
         tryCompare(chooser, "visible", false)
         compare(chooser.clients.count, 0)
         tryCompare(child("popCloudLogin"), "opened", true)

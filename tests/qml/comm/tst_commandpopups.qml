@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/comm"
 import "qrc:/comm/CommandLogic.js" as Logic
 import "qrc:/Messages.js" as Messages
@@ -19,7 +20,7 @@ Item {
     SignalSpy { id: network; target: center; signalName: "networkSettingsRead" }
     SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "CommandPopups"
         when: windowShown
 
@@ -222,7 +223,7 @@ Item {
             openedPopup(center.textPopup)
             typeInto(child(center.textPopup, "textCommandPopupField"), d.text)
             ok(center.textPopup)
-            tryVerify(function () { return framesIn(d.command).length === 1 }, 5000)
+            tryVerify(function () { return framesIn(d.command).length === 1 }, eventWaitMs)
             compare(framesIn(d.command)[0].text, d.got)
             verify(!center.textPopup.opened)
         }
@@ -371,7 +372,7 @@ Item {
             compare(wizardText(), tr("SuperInitWizard", "SuperInitStep2"))
             verify(center.wizard.countdown > 50)
             // the minute runs out: back to the first step
-            tryCompare(center.wizard, "step", 0, 3000)
+            tryCompare(center.wizard, "step", 0, eventWaitMs)
             mouseClick(findChild(center.wizard.contentItem, "superInitNext"))
             compare(center.wizard.step, 1)
             center.wizard.tickInterval = 1000
@@ -455,7 +456,7 @@ Item {
             verify(!center.service.opened)
             if (d.validation !== undefined) compare(ledManager.networkNeedSecondaryValidation, d.validation)
             if (d.hotspot) {
-                tryVerify(function () { return framesIn("hotspot password").length === 1 }, 5000)
+                tryVerify(function () { return framesIn("hotspot password").length === 1 }, eventWaitMs)
                 compare(framesIn("hotspot password")[0].text, d.hotspot)
             }
         }

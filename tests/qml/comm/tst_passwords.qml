@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // The direct-mode password popups of the main window against the real LEDManager and a
 // fake card on its hotspot: logging in, the Find button's version read, the used-password
 // record with its copy button, the hotspot history and the dealer mode.
-TestCase {
+SorvaneTestCase {
     id: test
     name: "DirectPasswords"
     when: windowShown

@@ -1,9 +1,10 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/comm/Controllers.js" as Ctl
 
 // What the controller popups accept and refuse, and how the chooser builds its selection.
-TestCase {
+SorvaneTestCase {
     name: "ControllerRules"
 
     function test_addresses_data() {

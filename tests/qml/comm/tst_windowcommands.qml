@@ -1,10 +1,11 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // The command popups as the main window opens them: from its menus, its questions and the
 // program's command results and settings read back.
-TestCase {
+SorvaneTestCase {
     name: "WindowCommands"
     when: windowShown
 
@@ -133,7 +134,7 @@ TestCase {
         var p = findChild(win.contentItem.parent, "fontDownload")
         tryCompare(p, "opened", true)
         var problem = findChild(p.contentItem, "fontProblem")
-        tryCompare(problem, "visible", true, 10000)
+        tryCompare(problem, "visible", true, eventWaitMs)
         compare(problem.text, tr("LEDManager", "downloadServiceNotRun"))
         verify(!findChild(p.contentItem, "fontList").visible)
         verify(!findChild(p.contentItem, "downloadButton").enabled)
@@ -290,7 +291,7 @@ TestCase {
             wait(200)
             compare(sent().length, 0)
         } else {
-            tryVerify(function () { return sent().length === 1 }, 10000)
+            tryVerify(function () { return sent().length === 1 }, eventWaitMs)
             compare(sent()[0].items, d.items)
             compare(sent()[0].verdict, "ok")
             compare(results.count, 0) // success is silent

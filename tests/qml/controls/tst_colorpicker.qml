@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 Item {
@@ -10,7 +11,7 @@ Item {
     KAVColorPicker { id: picker }
     SignalSpy { id: spy; target: picker; signalName: "selectedColorChanged" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "KAVColorPicker"
         when: windowShown
         visible: true   // a TestCase is invisible by default; clicks reach only visible items
@@ -23,7 +24,7 @@ Item {
             tryVerify(function() {
                 var item = findChild(content, name)
                 return item && (item.x > 0 || item.y > 0)
-            }, 2000, name + " placed")
+            }, eventWaitMs, name + " placed")
         }
         // ...and the popup centres itself again when its content grows
         function waitSteady(item) {
@@ -33,7 +34,7 @@ Item {
                 var same = last !== null && last.x === p.x && last.y === p.y
                 last = p
                 return same
-            }, 2000, "steady")
+            }, eventWaitMs, "steady")
         }
         function clickPlaced(content, name) {
             waitPlaced(content, name)

@@ -1,9 +1,10 @@
 import QtQuick 2.15
 import QtTest 1.2
+import "../support"
 import "qrc:/Controls.js" as Controls
 
 // The rules behind the input, list and menu controls.
-TestCase {
+SorvaneTestCase {
     name: "ControlsRules"
 
     function test_passwordChar_data() {

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 Item {
@@ -9,7 +10,7 @@ Item {
     KAVDatePicker { id: picker }
     SignalSpy { id: spy; target: picker; signalName: "dateSelected" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "KAVDatePicker"
         when: windowShown
 

@@ -1,10 +1,11 @@
 import QtQuick 2.15
 import QtTest 1.2
+import "../support"
 import "qrc:/"
 
 // What a page gets from each control when it sets nothing, and that a page setting a
 // value from code hears none of the signals meant for the operator's actions.
-TestCase {
+SorvaneTestCase {
     id: testCase
     name: "ControlsDefaults"
     width: 600

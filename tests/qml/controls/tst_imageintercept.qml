@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 Item {
@@ -15,7 +16,7 @@ Item {
     }
     SignalSpy { id: spy; target: crop; signalName: "ok" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "KAVImageIntercept"
         when: windowShown
 

@@ -1,9 +1,10 @@
 import QtQuick 2.15
 import QtTest 1.2
+import "../support"
 import "qrc:/"
 
 // Typing, pasting and clicking into the text inputs and buttons.
-TestCase {
+SorvaneTestCase {
     id: testCase
     name: "ControlsInputs"
     width: 600

@@ -1,10 +1,11 @@
 import QtQuick 2.15
 import QtTest 1.2
+import "../support"
 import "qrc:/"
 import "qrc:/Controls.js" as Controls
 
 // Picking from the lists and moving the slider, as an operator does.
-TestCase {
+SorvaneTestCase {
     id: testCase
     name: "ControlsLists"
     width: 600
@@ -82,7 +83,7 @@ TestCase {
     function test_shortCaptionsWhole(d) {
         var item = createTemporaryObject(propertyComp, testCase, { text: d.tag, model: ["Clockwise", "3"] })
         var caption = findChild(item, "caption")
-        tryVerify(function() { return caption.width > 0 }, 1000, "laid out")
+        tryVerify(function() { return caption.width > 0 }, eventWaitMs, "laid out")
         verify(!caption.truncated, d.tag + " cut to " + caption.width + " of " + caption.implicitWidth)
     }
 
@@ -93,7 +94,7 @@ TestCase {
         var box = findChild(findChild(item, "integerLen"), "propertyBox")
         compare(box.displayText, "4")
         var text = box.contentItem
-        tryVerify(function() { return text.width > 0 }, 1000, "laid out")
+        tryVerify(function() { return text.width > 0 }, eventWaitMs, "laid out")
         verify(text.width >= text.implicitWidth, "room for the chosen text and its padding")
     }
 

@@ -1,9 +1,10 @@
 import QtQuick 2.15
 import QtTest 1.2
+import "../support"
 import "qrc:/"
 
 // The pop-up menu: separators, hidden and disabled rows, a click reports and closes.
-TestCase {
+SorvaneTestCase {
     id: testCase
     name: "ControlsMenu"
     width: 400

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 Item {
@@ -15,7 +16,7 @@ Item {
     SignalSpy { id: yesSpy; target: dialog; signalName: "yes" }
     SignalSpy { id: noSpy; target: dialog; signalName: "no" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "KAVMessageDialog"
         when: windowShown
 
@@ -149,7 +150,7 @@ Item {
             mouseClick(first)
             compare(yesSpy.count, 0)
             compare(dialog.visible, true)
-            tryCompare(first, "enabled", true, 5000)
+            tryCompare(first, "enabled", true, eventWaitMs)
             compare(first.text, data.end)
             compare(button("dlgSecond").enabled, true)
             compare(button("dlgClose").enabled, true)

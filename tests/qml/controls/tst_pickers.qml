@@ -1,8 +1,9 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/Pickers.js" as P
 
-TestCase {
+SorvaneTestCase {
     name: "PickersRules"
 
     function test_monthStepping_data() {

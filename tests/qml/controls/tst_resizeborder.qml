@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 Item {
@@ -31,7 +32,7 @@ Item {
     SignalSpy { id: posSpy; target: handle; signalName: "posChanged" }
     SignalSpy { id: finishedSpy; target: handle; signalName: "finished" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "KAVResizeBorder"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 Item {
@@ -9,7 +10,7 @@ Item {
     KAVTimePicker { id: picker }
     SignalSpy { id: spy; target: picker; signalName: "timeSelected" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "KAVTimePicker"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // Moving between areas on the editor page with the area buttons, as the operator does: the
@@ -16,7 +17,7 @@ Item {
         ProEdition { anchors.fill: parent }
     }
 
-    TestCase {
+    SorvaneTestCase {
         id: testCase
         name: "AreaSwitch"
         when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // The preview canvas as the operator sees it: a 128 x 32 screen at twice the size, three
@@ -16,7 +17,7 @@ Item {
     SignalSpy { id: clicked; signalName: "rectClicked" }
     SignalSpy { id: programClicks; signalName: "programClicked" }
 
-    TestCase {
+    SorvaneTestCase {
         id: testCase
         name: "Canvas"
         when: windowShown

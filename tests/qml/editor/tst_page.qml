@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // The editor page driven as the operator drives it: typing geometry, deleting, turning,
@@ -16,7 +17,7 @@ Item {
     }
     SignalSpy { id: messages; target: ledManager; signalName: "showMsgCalled" }
 
-    TestCase {
+    SorvaneTestCase {
         id: testCase
         name: "EditorPage"
         when: windowShown
@@ -395,7 +396,7 @@ Item {
             }
             compare(ledManager.rectType, d.type)
             var loader = findChild(p, "typePanel")
-            tryVerify(function() { return String(loader.source) === d.panel }, 2000, String(loader.source))
+            tryVerify(function() { return String(loader.source) === d.panel }, eventWaitMs, String(loader.source))
             compare(loader.item !== null, d.panel !== "")
         }
 

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // The border and background panels: what they write for each choice, what they make of
@@ -38,7 +39,7 @@ Item {
     SignalSpy { id: editorAsked; target: ledManager; signalName: "openBackgroundEditorMsg" }
     SignalSpy { id: laceItems; target: ledManager; signalName: "resourceItemChanged" }
 
-    TestCase {
+    SorvaneTestCase {
         id: testCase
         name: "Panels"
         when: windowShown
@@ -95,7 +96,7 @@ Item {
                 if (!entry)
                     view.contentY += 100
                 return entry !== null
-            }, 3000)
+            }, eventWaitMs)
             view.positionViewAtIndex(view.indexAt(entry.x + 1, entry.y + 1), ListView.Center)
             waitForRendering(list.contentItem)
             mouseClick(entry)

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // The background editor and the picture picker, opened on the program's own signals:
@@ -17,7 +18,7 @@ Item {
     SignalSpy { id: selected; target: ledManager; signalName: "resourceSelectedImageIndexChanged" }
     SignalSpy { id: items; target: ledManager; signalName: "resourceItemChanged" }
 
-    TestCase {
+    SorvaneTestCase {
         id: testCase
         name: "Pickers"
         when: windowShown
@@ -43,7 +44,7 @@ Item {
                 if (!found)
                     grid.contentY = Math.min(grid.contentY + 200, Math.max(0, grid.contentHeight - grid.height))
                 return found !== null
-            }, 5000, name)
+            }, eventWaitMs, name)
             grid.positionViewAtIndex(grid.indexAt(found.x + 1, found.y + 1), GridView.Contain)
             waitForRendering(grid)
             return found

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // The program panel: the program stepper, the play modes with their parameters, the
@@ -17,7 +18,7 @@ Item {
     SignalSpy { id: exchanged; signalName: "exchangeProgram" }
     SignalSpy { id: paraChanges; target: ledManager; signalName: "programPlayModeParaChanged" }
 
-    TestCase {
+    SorvaneTestCase {
         id: testCase
         name: "ProgramPanel"
         when: windowShown

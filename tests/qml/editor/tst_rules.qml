@@ -1,10 +1,11 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/Editor.js" as Editor
 
 // The editor's rules without a page: typed geometry, preview ids, the split popup's
 // height, and the border, background and play-mode texts read back from documents.
-TestCase {
+SorvaneTestCase {
     name: "EditorRules"
 
     function test_typedGeometry_data() {

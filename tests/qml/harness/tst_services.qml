@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 
 // What the harness records and fakes for every QML test.
 Item {
@@ -7,7 +8,7 @@ Item {
     width: 200
     height: 100
 
-TestCase {
+SorvaneTestCase {
     SignalSpy { id: agreementSpy; target: ledManager; signalName: "showAgreement" }
     name: "HarnessServices"
     when: windowShown

@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/MainWindow.js" as Win
 
 // The About page pushed by the system menu: the personal-information row by country, the
 // links by language, the QR picture read by a reader that is not ours.
-TestCase {
+SorvaneTestCase {
     name: "MainWindowAbout"
     when: windowShown
 

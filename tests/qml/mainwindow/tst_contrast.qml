@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // Every text the window shows reaches a contrast of 4.5 : 1 against what it is drawn on,
 // read from the picture of the window: the main window with a caption area, its menus and
 // the message dialog, the settings page and the About page.
-TestCase {
+SorvaneTestCase {
     id: test
     name: "Contrast"
     when: windowShown

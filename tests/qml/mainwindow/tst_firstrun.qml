@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 // harness: first-run
 
 // The first run: without an accepted agreement the welcome popup shows; "Out of use"
 // leaves through the program, "Agree" stores the answer and a second start shows nothing.
-TestCase {
+SorvaneTestCase {
     name: "MainWindowFirstRun"
     when: windowShown
 

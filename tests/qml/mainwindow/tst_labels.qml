@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // No label is cut in any of the 14 languages at 1024 × 768: the editor with a caption
 // area and its panel, the settings menu, the drawer and the settings page. The languages
@@ -102,7 +103,7 @@ Item {
     }
     Component.onCompleted: steps.start()
 
-    TestCase {
+    SorvaneTestCase {
         id: test
         name: "Labels"
         when: root.ready

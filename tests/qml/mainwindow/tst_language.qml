@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // The language popup (opened from the system menu, its OK action taken) switches to German
 // and then to Arabic. The switches are made before
@@ -68,7 +69,7 @@ Item {
     }
     Component.onCompleted: steps.start()
 
-    TestCase {
+    SorvaneTestCase {
         id: test
         name: "MainWindowLanguage"
         when: root.ready

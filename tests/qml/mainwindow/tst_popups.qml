@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/MainWindow.js" as Win
 
 // The drawer and the popups of the main window, driven by clicks against the real
 // LEDManager; the saved project is read back by the project-file peer.
-TestCase {
+SorvaneTestCase {
     id: test
     name: "MainWindowPopups"
     when: windowShown
@@ -43,7 +44,7 @@ TestCase {
         wait(0)
     }
     function clickRow(menu, row) {
-        tryCompare(menu, "opened", true, 5000, menu.objectName + " row " + row)
+        tryCompare(menu, "opened", true, eventWaitMs, menu.objectName + " row " + row)
         settle()
         mouseClick(findChild(menu.contentItem, "menuRow" + row))
         wait(0)
@@ -201,7 +202,7 @@ TestCase {
         verify(at >= 0, JSON.stringify(names))
         var chooseRow = function () {
             var row = null
-            tryVerify(function () { row = findChild(overlay(), "savedFile" + at); return row !== null }, 3000, "row " + at)
+            tryVerify(function () { row = findChild(overlay(), "savedFile" + at); return row !== null }, eventWaitMs, "row " + at)
             var list = row.parent.parent
             verify(list.width >= row.width && list.height >= row.height, "the list has room: " + list.width + "x" + list.height)
             settle()

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // The main window in Arabic: the whole window is mirrored, not half of it. The language
 // is switched before the test cases run (a switch re-evaluates the test's own bindings).
@@ -29,7 +30,7 @@ Item {
     }
     Component.onCompleted: steps.start()
 
-    TestCase {
+    SorvaneTestCase {
         id: test
         name: "RightToLeft"
         when: root.ready

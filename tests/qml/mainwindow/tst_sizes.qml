@@ -1,11 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // The editor page from 800 × 600 to 1920 × 1080: the tool bar keeps its four geometry
 // fields together, every row of the property panel can be scrolled into the window, and
 // the simple edition's rotation list keeps a sensible width.
-TestCase {
+SorvaneTestCase {
     id: test
     name: "Sizes"
     when: windowShown

@@ -1,12 +1,13 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/MainWindow.js" as Win
 
 // The main window from its resource, against the real LEDManager, driven by clicks: Back
 // and closing, automatic sending, the menus, the add-area and template popups, the
 // questions of the editing shell and the seams of the controller side.
-TestCase {
+SorvaneTestCase {
     id: test
     name: "MainWindow"
     when: windowShown

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // The picture panel inside the editor page, its pictures added through the file chooser.
@@ -16,7 +17,7 @@ Item {
     SignalSpy { id: pickers; target: ledManager; signalName: "showColorPickerCalled" }
     SignalSpy { id: messages; target: ledManager; signalName: "showMsgCalled" }
 
-    TestCase {
+    SorvaneTestCase {
         id: testCase
         name: "PicturePanel"
         when: windowShown
@@ -72,7 +73,7 @@ Item {
                 box.popup.contentItem.positionViewAtIndex(index, ListView.Center)
                 entry = box.popup.contentItem.itemAtIndex(index)
                 return entry !== null
-            }, 2000, "entry " + index)
+            }, eventWaitMs, "entry " + index)
             wait(Qt.styleHints.mouseDoubleClickInterval + 20)
             mouseClick(entry)
             tryCompare(box.popup, "visible", false)
@@ -120,7 +121,7 @@ Item {
             harness.answerFileChooser([gif])
             tap(findChild(p, "addPicture"))
             harness.answerFileChooser([])
-            tryVerify(function() { return !ledManager.infoIsPicture }, 5000, "the GIF is the current item")
+            tryVerify(function() { return !ledManager.infoIsPicture }, eventWaitMs, "the GIF is the current item")
             tryCompare(ledManager, "infoImageFrameCount", 6)
             verify(findChild(p, "frameCount").text.indexOf(":6") > 0)
             var hidden = ["effect", "speed", "pause", "stretch"]

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // Panels clicked through, the project saved, and the saved file read by an independent peer:
@@ -16,7 +17,7 @@ Item {
         ProEdition { anchors.fill: parent }
     }
 
-    TestCase {
+    SorvaneTestCase {
         name: "PanelsToProject"
         when: windowShown
         visible: true
@@ -130,7 +131,7 @@ Item {
         }
     }
 
-    TestCase {
+    SorvaneTestCase {
         name: "MainWindowToProject"
         when: windowShown
         property var win: null
@@ -191,7 +192,7 @@ Item {
             }
             var loader = findChild(win.stack.currentItem, "typePanel")
             tryVerify(function() { return loader.item !== null && ledManager.rectType === type },
-                      3000, "the panel of type " + type)
+                      eventWaitMs, "the panel of type " + type)
             waitForRendering(loader.item)
             wait(200)
             return loader.item
@@ -237,7 +238,7 @@ Item {
             tap(findChild(p, "addPicture"))
             compare(harness.fileChooserRequests(), requests + 1)
             harness.answerFileChooser([])
-            tryVerify(function() { return ledManager.rectInfoCount() === 2 }, 5000, "two pictures")
+            tryVerify(function() { return ledManager.rectInfoCount() === 2 }, eventWaitMs, "two pictures")
 
             var file = harness.sandboxFile("mainwindow.prjg")
             ledManager.saveToFile(file)

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // The sensor panel inside the editor page, driven by clicks and typing; results read from the manager.
@@ -16,7 +17,7 @@ Item {
     SignalSpy { id: pickers; target: ledManager; signalName: "showColorPickerCalled" }
     SignalSpy { id: messages; target: ledManager; signalName: "showMsgCalled" }
 
-    TestCase {
+    SorvaneTestCase {
         id: testCase
         name: "SensorPanel"
         when: windowShown
@@ -76,7 +77,7 @@ Item {
                 box.popup.contentItem.positionViewAtIndex(index, ListView.Center)
                 entry = box.popup.contentItem.itemAtIndex(index)
                 return entry !== null
-            }, 2000, "entry " + index)
+            }, eventWaitMs, "entry " + index)
             wait(Qt.styleHints.mouseDoubleClickInterval + 20)
             mouseClick(entry)
             tryCompare(box.popup, "visible", false)

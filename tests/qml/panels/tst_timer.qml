@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // The timer panel inside the editor page.
@@ -16,7 +17,7 @@ Item {
     SignalSpy { id: pickers; target: ledManager; signalName: "showColorPickerCalled" }
     SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
 
-    TestCase {
+    SorvaneTestCase {
         id: testCase
         name: "TimerPanel"
         when: windowShown
@@ -74,7 +75,7 @@ Item {
                 box.popup.contentItem.positionViewAtIndex(index, ListView.Center)
                 entry = box.popup.contentItem.itemAtIndex(index)
                 return entry !== null
-            }, 2000, "entry " + index)
+            }, eventWaitMs, "entry " + index)
             wait(Qt.styleHints.mouseDoubleClickInterval + 20)
             mouseClick(entry)
             tryCompare(box.popup, "visible", false)

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // The video panel inside the editor page, with the harness's fake video reader.
@@ -15,7 +16,7 @@ Item {
     }
     SignalSpy { id: pickers; target: ledManager; signalName: "showColorPickerCalled" }
 
-    TestCase {
+    SorvaneTestCase {
         id: testCase
         name: "VideoPanel"
         when: windowShown
@@ -71,7 +72,7 @@ Item {
                 box.popup.contentItem.positionViewAtIndex(index, ListView.Center)
                 entry = box.popup.contentItem.itemAtIndex(index)
                 return entry !== null
-            }, 2000, "entry " + index)
+            }, eventWaitMs, "entry " + index)
             wait(Qt.styleHints.mouseDoubleClickInterval + 20)
             mouseClick(entry)
             tryCompare(box.popup, "visible", false)

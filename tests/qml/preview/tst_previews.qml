@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 
 // Previews and split thumbnails as a page shows them: through "image://ledimage/…", never
 // cached, each pixel the one the provider serves.
@@ -15,7 +16,7 @@ Item {
 
     SignalSpy { id: refreshed; target: ledManager; signalName: "refreshImage" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "Previews"
         when: windowShown
         visible: true

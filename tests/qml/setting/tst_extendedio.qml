@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // The extended-input page: what the operator assigns by clicks reaches the screen in the
 // form the generator reads, and comes back when the page opens again.
@@ -15,7 +16,7 @@ Item {
     SignalSpy { id: backs; target: ledManager; signalName: "backPressed" }
     SignalSpy { id: states; target: ledManager; signalName: "extendedFunctionEnabledChanged" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "ExtendedIOSetting"
         when: windowShown
 

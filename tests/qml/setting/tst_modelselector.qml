@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import tool.kav.modelSelector 1.0
 
 // The selection assistant's page: the texts it shows are those of the selector for the
@@ -14,7 +15,7 @@ Item {
 
     Component { id: reference; ModelSelector {} }
 
-    TestCase {
+    SorvaneTestCase {
         name: "ModelSelectorPage"
         when: windowShown
 

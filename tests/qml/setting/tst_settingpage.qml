@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 
 // The screen parameter page in a host window with a page stack, driven by clicks, against
 // the real LEDManager.
@@ -18,7 +19,7 @@ Item {
     SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
     SignalSpy { id: cardLists; target: ledManager; signalName: "allCardChanged" }
 
-    TestCase {
+    SorvaneTestCase {
         id: test
         name: "SettingPage"
         when: windowShown
@@ -625,7 +626,7 @@ Item {
             verify(child("findBusy").visible)
             compare(child("findStatusText").text, tr("Searching for controllers…"))
             verify(!child("findButton").enabled)
-            tryCompare(ledManager, "searchRunning", false, 10000)
+            tryCompare(ledManager, "searchRunning", false, eventWaitMs)
             verify(!child("findBusy").visible)
             compare(child("findStatusText").text, tr("No controller found"))
             verify(child("findButton").enabled)

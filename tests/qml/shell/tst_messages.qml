@@ -1,8 +1,9 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/Messages.js" as Messages
 
-TestCase {
+SorvaneTestCase {
     name: "Messages"
 
     // The harness runs in English, as the program does: keys reach the operator translated,

@@ -1,8 +1,9 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/Shell.js" as Shell
 
-TestCase {
+SorvaneTestCase {
     name: "Shell"
 
     function test_exeName_data() {

@@ -1,8 +1,9 @@
 import QtQuick 2.15
 import QtTest 1.2
+import "../support"
 import "qrc:/"
 
-TestCase {
+SorvaneTestCase {
     name: "Theme"
     function test_oneLook() {
         compare(Theme.controlHeight, 32)

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../support"
 import "qrc:/"
 
 // The text editor page driven by the mouse and keyboard, with the real LEDManager: the
@@ -20,7 +21,7 @@ Item {
     }
     SignalSpy { id: finished; signalName: "editFinished" }
 
-    TestCase {
+    SorvaneTestCase {
         name: "TextEditor"
         when: windowShown
         visible: true
