@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../qml/support"
 // harness: first-run
 
 // The operator's road as a new user walks it, from the first start to a screen read back
@@ -15,7 +16,7 @@ import QtTest 1.15
 //
 // SORVANE_E2E_SHOTS=<folder> keeps a picture of the window at each step, and one of the
 // window as it stood when a step failed.
-TestCase {
+SorvaneTestCase {
     id: test
     name: "OperatorRoad"
 
@@ -51,7 +52,7 @@ TestCase {
     }
     function child(name, from) {
         var c = null
-        tryVerify(function () { c = find(name, from); return c !== null }, 5000, name)
+        tryVerify(function () { c = find(name, from); return c !== null }, eventWaitMs, name)
         return c
     }
     // Scrolls the flickables around item with the wheel until it is in sight.
@@ -72,7 +73,7 @@ TestCase {
     }
     function click(item, x, y) {
         verify(item, "an item to click")
-        tryVerify(function () { return item.visible && item.enabled }, 5000, item.objectName + " usable")
+        tryVerify(function () { return item.visible && item.enabled }, eventWaitMs, item.objectName + " usable")
         reveal(item)
         waitForRendering(item, 300)
         // two clicks closer than a double click would be one double click
@@ -115,7 +116,7 @@ TestCase {
     // A wheel turn over a list, and the wait until it stands still again.
     function wheelList(list, up) {
         mouseWheel(list, list.width / 2, list.height / 2, 0, up ? 120 : -120)
-        tryCompare(list, "moving", false, 3000)
+        tryCompare(list, "moving", false, eventWaitMs)
     }
     // The entry of a list's popup whose text is text, scrolled to with the wheel and clicked.
     function chooseInCombo(combo, text) {
@@ -124,7 +125,7 @@ TestCase {
         click(combo)
         tryCompare(combo.popup, "opened", true)
         var list = combo.popup.contentItem
-        tryCompare(list, "moving", false, 3000)
+        tryCompare(list, "moving", false, eventWaitMs)
         var entry = null
         for (var n = 0; n < 120; ++n) {
             entry = list.itemAtIndex(index)
@@ -146,7 +147,7 @@ TestCase {
     // The loaded property panel of the current area (its popups are found from it).
     function panel() {
         var p = null
-        tryVerify(function () { p = child("typePanel").item; return p !== null }, 5000, "a panel")
+        tryVerify(function () { p = child("typePanel").item; return p !== null }, eventWaitMs, "a panel")
         return p
     }
     function panelList(name) {
@@ -193,12 +194,12 @@ TestCase {
         compare(c.status, Component.Ready, c.errorString())
         start = c.createObject(null)
         verify(start)
-        tryVerify(function () { return start.loader.status === Loader.Ready }, 20000, "the main window loads")
+        tryVerify(function () { return start.loader.status === Loader.Ready }, eventWaitMs, "the main window loads")
         win = start.loader.item
         tryCompare(start.splash, "visible", false)
         tryCompare(win, "visible", true)
         win.requestActivate()
-        tryVerify(function () { return win.active }, 5000, "the window takes the keyboard")
+        tryVerify(function () { return win.active }, eventWaitMs, "the window takes the keyboard")
         waitForRendering(win.contentItem)
     }
     function programsDrawer() {
@@ -237,7 +238,7 @@ TestCase {
         clickNamed("savePopupOk", pop.contentItem)
         tryCompare(pop, "visible", false)
         closeDrawer(drawer)
-        tryVerify(function () { return harness.readTextFile(savedPath(name + ".prjg")) !== "" }, 5000, name + " saved")
+        tryVerify(function () { return harness.readTextFile(savedPath(name + ".prjg")) !== "" }, eventWaitMs, name + " saved")
     }
     // An area of that kind from the tool bar's add button; false when the program refuses it
     // (its message and the list of kinds stay open).
@@ -251,7 +252,7 @@ TestCase {
             if (win.lmRectClass.get(i).type === type && win.lmRectClass.get(i).show) { row = i; break }
         verify(row >= 0, "area kind " + type)
         click(child("rectClass" + row, pop.contentItem))
-        tryVerify(function () { return ledManager.rectCount === count + 1 || win.msgDlg.opened }, 5000,
+        tryVerify(function () { return ledManager.rectCount === count + 1 || win.msgDlg.opened }, eventWaitMs,
                   "the area is added or refused")
         // a refused kind leaves the list open behind its message
         if (ledManager.rectCount === count)
@@ -429,7 +430,7 @@ TestCase {
         verify(slotOfType(1) >= 0, "the picture's button")
         compare(panelSource(), "ImageProperty.qml")
         clickNamed("addPicture", panel())
-        tryVerify(function () { return find("picture0", panel()) !== null }, 5000, "the picture listed")
+        tryVerify(function () { return find("picture0", panel()) !== null }, eventWaitMs, "the picture listed")
         shot("picture_added")
         compare(ledManager.rectCount, before + 2)
 
@@ -529,12 +530,12 @@ TestCase {
     function test_09_send() {
         compare(ledManager.communicationMode, 1)
         // the card reports itself after the start; the tool bar counts it
-        tryVerify(function () { return /1$/.test(child("btnFind").text) }, 20000, "one controller on line")
+        tryVerify(function () { return /1$/.test(child("btnFind").text) }, eventWaitMs, "one controller on line")
         clickNamed("btnSend")
         var chooser = child("clientChooser")
         tryCompare(chooser, "opened", true)
         var r = -1
-        tryVerify(function () { r = chooser.rowOf("A1B2C3"); return r >= 0 && chooser.clients.get(r).ol === 1 }, 20000, "Hall on line")
+        tryVerify(function () { r = chooser.rowOf("A1B2C3"); return r >= 0 && chooser.clients.get(r).ol === 1 }, eventWaitMs, "Hall on line")
         shot("chooser")
         harness.clearFakeCard()
         clickNamed("clientOk", chooser.contentItem)
@@ -556,7 +557,7 @@ TestCase {
         shot("card_password")
         clickNamed("networkPwdPopupOk", pwd.contentItem)
         tryCompare(pwd, "visible", false)
-        tryVerify(function () { return !child("clientPwdLink" + r, chooser.contentItem).visible }, 5000, "the link goes")
+        tryVerify(function () { return !child("clientPwdLink" + r, chooser.contentItem).visible }, eventWaitMs, "the link goes")
 
         clickNamed("clientOk", chooser.contentItem)
         tryCompare(chooser, "visible", false)
@@ -644,9 +645,9 @@ TestCase {
     function sendTo(number) {
         clickNamed("btnSend")
         var chooser = child("clientChooser")
-        tryCompare(chooser, "opened", true, 10000)
+        tryCompare(chooser, "opened", true, eventWaitMs)
         var r = -1
-        tryVerify(function () { r = chooser.rowOf(number); return r >= 0 && chooser.clients.get(r).ol === 1 }, 20000, number + " on line")
+        tryVerify(function () { r = chooser.rowOf(number); return r >= 0 && chooser.clients.get(r).ol === 1 }, eventWaitMs, number + " on line")
         for (var i = 0; i < chooser.clients.count; ++i) {
             var ticked = chooser.clients.get(i).chk
             if (ticked !== (i === r)) click(child("clientCheck" + i, chooser.contentItem))
@@ -673,7 +674,7 @@ TestCase {
         harness.stopFakeCard()
         verify(harness.startFakeCard(serverCards, "rs", ["10.48.0.2/24"]))
         chooseCommunication(2)
-        tryVerify(function () { return child("btnFind").text.indexOf("(1/1)") >= 0 }, 20000, "the gate's card logs in")
+        tryVerify(function () { return child("btnFind").text.indexOf("(1/1)") >= 0 }, eventWaitMs, "the gate's card logs in")
         sendTo("5E7A11")
         sendEnds("5E7A11", tr("LEDManager", "SendSuccess"))
         tryVerify(function () { return received("data", "client").length > 0 }, 30000, "the card takes the play data")
@@ -690,16 +691,16 @@ TestCase {
             skip("no private network for the fake cloud")
         chooseCommunication(3)
         var login = child("popCloudLogin")
-        tryCompare(login, "opened", true, 10000)
+        tryCompare(login, "opened", true, eventWaitMs)
         typeInto(child("textInput", child("cloudUser", login.contentItem)), "u1")
         typeInto(child("passwordInput", child("cloudPassword", login.contentItem)), "pw")
         shot("cloud_login")
         clickNamed("popCloudLoginOk", login.contentItem)
-        tryCompare(ledManager, "cloudStatus", 2, 10000)
+        tryCompare(ledManager, "cloudStatus", 2, eventWaitMs)
         tryCompare(login, "visible", false)
         var chooser = child("clientChooser")
-        tryCompare(chooser, "opened", true, 10000)
-        tryVerify(function () { return chooser.rowOf("101") >= 0 }, 10000, "the account's device listed")
+        tryCompare(chooser, "opened", true, eventWaitMs)
+        tryVerify(function () { return chooser.rowOf("101") >= 0 }, eventWaitMs, "the account's device listed")
         shot("cloud_devices")
         clickNamed("clientCancel", chooser.contentItem)
         tryCompare(chooser, "visible", false)

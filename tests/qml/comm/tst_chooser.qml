@@ -185,7 +185,7 @@ SorvaneTestCase {
             return named.indexOf("A1B2C3") >= 0 && named.indexOf("C0FFEE") >= 0 }, eventWaitMs)
         tryVerify(function () { return row("A1B2C3").status !== "" })
         // and ends with the result of each, in the message dialog
-        tryCompare(win.msgDlg, "opened", true, 20000)
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
         var lines = dialogText().split("\n").sort()
         compare(lines, ["Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"),
                         "Lobby (C0FFEE): " + tr("LEDManager", "SendSuccess")])
@@ -201,7 +201,7 @@ SorvaneTestCase {
         tryCompare(watch, "opened", true)
         click("sendWatchClose", watch.contentItem)
         tryCompare(watch, "visible", false)
-        tryCompare(win.msgDlg, "opened", true, 20000)
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
         lines = dialogText().split("\n").sort()
         compare(lines.length, 2)
         compare(lines[0], "Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"))

@@ -189,7 +189,7 @@ SorvaneTestCase {
         var watch = child("sendWatch")
         tryCompare(watch, "opened", true)
         compare(watch.targets.count, 2)
-        tryCompare(win.msgDlg, "opened", true, 20000)
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
         verify(!watch.opened)
         var lines = findChild(win.msgDlg.contentItem, "dlgMessage").text.split("\n").sort()
         compare(lines, ["Hall (101): " + qsTranslate("LEDManager", "UploadSuccess"),

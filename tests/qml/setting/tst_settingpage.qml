@@ -549,7 +549,7 @@ Item {
             var text = combo.contentItem
             // the box takes the lines' height once the form has settled
             tryVerify(function () { return text.contentHeight <= combo.height - combo.topPadding - combo.bottomPadding + 0.5 },
-                      1000, what + ": " + text.contentHeight + " high in " + combo.height)
+                      eventWaitMs, what + ": " + text.contentHeight + " high in " + combo.height)
             verify(text.contentWidth <= text.width - text.leftPadding - text.rightPadding + 0.5,
                    what + ": " + text.contentWidth + " wide in " + text.width)
             return text
