@@ -9,6 +9,7 @@ Run with Debian's own python3 (openpyxl from python3-openpyxl); LibreOffice from
 libreoffice-calc-nogui. A missing tool fails loudly, naming the package.
 """
 import datetime
+import io
 import os
 import shutil
 import subprocess
@@ -370,14 +371,31 @@ def mutants(out, count=3000, seed=41):
                 i = rnd.randrange(len(data) + 1)
                 data[i:i] = rnd.choice([b"<", b">", b"&", b'"', b"</c>", b"<c>", b"<row>", b"\xff"])
         target[1] = bytes(data)
-        path = os.path.join(folder, "m%04d.xlsx" % n)
-        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        buf = io.BytesIO()
+        with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
             for name, d in parts:
-                z.writestr(name, d)
+                # a fixed time, so that a second run writes the same bytes
+                info = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
+                info.compress_type = zipfile.ZIP_DEFLATED
+                info.external_attr = 0o600 << 16
+                z.writestr(info, d)
+        package_bytes = buf.getvalue()
         if kind == 1:
-            size = os.path.getsize(path)
-            with open(path, "r+b") as f:
-                f.truncate(rnd.randrange(1, size))
+            package_bytes = package_bytes[:rnd.randrange(1, len(package_bytes))]
+        write_if_changed(os.path.join(folder, "m%04d.xlsx" % n), package_bytes)
+
+
+def write_if_changed(path, data):
+    """A file left as it is when it already holds data: rewriting thousands of files costs
+    the file system far more than reading them."""
+    try:
+        with open(path, "rb") as f:
+            if f.read(len(data) + 1) == data:
+                return
+    except OSError:
+        pass
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def lxw_set(out, program):
