@@ -164,7 +164,7 @@ SorvaneTestCase {
     function sendEnds(number, status) {
         var watch = child("sendWatch")
         // (a quick send may be over before a look)
-        tryVerify(function () { return watch.opened || win.msgDlg.opened }, 5000, "the send followed")
+        tryVerify(function () { return watch.opened || win.msgDlg.opened }, eventWaitMs, "the send followed")
         shot("sending_mode" + ledManager.communicationMode)
         tryCompare(win.msgDlg, "opened", true, 30000)
         verify(!watch.opened)

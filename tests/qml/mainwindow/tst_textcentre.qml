@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "../support"
 
 // Labels sit in the middle of their buttons in scripts with tall fonts as in Latin: the tool
 // bar's text buttons, the area tabs and the caption panel's buttons, in Tibetan, Uyghur,
@@ -90,7 +91,7 @@ Item {
     }
     Component.onCompleted: steps.start()
 
-    TestCase {
+    SorvaneTestCase {
         id: test
         name: "MainWindowTextCentre"
         when: root.ready
