@@ -15,6 +15,27 @@ void KAVTextInk::registerQmlType()
                                          [](QQmlEngine *, QJSEngine *) -> QObject * { return new KAVTextInk; });
 }
 
+namespace {
+// Latin, Greek and Cyrillic letters with digits, signs and spaces: a label in these sits on
+// its baseline with only descenders below it
+bool casedAlphabetOnly(const QString &text)
+{
+    for (const QChar c : text) {
+        switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Inherited:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 qreal KAVTextInk::centreShift(const QString &text, const QFont &font, qreal pixelSize) const
 {
     if (text.trimmed().isEmpty())
@@ -50,12 +71,16 @@ qreal KAVTextInk::centreShift(const QString &text, const QFont &font, qreal pixe
                     ink |= box.translated(positions.at(i));
             }
         }
-        // never less than the font's own capital-to-descender band, so that labels in one
-        // script share a baseline whether or not their letters reach below it
+        // never less than the font's capitals: labels of one script keep one baseline. In the
+        // cased alphabets a label is centred on its capitals and descenders hang out as usual;
+        // other scripts are centred on what they draw, below the baseline too (Uyghur, Tibetan).
         const QFontMetricsF own(f);
         const qreal baseline = line.y() + line.ascent();
-        const QRectF band(ink.isNull() ? 0 : ink.left(), baseline - own.capHeight(), 1, own.capHeight() + own.descent());
-        ink = ink.isNull() ? band : ink.united(band);
+        const QRectF capitals(ink.isNull() ? 0 : ink.left(), baseline - own.capHeight(), 1, own.capHeight());
+        if (casedAlphabetOnly(text) || ink.isNull())
+            ink = capitals;
+        else
+            ink = ink.united(capitals);
         shift = ink.center().y() - (line.y() + line.height() / 2);
     }
     if (m_cache.size() > 2000)

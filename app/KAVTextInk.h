@@ -18,8 +18,8 @@ public:
 
     // How far (pixels, downwards) the drawn glyphs' vertical centre lies from the centre of
     // the line box, for `text` in `font` (at `pixelSize` where that is above 0), with the
-    // fallback fonts the text really uses; the drawn extent is taken as at least the font's
-    // capital-to-descender band.
+    // fallback fonts the text really uses. A label in Latin, Greek or Cyrillic letters is
+    // centred on the font's capitals (one baseline for all such labels).
     Q_INVOKABLE qreal centreShift(const QString &text, const QFont &font, qreal pixelSize = 0) const;
 
 private:
