@@ -94,6 +94,14 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
         KAVAreaLayout::Layout layout;
         layout.needed = m_drawer->calculateLayout(item, w, h, lace);
         layout.content = QSize(m_drawer->contentWidth(), m_drawer->contentHeight());
+        // A dial is never smaller than the face its date and week lines fit in.
+        if (item && item->type() == KAVInfo::Dial) {
+            const QSize minimum = m_drawer->dialMinimumSize(item);
+            layout.content = layout.content.expandedTo(minimum);
+            layout.needed = layout.needed.expandedTo(minimum);
+            // The drawer's members stay those of the area's own layout.
+            m_drawer->calculateLayout(item, w, h, lace);
+        }
         return layout;
     };
     services.currentAreaType = [this] { return m_curRect ? m_curRect->type() : 0; };

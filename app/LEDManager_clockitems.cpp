@@ -84,7 +84,8 @@ QVector<KAVItemSetter::Row> LEDManager::clockItemRows() const
     KAVItemSetter::Accessor timerKind = f(&I::timerType, &I::setTimerType);
     timerKind.accepts = [](const QVariant &v) { return v.toInt() == 0 || v.toInt() == 1; };
 
-    // Without an item these setters do nothing at all.
+    // Without an item these setters do nothing at all. Everything that changes how large a
+    // dial's face must be (its lines, their fonts, its marks) refits the area.
     const Form plain = Form::plain().item();
     const Form fitItem = Form::guarded(Reannounce::Item).item();
     const Form fitArea = Form::guarded(Reannounce::Area).item();
@@ -106,17 +107,17 @@ QVector<KAVItemSetter::Row> LEDManager::clockItemRows() const
          fitItem.changed().noSignal()},
         {"infoDialDateColor", QString(), f(&I::dialDateColor, &I::setDialDateColor), plain.changed()},
         {"infoDialDateAddY", 0, f(&I::dialDateAddY, &I::setDialDateAddY), plain.changed()},
-        {"infoDial369Style", 0, f(&I::dial369Style, &I::setDial369Style), plain.changed().noSignal()},
+        {"infoDial369Style", 0, f(&I::dial369Style, &I::setDial369Style), fitItem.changed().noSignal()},
         {"infoDial369Color", QString(), f(&I::dial369Color, &I::setDial369Color),
          plain.changed().thenSignal()},
-        {"infoDial369Size", 0, f(&I::dial369Size, &I::setDial369Size), plain.changed().noSignal()},
-        {"infoDialOtherStyle", 0, f(&I::dialOtherStyle, &I::setDialOtherStyle), plain.changed().noSignal()},
+        {"infoDial369Size", 0, f(&I::dial369Size, &I::setDial369Size), fitItem.changed().noSignal()},
+        {"infoDialOtherStyle", 0, f(&I::dialOtherStyle, &I::setDialOtherStyle), fitItem.changed().noSignal()},
         {"infoDialOtherColor", QString(), f(&I::dialOtherColor, &I::setDialOtherColor), plain.changed()},
-        {"infoDialOtherSize", 0, f(&I::dialOtherSize, &I::setDialOtherSize), plain.changed().noSignal()},
-        {"infoDialWeekStyle", 0, f(&I::dialWeekStyle, &I::setDialWeekStyle), plain.changed().noSignal()},
-        {"infoDialWeekFontIndex", 0, weekFont, plain.changed().noSignal()},
+        {"infoDialOtherSize", 0, f(&I::dialOtherSize, &I::setDialOtherSize), fitItem.changed().noSignal()},
+        {"infoDialWeekStyle", 0, f(&I::dialWeekStyle, &I::setDialWeekStyle), fitItem.changed().noSignal()},
+        {"infoDialWeekFontIndex", 0, weekFont, fitItem.onlyIn(GuardWhen::ClockAreas).changed().noSignal()},
         {"infoDialWeekFontSize", 0, f(&I::dialWeekFontSize, &I::setDialWeekFontSize),
-         plain.changed().noSignal()},
+         fitItem.changed().noSignal()},
         {"infoDialWeekColor", QString(), f(&I::dialWeekColor, &I::setDialWeekColor), plain.changed()},
         {"infoDialWeekAddY", 0, f(&I::dialWeekAddY, &I::setDialWeekAddY), plain.changed()},
 

@@ -196,6 +196,10 @@ public:
     QDateTime clockTime(int timeDifference) const;
     // The face of a dial: marks or numerals on the circle of radius, the centre text.
     void drawDialFace(QImage *face, int radius, KAVInfo *info);
+    // The smallest area a dial needs: its content, and a face large enough that its date and
+    // week lines stand clear of the hands' tails below the centre and inside the ring of
+    // its marks. Square; the content size alone for a dial without lines.
+    QSize dialMinimumSize(KAVInfo *info);
     // The hand bitmaps of a dial of that radius: 2 pixels wide, 0.6 and 0.8 of it long.
     static void hourHandImage(int length, const QString &colour, QImage *out);
     static void minuteHandImage(int length, const QString &colour, QImage *out);

@@ -90,6 +90,43 @@ double numeralAngle(int p)
     }
 }
 
+// How far the marks of a face of radius R reach in from its edge (the larger group).
+int markDepth(KAVInfo *info, int R)
+{
+    int depth = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int q = pass == 0 ? 6 : 10;
+        const int style = pass == 0 ? info->dial369Style() : info->dialOtherStyle();
+        const int size = pass == 0 ? info->dial369Size() : info->dialOtherSize();
+        if (style == 0) {
+            depth = std::max(depth, std::max(2, R / q + size));
+        } else if (style == 1) {
+            depth = std::max(depth, std::max(2, R / q));
+        } else if (style == 2 || style == 3) {
+            const QFontMetrics metrics(dialFont(QStringLiteral("tlei"), size + 16));
+            int widest = 0;
+            for (const QString &text : style == 2 ? arabicNumerals() : romanNumerals())
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            depth = std::max(depth, std::max(widest, metrics.height()));
+        }
+    }
+    return depth;
+}
+
+// Whether a w × h rectangle at (x, y) of a face centred at (c, c) lies wholly inside the
+// circle of that radius.
+bool insideCircle(int x, int y, int w, int h, int c, int radius)
+{
+    for (const int px : {x, x + w})
+        for (const int py : {y, y + h}) {
+            const qint64 dx = px - c;
+            const qint64 dy = py - c;
+            if (dx * dx + dy * dy > qint64(radius) * radius)
+                return false;
+        }
+    return true;
+}
+
 } // namespace
 
 void LEDImageDrawer::hourHandImage(int length, const QString &colour, QImage *out)
@@ -315,4 +352,35 @@ bool LEDImageDrawer::drawDial(const QRect &rect, KAVInfo *info, const QString &a
     applyAreaBackground(areaBackground, &dial, dial.size());
     *out = dial;
     return true;
+}
+
+QSize LEDImageDrawer::dialMinimumSize(KAVInfo *info)
+{
+    if (!info)
+        return QSize();
+    calculateLayout(info, 0, 0, 0);
+    const QSize content(m_contentWidth, m_contentHeight);
+    const int dateH = std::max(0, dialDateSize.height());
+    const int weekH = std::max(0, dialWeekSize.height());
+    if (dateH + weekH == 0)
+        return content;
+    const int dateW = std::max(0, dialDateSize.width());
+    const int weekW = std::max(0, dialWeekSize.width());
+    constexpr int kLargest = 4096;
+    for (int side = std::max({content.width(), content.height(), 16}); side <= kLargest; ++side) {
+        const int c = side / 2;
+        const int r = side / 2;
+        // Where the lines stand (as drawDial puts them, the operator's offsets aside).
+        const int top = c + ((c - side / 6 - (dateH + weekH)) - info->dial369Size()) / 2;
+        // Every hand's tail reaches r / 5 below the centre while it points up.
+        if (top <= c + r / 5)
+            continue;
+        const int inner = r - markDepth(info, r);
+        if (dateH > 0 && !insideCircle((side - dateW) / 2, top, dateW, dateH, c, inner))
+            continue;
+        if (weekH > 0 && !insideCircle((side - weekW) / 2, top + dateH, weekW, weekH, c, inner))
+            continue;
+        return QSize(side, side).expandedTo(content);
+    }
+    return QSize(kLargest, kLargest).expandedTo(content);
 }
