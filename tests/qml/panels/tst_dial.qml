@@ -23,11 +23,12 @@ Item {
         visible: true
         property var pageItem: null
 
-        function panel(areaType) {
+        // screen: a square screen of that side instead of 128 x 32
+        function panel(areaType, screen) {
             ledManager.mainViewEdition = 2
             ledManager.colorType = 1
-            ledManager.screenWidth = 128
-            ledManager.screenHeight = 32
+            ledManager.screenWidth = screen === undefined ? 128 : screen
+            ledManager.screenHeight = screen === undefined ? 32 : screen
             while (ledManager.programCount > 1)
                 ledManager.delProgram(ledManager.programCount - 1)
             ledManager.clearRect()
@@ -106,7 +107,8 @@ Item {
         }
 
         function test_listsWrite() {
-            var p = panel(2)
+            // Large marks leave a week line room only on a large face.
+            var p = panel(2, 512)
             pick(box(p, "style369"), 3)
             compare(ledManager.infoDial369Style, 3)
             pick(box(p, "sizeOther"), 49)
