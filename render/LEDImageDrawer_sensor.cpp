@@ -563,14 +563,25 @@ bool LEDImageDrawer::drawTimer(const QRect &rect, KAVInfo *info, const QString &
         pieces.append(piece);
     }
     QImage image;
-    if (!drawPieces(size, pieces, &image))
+    if (!drawPieces(size, {}, &image))
         return false;
+    QPainter painter(&image);
+    QFont font = textFont;
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    // The title stands on the base line from its rectangle's left, as the controller's glyph.
+    for (const LEDTextPiece &piece : qAsConst(pieces)) {
+        painter.setPen(QColor(piece.colour));
+        painter.setClipRect(piece.rect);
+        painter.drawText(QPoint(piece.rect.left(), piece.rect.top() + QFontMetrics(font).ascent()),
+                         piece.text);
+        painter.setClipping(false);
+    }
     if (countIndex >= 0) {
         const QString colour = layoutColours.value(countIndex, info->color());
         const QRect &q = layoutRects.at(countIndex);
         const QFontMetrics metrics(textFont);
         const int digitWidth = metrics.horizontalAdvance(QLatin1Char('0'));
-        QPainter painter(&image);
         int x = q.left();
         for (const QChar c : layoutTexts.at(countIndex)) {
             const int w = timerSlotWidth(metrics, c);
@@ -581,6 +592,7 @@ bool LEDImageDrawer::drawTimer(const QRect &rect, KAVInfo *info, const QString &
             x += w;
         }
     }
+    painter.end();
     applyAreaBackground(areaBackground, &image, size);
     *out = image;
     return true;

@@ -16,7 +16,7 @@
 
 // A timer's count, in the preview and in the play data as the independent reader composes
 // it, at many fonts and sizes: every glyph whole, inside its rectangle and the area, and
-// the controller's count the same as the preview's.
+// the controller's picture the same as the preview.
 
 namespace {
 
@@ -183,11 +183,11 @@ private slots:
                 both.scaled(both.size() * 3).save(sheet + QLatin1Char('/') + c.name + QStringLiteral(".png"));
             }
             int differing = 0;
-            for (int y = c.count.top(); y <= c.count.bottom(); ++y)
+            for (int y = 0; y < c.size.height(); ++y)
                 for (int x = 0; x < c.size.width(); ++x)
                     differing += (preview.pixel(x, y) & 0xffffff) != (shown.pixel(x, y) & 0xffffff);
             if (differing != 0)
-                faults << QStringLiteral("%1: the controller's count differs from the preview's in %2 pixels")
+                faults << QStringLiteral("%1: the controller's picture differs from the preview in %2 pixels")
                               .arg(c.name).arg(differing);
         }
         for (const QString &f : qAsConst(faults))
