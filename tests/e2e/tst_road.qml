@@ -24,7 +24,6 @@ SorvaneTestCase {
     property var win: null
     readonly property string shots: harness.environment("SORVANE_E2E_SHOTS")
     property int shotCount: 0
-    property real lastClick: 0
 
     // one card on the local network: the program at 10.47.0.2, the card at .1
     readonly property string cards: JSON.stringify({ cards: [
@@ -76,13 +75,17 @@ SorvaneTestCase {
         tryVerify(function () { return item.visible && item.enabled }, eventWaitMs, item.objectName + " usable")
         reveal(item)
         waitForRendering(item, 300)
-        // two clicks closer than a double click would be one double click
-        var since = Date.now() - lastClick
-        if (since < Qt.styleHints.mouseDoubleClickInterval + 50)
-            wait(Qt.styleHints.mouseDoubleClickInterval + 50 - since)
-        if (x === undefined) mouseClick(item)
-        else mouseClick(item, x, y)
-        lastClick = Date.now()
+        // a person clicks what stands still in the window: pages that slide in are waited for
+        if (x === undefined) { x = item.width / 2; y = item.height / 2 }
+        var at = null
+        tryVerify(function () {
+            var before = item.mapToItem(null, x, y)
+            wait(40)
+            at = item.mapToItem(null, x, y)
+            return at.x === before.x && at.y === before.y
+                    && at.x >= 0 && at.y >= 0 && at.x < win.width && at.y < win.height
+        }, 5000, item.objectName + " in sight")
+        mouseClick(item, x, y)
         wait(0)
     }
     function clickNamed(name, from) { click(child(name, from)) }
