@@ -464,17 +464,19 @@ void KAVModelSelector::rebuildControllers()
             if (!capacity || W > capacity->width)
                 continue;
 
+            // The entry is shown as rich text; the catalogue's own texts (a folder's copy is
+            // anybody's file) are shown as written, never as markup that could load an image.
             QStringList colours;
             for (int colour : c.colors)
                 colours << colourName(colour);
             QStringList ports;
             for (const auto &port : c.ports)
                 ports << tr("%1个%2").arg(QString::number(port.first),
-                                                      descOf(m_interfaces, port.second));
+                                                      descOf(m_interfaces, port.second).toHtmlEscaped());
             QStringList comms;
             for (int id : c.communications)
-                comms << descOf(m_communications, id);
-            QString entry = QStringLiteral("<b><font color=\"blue\">") + c.desc
+                comms << descOf(m_communications, id).toHtmlEscaped();
+            QString entry = QStringLiteral("<b><font color=\"blue\">") + c.desc.toHtmlEscaped()
                 + QStringLiteral("</font></b><br>") + tr("颜色:")
                 + colours.join(QLatin1Char(',')) + QStringLiteral("<br>")
                 + tr("接口:") + ports.join(QLatin1Char(','))
@@ -484,7 +486,7 @@ void KAVModelSelector::rebuildControllers()
                 + QStringLiteral("%1*%2").arg(QString::number(capacity->width),
                                               QString::number(capacity->height));
             if (!c.attention.isEmpty())
-                entry += QStringLiteral("<br><font color=\"red\">") + c.attention
+                entry += QStringLiteral("<br><font color=\"red\">") + c.attention.toHtmlEscaped()
                     + QStringLiteral("</font>");
             m_visibleControllers.append(c);
             m_slController << entry;

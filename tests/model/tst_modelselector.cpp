@@ -194,6 +194,28 @@ private slots:
         QVERIFY(s.slController().first().endsWith(QStringLiteral("带载面积:1024*16")));
     }
 
+    // A catalogue in the user's folder is anybody's file: its texts show as written in the
+    // rich-text entry, so no markup of theirs (an image to load, a link) reaches the label.
+    void catalogueTextsShowAsWritten()
+    {
+        QFile small(testsupport::dataFile("catalogue/model_small.json"));
+        QVERIFY(small.open(QIODevice::ReadOnly));
+        QByteArray text = small.readAll();
+        text.replace("\"desc\": \"Beta\"", "\"desc\": \"<img src=\\\"file:///dev/zero\\\">B&amp;eta\"");
+        text.replace("\"attention\": \"note\"", "\"attention\": \"<a href=\\\"http://127.0.0.1/\\\">note</a>\"");
+        text.replace("{\"id\": 0, \"desc\": \"12\"}", "{\"id\": 0, \"desc\": \"<i>12</i>\"}");
+        text.replace("{\"id\": 0, \"desc\": \"WiFi\"}", "{\"id\": 0, \"desc\": \"Wi<br>Fi\"}");
+        Folder folder(QString(), text);
+        KAVModelSelector s;
+        s.setLocalPath(folder.path());
+        s.setCommMode(1);
+        QCOMPARE(s.slController(),
+                 QStringList{"<b><font color=\"blue\">&lt;img src=&quot;file:///dev/zero&quot;&gt;B&amp;amp;eta"
+                             "</font></b><br>颜色:单色,双色<br>接口:8个&lt;i&gt;12&lt;/i&gt;<br>"
+                             "通讯方式:Wi&lt;br&gt;Fi,网口<br>带载面积:2048*16<br><font color=\"red\">"
+                             "&lt;a href=&quot;http://127.0.0.1/&quot;&gt;note&lt;/a&gt;</font>"});
+    }
+
     void matching_data()
     {
         QTest::addColumn<int>("color");
