@@ -1705,7 +1705,8 @@ private:
 public:
     Q_INVOKABLE bool connectCloudServer();
     // Wraps payload for the receiver (empty: the server) with rpac type byte type and writes it.
-    void sendToCloud(QByteArray payload, QString receiver, int type);
+    // A request of megabytes goes as payload (its head) and body, written one after the other.
+    void sendToCloud(QByteArray payload, QString receiver, int type, const QByteArray &body = QByteArray());
     Q_INVOKABLE void cloud_Login(QString code, QString pwd);
     Q_INVOKABLE void cloud_Register(QString code, QString name, QString pwd, QString phoneNum);
     Q_INVOKABLE void cloud_GetDevices();

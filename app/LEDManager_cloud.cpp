@@ -207,7 +207,7 @@ bool LEDManager::ensureCloudConnected()
     return true;
 }
 
-void LEDManager::sendToCloud(QByteArray payload, QString receiver, int type)
+void LEDManager::sendToCloud(QByteArray payload, QString receiver, int type, const QByteArray &body)
 {
     if (!m_cloudConnection) {
         emit cloudStatusChanged();
@@ -217,8 +217,16 @@ void LEDManager::sendToCloud(QByteArray payload, QString receiver, int type)
     // a frame for a device needs a device number; nothing is relayed to the server itself
     if ((!receiver.isEmpty() || type == 1) && !P::deviceNumber(receiver, &to))
         return;
-    const QByteArray frame = P::envelope(payload, m_cloudId, to, quint8(type));
-    if (m_cloudConnection->write(frame) <= 0) {
+    // Every frame goes through the connection's own queue: one written while an upload's
+    // data is still going out follows it instead of landing in the middle of it.
+    bool written = false;
+    if (body.isEmpty()) {
+        written = m_cloudConnection->send(P::envelope(payload, m_cloudId, to, quint8(type)));
+    } else {
+        const QByteArray head = P::envelopeHead(payload, body, m_cloudId, to, quint8(type));
+        written = !head.isEmpty() && m_cloudConnection->send(head + payload, body);
+    }
+    if (!written) {
         emit commandResult(0, tr("SendFailed"));
     } else if (receiver.isEmpty() && type == 0 && payload.size() >= 2) {
         // the requests someone waits on; a large upload is answered as an upload
@@ -347,16 +355,18 @@ void LEDManager::cloud_Upload(QString devId, QString path, int type)
             emit commandResult(0, tr("readUpgradeFileError"));
             return;
         }
-        data = file.readAll().mid(4);
+        file.seek(4);
+        data = file.readAll();
         description = P::firmwareDescription(data);
     }
     const QList<quint32> numbers = P::deviceNumbers(devId);
-    const QByteArray payload = P::upload(type, numbers, json, name, description, data);
-    if (payload.isEmpty()) {
+    // the data (megabytes) is written from where it is, after the request's head
+    const QByteArray head = P::uploadHead(type, numbers, json, name, description, data.size());
+    if (head.isEmpty()) {
         emit commandResult(0, tr("SendFailed"));
         return;
     }
-    sendToCloud(payload, QString(), 0);
+    sendToCloud(head, QString(), 0, data);
     for (quint32 n : numbers)
         emit sendByNetStateChanged(QString::number(n), tr("Uploading"), -1);
 }

@@ -173,10 +173,23 @@ QString KAVCloudProtocol::firmwareDescription(const QByteArray &data)
         .arg(quint8(data.at(n - 2)));
 }
 
+QByteArray KAVCloudProtocol::envelopeHead(const QByteArray &head, const QByteArray &data, quint32 ownId,
+                                          quint32 receiver, quint8 type)
+{
+    return KAVPublicTools::rpacIdsHeader({head, data}, int(ownId), int(receiver), type, 4);
+}
+
 QByteArray KAVCloudProtocol::upload(int type, const QList<quint32> &numbers, const QByteArray &json,
                                     const QString &name, const QString &description, const QByteArray &data)
 {
-    if (json.size() > kMaxLongJson || numbers.size() > 0xFFFF)
+    const QByteArray head = uploadHead(type, numbers, json, name, description, data.size());
+    return head.isEmpty() ? head : head + data;
+}
+
+QByteArray KAVCloudProtocol::uploadHead(int type, const QList<quint32> &numbers, const QByteArray &json,
+                                        const QString &name, const QString &description, int dataSize)
+{
+    if (json.size() > kMaxLongJson || numbers.size() > 0xFFFF || dataSize < 0)
         return QByteArray();
     const bool large = json.size() > kMaxShortJson;
     const QByteArray n = utf8Within(name, kMaxName);
@@ -187,13 +200,12 @@ QByteArray KAVCloudProtocol::upload(int type, const QList<quint32> &numbers, con
     put(out, quint32(json.size()), large ? 3 : 2);
     put(out, quint32(n.size()), 2);
     put(out, quint32(d.size()), 1);
-    put(out, quint32(data.size()), 4);
+    put(out, quint32(dataSize), 4);
     for (quint32 num : numbers)
         put(out, num, 4);
     out += json;
     out += n;
     out += d;
-    out += data;
     return out;
 }
 

@@ -60,6 +60,13 @@ public:
     // when the JSON part is longer than a three-byte length holds.
     static QByteArray upload(int type, const QList<quint32> &numbers, const QByteArray &json,
                              const QString &name, const QString &description, const QByteArray &data);
+    // The same request up to its data, which follows it on the wire (sent from where it is,
+    // not copied behind the head).
+    static QByteArray uploadHead(int type, const QList<quint32> &numbers, const QByteArray &json,
+                                 const QString &name, const QString &description, int dataSize);
+    // The envelope's header for a request written as head, then data.
+    static QByteArray envelopeHead(const QByteArray &head, const QByteArray &data, quint32 ownId,
+                                   quint32 receiver, quint8 type);
     // The UTF-8 bytes of text, cut to at most max bytes without splitting a character.
     static QByteArray utf8Within(const QString &text, int max);
     // "%1|%2|%3" of the bytes 4th, 3rd and 2nd from the end; empty for fewer than 4 bytes.

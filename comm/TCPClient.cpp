@@ -15,16 +15,17 @@ TCPClient::TCPClient(bool numericNames, QObject *parent)
     });
 }
 
-void TCPClient::send(const QByteArray &head, const QByteArray &body)
+bool TCPClient::send(const QByteArray &head, const QByteArray &body)
 {
-    if (m_outgoing.isEmpty() && body.size() <= kSlice) {
-        write(body.isEmpty() ? head : head + body);
-        return;
-    }
+    if (m_outgoing.isEmpty() && body.size() <= kSlice)
+        return write(body.isEmpty() ? head : head + body) > 0;
+    if (state() != ConnectedState)
+        return false;
     for (const QByteArray &part : {head, body})
         if (!part.isEmpty())
             m_outgoing.append(part);
     sendOutgoing();
+    return true;
 }
 
 void TCPClient::sendOutgoing()

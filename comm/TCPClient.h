@@ -19,8 +19,8 @@ public:
     void take(const QByteArray &bytes);
     // Writes head and body after everything sent before. A large body is not copied into
     // the socket's buffer whole: it goes from the caller's bytes (shared until sent) as the
-    // system takes them.
-    void send(const QByteArray &head, const QByteArray &body = QByteArray());
+    // system takes them. False when the socket takes nothing (it is not connected).
+    bool send(const QByteArray &head, const QByteArray &body = QByteArray());
     // Body sizes up to this go through the socket's buffer at once.
     static constexpr int kSlice = 64 * 1024;
 

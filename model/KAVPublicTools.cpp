@@ -452,6 +452,23 @@ QByteArray KAVPublicTools::rpacHeader(const QByteArray &data, const QByteArray &
                                       const QByteArray &name2, quint8 type, quint8 flag,
                                       const QByteArray *name3, quint32 sum)
 {
+    if (sum == 0xFFFFFFFFu)
+        sum = byteSum(data);
+    return rpacHeaderFor(quint32(data.size()), sum, name1, name2, type, flag, name3);
+}
+
+quint32 KAVPublicTools::byteSum(const QByteArray &data)
+{
+    quint32 sum = 0;
+    for (char c : data)
+        sum += static_cast<quint8>(c);
+    return sum;
+}
+
+QByteArray KAVPublicTools::rpacHeaderFor(quint32 length, quint32 sum, const QByteArray &name1,
+                                         const QByteArray &name2, quint8 type, quint8 flag,
+                                         const QByteArray *name3)
+{
     QByteArray h("rpac", 4);
     h.append(char(0x01));
     h.append(char(0x81));
@@ -464,12 +481,7 @@ QByteArray KAVPublicTools::rpacHeader(const QByteArray &data, const QByteArray &
     } else {
         h.append(char(0));
     }
-    appendBigEndian(h, data.size(), 4);
-    if (sum == 0xFFFFFFFFu) {
-        sum = 0;
-        for (char c : data)
-            sum += static_cast<quint8>(c);
-    }
+    appendBigEndian(h, static_cast<int>(length), 4);
     appendBigEndian(h, static_cast<int>(sum & 0xFFFF), 2);
     quint32 headerSum = 0;
     for (int i = 4; i < h.size(); ++i)
@@ -497,6 +509,20 @@ bool KAVPublicTools::packRpacIds(QByteArray &data, int id1, int id2, quint8 type
         return false;
     data.prepend(h);
     return true;
+}
+
+QByteArray KAVPublicTools::rpacIdsHeader(const QList<QByteArray> &parts, int id1, int id2, quint8 type,
+                                         quint8 flag)
+{
+    qint64 length = 0;
+    quint32 sum = 0;
+    for (const QByteArray &part : parts) {
+        length += part.size();
+        sum += byteSum(part);
+    }
+    if (length > qint64(0xFFFFFFFFu))
+        return QByteArray();
+    return rpacHeaderFor(quint32(length), sum, idName(id1), idName(id2), type, flag, nullptr);
 }
 
 bool KAVPublicTools::parseRpacHeader(const QByteArray &frame, int &len1, int &len2, int &kind,

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -67,6 +68,15 @@ public:
     static QByteArray rpacHeader(const QByteArray &data, const QByteArray &name1,
                                  const QByteArray &name2, quint8 type, quint8 flag,
                                  const QByteArray *name3 = nullptr, quint32 sum = 0xFFFFFFFFu);
+    // The header for data of the given length and byte sum that is not at hand as one array.
+    static QByteArray rpacHeaderFor(quint32 length, quint32 sum, const QByteArray &name1,
+                                    const QByteArray &name2, quint8 type, quint8 flag,
+                                    const QByteArray *name3 = nullptr);
+    // The header with two numeric names for data sent as the parts one after another,
+    // without joining them (megabytes are not copied for a header).
+    static QByteArray rpacIdsHeader(const QList<QByteArray> &parts, int id1, int id2, quint8 type,
+                                    quint8 flag);
+    static quint32 byteSum(const QByteArray &data);
     // Puts the header in front of the data; false (data unchanged) when a name is too long.
     static bool packRpac(QByteArray &data, const QString &name1, const QString &name2,
                          quint8 type, quint8 flag, const QByteArray *name3 = nullptr);

@@ -10,6 +10,9 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 using P = KAVCloudProtocol;
 using testsupport::fromHex;
@@ -293,6 +296,47 @@ private slots:
         QCOMPARE(states.at(0).at(1).toString(), QString("cannotFindUpgradeFile"));
         QTest::qWait(200);
         QCOMPARE(cloud.received().size(), 0);
+    }
+
+    // An upload of megabytes leaves while the system takes it; requests made meanwhile go
+    // out after it, whole, never inside it.
+    void requestsBehindALargeUpload()
+    {
+        QJsonObject digestLog = scenario();
+        digestLog.insert("dataLog", "digest");
+        auto m = testsupport::freshManager(&m_engine);
+        testsupport::FakeCloud cloud;
+        QString error;
+        QVERIFY2(cloud.start(digestLog, &error), qPrintable(error));
+        QVERIFY(testsupport::cloudLogin(m.get(), cloud, "u1", "pw"));
+        QVERIFY(cloud.clear());
+        QTemporaryDir dir;
+        QByteArray firmware(12 << 20, 0);
+        for (int i = 0; i < firmware.size(); ++i)
+            firmware[i] = char((i * 7 + i / 4096) & 0xFF);
+        QFile file(dir.filePath("fw.bin"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(firmware);
+        file.close();
+        QSignalSpy states(m.get(), &LEDManager::sendByNetStateChanged);
+        m->setClientNum("101");
+        m->cloud_Upload("101", file.fileName(), 1);
+        m->cloud_GetDevices();
+        m->cloud_SendData("101", 4, "9");
+        // (the device list's answer brings an online check after them)
+        QTRY_VERIFY_WITH_TIMEOUT(cloud.received().size() >= 3, 30000);
+        const QJsonArray got = cloud.received();
+        QCOMPARE(got.at(0)["request"].toString(), QString("UploadData"));
+        QCOMPARE(got.at(1)["request"].toString(), QString("GetDevice"));
+        QCOMPARE(got.at(2)["request"].toString(), QString("relay"));
+        const QJsonObject upload = got.at(0).toObject();
+        QCOMPARE(upload["dataLength"].toInt(), firmware.size() - 4);
+        QCOMPARE(upload["dataHead"].toString(), QString::fromLatin1(firmware.mid(4, 16).toHex()));
+        QCOMPARE(upload["dataTail"].toString(), QString::fromLatin1(firmware.right(8).toHex()));
+        QCOMPARE(cloud.problems().size(), 0); // lengths and sums of every frame
+        QTRY_VERIFY(std::any_of(states.cbegin(), states.cend(), [](const QList<QVariant> &s) {
+            return s.at(0).toString() == "101" && s.at(1).toString() == "UploadSuccess";
+        }));
     }
 
     void relayedCommands()

@@ -14,6 +14,7 @@ and its answer is relayed back with the device number as sender.
 Scenario:
   {"accounts": [{"code": "u1", "password": "pw", "id": 4660, "disabled": false}],
    "readyDelay": seconds before the ready line (default 0),
+   "dataLog": "hex" (default: an upload's data kept whole) or "digest" (its size and CRC-32),
    "devices": [{"number": 101, "text1": "..", "text2": "101", "text3": "1-16-64-32",
                 "cardCode": 37, "version": [18, 5], "online": 1, "renewal": false,
                 "program": "<screen JSON text or empty>", "keepsUploads": false,
@@ -43,6 +44,7 @@ import struct
 import sys
 import threading
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "fakecard"))
@@ -94,6 +96,7 @@ class FakeCloud:
         self.accounts = scenario.get("accounts", [])
         self.devices = scenario.get("devices", [])
         self.ready_delay = scenario.get("readyDelay", 0)
+        self.data_log = scenario.get("dataLog", "hex")
         cards = [dict(d.get("card", {}), number=str(d["number"])) for d in self.devices]
         self.cards = fakecard.FakeCards({"cards": cards or [{}]})
         self.log = []
@@ -135,7 +138,8 @@ class FakeCloud:
             threading.Thread(target=self.read_loop, args=(conn,), daemon=True).start()
 
     def read_loop(self, conn):
-        buf = b""
+        # an upload is megabytes: the buffer grows in place, not by a new copy per piece
+        buf = bytearray()
         while True:
             try:
                 chunk = conn.recv(65536)
@@ -148,7 +152,7 @@ class FakeCloud:
                 frame, buf, error = self.cut(buf)
                 if error:
                     self.note(dir="in", error=error, hex=buf[:64].hex())
-                    buf = b""
+                    buf = bytearray()
                 if frame is None:
                     break
                 self.handle(conn, frame)
@@ -156,11 +160,12 @@ class FakeCloud:
 
     @staticmethod
     def cut(buf):
-        """One whole frame from the front of buf: (frame, rest, error)."""
+        """One whole frame from the front of buf (a bytearray, the frame taken out of it):
+        (frame, rest, error)."""
         if len(buf) < 7:
             return None, buf, None
         if buf[:4] != b"rpac":
-            return None, b"", "no rpac magic"
+            return None, bytearray(), "no rpac magic"
         pos = 7
         for _ in range(3):
             if pos >= len(buf):
@@ -172,18 +177,20 @@ class FakeCloud:
         total = pos + 8 + length
         if len(buf) < total:
             return None, buf, None
-        return buf[:total], buf[total:], None
+        frame = bytes(buf[:total])
+        del buf[:total]
+        return frame, buf, None
 
     # --- frames ----------------------------------------------------------------------
     def handle(self, conn, frame):
-        d = rpac.decode(frame)
+        d = rpac.parse(frame)
         entry = {"dir": "in", "hex": frame.hex() if len(frame) <= 512 else frame[:512].hex() + "..."}
         problems = []
         if not d["ok"]:
             problems.append(d.get("error"))
             self.note(problems=problems, **entry)
             return
-        names = [bytes.fromhex(n) for n in d["names"]]
+        names = d["names"]
         if len(names[0]) != 4 or len(names[1]) != 4 or names[2]:
             problems.append("names are not two 4-byte ids")
         if d["flag"] != 4:
@@ -192,8 +199,10 @@ class FakeCloud:
             problems.append("kind %02X" % d["kind"])
         sender = int.from_bytes(names[0], "big") if len(names[0]) == 4 else -1
         receiver = int.from_bytes(names[1], "big") if len(names[1]) == 4 else -1
-        data = bytes.fromhex(d["data"])
-        entry.update(type=d["type"], sender=sender, receiver=receiver, payload=data.hex())
+        data = d["data"]
+        shown = data if self.data_log != "digest" or len(data) <= 512 else data[:512]
+        entry.update(type=d["type"], sender=sender, receiver=receiver,
+                     payload=shown.hex() + ("..." if len(shown) < len(data) else ""))
         if d["type"] == 0 and receiver == 0:
             decoded, answer = self.server_request(data)
         elif d["type"] == 0 and data[:2] == b"\x00\x13":
@@ -395,8 +404,13 @@ class FakeCloud:
             except ValueError as e:
                 r.errors.append("JSON part: %s" % e)
         with self.lock:
-            self.uploads.append({"json": js.decode("utf-8", "replace"), "data": payload.hex(),
-                                 "name": out["name"], "description": out["description"], "devices": numbers})
+            upload = {"json": js.decode("utf-8", "replace"), "name": out["name"],
+                      "description": out["description"], "devices": numbers}
+            if self.data_log == "digest":  # megabytes of hexadecimal cost more than the upload
+                upload.update(bytes=len(payload), crc32="%08X" % zlib.crc32(payload))
+            else:
+                upload["data"] = payload.hex()
+            self.uploads.append(upload)
             # a device that keeps its uploads hands the last program back when asked for it
             for n in numbers:
                 d = self.device(n)
