@@ -9,9 +9,14 @@
 // Each repeat times the reference and the program back to back (in turn first), so a burst
 // of load hits both alike; the rows take turns repeat by repeat. "repeats" is the least
 // number per row (9 by default); a row whose spread is still above BENCH_SPREAD (0.10)
-// gets more, up to BENCH_MAX_REPEATS (60), while BENCH_MINUTES (30) last. A mode name (or
-// its beginning, e.g. "direct pull") runs only the matching modes.
+// gets more, up to BENCH_MAX_REPEATS (60), while BENCH_MINUTES (30) last. The first
+// BENCH_WARMUP (1) repeats of a row are run but not counted. BENCH_RAW prints every
+// repeat's times. A mode name (or its beginning, e.g. "direct pull") runs only the
+// matching modes. The cloud mode uploads a firmware image through the fake cloud server;
+// its reference is a client of its own, logged in to the same fake, sending the same
+// request.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -40,6 +45,7 @@
 #include "app/LEDManager.h"
 #include "comm/KAVTimings.h"
 #include "support/BenchMemory.h"
+#include "support/FakeCloud.h"
 #include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
@@ -98,17 +104,23 @@ QByteArray be32(quint32 v)
 
 // An rpac header written out by hand: mark, 01 81, type, three names, length, 16-bit
 // data sum, header sum, flag.
-QByteArray rpacHead(const char *data, qint64 n, quint8 type, quint8 flag, const QByteArray &name2)
+quint32 byteSum(const char *data, qint64 n)
 {
-    QByteArray h("rpac\x01\x81", 6);
-    h.append(char(type));
-    h.append(char(0));
-    h.append(char(name2.size())).append(name2);
-    h.append(char(0));
-    h.append(be32(quint32(n)));
     quint32 sum = 0;
     for (qint64 i = 0; i < n; ++i)
         sum += quint8(data[i]);
+    return sum;
+}
+
+QByteArray rpacHeadOf(qint64 n, quint32 sum, quint8 type, quint8 flag, const QByteArray &name2,
+                      const QByteArray &name1)
+{
+    QByteArray h("rpac\x01\x81", 6);
+    h.append(char(type));
+    h.append(char(name1.size())).append(name1);
+    h.append(char(name2.size())).append(name2);
+    h.append(char(0));
+    h.append(be32(quint32(n)));
     h.append(char((sum >> 8) & 0xFF)).append(char(sum & 0xFF));
     quint32 hs = 0;
     for (int i = 4; i < h.size(); ++i)
@@ -118,9 +130,15 @@ QByteArray rpacHead(const char *data, qint64 n, quint8 type, quint8 flag, const 
     return h;
 }
 
-// Reads rpac frames until one whose payload is want (other frames, such as a client's
-// heartbeats, are passed over).
-bool awaitPayload(int fd, const QByteArray &want)
+QByteArray rpacHead(const char *data, qint64 n, quint8 type, quint8 flag, const QByteArray &name2,
+                    const QByteArray &name1 = QByteArray())
+{
+    return rpacHeadOf(n, byteSum(data, n), type, flag, name2, name1);
+}
+
+// Reads rpac frames until one whose payload starts with want (other frames, such as a
+// client's heartbeats, are passed over); the payload found goes to *got.
+bool awaitPayload(int fd, const QByteArray &want, QByteArray *got = nullptr)
 {
     QByteArray buf;
     for (;;) {
@@ -149,8 +167,11 @@ bool awaitPayload(int fd, const QByteArray &want)
                 break;
             const QByteArray payload = buf.mid(pos + 8, int(len));
             buf.remove(0, pos + 8 + int(len));
-            if (payload == want)
+            if (got ? payload.startsWith(want) : payload == want) {
+                if (got)
+                    *got = payload;
                 return true;
+            }
         }
     }
 }
@@ -229,6 +250,73 @@ bool boundServer(const QByteArray &file)
     return ok && sendAll(g_refClient, head.constData(), head.size())
            && sendAll(g_refClient, file.constData() + 4, file.size() - 4)
            && awaitPayload(g_refClient, QByteArray(1, char(0x88)));
+}
+
+// The reference cloud client: one connection to the fake cloud, logged in once, that sends
+// an upgrade upload as one request (request head, the device number, name, description,
+// data) inside an rpac envelope naming its own id and the server (0).
+int g_cloudFd = -1;
+QByteArray g_cloudId;
+
+bool cloudConnect(quint16 port, const QByteArray &code, const QByteArray &password)
+{
+    g_cloudFd = dialTo("127.0.0.1", port);
+    if (g_cloudFd < 0)
+        return false;
+    const QByteArray digest = QCryptographicHash::hash(password, QCryptographicHash::Md5).toHex();
+    const QByteArray login = QByteArray("\x00\x00", 2) + char(code.size()) + char(digest.size()) + code + digest;
+    const QByteArray frame = rpacHead(login.constData(), login.size(), 0, 4, QByteArray(4, 0), QByteArray(4, 0)) + login;
+    QByteArray answer;
+    if (!sendAll(g_cloudFd, frame.constData(), frame.size())
+        || !awaitPayload(g_cloudFd, QByteArray("\x00\x00", 2), &answer) || answer.size() != 7 || answer.at(2) != 1)
+        return false;
+    g_cloudId = answer.mid(3, 4);
+    return true;
+}
+
+bool boundCloud(const QByteArray &file, quint32 device)
+{
+    if (g_cloudFd < 0)
+        return false;
+    const qint64 n = file.size() - 4;
+    const char *data = file.constData() + 4;
+    const QByteArray name("Upgrade");
+    const QByteArray description = QByteArray::number(quint8(data[n - 4])) + '|'
+                                   + QByteArray::number(quint8(data[n - 3])) + '|'
+                                   + QByteArray::number(quint8(data[n - 2]));
+    QByteArray head("\x00\x0f\x01\x00\x01\x00\x00", 7); // upload, type 1, one device, no JSON
+    head += char(name.size() >> 8);
+    head += char(name.size());
+    head += char(description.size());
+    head += be32(quint32(n));
+    head += be32(device);
+    head += name + description;
+    // the envelope's data sum covers the whole request: head and data
+    const QByteArray envelope = rpacHeadOf(head.size() + n, byteSum(head.constData(), head.size()) + byteSum(data, n),
+                                           0, 4, QByteArray(4, 0), g_cloudId);
+    QByteArray answer;
+    return sendAll(g_cloudFd, envelope.constData(), envelope.size()) && sendAll(g_cloudFd, head.constData(), head.size())
+           && sendAll(g_cloudFd, data, n) && awaitPayload(g_cloudFd, QByteArray("\x00\x0f", 2), &answer)
+           && answer == QByteArray("\x00\x0f\x01", 3);
+}
+
+// CRC-32 (reflected, polynomial EDB88320), as the fake cloud's digest of an upload.
+quint32 crc32Of(const QByteArray &data)
+{
+    static const std::vector<quint32> table = [] {
+        std::vector<quint32> t(256);
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (const char b : data)
+        c = table[(c ^ quint8(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
 }
 
 double rawLoopback(qint64 bytes)
@@ -337,7 +425,8 @@ Run timeProgram(LEDManager *m, const std::function<void()> &start, const QString
         if (text == want) {
             finished = true;
             loop.quit();
-        } else if (text != QCoreApplication::translate("LEDManager", "Sending...") && !text.contains('/')) {
+        } else if (text != QCoreApplication::translate("LEDManager", "Sending...")
+                   && text != QCoreApplication::translate("LEDManager", "Uploading") && !text.contains('/')) {
             finished = true; // some other end: reported below
             loop.quit();
         }
@@ -406,7 +495,7 @@ int main(int argc, char **argv)
     }
     // The cards log transfer data by size and checksum: an image in hexadecimal would cost
     // the fake more time than the transfer it times.
-    const QJsonObject scenario = QJsonDocument::fromJson(R"({"cards": [
+    const QJsonObject scenario = QJsonDocument::fromJson(R"({"prefaultMiB": 96, "cards": [
         {"address": "127.0.0.5", "number": "BLAN", "statusInterval": 1000, "dataLog": "digest"},
         {"address": "127.0.0.6", "number": "BCLI", "server": "127.0.0.1:36998", "heartbeatSeconds": 1000,
          "statusInterval": 1000, "memorySize": 64, "dataLog": "digest"},
@@ -418,12 +507,16 @@ int main(int argc, char **argv)
     g_fake.setArguments({QStringLiteral(SORVANE_PEERS_DIR "/fakecard/fakecard.py"), "--scenario",
                          QString::fromUtf8(QJsonDocument(scenario).toJson(QJsonDocument::Compact))});
     g_fake.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The fake receives frames of megabytes. With the allocator's defaults it hands that
-    // memory back to the system and faults it in again for the next frame (about 10 us a
-    // page here: 20 ms for 8 MiB), noise that falls on the bound and the program at random.
-    // Kept, the memory stays mapped from one frame to the next.
+    // The fakes receive frames of megabytes. With the allocator's defaults they hand that
+    // memory back to the system and fault it in again for the next frame, and a page's
+    // first touch is dear on this machine (a virtual one: 8 MiB touched afresh took
+    // 230-400 ms, touched again 0.6 ms). Whether a frame lands on fresh pages then decides
+    // its time more than anything the sender does, at random, on the reference and the
+    // program alike. So the fakes keep their memory (one arena for all their threads, no
+    // trimming, no separate mappings) and touch 96 MiB once at their start.
     QProcessEnvironment fakeEnv = QProcessEnvironment::systemEnvironment();
-    fakeEnv.insert("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967295");
+    fakeEnv.insert("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967295:"
+                                     "glibc.malloc.arena_max=1");
     g_fake.setProcessEnvironment(fakeEnv);
     g_fake.start();
     while (!g_fake.canReadLine() && g_fake.waitForReadyRead(10000)) {
@@ -435,6 +528,26 @@ int main(int argc, char **argv)
     }
     g_refClient = ::accept(g_refListener, nullptr, nullptr);
 
+    // The cloud: the fake server on loopback with one account and one device; the program
+    // and the reference client each keep a connection of their own to it.
+    const quint32 cloudDevice = 101;
+    const QString cloudCode = QStringLiteral("bench"), cloudPassword = QStringLiteral("pw");
+    testsupport::FakeCloud cloud;
+    {
+        qputenv("GLIBC_TUNABLES", fakeEnv.value("GLIBC_TUNABLES").toLatin1());
+        QString error;
+        const bool started = cloud.start(
+            QJsonObject{{"accounts", QJsonArray{QJsonObject{{"code", cloudCode}, {"password", cloudPassword}, {"id", 4660}}}},
+                        {"devices", QJsonArray{QJsonObject{{"number", int(cloudDevice)}, {"text2", "101"}}}},
+                        {"dataLog", "digest"}, {"prefaultMiB", 96}},
+            &error);
+        qunsetenv("GLIBC_TUNABLES");
+        if (!started || !cloudConnect(quint16(cloud.port()), cloudCode.toUtf8(), cloudPassword.toUtf8())) {
+            fprintf(stderr, "the fake cloud did not start or take the reference's login: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+
     QQmlEngine engine;
     auto m = testsupport::freshManager(&engine);
     m->controllerList().ensure("BLAN")->ip = QHostAddress("127.0.0.5");
@@ -442,6 +555,7 @@ int main(int argc, char **argv)
 
     const QString success = QCoreApplication::translate("LEDManager", "SendSuccess");
     const QString upgraded = QCoreApplication::translate("LEDManager", "UpgradeSuccess");
+    const QString uploaded = QCoreApplication::translate("LEDManager", "UploadSuccess");
     struct Mode
     {
         const char *name;
@@ -478,6 +592,21 @@ int main(int argc, char **argv)
                  mp->upgradeController(path, 1);
              }, "BCLI", success);
          }},
+        {"cloud", 3, 0, [&](const QByteArray &f) { return boundCloud(f, cloudDevice); },
+         [&](const QByteArray &, const QString &path) {
+             const QString device = QString::number(cloudDevice);
+             return timeProgram(mp, [&] {
+                 mp->setClientNum(device);
+                 mp->cloud_Upload(device, path, 1);
+             }, device, uploaded);
+         }},
+    };
+    // What the fake cloud took from the last upload: all of the image, unchanged.
+    auto cloudTookWhole = [&](const QByteArray &file) {
+        const QJsonArray got = cloud.ask({{"op", "uploads"}}).value("uploads").toArray();
+        const QByteArray data = file.mid(4);
+        const QString crc = QStringLiteral("%1").arg(crc32Of(data), 8, 16, QLatin1Char('0')).toUpper();
+        return got.size() == 1 && got.at(0)["bytes"].toInt() == data.size() && got.at(0)["crc32"].toString() == crc;
     };
 
     printf("raw loopback, one stream: %.0f MB/s\n", rawLoopback(256ll << 20));
@@ -489,6 +618,7 @@ int main(int argc, char **argv)
         QString path;
         std::vector<double> boundMs, programMs, ratios;
         long growth = 0;
+        int warm = 0;
     };
     std::vector<Row> rows;
     for (const Mode &mode : modes) {
@@ -511,6 +641,9 @@ int main(int argc, char **argv)
     const double target = envOr("BENCH_SPREAD", 0.10);
     const int most = std::max(repeats, int(envOr("BENCH_MAX_REPEATS", 60)));
     const qint64 budgetMs = qint64(envOr("BENCH_MINUTES", 30) * 60000);
+    // The first transfers of a row pay for what later ones find ready (pages of the
+    // buffers, the fake's memory, the connection's windows): they are run, not counted.
+    const int warmup = qEnvironmentVariableIsSet("BENCH_WARMUP") ? qEnvironmentVariableIntValue("BENCH_WARMUP") : 1;
     auto needsMore = [&](const Row &row) {
         const int n = int(row.ratios.size());
         return n < repeats || (n < most && medianSpread(row.ratios).spread > target);
@@ -542,20 +675,36 @@ int main(int argc, char **argv)
                 while (!m->tcpServer().loggedIn().contains("BCLI") && w.elapsed() < 10000)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             }
+            if (mode.communication == 3 && m->cloudStatus() != 2
+                && !testsupport::cloudLogin(m.get(), cloud, cloudCode, cloudPassword)) {
+                fprintf(stderr, "cloud: the program did not log in\n");
+                return 1;
+            }
             for (Row *row : due) {
                 double boundMs = -1;
                 Run r;
+                const bool viaCloud = mode.communication == 3;
                 auto bound = [&] {
                     ask({{"op", "clear"}});
+                    if (viaCloud)
+                        cloud.clear();
                     QElapsedTimer t;
                     t.start();
-                    if (mode.bound(row->file))
-                        boundMs = t.nsecsElapsed() / 1e6;
+                    const bool sent = mode.bound(row->file);
+                    const double ms = t.nsecsElapsed() / 1e6;
+                    if (sent && (!viaCloud || cloudTookWhole(row->file)))
+                        boundMs = ms;
                 };
                 auto program = [&] {
                     ask({{"op", "clear"}});
+                    if (viaCloud)
+                        cloud.clear();
                     m->setTransferImage(QByteArray());
                     r = mode.program(row->file, row->path);
+                    if (viaCloud && r.ms >= 0 && !cloudTookWhole(row->file)) {
+                        fprintf(stderr, "cloud: the fake did not take the whole image\n");
+                        r.ms = -1;
+                    }
                 };
                 // in turn first, so that neither side always follows the other's traffic
                 if (turn % 2 == 0) {
@@ -573,10 +722,15 @@ int main(int argc, char **argv)
                     fprintf(stderr, "%s, %d MiB: the program failed\n", mode.name, row->mib);
                     return 1;
                 }
+                // the first run's growth is the honest peak: later ones find the memory mapped
+                row->growth = std::max(row->growth, r.growthKb);
+                if (row->warm < warmup) {
+                    ++row->warm;
+                    continue;
+                }
                 row->boundMs.push_back(boundMs);
                 row->programMs.push_back(r.ms);
                 row->ratios.push_back(boundMs / r.ms);
-                row->growth = std::max(row->growth, r.growthKb);
             }
         }
         if (!any)
@@ -595,6 +749,15 @@ int main(int argc, char **argv)
         const double programRate = mb / (medianSpread(row.programMs).median / 1000);
         printf("%-20s %5d %10.1f %10.1f %9.2f %7.1f%% %4d %8.2f image\n", row.mode->name, row.mib, boundRate,
                programRate, ratio.median, ratio.spread * 100, int(row.ratios.size()), row.growth / 1024.0 / mb);
+    }
+    // BENCH_RAW: every repeat's times, in the order they were taken, and each side's own spread
+    if (qEnvironmentVariableIsSet("BENCH_RAW")) {
+        for (const Row &row : rows) {
+            printf("%s %d MiB: reference %.1f%%, program %.1f%% spread of their medians\n", row.mode->name, row.mib,
+                   medianSpread(row.boundMs).spread * 100, medianSpread(row.programMs).spread * 100);
+            for (size_t i = 0; i < row.ratios.size(); ++i)
+                printf("  %3zu %9.2f %9.2f %6.3f\n", i, row.boundMs[i], row.programMs[i], row.ratios[i]);
+        }
     }
     ask({{"op", "quit"}});
     g_fake.waitForFinished(3000);

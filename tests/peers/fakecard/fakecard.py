@@ -10,6 +10,7 @@ those links.
     fakecard.py --scenario FILE_OR_JSON [--link NAME] [--wait-link SECONDS]
 
 The scenario (JSON) holds {"cards": [card, ...]}; see DEFAULT_CARD for a card's fields.
+"prefaultMiB": N touches N MiB of the heap at the start (see prefault).
 Each card listens on its "address": UDP 36996 (search, announcement, address reset),
 TCP 36990 (local network, rpac frames) and TCP 25622 (direct mode, raw frames). With
 "server" set, the card also connects as a client to the program's server.
@@ -1056,6 +1057,20 @@ def configure_link(link, cards, wait):
     subprocess.run(["ip", "route", "add", "default", "dev", link], check=False)
 
 
+def prefault(mib):
+    """Touches mib MiB of the heap once and hands it back. On a machine where a page's first
+    touch is dear (a virtual machine: tens of microseconds a page), a transfer's buffers
+    would cost more or less depending on whether they land on pages touched before; with
+    the allocator told to keep its memory (one arena, no trimming, no separate mappings
+    below 32 MiB: GLIBC_TUNABLES), every later buffer lands on touched pages."""
+    blocks = []
+    for _ in range(0, int(mib), 16):
+        b = bytearray(16 << 20)
+        b[::4096] = bytes(len(range(0, len(b), 4096)))
+        blocks.append(b)
+    del blocks
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--scenario", default="{}")
@@ -1067,6 +1082,7 @@ def main():
         with open(text, encoding="utf-8") as f:
             text = f.read()
     scenario = json.loads(text)
+    prefault(scenario.get("prefaultMiB", 0))
     fake = FakeCards(scenario)
     verify_confinement()  # before touching any link: only inside a namespace of test links
     configure_link(args.link, fake.cards, args.wait_link)

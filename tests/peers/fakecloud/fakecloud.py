@@ -15,6 +15,7 @@ Scenario:
   {"accounts": [{"code": "u1", "password": "pw", "id": 4660, "disabled": false}],
    "readyDelay": seconds before the ready line (default 0),
    "dataLog": "hex" (default: an upload's data kept whole) or "digest" (its size and CRC-32),
+   "prefaultMiB": heap touched once at the start (see fakecard.prefault),
    "devices": [{"number": 101, "text1": "..", "text2": "101", "text3": "1-16-64-32",
                 "cardCode": 37, "version": [18, 5], "online": 1, "renewal": false,
                 "program": "<screen JSON text or empty>", "keepsUploads": false,
@@ -532,7 +533,9 @@ def main():
     if os.path.exists(text):
         with open(text) as f:
             text = f.read()
-    FakeCloud(json.loads(text), a.host).serve()
+    scenario = json.loads(text)
+    fakecard.prefault(scenario.get("prefaultMiB", 0))
+    FakeCloud(scenario, a.host).serve()
 
 
 if __name__ == "__main__":
