@@ -9,7 +9,7 @@
 // Each repeat times the reference and the program back to back (in turn first), so a burst
 // of load hits both alike; the rows take turns repeat by repeat. "repeats" is the least
 // number per row (9 by default); a row whose spread is still above BENCH_SPREAD (0.10)
-// gets more, up to BENCH_MAX_REPEATS (60), while BENCH_MINUTES (30) last. The first
+// gets more, up to BENCH_MAX_REPEATS (100), while BENCH_MINUTES (30) last. The first
 // BENCH_WARMUP (1) repeats of a row are run but not counted. BENCH_RAW prints every
 // repeat's times. A mode name (or its beginning, e.g. "direct pull") runs only the
 // matching modes. The cloud mode uploads a firmware image through the fake cloud server;
@@ -639,7 +639,7 @@ int main(int argc, char **argv)
         return ok && v > 0 ? v : fallback;
     };
     const double target = envOr("BENCH_SPREAD", 0.10);
-    const int most = std::max(repeats, int(envOr("BENCH_MAX_REPEATS", 60)));
+    const int most = std::max(repeats, int(envOr("BENCH_MAX_REPEATS", 100)));
     const qint64 budgetMs = qint64(envOr("BENCH_MINUTES", 30) * 60000);
     // The first transfers of a row pay for what later ones find ready (pages of the
     // buffers, the fake's memory, the connection's windows): they are run, not counted.
@@ -681,56 +681,64 @@ int main(int argc, char **argv)
                 return 1;
             }
             for (Row *row : due) {
-                double boundMs = -1;
-                Run r;
-                const bool viaCloud = mode.communication == 3;
-                auto bound = [&] {
-                    ask({{"op", "clear"}});
-                    if (viaCloud)
-                        cloud.clear();
-                    QElapsedTimer t;
-                    t.start();
-                    const bool sent = mode.bound(row->file);
-                    const double ms = t.nsecsElapsed() / 1e6;
-                    if (sent && (!viaCloud || cloudTookWhole(row->file)))
-                        boundMs = ms;
-                };
-                auto program = [&] {
-                    ask({{"op", "clear"}});
-                    if (viaCloud)
-                        cloud.clear();
-                    m->setTransferImage(QByteArray());
-                    r = mode.program(row->file, row->path);
-                    if (viaCloud && r.ms >= 0 && !cloudTookWhole(row->file)) {
-                        fprintf(stderr, "cloud: the fake did not take the whole image\n");
-                        r.ms = -1;
+                // A repeat of a small image moves several back to back (8 MiB in all), so that
+                // a millisecond of the machine's jitter weighs on it no more than on a large one.
+                const int batch = std::max(1, 8 / row->mib);
+                double boundSum = 0, programSum = 0;
+                for (int k = 0; k < batch; ++k) {
+                    double boundMs = -1;
+                    Run r;
+                    const bool viaCloud = mode.communication == 3;
+                    auto bound = [&] {
+                        ask({{"op", "clear"}});
+                        if (viaCloud)
+                            cloud.clear();
+                        QElapsedTimer t;
+                        t.start();
+                        const bool sent = mode.bound(row->file);
+                        const double ms = t.nsecsElapsed() / 1e6;
+                        if (sent && (!viaCloud || cloudTookWhole(row->file)))
+                            boundMs = ms;
+                    };
+                    auto program = [&] {
+                        ask({{"op", "clear"}});
+                        if (viaCloud)
+                            cloud.clear();
+                        m->setTransferImage(QByteArray());
+                        r = mode.program(row->file, row->path);
+                        if (viaCloud && r.ms >= 0 && !cloudTookWhole(row->file)) {
+                            fprintf(stderr, "cloud: the fake did not take the whole image\n");
+                            r.ms = -1;
+                        }
+                    };
+                    // in turn first, so that neither side always follows the other's traffic
+                    if ((turn + k) % 2 == 0) {
+                        bound();
+                        program();
+                    } else {
+                        program();
+                        bound();
                     }
-                };
-                // in turn first, so that neither side always follows the other's traffic
-                if (turn % 2 == 0) {
-                    bound();
-                    program();
-                } else {
-                    program();
-                    bound();
+                    if (boundMs < 0) {
+                        fprintf(stderr, "%s: the reference sender failed\n", mode.name);
+                        return 1;
+                    }
+                    if (r.ms < 0) {
+                        fprintf(stderr, "%s, %d MiB: the program failed\n", mode.name, row->mib);
+                        return 1;
+                    }
+                    boundSum += boundMs;
+                    programSum += r.ms;
+                    // the first run's growth is the honest peak: later ones find the memory mapped
+                    row->growth = std::max(row->growth, r.growthKb);
                 }
-                if (boundMs < 0) {
-                    fprintf(stderr, "%s: the reference sender failed\n", mode.name);
-                    return 1;
-                }
-                if (r.ms < 0) {
-                    fprintf(stderr, "%s, %d MiB: the program failed\n", mode.name, row->mib);
-                    return 1;
-                }
-                // the first run's growth is the honest peak: later ones find the memory mapped
-                row->growth = std::max(row->growth, r.growthKb);
                 if (row->warm < warmup) {
                     ++row->warm;
                     continue;
                 }
-                row->boundMs.push_back(boundMs);
-                row->programMs.push_back(r.ms);
-                row->ratios.push_back(boundMs / r.ms);
+                row->boundMs.push_back(boundSum / batch);
+                row->programMs.push_back(programSum / batch);
+                row->ratios.push_back(boundSum / programSum);
             }
         }
         if (!any)
