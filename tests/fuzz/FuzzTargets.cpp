@@ -130,12 +130,30 @@ void exerciseLaceAndBackground(const QString &lace, const QString &background)
 
 
 // The program's manager, made once (the targets that reach it share its state, as the
-// program's one manager does).
+// program's one manager does). A fuzz program's application lives to the very end: there
+// the manager and its engine are deleted at exit, before the leak check, which would
+// otherwise count what the script engine keeps in its own pages as lost.
+QQmlEngine *g_engine = nullptr;
+LEDManager *g_manager = nullptr;
+bool g_dropManagerAtExit = false;
+
+void dropManager()
+{
+    delete g_manager;
+    g_manager = nullptr;
+    delete g_engine;
+    g_engine = nullptr;
+}
+
 LEDManager *manager()
 {
-    static QQmlEngine *engine = new QQmlEngine;
-    static LEDManager *m = new LEDManager(qobject_cast<QApplication *>(qApp), engine, 2);
-    return m;
+    if (!g_manager) {
+        g_engine = new QQmlEngine;
+        g_manager = new LEDManager(qobject_cast<QApplication *>(qApp), g_engine, 2);
+        if (g_dropManagerAtExit)
+            std::atexit(dropManager);
+    }
+    return g_manager;
 }
 
 // Pieces of an input cut at a marker (fuzzers learn it from the dictionary).
@@ -188,6 +206,7 @@ void initialise(int *argc, char ***argv, bool quiet)
         (void)argc;
         (void)argv;
         new QApplication(appArgc, appArgv);
+        g_dropManagerAtExit = true;
         QCoreApplication::setOrganizationName(QStringLiteral("morvel"));
         QCoreApplication::setApplicationName(QStringLiteral("Sorvane"));
         sorvaneInitResources();
