@@ -12,6 +12,9 @@ Popup {
     closePolicy: Popup.NoAutoClose
     padding: 0
     focus: true
+    // The popup sizes its body to this; a Column's own implicit width leaves out the margins its
+    // children sit at, which let a one-line message run past the frame.
+    implicitWidth: message.width + 2 * Theme.dialogMargin
 
     property string msg
     property string titleCap: ""
@@ -145,7 +148,6 @@ Popup {
 
     contentItem: Column {
         id: body
-        width: message.width + 2 * Theme.dialogMargin
         spacing: Theme.spacing
         topPadding: Theme.dialogMargin
         bottomPadding: Theme.dialogMargin

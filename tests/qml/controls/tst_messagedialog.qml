@@ -194,6 +194,38 @@ Item {
             compare(dialog.chkDonotPromptAgainState, true)
         }
 
+        // The title, the message and the buttons lie inside the dialog's frame, a margin from it,
+        // whatever the length of the message.
+        function test_textsInsideTheFrame_data() {
+            var words = []
+            for (var i = 0; i < 60; ++i)
+                words.push("word")
+            return [
+                { tag: "short", msg: "short", title: "" },
+                { tag: "one line wider than the least width", msg: "The screen is too small to add this section", title: "" },
+                { tag: "wrapped, with a title", msg: words.join(" "), title: "Title" },
+                { tag: "question", msg: "Delete the project \"road.prjg\"?", title: "", showNo: true }
+            ]
+        }
+        function test_textsInsideTheFrame(data) {
+            dialog.msg = data.msg
+            dialog.titleCap = data.title
+            dialog.showNo = data.showNo === true
+            openDialog()
+            var frame = dialog.background
+            var names = ["dlgMessage", "dlgFirst"].concat(data.title !== "" ? ["dlgTitle"] : [])
+                                                  .concat(data.showNo ? ["dlgSecond"] : [])
+            for (var i = 0; i < names.length; ++i) {
+                var item = findChild(dialog.contentItem, names[i])
+                var at = item.mapToItem(frame, 0, 0)
+                var right = at.x + Math.max(item.width, item.contentWidth === undefined ? 0 : item.contentWidth)
+                verify(at.x >= Theme.dialogMargin - 1 && right <= frame.width - Theme.dialogMargin + 1,
+                       names[i] + " from " + at.x + " to " + right + " in a frame " + frame.width + " wide")
+                verify(at.y >= 0 && at.y + item.height <= frame.height,
+                       names[i] + " at y " + at.y + " height " + item.height + " in a frame " + frame.height + " high")
+            }
+        }
+
         function test_messageWidth() {
             dialog.msg = "short"
             compare(findChild(dialog.contentItem, "dlgMessage").width, 300)
