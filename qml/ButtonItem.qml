@@ -37,7 +37,9 @@ Rectangle {
         text: root.text
         color: root.enabled ? root.txtClr : Theme.controlDisabledText
         font.pixelSize: Theme.inputFontSize
-        fontSizeMode: Text.Fit
+        // a button of the usual height holds a line at full size, whatever its script's line
+        // box (Tibetan's is far taller than its glyphs); a shorter one sets the text smaller
+        fontSizeMode: root.height >= Theme.inputHeight ? Text.HorizontalFit : Text.Fit
         minimumPixelSize: Theme.minimumFontSize
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight

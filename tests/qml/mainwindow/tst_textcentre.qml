@@ -4,7 +4,7 @@ import "../support"
 
 // Labels sit in the middle of their buttons in scripts with tall fonts as in Latin: the tool
 // bar's text buttons, the area tabs and the caption panel's buttons, in Tibetan, Uyghur,
-// Chinese and English. The drawn text's vertical middle (from the lit pixels of the window's
+// Chinese and English; a framed button of the usual height keeps its label at full size. The drawn text's vertical middle (from the lit pixels of the window's
 // picture) must be within 2 pixels of its button's middle. The pictures are taken before the
 // test cases run: retranslating while a test function runs re-evaluates the test's own bindings.
 Item {
@@ -15,7 +15,7 @@ Item {
     property bool ready: false
     property var found: []
     readonly property var languages: [9, 10, 12, 2]
-    readonly property var names: ["btnFind", "btnReadBack", "programButton", "areaButton0", "addText", "editText"]
+    readonly property var names: ["btnFind", "btnReadBack", "programButton", "areaButton0", "addText", "editText", "xAlign0"]
 
     function child(name) { return test.findChild(root.win.contentItem, name) }
     // the label of a button: the text item it holds
@@ -77,6 +77,10 @@ Item {
                         root.found.push({ language: language, name: root.names[i],
                                           shown: !!(button && label && button.visible && label.text !== ""),
                                           middle: button ? button.height / 2 : -1,
+                                          // a framed button of the usual height sets its label at full size
+                                          fullSize: !(button && label && button.height >= 40 && label.fontInfo !== undefined
+                                                      && label.fontSizeMode !== undefined)
+                                                    || label.fontInfo.pixelSize === label.font.pixelSize,
                                           ink: button && label ? inkMiddle(button, label) : -1 })
                     }
                 }
@@ -104,6 +108,8 @@ Item {
                 var f = root.found[i]
                 verify(f.shown, f.name + " in language " + f.language)
                 verify(f.ink > 0, f.name + " has no drawn text in language " + f.language)
+                if (!f.fullSize)
+                    off.push(f.name + " (language " + f.language + "): label set smaller in a button of the usual height")
                 if (Math.abs(f.ink - f.middle) > 2)
                     off.push(f.name + " (language " + f.language + "): text middle " + f.ink + ", button middle " + f.middle)
             }
