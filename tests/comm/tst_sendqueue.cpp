@@ -262,7 +262,13 @@ private slots:
                                  + QString::number(memory + 1)});
             QVERIFY(m->sendQueue().value("1")->data.isEmpty());
             QTest::qWait(300);
-            QCOMPARE(m_fake.received("lan").size(), 0);
+            // the card changes above sent the chosen controller its scan parameters; nothing
+            // of the refused send follows them
+            QStringList frames;
+            for (const auto v : m_fake.received("lan"))
+                frames << v.toObject().value("name").toString();
+            frames.removeAll(QStringLiteral("scan parameters"));
+            QCOMPARE(frames, QStringList());
         }
     }
 
