@@ -351,15 +351,17 @@ SorvaneTestCase {
             // every stop is a control of its own: no invisible holder takes a Tab
             verify(c.activeFocusOnTab, "stop " + j + " (" + c + ") is a control")
             verify(c.visible && c.width > 0, "stop " + j + " is visible")
-            c.forceActiveFocus(Qt.TabFocusReason)
-            verify(c.activeFocus)
-            wait(30)
-            var focused = harness.grab(c)
+            // the plain look two frames after the focus left (on a busy machine a grab may
+            // still show the frame drawn before the change), then the focused look as it comes
             c.focus = false
             verify(!c.activeFocus)
-            wait(30)
+            harness.grab(c)
             var plain = harness.grab(c)
-            verify(differs(focused, plain), "stop " + j + " (" + c + ") looks the same with the focus")
+            c.forceActiveFocus(Qt.TabFocusReason)
+            verify(c.activeFocus)
+            tryVerify(function () { return differs(harness.grab(c), plain) }, eventWaitMs,
+                      "stop " + j + " (" + c + ") looks the same with the focus")
+            c.focus = false
         }
     }
     // The menus from the keyboard: the opener takes Space, the arrows reach a row, Return
