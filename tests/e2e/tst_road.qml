@@ -74,7 +74,6 @@ SorvaneTestCase {
         verify(item, "an item to click")
         tryVerify(function () { return item.visible && item.enabled }, eventWaitMs, item.objectName + " usable")
         reveal(item)
-        waitForRendering(item, 300)
         // a person clicks what stands still in the window: pages that slide in are waited for
         if (x === undefined) { x = item.width / 2; y = item.height / 2 }
         var at = null
