@@ -1225,15 +1225,18 @@ ApplicationWindow {
         objectName: "savePopup"
         caption: qsTr("saveProgram")
         property string problem: ""
-        function openFresh() { nameField.text = ""; problem = ""; open() }
+        // the name field of the body, set when it is made
+        property Item nameField: null
+        function openFresh() { make(); savePopup.nameField.text = ""; problem = ""; open() }
         onAccepted: {
-            var why = Win.projectNameProblem(nameField.text)
+            var why = Win.projectNameProblem(savePopup.nameField.text)
             if (why === "emptyName") return
             if (why !== "") { problem = qsTr("projectNameInvalid"); return }
-            ledManager.saveToFile(nameField.text)
+            ledManager.saveToFile(savePopup.nameField.text)
             close()
         }
         body: Column {
+            Component.onCompleted: savePopup.nameField = nameField
             spacing: 8
             TextField {
                 id: nameField
@@ -1309,13 +1312,20 @@ ApplicationWindow {
         id: renamePopup
         objectName: "renamePopup"
         caption: qsTr("ModifyScreenName")
-        function openWith(name) { renameField.text = name; open() }
+        // the name field of the body, set when it is made
+        property Item renameField: null
+        function openWith(name) { make(); renamePopup.renameField.text = name; open() }
         onAccepted: {
-            if (renameField.text.trim() === "") return
-            ledManager.currentScreenName = renameField.text.trim()
+            if (renamePopup.renameField.text.trim() === "") return
+            ledManager.currentScreenName = renamePopup.renameField.text.trim()
             close()
         }
-        body: TextField { id: renameField; objectName: "renameField"; width: 360 }
+        body: TextField {
+            id: renameField
+            objectName: "renameField"
+            width: 360
+            Component.onCompleted: renamePopup.renameField = renameField
+        }
     }
 
     SendProgressPopup { id: progressPopup; objectName: "progressPopup"; parent: Overlay.overlay }

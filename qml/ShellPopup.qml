@@ -4,6 +4,10 @@ import "qrc:/"
 
 // The form of the main window's small popups: a caption, a body and a row of buttons
 // (OK, an optional extra one, Cancel). OK only reports; the owner decides to close.
+// The window holds dozens of these and shows none at start, so the content is made when
+// the popup first opens, or earlier through make(). Ids inside the body are the body's
+// own: a popup whose functions reach an inner item keeps it in a property of its own,
+// set when the body is made.
 Popup {
     id: root
     property string caption: ""
@@ -14,9 +18,15 @@ Popup {
     property string cancelText: qsTranslate("MainInterface", "Cancel")
     // a popup whose OK button already reads "Close" needs no Cancel beside it
     property bool cancelShown: true
-    property alias body: holder.contentItem
+    property Component body: null
+    // true once the content was made; it stays made
+    readonly property bool made: content.active
     signal accepted()
     signal extra()
+
+    // Makes the content now (it is made synchronously) if it was not yet.
+    function make() { content.active = true }
+    onAboutToShow: make()
 
     modal: true
     anchors.centerIn: Overlay.overlay
@@ -24,32 +34,41 @@ Popup {
     closePolicy: Popup.CloseOnEscape
     background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
 
-    contentItem: Column {
-        // right-to-left languages mirror the popup as they do the window
-        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-        LayoutMirroring.childrenInherit: true
-        spacing: 10
-        Text {
-            text: root.caption
-            color: Theme.controlText
-            font.pixelSize: Theme.titleFontSize
-        }
-        Control { id: holder; padding: 0 }
-        Row {
-            spacing: 8
-            Button { objectName: root.objectName + "Ok"; text: root.okText; enabled: root.okEnabled; onClicked: root.accepted() }
-            Button {
-                objectName: root.objectName + "Extra"
-                visible: root.extraText !== ""
-                enabled: root.extraEnabled
-                text: root.extraText
-                onClicked: root.extra()
+    contentItem: Loader {
+        id: content
+        active: false
+        sourceComponent: Column {
+            // right-to-left languages mirror the popup as they do the window
+            LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+            LayoutMirroring.childrenInherit: true
+            spacing: 10
+            Text {
+                text: root.caption
+                color: Theme.controlText
+                font.pixelSize: Theme.titleFontSize
             }
-            Button {
-                objectName: root.objectName + "Cancel"
-                visible: root.cancelShown
-                text: root.cancelText
-                onClicked: root.close()
+            // the body is the holder's own content item, as the popup's size expects
+            Control {
+                id: holder
+                padding: 0
+                contentItem: root.body ? root.body.createObject(holder) : null
+            }
+            Row {
+                spacing: 8
+                Button { objectName: root.objectName + "Ok"; text: root.okText; enabled: root.okEnabled; onClicked: root.accepted() }
+                Button {
+                    objectName: root.objectName + "Extra"
+                    visible: root.extraText !== ""
+                    enabled: root.extraEnabled
+                    text: root.extraText
+                    onClicked: root.extra()
+                }
+                Button {
+                    objectName: root.objectName + "Cancel"
+                    visible: root.cancelShown
+                    text: root.cancelText
+                    onClicked: root.close()
+                }
             }
         }
     }

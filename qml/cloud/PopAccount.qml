@@ -8,6 +8,10 @@ import "Cloud.js" as Cloud
 // accounts (needLogin() is 1); elsewhere the page says so.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item phone: null
+    property Item agree: null
+    property Item problem: null
     objectName: "popAccount"
     caption: qsTr("Account")
     property bool offered: ledManager.needLogin() === 1
@@ -15,19 +19,19 @@ ShellPopup {
 
     onAboutToShow: {
         offered = ledManager.needLogin() === 1
-        phone.text = ""
-        agree.checked = false
-        problem.text = ""
+        root.phone.text = ""
+        root.agree.checked = false
+        root.problem.text = ""
     }
     onAccepted: {
         if (!offered) {
             close()
             return
         }
-        var number = phone.text.trim()
-        var key = Cloud.accountProblem(number, agree.checked)
+        var number = root.phone.text.trim()
+        var key = Cloud.accountProblem(number, root.agree.checked)
         if (key !== "") {
-            problem.text = key === "pleaseInputPhoneNumber" ? qsTr("pleaseInputPhoneNumber")
+            root.problem.text = key === "pleaseInputPhoneNumber" ? qsTr("pleaseInputPhoneNumber")
                          : key === "phoneNumberError" ? qsTr("phoneNumberError") : qsTr("pleaseAgreeStatement")
             return
         }
@@ -36,10 +40,11 @@ ShellPopup {
     }
     onExtra: {
         ledManager.setAccount("")
-        problem.text = ""
+        root.problem.text = ""
     }
 
     body: Column {
+        Component.onCompleted: { root.phone = phone; root.agree = agree; root.problem = problem }
         spacing: 8
         width: 360
         Text {

@@ -7,38 +7,49 @@ import "qrc:/"
 // Its register link opens the registration with a texted verification code.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item user: null
+    property Item pwd: null
+    property Item remember: null
+    property Item problem: null
     objectName: "popCloudLogin"
     caption: qsTr("CloudLogin")
     // the server that cannot be reached is set where its failure shows
     signal serverAddressAsked()
     okText: qsTranslate("LEDManager", "Login")
     onAboutToShow: {
-        problem.text = ""
-        problem.color = "red"
-        if (user.text === "")
-            user.text = ledManager.cloudUser()
-        remember.checked = ledManager.cloudSavePwd()
-        pwd.text = remember.checked ? ledManager.cloudPwd() : ""
+        root.problem.text = ""
+        root.problem.color = "red"
+        if (root.user.text === "")
+            root.user.text = ledManager.cloudUser()
+        root.remember.checked = ledManager.cloudSavePwd()
+        root.pwd.text = root.remember.checked ? ledManager.cloudPwd() : ""
     }
     onAccepted: {
-        if (user.text === "") {
-            problem.color = "red"
-            problem.text = qsTr("pleaseInputUserCode")
+        if (root.user.text === "") {
+            root.problem.color = "red"
+            root.problem.text = qsTr("pleaseInputUserCode")
             return
         }
-        if (pwd.text === "") {
-            problem.color = "red"
-            problem.text = qsTr("pleaseInputPassword")
+        if (root.pwd.text === "") {
+            root.problem.color = "red"
+            root.problem.text = qsTr("pleaseInputPassword")
             return
         }
-        problem.text = ""
-        problem.color = "red"
-        ledManager.setCloudSavePwd(remember.checked)
-        ledManager.setCloudUser(user.text)
-        ledManager.setCloudPwd(remember.checked ? pwd.text : "")
-        ledManager.cloud_Login(user.text, pwd.text)
+        root.problem.text = ""
+        root.problem.color = "red"
+        ledManager.setCloudSavePwd(root.remember.checked)
+        ledManager.setCloudUser(root.user.text)
+        ledManager.setCloudPwd(root.remember.checked ? root.pwd.text : "")
+        ledManager.cloud_Login(root.user.text, root.pwd.text)
     }
     body: Column {
+        Component.onCompleted: {
+            root.user = user
+            root.pwd = pwd
+            root.remember = remember
+            root.problem = problem
+        }
         spacing: 8
         width: 300
         KAVTextInput { id: user; objectName: "cloudUser"; caption: qsTr("UserCode") }
@@ -72,10 +83,10 @@ ShellPopup {
         id: registration
         // the new account's code is ready to log in with
         onRegistered: {
-            user.text = code
-            pwd.text = ""
-            problem.color = Theme.controlText
-            problem.text = registration.message
+            root.user.text = code
+            root.pwd.text = ""
+            root.problem.color = Theme.controlText
+            root.problem.text = registration.message
         }
     }
 }

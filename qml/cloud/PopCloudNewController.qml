@@ -7,29 +7,40 @@ import "Cloud.js" as Cloud
 // number when left empty) and the screen group whose programs it plays.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item number: null
+    property Item name: null
+    property Item group: null
+    property Item problem: null
     objectName: "popCloudNewController"
     caption: qsTranslate("LEDManager", "AddController")
     // the numbers the controller list shows already
     property var listed: []
     onAboutToShow: {
-        number.text = ""
-        name.text = ""
-        problem.text = ""
-        group.model = ledManager.allScreenName
-        group.currentIndex = 0
+        root.number.text = ""
+        root.name.text = ""
+        root.problem.text = ""
+        root.group.model = ledManager.allScreenName
+        root.group.currentIndex = 0
     }
     onAccepted: {
-        var num = number.text.trim().toUpperCase()
+        var num = root.number.text.trim().toUpperCase()
         var key = Cloud.newControllerProblem(num, listed)
         if (key !== "") {
-            problem.text = key === "pleaseInputNumber" ? qsTranslate("LEDManager", key)
+            root.problem.text = key === "pleaseInputNumber" ? qsTranslate("LEDManager", key)
                          : key === "numberMustBeDigits" ? qsTr("numberMustBeDigits") : qsTr("controllerAlreadyListed")
             return
         }
-        ledManager.cloud_AddDevice(num, name.text === "" ? num : name.text, group.currentIndex)
+        ledManager.cloud_AddDevice(num, root.name.text === "" ? num : root.name.text, root.group.currentIndex)
         close()
     }
     body: Column {
+        Component.onCompleted: {
+            root.number = number
+            root.name = name
+            root.group = group
+            root.problem = problem
+        }
         spacing: 8
         width: 300
         KAVTextInput { id: number; objectName: "cloudNumber"; caption: qsTr("ControllerNumber") }

@@ -6,28 +6,33 @@ import "qrc:/"
 // separator; the server's answer (cloudOperate 8) is shown here.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item oldPwd: null
+    property Item newPwd: null
+    property Item answer: null
     objectName: "popCloudPwd"
     caption: qsTranslate("LEDManager", "ModifyPwd")
     onAboutToShow: {
-        oldPwd.text = ""
-        newPwd.text = ""
-        answer.text = ""
+        root.oldPwd.text = ""
+        root.newPwd.text = ""
+        root.answer.text = ""
     }
     onAccepted: {
-        if (oldPwd.text === "" || newPwd.text === "") {
-            answer.text = qsTr("pleaseInputPassword")
+        if (root.oldPwd.text === "" || root.newPwd.text === "") {
+            root.answer.text = qsTr("pleaseInputPassword")
             return
         }
-        ledManager.cloud_Operate(0, oldPwd.text + ledManager.systemSeparator() + newPwd.text)
+        ledManager.cloud_Operate(0, root.oldPwd.text + ledManager.systemSeparator() + root.newPwd.text)
     }
     Connections {
         target: ledManager
         function onCloudOperate(type, para) {
-            if (type === 8)
-                answer.text = para
+            if (type === 8 && root.made)
+                root.answer.text = para
         }
     }
     body: Column {
+        Component.onCompleted: { root.oldPwd = oldPwd; root.newPwd = newPwd; root.answer = answer }
         spacing: 8
         width: 300
         CloudPasswordField { id: oldPwd; objectName: "cloudOldPwd"; caption: qsTr("OldPassword") }

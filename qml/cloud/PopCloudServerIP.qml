@@ -7,22 +7,26 @@ import "Cloud.js" as Cloud
 // with an optional port.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item address: null
+    property Item problem: null
     objectName: "popCloudServerIP"
     caption: qsTr("CloudServerAddress")
     onAboutToShow: {
-        address.text = ledManager.cloudServerIP
-        problem.text = ""
+        root.address.text = ledManager.cloudServerIP
+        root.problem.text = ""
     }
     onAccepted: {
-        var text = address.text.trim()
+        var text = root.address.text.trim()
         if (!Cloud.validServerAddress(text)) {
-            problem.text = qsTr("serverAddressError")
+            root.problem.text = qsTr("serverAddressError")
             return
         }
         ledManager.cloudServerIP = text
         close()
     }
     body: Column {
+        Component.onCompleted: { root.address = address; root.problem = problem }
         spacing: 8
         KAVTextInput {
             id: address

@@ -6,28 +6,31 @@ import "qrc:/"
 // present group; OK moves the device there.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item group: null
     objectName: "popScreenGroup"
     caption: qsTr("ChooseScreenGroup")
     // the device number the choice is for
     property string device: ""
-    okEnabled: device !== "" && group.count > 0
+    okEnabled: device !== "" && root.group !== null && root.group.count > 0
 
     function openFor(num) {
         device = String(num)
         open()
     }
     onAboutToShow: {
-        group.model = ledManager.allScreenName
+        root.group.model = ledManager.allScreenName
         var current = ledManager.cloudCardUsedScreenIndex(device)
-        group.currentIndex = current < group.count ? current : 0
+        root.group.currentIndex = current < root.group.count ? current : 0
     }
     onAccepted: {
-        if (group.currentIndex < 0 || group.currentIndex >= group.count)
+        if (root.group.currentIndex < 0 || root.group.currentIndex >= root.group.count)
             return
-        ledManager.setCloudCardUsedScreenIndex(device, group.currentIndex)
+        ledManager.setCloudCardUsedScreenIndex(device, root.group.currentIndex)
         close()
     }
     body: Column {
+        Component.onCompleted: root.group = group
         spacing: 8
         width: 300
         Text {

@@ -8,6 +8,14 @@ import "qrc:/"
 // the registration, whose answer (cloudOperate 18) closes the popup.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item code: null
+    property Item name: null
+    property Item pwd: null
+    property Item contact: null
+    property Item phone: null
+    property Item verification: null
+    property Item problem: null
     objectName: "popVerfiCode"
     caption: qsTranslate("LEDManager", "Register")
     okEnabled: !waiting
@@ -21,7 +29,7 @@ ShellPopup {
     // a registration was sent and its answer is still out
     property bool waiting: false
     // the last result shown ("RegisterSuccess" after a registration)
-    property alias message: problem.text
+    readonly property string message: root.problem !== null ? root.problem.text : ""
     // the account was registered with that code
     signal registered(string code)
 
@@ -29,37 +37,38 @@ ShellPopup {
     function isMobileNumber(num) { return /^1[3-9][0-9]{9}$/.test(num) }
 
     function showProblem(text) {
-        problem.color = "red"
-        problem.text = text
+        make()
+        root.problem.color = "red"
+        root.problem.text = text
     }
     function askCode() {
-        var num = phone.text.trim()
+        var num = root.phone.text.trim()
         if (num === "") { showProblem(qsTr("pleaseInputPhoneNum")); return }
         if (!isMobileNumber(num)) { showProblem(qsTr("phoneNumError")); return }
-        problem.text = ""
+        root.problem.text = ""
         asking = true
         ledManager.sendVerificationCode(num)
     }
 
     onAboutToShow: {
-        problem.text = ""
+        root.problem.text = ""
         waiting = false
     }
     onAccepted: {
-        var num = phone.text.trim()
-        if (code.text === "") { showProblem(qsTranslate("PopCloudLogin", "pleaseInputUserCode")); return }
-        if (pwd.text === "") { showProblem(qsTranslate("PopCloudLogin", "pleaseInputPassword")); return }
+        var num = root.phone.text.trim()
+        if (root.code.text === "") { showProblem(qsTranslate("PopCloudLogin", "pleaseInputUserCode")); return }
+        if (root.pwd.text === "") { showProblem(qsTranslate("PopCloudLogin", "pleaseInputPassword")); return }
         if (num === "") { showProblem(qsTr("pleaseInputPhoneNum")); return }
         if (!isMobileNumber(num)) { showProblem(qsTr("phoneNumError")); return }
-        var typed = verification.text.trim()
+        var typed = root.verification.text.trim()
         if (typed === "") { showProblem(qsTr("pleaseGetVerficationCode")); return }
         var v = /^[0-9]{1,9}$/.test(typed) ? parseInt(typed, 10) : 0
         var check = ledManager.isVerificationCode(num, v)
         if (check === 1) { showProblem(qsTr("VerficationCodeError")); return }
         if (check === 2) { showProblem(qsTr("PhoneNumMissMatch")); return }
-        problem.text = ""
+        root.problem.text = ""
         waiting = true
-        ledManager.cloud_Register(code.text, name.text, pwd.text, contact.text + "|" + num)
+        ledManager.cloud_Register(root.code.text, root.name.text, root.pwd.text, root.contact.text + "|" + num)
     }
 
     Timer {
@@ -91,14 +100,24 @@ ShellPopup {
             if (type !== 18 || !root.waiting)
                 return
             root.waiting = false
-            problem.color = Theme.controlText
-            problem.text = qsTr("RegisterSuccess")
+            make()
+            root.problem.color = Theme.controlText
+            root.problem.text = qsTr("RegisterSuccess")
             root.close()
-            root.registered(code.text)
+            root.registered(root.code.text)
         }
     }
 
     body: Column {
+        Component.onCompleted: {
+            root.code = code
+            root.name = name
+            root.pwd = pwd
+            root.contact = contact
+            root.phone = phone
+            root.verification = verification
+            root.problem = problem
+        }
         spacing: 8
         width: 340
         KAVTextInput { id: code; objectName: "registerCode"; caption: qsTranslate("PopCloudLogin", "UserCode") }

@@ -7,6 +7,9 @@ import "Controllers.js" as Ctl
 // group. The address is refused here when it is no address or already listed.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item ipField: null
+    property Item groupBox: null
     caption: qsTr("AddController")
     // the addresses already in the list
     property var listed: []
@@ -15,22 +18,24 @@ ShellPopup {
 
     function openFresh(listedAddresses) {
         listed = listedAddresses || []
-        ipField.text = ""
-        groupBox.currentIndex = ledManager.currentScreenIndex
+        make()
+        root.ipField.text = ""
+        root.groupBox.currentIndex = ledManager.currentScreenIndex
         open()
     }
     function groupIndex() {
-        var g = groupBox.currentIndex
+        var g = root.groupBox.currentIndex
         return g < 0 || g >= groups.length ? 0 : g
     }
     onAccepted: {
-        var ip = ipField.text.trim()
+        var ip = root.ipField.text.trim()
         if (!Ctl.isIPv4(ip)) { message(qsTr("illegalIPAddress")); return }
         if (listed.indexOf(ip) >= 0) { message(qsTr("theIPAdded")); return }
         ledManager.addNetworkController(ip, groupIndex())
         close()
     }
     body: Column {
+        Component.onCompleted: { root.ipField = ipField; root.groupBox = groupBox }
         spacing: 8
         TextField {
             id: ipField

@@ -6,17 +6,24 @@ import "CommandLogic.js" as Logic
 // A controller's alias, the name the list shows for it.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item field: null
     caption: qsTr("Alias")
     property string num: ""
     signal problem(string text)
 
-    function openWith(number, name) { num = number; field.text = name || ""; open() }
+    function openWith(number, name) { num = number; make(); root.field.text = name || ""; open() }
     onAccepted: {
-        var p = Logic.aliasProblem(field.text)
+        var p = Logic.aliasProblem(root.field.text)
         if (p !== "") { problem(p === "inputAlias" ? qsTr("inputAlias") : qsTr("aliasTooLong")); return }
         close()
         ledManager.setClientNum(num)
-        ledManager.setClientAlias(field.text)
+        ledManager.setClientAlias(root.field.text)
     }
-    body: TextField { id: field; objectName: "aliasField"; width: 240 }
+    body: TextField {
+        id: field
+        objectName: "aliasField"
+        width: 240
+        Component.onCompleted: root.field = field
+    }
 }

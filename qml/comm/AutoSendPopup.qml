@@ -7,13 +7,18 @@ import "CommandLogic.js" as Logic
 // switch turns it on and off.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item user: null
+    property Item pwd: null
+    property Item days: null
+    property Item time: null
     caption: qsTr("AutoSend")
     signal problem(string text)
     readonly property var dayNames: [qsTr("Mon"), qsTr("Tue"), qsTr("Wed"), qsTr("Thu"), qsTr("Fri"), qsTr("Sat"), qsTr("Sun")]
 
     function checkedDays() {
         var out = []
-        for (var i = 0; i < 7; ++i) if (days.itemAt(i).checked) out.push(i + 1)
+        for (var i = 0; i < 7; ++i) if (root.days.itemAt(i).checked) out.push(i + 1)
         return out
     }
     function problemText(key) {
@@ -28,18 +33,20 @@ ShellPopup {
         return key
     }
     function openFresh() {
-        user.text = ""; pwd.text = ""; time.text = ""
-        for (var i = 0; i < 7; ++i) days.itemAt(i).checked = false
+        make()
+        root.user.text = ""; root.pwd.text = ""; root.time.text = ""
+        for (var i = 0; i < 7; ++i) root.days.itemAt(i).checked = false
         open()
     }
     onAccepted: {
-        var p = Logic.autoSendPara(user.text, pwd.text, checkedDays(), time.text)
+        var p = Logic.autoSendPara(root.user.text, root.pwd.text, checkedDays(), root.time.text)
         if (p.problem !== "") { problem(problemText(p.problem)); return }
         close()
         ledManager.setAutoSendPara(p.text)
     }
 
     body: Column {
+        Component.onCompleted: { root.user = user; root.pwd = pwd; root.days = days; root.time = time }
         spacing: 6
         Switch {
             objectName: "autoSendSwitch"

@@ -9,16 +9,27 @@ import "CommandLogic.js" as Logic
 // address or address:port). Everything typed is checked before it is sent.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item modeBox: null
+    property Item ipField: null
+    property Item maskField: null
+    property Item gateField: null
+    property Item dnsField: null
+    property Item serverBox: null
+    property Item serverField: null
+    property Item defaultBox: null
     caption: qsTr("ClientIPSetting")
     property string num: ""
-    property alias type: modeBox.currentIndex
-    property alias ip: ipField.text
-    property alias mask: maskField.text
-    property alias gateway: gateField.text
-    property alias dns: dnsField.text
-    property alias server: serverField.text
-    property alias useServer: serverBox.checked
-    property alias useDefault: defaultBox.checked
+    readonly property int type: root.modeBox !== null ? root.modeBox.currentIndex : 0
+    readonly property string ip: root.ipField !== null ? root.ipField.text : ""
+    readonly property string mask: root.maskField !== null ? root.maskField.text : ""
+    readonly property string gateway: root.gateField !== null ? root.gateField.text : ""
+    readonly property string dns: root.dnsField !== null ? root.dnsField.text : ""
+    readonly property string server: root.serverField !== null ? root.serverField.text : ""
+    readonly property bool useServer: root.serverBox !== null && root.serverBox.checked
+    // the default server box; the service code's answer ticks it through this
+    property bool useDefault: false
+    onUseDefaultChanged: if (root.defaultBox !== null) root.defaultBox.checked = useDefault
     signal problem(string text)
     // asks for the service code before the default server can be ticked
     signal defaultServerAsked()
@@ -26,16 +37,17 @@ ShellPopup {
     // f: the fields read back (CommandLogic.networkFields) or a list row.
     function openWith(number, f) {
         num = number || ""
-        modeBox.currentIndex = f && String(f.type) === "1" ? 1 : 0
-        ipField.text = f ? f.ip || "" : ""
-        maskField.text = f ? f.mask || "" : ""
-        gateField.text = f ? f.gateway || "" : ""
-        dnsField.text = f ? f.dns || "" : ""
+        make()
+        root.modeBox.currentIndex = f && String(f.type) === "1" ? 1 : 0
+        root.ipField.text = f ? f.ip || "" : ""
+        root.maskField.text = f ? f.mask || "" : ""
+        root.gateField.text = f ? f.gateway || "" : ""
+        root.dnsField.text = f ? f.dns || "" : ""
         var s = f ? f.server || "" : ""
         var p = f ? String(f.port || "") : ""
-        serverField.text = s === "" ? "" : (p === "" || p === "0" ? s : s + ":" + p)
-        serverBox.checked = s !== ""
-        defaultBox.checked = false
+        root.serverField.text = s === "" ? "" : (p === "" || p === "0" ? s : s + ":" + p)
+        root.serverBox.checked = s !== ""
+        root.defaultBox.checked = false
         open()
     }
     function problemText(key) {
@@ -52,9 +64,9 @@ ShellPopup {
     }
     function args() {
         return Logic.clientIPArgs(ledManager.communicationMode,
-                                  { type: modeBox.currentIndex, ip: ipField.text, mask: maskField.text,
-                                    gateway: gateField.text, dns: dnsField.text, useServer: serverBox.checked,
-                                    useDefault: defaultBox.checked, server: serverField.text,
+                                  { type: root.modeBox.currentIndex, ip: root.ipField.text, mask: root.maskField.text,
+                                    gateway: root.gateField.text, dns: root.dnsField.text, useServer: root.serverBox.checked,
+                                    useDefault: root.defaultBox.checked, server: root.serverField.text,
                                     defaultHost: ledManager.clientDefaultServer() })
     }
     onAccepted: {
@@ -66,6 +78,16 @@ ShellPopup {
     }
 
     body: GridLayout {
+        Component.onCompleted: {
+            root.modeBox = modeBox
+            root.ipField = ipField
+            root.maskField = maskField
+            root.gateField = gateField
+            root.dnsField = dnsField
+            root.serverBox = serverBox
+            root.serverField = serverField
+            root.defaultBox = defaultBox
+        }
         columns: 2
         columnSpacing: 6
         rowSpacing: 4
@@ -100,6 +122,8 @@ ShellPopup {
             enabled: serverBox.checked
             text: qsTr("UserDefaultServer")
             // ticking asks for the service code first; the answer ticks it
+            checked: root.useDefault
+            onCheckedChanged: root.useDefault = checked
             onToggled: if (checked) { checked = false; root.defaultServerAsked() }
         }
     }

@@ -7,6 +7,8 @@ import "Controllers.js" as Ctl
 // password the controllers are asked with): padded with "~" to 8 and tried at once.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item pwdField: null
     caption: qsTr("inputPassword")
     signal message(string text)
     // cloud mode: the password belongs to the cloud account's operation
@@ -16,10 +18,10 @@ ShellPopup {
     extraText: qsTr("showPasswordHistory")
     onExtra: historyWanted()
 
-    function openFresh() { pwdField.text = ""; open() }
-    function fill(pwd) { pwdField.text = pwd }
+    function openFresh() { make(); root.pwdField.text = ""; open() }
+    function fill(pwd) { make(); root.pwdField.text = pwd }
     onAccepted: {
-        var text = pwdField.text
+        var text = root.pwdField.text
         if (text === "") return
         var mode = ledManager.communicationMode
         if (mode === 3) { cloudPassword(text); close(); return }
@@ -41,6 +43,7 @@ ShellPopup {
         }
     }
     body: Column {
+        Component.onCompleted: root.pwdField = pwdField
         KAVPasswordInput {
             id: pwdField
             objectName: "directPassword"

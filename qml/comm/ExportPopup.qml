@@ -6,22 +6,26 @@ import "qrc:/"
 // the chosen volume.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item combo: null
     caption: qsTr("ExportToDrive")
     okText: qsTr("Export")
     signal problem(string text)
 
     function openFresh() {
         ledManager.drivers = []   // makes the list be read again
-        combo.currentIndex = ledManager.drivers.length > 0 ? 0 : -1
+        make()
+        root.combo.currentIndex = ledManager.drivers.length > 0 ? 0 : -1
         open()
     }
     onAccepted: {
-        if (combo.currentIndex < 0 || combo.currentText === "") { problem(qsTr("chooseDrive")); return }
-        var entry = combo.currentText
+        if (root.combo.currentIndex < 0 || root.combo.currentText === "") { problem(qsTr("chooseDrive")); return }
+        var entry = root.combo.currentText
         close()
         ledManager.saveDataToFile(entry)
     }
     body: ComboBox {
+        Component.onCompleted: root.combo = combo
         id: combo
         objectName: "exportDrives"
         width: 320

@@ -6,25 +6,29 @@ import "qrc:/"
 // buttons, set when the slider is let go.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item slider: null
     caption: qsTr("Weitiao")
     okText: qsTranslate("MainInterface", "Close")
     cancelShown: false
-    property alias maximum: slider.to
-    property alias value: slider.value
+    readonly property real maximum: root.slider !== null ? root.slider.to : 0
+    readonly property real value: root.slider !== null ? root.slider.value : 0
 
     // Asks the controller for its values; they arrive as a command result, which opens
     // the popup (a controller that does not answer leaves nothing to adjust).
     function read() { ledManager.cmd_test_WeiTiao(0) }
     // The values read: the largest step and the current one.
     function fill(max, current) {
+        make()
         var m = parseInt(max, 10), v = parseInt(current, 10)
-        if (!isNaN(m) && m > 0) slider.to = m
-        if (!isNaN(v)) slider.value = Math.max(0, Math.min(v, slider.to))
+        if (!isNaN(m) && m > 0) root.slider.to = m
+        if (!isNaN(v)) root.slider.value = Math.max(0, Math.min(v, root.slider.to))
         if (!opened) open()
     }
     onAccepted: close()
 
     body: Column {
+        Component.onCompleted: root.slider = slider
         spacing: 6
         Row {
             spacing: 6

@@ -7,6 +7,8 @@ import "CommandLogic.js" as Logic
 // (16 levels, the first the brightest or the default) and the Wi-Fi switch-off delay.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item combo: null
     // "bright", "frequency" or "closeWiFi"
     property string kind: "bright"
     property int row: 0
@@ -33,7 +35,8 @@ ShellPopup {
     function value() { return kind === "closeWiFi" ? Logic.closeWiFiValue(row) : Logic.levelValue(row) }
     function openAt(kindName, r) {
         kind = kindName
-        row = Math.max(0, Math.min(r, combo.count > 0 ? combo.count - 1 : r))
+        make()
+        row = Math.max(0, Math.min(r, root.combo.count > 0 ? root.combo.count - 1 : r))
         open()
     }
 
@@ -47,6 +50,7 @@ ShellPopup {
     }
 
     body: ComboBox {
+        Component.onCompleted: root.combo = combo
         id: combo
         objectName: root.objectName + "Combo"
         width: 220

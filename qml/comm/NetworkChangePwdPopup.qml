@@ -7,6 +7,10 @@ import "Controllers.js" as Ctl
 // password twice (letters and digits), remembered for them unless the box is cleared.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item pwdField: null
+    property Item confirmField: null
+    property Item rememberBox: null
     caption: qsTr("Please set the password")
     // controller numbers joined by ","
     property string nums: ""
@@ -14,15 +18,16 @@ ShellPopup {
 
     function openFor(numbers) {
         nums = numbers
-        pwdField.text = ""
-        confirmField.text = ""
-        rememberBox.checked = true
+        make()
+        root.pwdField.text = ""
+        root.confirmField.text = ""
+        root.rememberBox.checked = true
         open()
     }
     onAccepted: {
-        var why = Ctl.newNetworkPasswordProblem(pwdField.text, confirmField.text)
+        var why = Ctl.newNetworkPasswordProblem(root.pwdField.text, root.confirmField.text)
         if (why !== "") { message(root.problemText(why)); return }
-        ledManager.setNetworkPassword(pwdField.text, nums, rememberBox.checked)
+        ledManager.setNetworkPassword(root.pwdField.text, nums, root.rememberBox.checked)
         close()
     }
     function problemText(key) {
@@ -34,6 +39,11 @@ ShellPopup {
         }
     }
     body: Column {
+        Component.onCompleted: {
+            root.pwdField = pwdField
+            root.confirmField = confirmField
+            root.rememberBox = rememberBox
+        }
         spacing: 8
         TextField {
             id: pwdField

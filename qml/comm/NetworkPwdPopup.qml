@@ -7,6 +7,8 @@ import "Controllers.js" as Ctl
 // every listed controller that has none yet ("not logged in").
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item pwdField: null
     caption: qsTr("Please input a password")
     // "" for every listed controller without a password, else one controller number
     property string num: ""
@@ -16,11 +18,12 @@ ShellPopup {
 
     function openFor(number) {
         num = number
-        pwdField.text = ""
+        make()
+        root.pwdField.text = ""
         open()
     }
     onAccepted: {
-        var pwd = pwdField.text
+        var pwd = root.pwdField.text
         if (pwd === "") return
         var why = Ctl.networkPasswordProblem(pwd)
         if (why !== "") {
@@ -31,6 +34,7 @@ ShellPopup {
         close()
     }
     body: TextField {
+        Component.onCompleted: root.pwdField = pwdField
         id: pwdField
         objectName: "networkPwd"
         width: 320

@@ -6,6 +6,8 @@ import "Controllers.js" as Ctl
 // The passwords saved per controller hotspot, newest first; a password can be copied.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item nameBox: null
     caption: qsTr("PasswordHistoryByHotspot")
     okText: qsTranslate("MainInterface", "Close")
     cancelShown: false
@@ -40,13 +42,14 @@ ShellPopup {
         function onSavedCardWiFiNameChanged(allName) {
             root.names = String(allName).split("|")
             var i = Ctl.historyNameIndex(root.names, ledManager.btnFindCaption)
-            nameBox.currentIndex = i
+            root.nameBox.currentIndex = i
             root.showName(i)
         }
         function onSavedCardWiFiPwdHisChanged(pwdHis) { root.passwords = Ctl.historyPasswords(pwdHis) }
     }
 
     body: Column {
+        Component.onCompleted: root.nameBox = nameBox
         spacing: 8
         Text {
             objectName: "historyEmpty"

@@ -9,6 +9,8 @@ import "CommandLogic.js" as Logic
 // before the controller list takes a password for a controller (kind 3).
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item field: null
     property int kind: 0
     // the card passwords of the controllers ticked in the list (kinds 8 and 12)
     property var cardPasswords: []
@@ -18,7 +20,7 @@ ShellPopup {
     // kind 3: the access code that lets a password be given for that controller
     property string controller
     signal passwordEntryAllowed(string num)
-    okEnabled: field.text !== ""
+    okEnabled: root.field !== null && root.field.text !== ""
 
     caption: kind === 5 ? qsTr("Set WiFi hotspot password") : kind === 8 || kind === 12 ? qsTr("secondaryValidation") : qsTr("serviceCode")
 
@@ -26,9 +28,10 @@ ShellPopup {
         kind = k
         controller = num || ""
         cardPasswords = passwords || []
-        field.text = ""
+        make()
+        root.field.text = ""
         open()
-        field.forceActiveFocus()
+        root.field.forceActiveFocus()
     }
     // In cloud mode the account's password also unlocks: the remembered one or the one of
     // the present login.
@@ -37,7 +40,7 @@ ShellPopup {
                && (t === ledManager.cloudPwd() || t === ledManager.cloudPwd(1))
     }
     onAccepted: {
-        var t = field.text
+        var t = root.field.text
         if (kind === 0 || kind === 2) {
             if (!ledManager.checkServiceCode(2, t) && !cloudUnlocks(t)) { problem(qsTr("Password error")); return }
             close()
@@ -67,6 +70,7 @@ ShellPopup {
     }
 
     body: TextField {
+        Component.onCompleted: root.field = field
         id: field
         objectName: root.objectName + "Field"
         width: 240

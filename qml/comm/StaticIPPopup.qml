@@ -7,13 +7,19 @@ import "CommandLogic.js" as Logic
 // A static address for one listed controller: address, mask, gateway and DNS server.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item ipField: null
+    property Item maskField: null
+    property Item gateField: null
+    property Item dnsField: null
     caption: qsTr("StaticIP")
     property string num: ""
     signal problem(string text)
 
     function openWith(number, ip, mask, gateway, dns) {
         num = number
-        ipField.text = ip || ""; maskField.text = mask || ""; gateField.text = gateway || ""; dnsField.text = dns || ""
+        make()
+        root.ipField.text = ip || ""; root.maskField.text = mask || ""; root.gateField.text = gateway || ""; root.dnsField.text = dns || ""
         open()
     }
     function problemText(key) {
@@ -26,13 +32,19 @@ ShellPopup {
         return key
     }
     onAccepted: {
-        var p = Logic.staticIPProblem(ipField.text, maskField.text, gateField.text, dnsField.text)
+        var p = Logic.staticIPProblem(root.ipField.text, root.maskField.text, root.gateField.text, root.dnsField.text)
         if (p !== "") { problem(problemText(p)); return }
         close()
         ledManager.setClientNum(num)
-        ledManager.setClientIP(ipField.text, maskField.text, gateField.text, dnsField.text)
+        ledManager.setClientIP(root.ipField.text, root.maskField.text, root.gateField.text, root.dnsField.text)
     }
     body: GridLayout {
+        Component.onCompleted: {
+            root.ipField = ipField
+            root.maskField = maskField
+            root.gateField = gateField
+            root.dnsField = dnsField
+        }
         columns: 2
         columnSpacing: 6
         rowSpacing: 4

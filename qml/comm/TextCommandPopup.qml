@@ -8,20 +8,23 @@ import "CommandLogic.js" as Logic
 // handed a text the controller cannot take.
 ShellPopup {
     id: root
+    // the inner items of the body that the functions reach, set when it is made
+    property Item field: null
     // "heartbeat", "wifiName" or "wifiPwd"
     property string kind: "heartbeat"
     property string currentPwd: ""
-    property alias text: field.text
+    readonly property string text: root.field !== null ? root.field.text : ""
     signal problem(string text)
 
     caption: kind === "heartbeat" ? qsTr("Heartbeat") : kind === "wifiName" ? qsTr("changeWifiName") : qsTr("changeWifiPwd")
 
     function openWith(kindName, value, current) {
         kind = kindName
-        field.text = value === undefined ? "" : value
+        make()
+        root.field.text = value === undefined ? "" : value
         currentPwd = current === undefined ? "" : current
         open()
-        field.forceActiveFocus()
+        root.field.forceActiveFocus()
     }
     function problemText(key) {
         switch (key) {
@@ -40,7 +43,7 @@ ShellPopup {
     signal passwordChanged(int result)
 
     onAccepted: {
-        var t = field.text
+        var t = root.field.text
         var p = kind === "heartbeat" ? Logic.heartbeatProblem(t)
               : kind === "wifiName" ? Logic.wifiNameProblem(t) : Logic.wifiPwdProblem(t)
         if (p === "" && kind === "wifiName" && !ledManager.isOnControllerHotspot())
@@ -58,6 +61,7 @@ ShellPopup {
     }
 
     body: Column {
+        Component.onCompleted: root.field = field
         spacing: 6
         Label {
             objectName: root.objectName + "Current"

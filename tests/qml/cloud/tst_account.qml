@@ -137,7 +137,6 @@ Item {
             ledManager.communicationMode = 3
             while (ledManager.allScreenName.length < 3) ledManager.addScreen()
             ledManager.setCloudCardUsedScreenIndex("202", 2)
-            var choice = field(groupPopup, "screenGroupChoice")
             var moves = [
                 // device, group shown when it opens, group chosen, where the device then is
                 { num: "202", shown: 2, chosen: 1 },
@@ -147,6 +146,7 @@ Item {
             for (var m of moves) {
                 groupPopup.openFor(m.num)
                 tryCompare(groupPopup, "opened", true)
+                var choice = field(groupPopup, "screenGroupChoice")
                 compare(choice.count, ledManager.allScreenName.length)
                 compare(choice.currentIndex, m.shown, m.num)
                 compare(field(groupPopup, "screenGroupDevice").text,
