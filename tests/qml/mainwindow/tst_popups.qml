@@ -65,6 +65,29 @@ SorvaneTestCase {
         return cur[0].programs.map(function (p) { return p.rects.length })
     }
 
+    // The window shows none of its popups at start, so it makes their content only when one
+    // first opens; what a caller sets before opening (a cleared name) is there once it shows.
+    function test_0_popups_made_when_first_opened() {
+        var inner = ["saveName", "savePopupOk", "renameField", "dealerCode", "levelPopupCombo",
+                     "cloudUser", "accountPhone", "language0"]
+        for (var n of inner)
+            compare(findChild(overlay(), n), null, n + " made before its popup opened")
+        var save = child("savePopup")
+        save.openFresh()
+        tryCompare(save, "opened", true)
+        var name = child("saveName")
+        compare(name.text, "")
+        name.text = "draft"
+        save.close()
+        tryCompare(save, "visible", false)
+        save.openFresh()
+        tryCompare(save, "opened", true)
+        compare(child("saveName"), name, "the content is made once")
+        compare(name.text, "", "opened fresh again")
+        save.close()
+        tryCompare(save, "visible", false)
+    }
+
     function test_1_drawer_programs_in_click_order() {
         ledManager.setShowProgramIndex(0)
         ledManager.mainViewEdition = 2
