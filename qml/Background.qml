@@ -9,6 +9,12 @@ import "qrc:/Editor.js" as Editor
 Popup {
     id: root
     objectName: "backgroundEditor"
+    // the content is made when the popup first opens: the window shows none of it at start
+    property bool made: false
+    onAboutToShow: made = true
+    function make() { made = true }
+    // the grid of the content, set when it is made
+    property Item grid: null
     property int type: 0
     property string resType: ""
     property var chosen: []
@@ -29,7 +35,8 @@ Popup {
         var count = ledManager.resourceImages(category).length
         var list = f.length >= 3 && f[0] === category ? Editor.indexList(f[1], count) : null
         chosen = list === null ? [] : list
-        grid.reload()
+        make()
+        root.grid.reload()
         open()
     }
     function toggle(i) {
@@ -58,54 +65,58 @@ Popup {
         }
     }
 
-    Column {
+    Loader {
         anchors.fill: parent
-        spacing: Theme.spacing
-        Text {
-            text: qsTr("ChooseBackground")
-            color: Theme.controlText
-            font.pixelSize: Theme.titleFontSize
-        }
-        ResourceImageGrid {
-            id: grid
-            objectName: "backgroundGrid"
-            width: parent.width
-            height: parent.height - 2 * Theme.inputHeight - Theme.spacing
-            category: root.resType
-            chosen: root.chosen
-            onToggled: root.toggle(index)
-            onAddClicked: ledManager.openFileDialog(100 + ledManager.backgroundTypeIndex(root.resType))
-            onRemoveClicked: {
-                question.reset()
-                question.msg = qsTr("RemoveImageQuestion")
-                question.para = root.resType + "-" + index
-                question.msgType = 25
-                question.showNo = true
-                question.open()
-            }
-        }
-        Row {
+        active: root.made
+        sourceComponent: Column {
             spacing: Theme.spacing
-            ButtonItem {
-                objectName: "backgroundOk"
-                text: qsTr("OK")
-                enabled: root.chosen.length > 0
-                onUserClicked: {
-                    root.close()
-                    var sorted = root.chosen.slice().sort(function(a, b) { return a - b })
-                    ledManager.setResSelected(root.type, sorted.join(","))
+            Text {
+                text: qsTr("ChooseBackground")
+                color: Theme.controlText
+                font.pixelSize: Theme.titleFontSize
+            }
+            ResourceImageGrid {
+                id: grid
+                objectName: "backgroundGrid"
+                Component.onCompleted: root.grid = grid
+                width: parent.width
+                height: parent.height - 2 * Theme.inputHeight - Theme.spacing
+                category: root.resType
+                chosen: root.chosen
+                onToggled: root.toggle(index)
+                onAddClicked: ledManager.openFileDialog(100 + ledManager.backgroundTypeIndex(root.resType))
+                onRemoveClicked: {
+                    question.reset()
+                    question.msg = qsTr("RemoveImageQuestion")
+                    question.para = root.resType + "-" + index
+                    question.msgType = 25
+                    question.showNo = true
+                    question.open()
                 }
             }
-            ButtonItem {
-                objectName: "backgroundCancel"
-                text: qsTr("Cancel")
-                onUserClicked: root.close()
-            }
-            ButtonItem {
-                objectName: "backgroundDownload"
-                width: Theme.buttonWidth * 2
-                text: qsTr("DownloadBackgrounds")
-                onUserClicked: downloads.openFor(root.resType)
+            Row {
+                spacing: Theme.spacing
+                ButtonItem {
+                    objectName: "backgroundOk"
+                    text: qsTr("OK")
+                    enabled: root.chosen.length > 0
+                    onUserClicked: {
+                        root.close()
+                        var sorted = root.chosen.slice().sort(function(a, b) { return a - b })
+                        ledManager.setResSelected(root.type, sorted.join(","))
+                    }
+                }
+                ButtonItem {
+                    objectName: "backgroundCancel"
+                    text: qsTr("Cancel")
+                    onUserClicked: root.close()
+                }
+                ButtonItem {
+                    objectName: "backgroundDownload"
+                    width: Theme.buttonWidth * 2
+                    text: qsTr("DownloadBackgrounds")
+                    onUserClicked: downloads.openFor(root.resType)
+                }
             }
         }
     }

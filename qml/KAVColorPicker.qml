@@ -6,6 +6,12 @@ import "qrc:/Pickers.js" as Pickers
 // The colour picker: the palette of the current screen, the texture row and the user colours.
 Popup {
     id: root
+    // the content is made when the popup first opens: the window shows none of it at start
+    property bool made: false
+    onAboutToShow: made = true
+    function make() { made = true }
+    // the texture list of the content, set when it is made
+    property Item textureList: null
     modal: true
     anchors.centerIn: parent
     padding: Theme.spacing
@@ -26,8 +32,9 @@ Popup {
     function changeSelected(cur) {
         curColor = cur
         var n = Pickers.textureIndex(cur)
+        make()
         if (n >= 0)
-            textureList.currentIndex = Math.min(n, textureCount - 1)
+            root.textureList.currentIndex = Math.min(n, textureCount - 1)
     }
     function choose(value) {
         curColor = value
@@ -49,119 +56,123 @@ Popup {
         radius: Theme.controlFrameRadius
     }
 
-    contentItem: Column {
-        spacing: Theme.spacing
-        width: swatchGrid.width
-
-        Item {
+    contentItem: Loader {
+        active: root.made
+        sourceComponent: Column {
+            spacing: Theme.spacing
             width: swatchGrid.width
-            height: 24
-            Image {
-                objectName: "pickerClose"
-                anchors.right: parent.right
-                width: 24
-                height: 24
-                source: "qrc:/icon/close.png"
-                fillMode: Image.PreserveAspectFit
-                MouseArea { anchors.fill: parent; onClicked: root.close() }
-            }
-        }
 
-        Grid {
-            id: swatchGrid
-            objectName: "palette"
-            columns: Theme.paletteColumns
-            spacing: Theme.swatchSpacing
-            Repeater {
-                model: Pickers.visibleColors(root.colors, root.showAll, Theme.paletteColumns)
-                Rectangle {
-                    readonly property string entry: modelData
-                    readonly property bool isColor: entry.charAt(0) === "#"
-                    objectName: "swatch" + index
-                    width: Theme.swatchSize
-                    height: Theme.swatchSize
-                    border.color: Theme.border
-                    border.width: 1
-                    color: isColor ? entry
-                         : (entry === "random" && root.showBlackOnRandom) ? "black" : "white"
-                    Text {
-                        anchors.centerIn: parent
-                        visible: entry === "+" || entry === "more"
-                        text: entry === "+" ? "+" : "\u2026"
-                        color: Theme.controlText
-                        font.pixelSize: Theme.titleFontSize
-                    }
-                    Image {
-                        anchors.fill: parent
-                        anchors.margins: 2
-                        visible: entry === "random" && !root.showBlackOnRandom
-                        source: visible ? "qrc:/icon/RndBtn.png" : ""
-                        fillMode: Image.PreserveAspectFit
-                    }
-                    Image {
-                        anchors.fill: parent
-                        anchors.margins: 6
-                        visible: entry === root.curColor
-                        source: visible ? "qrc:/icon/ok.png" : ""
-                        fillMode: Image.PreserveAspectFit
-                    }
-                    MouseArea { anchors.fill: parent; onClicked: root.swatchClicked(entry) }
+            Item {
+                width: swatchGrid.width
+                height: 24
+                Image {
+                    objectName: "pickerClose"
+                    anchors.right: parent.right
+                    width: 24
+                    height: 24
+                    source: "qrc:/icon/close.png"
+                    fillMode: Image.PreserveAspectFit
+                    MouseArea { anchors.fill: parent; onClicked: root.close() }
                 }
             }
-        }
 
-        Row {
-            visible: root.showTextures
-            height: Theme.textureHeight
-            spacing: Theme.smallSpacing
-            Image {
-                objectName: "texturePrev"
-                width: 24
-                height: parent.height
-                source: textureList.currentIndex <= 0 ? "qrc:/icon/MLN.png" : "qrc:/icon/ML.png"
-                fillMode: Image.PreserveAspectFit
-                MouseArea { anchors.fill: parent; onClicked: textureList.decrementCurrentIndex() }
-            }
-            ListView {
-                id: textureList
-                objectName: "textureList"
-                width: swatchGrid.width - 48 - 2 * parent.spacing
-                height: parent.height
-                orientation: ListView.Horizontal
-                clip: true
-                spacing: Theme.smallSpacing
-                model: root.textureCount
-                highlightFollowsCurrentItem: true
-                highlightMoveDuration: 100
-                delegate: Image {
-                    objectName: "texture" + index
-                    width: Theme.textureWidth
-                    height: Theme.textureHeight
-                    source: "qrc:/background/XCZ/" + index + ".png"
-                    Image {
-                        anchors.centerIn: parent
-                        width: 20
-                        height: 20
-                        visible: root.curColor.charAt(0) !== "#" && Pickers.textureIndex(root.curColor) === index
-                        source: visible ? "qrc:/icon/ok.png" : ""
-                        fillMode: Image.PreserveAspectFit
+            Grid {
+                id: swatchGrid
+                objectName: "palette"
+                columns: Theme.paletteColumns
+                spacing: Theme.swatchSpacing
+                Repeater {
+                    model: Pickers.visibleColors(root.colors, root.showAll, Theme.paletteColumns)
+                    Rectangle {
+                        readonly property string entry: modelData
+                        readonly property bool isColor: entry.charAt(0) === "#"
+                        objectName: "swatch" + index
+                        width: Theme.swatchSize
+                        height: Theme.swatchSize
+                        border.color: Theme.border
+                        border.width: 1
+                        color: isColor ? entry
+                             : (entry === "random" && root.showBlackOnRandom) ? "black" : "white"
+                        Text {
+                            anchors.centerIn: parent
+                            visible: entry === "+" || entry === "more"
+                            text: entry === "+" ? "+" : "\u2026"
+                            color: Theme.controlText
+                            font.pixelSize: Theme.titleFontSize
+                        }
+                        Image {
+                            anchors.fill: parent
+                            anchors.margins: 2
+                            visible: entry === "random" && !root.showBlackOnRandom
+                            source: visible ? "qrc:/icon/RndBtn.png" : ""
+                            fillMode: Image.PreserveAspectFit
+                        }
+                        Image {
+                            anchors.fill: parent
+                            anchors.margins: 6
+                            visible: entry === root.curColor
+                            source: visible ? "qrc:/icon/ok.png" : ""
+                            fillMode: Image.PreserveAspectFit
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: root.swatchClicked(entry) }
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            textureList.currentIndex = index
-                            root.choose("JBZ" + index)
+                }
+            }
+
+            Row {
+                visible: root.showTextures
+                height: Theme.textureHeight
+                spacing: Theme.smallSpacing
+                Image {
+                    objectName: "texturePrev"
+                    width: 24
+                    height: parent.height
+                    source: textureList.currentIndex <= 0 ? "qrc:/icon/MLN.png" : "qrc:/icon/ML.png"
+                    fillMode: Image.PreserveAspectFit
+                    MouseArea { anchors.fill: parent; onClicked: textureList.decrementCurrentIndex() }
+                }
+                ListView {
+                    id: textureList
+                    objectName: "textureList"
+                    Component.onCompleted: root.textureList = textureList
+                    width: swatchGrid.width - 48 - 2 * parent.spacing
+                    height: parent.height
+                    orientation: ListView.Horizontal
+                    clip: true
+                    spacing: Theme.smallSpacing
+                    model: root.textureCount
+                    highlightFollowsCurrentItem: true
+                    highlightMoveDuration: 100
+                    delegate: Image {
+                        objectName: "texture" + index
+                        width: Theme.textureWidth
+                        height: Theme.textureHeight
+                        source: "qrc:/background/XCZ/" + index + ".png"
+                        Image {
+                            anchors.centerIn: parent
+                            width: 20
+                            height: 20
+                            visible: root.curColor.charAt(0) !== "#" && Pickers.textureIndex(root.curColor) === index
+                            source: visible ? "qrc:/icon/ok.png" : ""
+                            fillMode: Image.PreserveAspectFit
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                textureList.currentIndex = index
+                                root.choose("JBZ" + index)
+                            }
                         }
                     }
                 }
-            }
-            Image {
-                objectName: "textureNext"
-                width: 24
-                height: parent.height
-                source: textureList.currentIndex >= root.textureCount - 1 ? "qrc:/icon/MRN.png" : "qrc:/icon/MR.png"
-                fillMode: Image.PreserveAspectFit
-                MouseArea { anchors.fill: parent; onClicked: textureList.incrementCurrentIndex() }
+                Image {
+                    objectName: "textureNext"
+                    width: 24
+                    height: parent.height
+                    source: textureList.currentIndex >= root.textureCount - 1 ? "qrc:/icon/MRN.png" : "qrc:/icon/MR.png"
+                    fillMode: Image.PreserveAspectFit
+                    MouseArea { anchors.fill: parent; onClicked: textureList.incrementCurrentIndex() }
+                }
             }
         }
     }

@@ -56,9 +56,18 @@ Popup {
         root.rowChosen(i)
     }
 
+    // the rows are made when the menu first opens: a window holds several menus and shows
+    // none at start
+    property bool made: false
+
     // the keys reach the menu while it is open
     focus: true
     onAboutToShow: {
+        if (!made) {
+            made = true
+            // the rows just made take their places now, not at the next frame
+            column.forceLayout()
+        }
         var widest = Theme.menuRowWidth
         for (var i = 0; i < rows.count; ++i) {
             var row = rows.itemAt(i)
@@ -110,7 +119,7 @@ Popup {
             id: column
             Repeater {
                 id: rows
-                model: root.model
+                model: root.made ? root.model : []
                 delegate: Item {
                     id: row
                     // a JavaScript list hands its rows over as modelData, a list model as roles

@@ -10,6 +10,12 @@ import "qrc:/"
 Popup {
     id: root
     objectName: "modelSelectorPopup"
+    // the content is made when the popup first opens: the window shows none of it at start
+    property bool made: false
+    onAboutToShow: made = true
+    // the combo boxes of the content that the selector's changes reach, set when it is made
+    property Item cbModel: null
+    property Item cbWork: null
     parent: Overlay.overlay
     x: 0
     y: 0
@@ -33,9 +39,9 @@ Popup {
         id: selector
         objectName: "modelSelector"
         localPath: ledManager.localSavedPath()
-        onSlModelsChanged: cbModel.currentIndex = 0
+        onSlModelsChanged: if (root.cbModel) root.cbModel.currentIndex = 0
         // choosing full colour makes the work mode entry 1 the current one
-        onControllerColorChanged: cbWork.currentIndex = controllerColor === 2 ? 1 : 0
+        onControllerColorChanged: if (root.cbWork) root.cbWork.currentIndex = controllerColor === 2 ? 1 : 0
     }
     // the selector itself, for the test harness and the screenshots
     property alias selector: selector
@@ -110,167 +116,175 @@ Popup {
         wrapMode: Text.Wrap
     }
 
-    contentItem: ColumnLayout {
-        spacing: Theme.spacing
-
-        RowLayout {
-            Layout.fillWidth: true
+    contentItem: Loader {
+        active: root.made
+        sourceComponent: ColumnLayout {
             spacing: Theme.spacing
-            ButtonItem {
-                objectName: "closeButton"
-                text: qsTr("Back")
-                onUserClicked: root.close()
-            }
-            Label {
+
+            RowLayout {
                 Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: qsTr("选型工具")
-                color: Theme.text
-                font.pixelSize: Theme.titleFontSize
-            }
-            ButtonItem {
-                objectName: "updateButton"
-                enabled: !root.busy
-                text: qsTr("更新")
-                onUserClicked: {
-                    root.busy = true
-                    ledManager.dlStartConnect(4)
+                spacing: Theme.spacing
+                ButtonItem {
+                    objectName: "closeButton"
+                    text: qsTr("Back")
+                    onUserClicked: root.close()
                 }
-            }
-            ButtonItem {
-                objectName: "selectButton"
-                enabled: !root.busy
-                text: qsTr("选型")
-                onUserClicked: root.select()
-            }
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: Theme.dialogMargin
-
-            GridLayout {
-                Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: 520
-                Layout.maximumWidth: 520
-                columns: 2
-                columnSpacing: Theme.spacing * 2
-                rowSpacing: Theme.spacing
-
-                Caption { text: qsTr("ColorType") }
-                ComboBox {
-                    objectName: "colourCombo"
+                Label {
                     Layout.fillWidth: true
-                    model: root.colourNames
-                    currentIndex: selector.controllerColor
-                    onActivated: selector.controllerColor = index
+                    horizontalAlignment: Text.AlignHCenter
+                    text: qsTr("选型工具")
+                    color: Theme.text
+                    font.pixelSize: Theme.titleFontSize
                 }
-
-                Caption { text: qsTr("Module") }
-                ComboBox {
-                    id: cbModel
-                    objectName: "moduleCombo"
-                    Layout.fillWidth: true
-                    model: selector.slModels
-                    onActivated: selector.setModel(index)
+                ButtonItem {
+                    objectName: "updateButton"
+                    enabled: !root.busy
+                    text: qsTr("更新")
+                    onUserClicked: {
+                        root.busy = true
+                        ledManager.dlStartConnect(4)
+                    }
                 }
-
-                Caption { text: qsTr("ModulesAcross") }
-                ComboBox {
-                    objectName: "acrossCombo"
-                    Layout.fillWidth: true
-                    model: root.acrossCounts
-                    currentIndex: selector.modelCountInRow
-                    onActivated: selector.modelCountInRow = index
+                ButtonItem {
+                    objectName: "selectButton"
+                    enabled: !root.busy
+                    text: qsTr("选型")
+                    onUserClicked: root.select()
                 }
-
-                Caption { text: qsTr("ModulesDown") }
-                ComboBox {
-                    objectName: "downCombo"
-                    Layout.fillWidth: true
-                    model: root.downCounts
-                    currentIndex: selector.modelCountInCol
-                    onActivated: selector.modelCountInCol = index
-                }
-
-                Caption { text: qsTr("CommType") }
-                ComboBox {
-                    objectName: "commCombo"
-                    Layout.fillWidth: true
-                    model: selector.slCommMode
-                    currentIndex: selector.commMode
-                    onActivated: selector.commMode = index
-                }
-
-                Caption { text: qsTr("WorkMode"); visible: cbWork.visible }
-                ComboBox {
-                    id: cbWork
-                    objectName: "workCombo"
-                    Layout.fillWidth: true
-                    visible: selector.controllerColor === 2
-                    model: selector.slWorkMode
-                    onActivated: selector.setWorkMode(index)
-                }
-
-                Caption { text: qsTr("ModuleData") }
-                Value { objectName: "modelDesc"; text: selector.modelDesc }
-                Caption { text: qsTr("ScreenWidth") }
-                Value { objectName: "widthDesc"; text: selector.widthDesc }
-                Caption { text: qsTr("ScreenHeight") }
-                Value { objectName: "heightDesc"; text: selector.heightDesc }
-                Caption { text: qsTr("ScreenTotal") }
-                Value { objectName: "areaDesc"; text: selector.areaDesc }
-                Caption { text: qsTr("ScanType") }
-                Value { objectName: "scanType"; text: selector.scanType }
-                Caption { text: qsTr("ScanNumber") }
-                Value { objectName: "scanNum"; text: selector.scanNum }
             }
 
-            // the result of "选型": the screen above the cards that can drive it
-            Rectangle {
+            RowLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.minimumWidth: 320
-                color: Theme.controlBackground
-                radius: Theme.controlFrameRadius
-                border.color: Theme.controlFrame
-                visible: root.resultShown
+                spacing: Theme.dialogMargin
 
-                ColumnLayout {
-                    anchors.fill: parent
-                    anchors.margins: Theme.innerMargin
-                    spacing: Theme.spacing
-                    Text {
-                        objectName: "screenInfo"
+                GridLayout {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: 520
+                    Layout.maximumWidth: 520
+                    columns: 2
+                    columnSpacing: Theme.spacing * 2
+                    rowSpacing: Theme.spacing
+
+                    Caption { text: qsTr("ColorType") }
+                    ComboBox {
+                        objectName: "colourCombo"
                         Layout.fillWidth: true
-                        text: root.resultInfo
-                        wrapMode: Text.Wrap
-                        font.pixelSize: Theme.fontSize
+                        model: root.colourNames
+                        currentIndex: selector.controllerColor
+                        onActivated: selector.controllerColor = index
                     }
-                    Text {
-                        objectName: "noMatch"
-                        visible: results.count === 0
-                        text: qsTr("无匹配的型号")
-                        color: Theme.danger
-                        font.pixelSize: Theme.fontSize
-                    }
-                    ListView {
-                        id: results
-                        objectName: "resultList"
+
+                    Caption { text: qsTr("Module") }
+                    ComboBox {
+                        id: cbModel
+                        Component.onCompleted: root.cbModel = cbModel
+                        objectName: "moduleCombo"
                         Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        clip: true
+                        model: selector.slModels
+                        onActivated: selector.setModel(index)
+                    }
+
+                    Caption { text: qsTr("ModulesAcross") }
+                    ComboBox {
+                        objectName: "acrossCombo"
+                        Layout.fillWidth: true
+                        model: root.acrossCounts
+                        currentIndex: selector.modelCountInRow
+                        onActivated: selector.modelCountInRow = index
+                    }
+
+                    Caption { text: qsTr("ModulesDown") }
+                    ComboBox {
+                        objectName: "downCombo"
+                        Layout.fillWidth: true
+                        model: root.downCounts
+                        currentIndex: selector.modelCountInCol
+                        onActivated: selector.modelCountInCol = index
+                    }
+
+                    Caption { text: qsTr("CommType") }
+                    ComboBox {
+                        objectName: "commCombo"
+                        Layout.fillWidth: true
+                        model: selector.slCommMode
+                        currentIndex: selector.commMode
+                        onActivated: selector.commMode = index
+                    }
+
+                    Caption { text: qsTr("WorkMode"); visible: cbWork.visible }
+                    ComboBox {
+                        id: cbWork
+                        objectName: "workCombo"
+                        Component.onCompleted: {
+                            root.cbWork = cbWork
+                            currentIndex = selector.controllerColor === 2 ? 1 : 0
+                        }
+                        Layout.fillWidth: true
+                        visible: selector.controllerColor === 2
+                        model: selector.slWorkMode
+                        onActivated: selector.setWorkMode(index)
+                    }
+
+                    Caption { text: qsTr("ModuleData") }
+                    Value { objectName: "modelDesc"; text: selector.modelDesc }
+                    Caption { text: qsTr("ScreenWidth") }
+                    Value { objectName: "widthDesc"; text: selector.widthDesc }
+                    Caption { text: qsTr("ScreenHeight") }
+                    Value { objectName: "heightDesc"; text: selector.heightDesc }
+                    Caption { text: qsTr("ScreenTotal") }
+                    Value { objectName: "areaDesc"; text: selector.areaDesc }
+                    Caption { text: qsTr("ScanType") }
+                    Value { objectName: "scanType"; text: selector.scanType }
+                    Caption { text: qsTr("ScanNumber") }
+                    Value { objectName: "scanNum"; text: selector.scanNum }
+                }
+
+                // the result of "选型": the screen above the cards that can drive it
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumWidth: 320
+                    color: Theme.controlBackground
+                    radius: Theme.controlFrameRadius
+                    border.color: Theme.controlFrame
+                    visible: root.resultShown
+
+                    ColumnLayout {
+                        anchors.fill: parent
+                        anchors.margins: Theme.innerMargin
                         spacing: Theme.spacing
-                        model: root.resultShown ? selector.slController : []
-                        ScrollBar.vertical: ScrollBar {}
-                        delegate: Text {
-                            objectName: "controllerEntry"
-                            width: results.width
-                            textFormat: Text.RichText
-                            text: modelData
+                        Text {
+                            objectName: "screenInfo"
+                            Layout.fillWidth: true
+                            text: root.resultInfo
                             wrapMode: Text.Wrap
                             font.pixelSize: Theme.fontSize
+                        }
+                        Text {
+                            objectName: "noMatch"
+                            visible: results.count === 0
+                            text: qsTr("无匹配的型号")
+                            color: Theme.danger
+                            font.pixelSize: Theme.fontSize
+                        }
+                        ListView {
+                            id: results
+                            objectName: "resultList"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            clip: true
+                            spacing: Theme.spacing
+                            model: root.resultShown ? selector.slController : []
+                            ScrollBar.vertical: ScrollBar {}
+                            delegate: Text {
+                                objectName: "controllerEntry"
+                                width: results.width
+                                textFormat: Text.RichText
+                                text: modelData
+                                wrapMode: Text.Wrap
+                                font.pixelSize: Theme.fontSize
+                            }
                         }
                     }
                 }

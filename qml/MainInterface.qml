@@ -706,6 +706,7 @@ ApplicationWindow {
         }
         function onImageSelected(path, l, t, w, h) {
             cropPopup.open()
+            var cropper = cropPopup.cropper
             cropper.imgPath = ""
             cropper.cLeft = l; cropper.cTop = t; cropper.cWidth = w; cropper.cHeight = h
             cropper.imgPath = path
@@ -960,27 +961,33 @@ ApplicationWindow {
     Popup {
         id: templatePopup
         objectName: "templatePopup"
+        // made when it first opens
+        property bool made: false
+        onAboutToShow: made = true
         anchors.centerIn: Overlay.overlay
         modal: true
         padding: Theme.dialogMargin
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
-        contentItem: Grid {
-            columns: 4
-            spacing: 10
-            Repeater {
-                model: 14
-                delegate: Rectangle {
-                    objectName: "template" + index
-                    width: 160; height: 90
-                    color: Theme.field
-                    border.color: tplArea.containsMouse ? Theme.accent : Theme.controlFrame
-                    Image {
-                        anchors.fill: parent
-                        anchors.margins: 4
-                        fillMode: Image.PreserveAspectFit
-                        source: "qrc:/layout/" + index + ".png"
+        contentItem: Loader {
+            active: templatePopup.made
+            sourceComponent: Grid {
+                columns: 4
+                spacing: 10
+                Repeater {
+                    model: 14
+                    delegate: Rectangle {
+                        objectName: "template" + index
+                        width: 160; height: 90
+                        color: Theme.field
+                        border.color: tplArea.containsMouse ? Theme.accent : Theme.controlFrame
+                        Image {
+                            anchors.fill: parent
+                            anchors.margins: 4
+                            fillMode: Image.PreserveAspectFit
+                            source: "qrc:/layout/" + index + ".png"
+                        }
+                        MouseArea { id: tplArea; anchors.fill: parent; hoverEnabled: true; onClicked: templateClicked(index) }
                     }
-                    MouseArea { id: tplArea; anchors.fill: parent; hoverEnabled: true; onClicked: templateClicked(index) }
                 }
             }
         }
@@ -990,180 +997,186 @@ ApplicationWindow {
     Drawer {
         id: drawer
         objectName: "drawer"
+        // the lists and buttons are made when it first opens
+        property bool made: false
+        onAboutToShow: made = true
         width: Math.min(420, mainWindow.width * 0.45)
         height: mainWindow.height
         edge: mainWindow.contentItem.LayoutMirroring.enabled ? Qt.RightEdge : Qt.LeftEdge
         background: Rectangle { color: Theme.panel }
 
-        Item {
+        // a button of the foot: its label is set smaller where the cell is too narrow
+        component FootButton: Button {
+            id: footButton
+            contentItem: InkCentredText {
+                text: footButton.text
+                font: footButton.font
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Theme.minimumFontSize
+                color: footButton.enabled ? Theme.text : Theme.textDisabled
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
+        Loader {
             anchors.fill: parent
-            Row {
-                id: screenRow
-                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
-                spacing: 6
-                ComboBox {
-                    id: screenCombo
-                    objectName: "screenCombo"
-                    width: parent.width - screenMenuButton.width - 6
-                    model: lmScreenList
-                    textRole: "screenName"
-                    currentIndex: ledManager.currentScreenIndex
-                    onActivated: ledManager.currentScreenIndex = index
+            active: drawer.made
+            sourceComponent: Item {
+                Row {
+                    id: screenRow
+                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
+                    spacing: 6
+                    ComboBox {
+                        id: screenCombo
+                        objectName: "screenCombo"
+                        width: parent.width - screenMenuButton.width - 6
+                        model: lmScreenList
+                        textRole: "screenName"
+                        currentIndex: ledManager.currentScreenIndex
+                        onActivated: ledManager.currentScreenIndex = index
+                    }
+                    Button {
+                        id: screenMenuButton
+                        objectName: "screenMenuButton"
+                        width: 40
+                        text: "…"
+                        onClicked: screenMenu.open()
+                    }
                 }
-                Button {
-                    id: screenMenuButton
-                    objectName: "screenMenuButton"
-                    width: 40
-                    text: "…"
-                    onClicked: screenMenu.open()
+                KAVMenu {
+                    id: screenMenu
+                    objectName: "screenMenu"
+                    y: screenRow.height + 8
+                    x: rtl ? 8 : drawer.width - width - 8
+                    model: [
+                        { cap: qsTr("setScreenProperties"), type: 0, show: true, enb: true },
+                        { cap: qsTr("ModifyScreenName"), type: 1, show: true, enb: true },
+                        { cap: qsTr("Delete"), type: 2, show: true, enb: true }
+                    ]
+                    onMenuClicked: {
+                        if (nType === 0) { drawer.close(); pushSetting() }
+                        else if (nType === 1) renamePopup.openWith(ledManager.allScreenName[ledManager.currentScreenIndex])
+                        else showQuestionWithPara(qsTr("DeleteScreen"), 18, String(ledManager.currentScreenIndex))
+                    }
                 }
-            }
-            KAVMenu {
-                id: screenMenu
-                objectName: "screenMenu"
-                y: screenRow.height + 8
-                x: rtl ? 8 : drawer.width - width - 8
-                model: [
-                    { cap: qsTr("setScreenProperties"), type: 0, show: true, enb: true },
-                    { cap: qsTr("ModifyScreenName"), type: 1, show: true, enb: true },
-                    { cap: qsTr("Delete"), type: 2, show: true, enb: true }
-                ]
-                onMenuClicked: {
-                    if (nType === 0) { drawer.close(); pushSetting() }
-                    else if (nType === 1) renamePopup.openWith(ledManager.allScreenName[ledManager.currentScreenIndex])
-                    else showQuestionWithPara(qsTr("DeleteScreen"), 18, String(ledManager.currentScreenIndex))
-                }
-            }
 
-            Flickable {
-                id: programFlick
-                anchors { left: parent.left; right: parent.right; top: screenRow.bottom; bottom: foot.top; margins: 8 }
-                clip: true
-                contentHeight: programList.height
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
-            Column {
-                id: programList
-                objectName: "programList"
-                width: programFlick.width
-                // the highlighted row is the current program, wherever it was chosen
-                readonly property int currentIndex: ledManager.programIndex
-            Repeater {
-                model: lmProgramList
-                delegate: Rectangle {
-                    id: programRow
-                    objectName: "programRow" + index
-                    width: programList.width
-                    height: 44
-                    color: programList.currentIndex === index ? Theme.selection : "transparent"
-                    CheckBox {
-                        id: chkBox
-                        objectName: "programCheck" + index
-                        anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-                        checked: model.chk
-                        onToggled: {
-                            ledManager.setProgramSelectedState(index, checked)
-                            lmProgramList.setProperty(index, "chk", checked)
+                Flickable {
+                    id: programFlick
+                    anchors { left: parent.left; right: parent.right; top: screenRow.bottom; bottom: foot.top; margins: 8 }
+                    clip: true
+                    contentHeight: programList.height
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                Column {
+                    id: programList
+                    objectName: "programList"
+                    width: programFlick.width
+                    // the highlighted row is the current program, wherever it was chosen
+                    readonly property int currentIndex: ledManager.programIndex
+                Repeater {
+                    model: lmProgramList
+                    delegate: Rectangle {
+                        id: programRow
+                        objectName: "programRow" + index
+                        width: programList.width
+                        height: 44
+                        color: programList.currentIndex === index ? Theme.selection : "transparent"
+                        CheckBox {
+                            id: chkBox
+                            objectName: "programCheck" + index
+                            anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                            checked: model.chk
+                            onToggled: {
+                                ledManager.setProgramSelectedState(index, checked)
+                                lmProgramList.setProperty(index, "chk", checked)
+                            }
+                        }
+                        Text {
+                            objectName: "programText" + index
+                            anchors { left: chkBox.right; right: rowMenuButton.left; verticalCenter: parent.verticalCenter }
+                            text: qsTr("Program") + index + ":" + model.content
+                            elide: Text.ElideRight
+                            color: Theme.text
+                            font.pixelSize: Theme.fontSize
+                        }
+                        MouseArea {
+                            anchors { left: chkBox.right; right: rowMenuButton.left; top: parent.top; bottom: parent.bottom }
+                            onClicked: {
+                                ledManager.setShowProgramIndex(index)
+                                if (ledManager.mainViewEdition === 2 && stack.currentItem && stack.currentItem.showProgramPage)
+                                    stack.currentItem.showProgramPage()
+                            }
+                        }
+                        Button {
+                            id: rowMenuButton
+                            objectName: "programMenuButton" + index
+                            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                            width: 40
+                            text: "…"
+                            onClicked: { programMenu.row = index; programMenu.open() }
                         }
                     }
-                    Text {
-                        objectName: "programText" + index
-                        anchors { left: chkBox.right; right: rowMenuButton.left; verticalCenter: parent.verticalCenter }
-                        text: qsTr("Program") + index + ":" + model.content
-                        elide: Text.ElideRight
-                        color: Theme.text
-                        font.pixelSize: Theme.fontSize
+                }
+                }
+                }
+                KAVMenu {
+                    id: programMenu
+                    objectName: "programMenu"
+                    property int row: 0
+                    x: rtl ? 8 : drawer.width - width - 8
+                    y: 80
+                    model: [
+                        { cap: qsTr("Copy"), type: 0, show: true, enb: true },
+                        { cap: qsTr("Paste"), type: 1, show: true, enb: ledManager.programCanPaste },
+                        { cap: qsTr("MoveUp"), type: 2, show: true, enb: true },
+                        { cap: qsTr("MenuDown"), type: 3, show: true, enb: true },
+                        { cap: qsTr("Delete"), type: 4, show: true, enb: true }
+                    ]
+                    onMenuClicked: {
+                        if (nType === 4) { ledManager.delProgram(row); return }
+                        ledManager.programEdit(nType, row)
+                        if (nType === 1 && row < lmProgramList.count)
+                            lmProgramList.setProperty(row, "content", ledManager.getProgramContent(row))
+                        else
+                            initProgramList()
                     }
-                    MouseArea {
-                        anchors { left: chkBox.right; right: rowMenuButton.left; top: parent.top; bottom: parent.bottom }
+                }
+
+                // two buttons a row: four in one row cut their labels in most languages
+                Grid {
+                    id: foot
+                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
+                    columns: 2
+                    spacing: 6
+                    readonly property real cell: (width - spacing) / 2
+                    FootButton { objectName: "footAdd"; width: foot.cell; text: qsTr("addProgram"); onClicked: addMenu.open() }
+                    FootButton { objectName: "footSave"; width: foot.cell; text: qsTr("saveProgram"); onClicked: savePopup.openFresh() }
+                    FootButton { objectName: "footOpen"; width: foot.cell; text: qsTr("openProgram"); onClicked: ledManager.getSavedFile() }
+                    FootButton {
+                        objectName: "footLast"
+                        width: foot.cell
+                        text: ledManager.mainViewEdition === 2 ? qsTr("setProgram") : qsTr("Back")
                         onClicked: {
-                            ledManager.setShowProgramIndex(index)
+                            drawer.close()
                             if (ledManager.mainViewEdition === 2 && stack.currentItem && stack.currentItem.showProgramPage)
                                 stack.currentItem.showProgramPage()
                         }
                     }
-                    Button {
-                        id: rowMenuButton
-                        objectName: "programMenuButton" + index
-                        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                        width: 40
-                        text: "…"
-                        onClicked: { programMenu.row = index; programMenu.open() }
+                }
+                KAVMenu {
+                    id: addMenu
+                    objectName: "addMenu"
+                    y: foot.y - height
+                    x: 8
+                    model: [
+                        { cap: qsTr("AddProgram"), type: 0, show: true, enb: true },
+                        { cap: directLink() ? qsTr("AddScreen") : qsTr("AddScreenGroup"), type: 1, show: true, enb: true }
+                    ]
+                    onMenuClicked: {
+                        if (nType === 0) ledManager.addProgram()
+                        else { ledManager.addScreen(); showMsg(qsTr("AddScreenSuccess")) }
                     }
-                }
-            }
-            }
-            }
-            KAVMenu {
-                id: programMenu
-                objectName: "programMenu"
-                property int row: 0
-                x: rtl ? 8 : drawer.width - width - 8
-                y: 80
-                model: [
-                    { cap: qsTr("Copy"), type: 0, show: true, enb: true },
-                    { cap: qsTr("Paste"), type: 1, show: true, enb: ledManager.programCanPaste },
-                    { cap: qsTr("MoveUp"), type: 2, show: true, enb: true },
-                    { cap: qsTr("MenuDown"), type: 3, show: true, enb: true },
-                    { cap: qsTr("Delete"), type: 4, show: true, enb: true }
-                ]
-                onMenuClicked: {
-                    if (nType === 4) { ledManager.delProgram(row); return }
-                    ledManager.programEdit(nType, row)
-                    if (nType === 1 && row < lmProgramList.count)
-                        lmProgramList.setProperty(row, "content", ledManager.getProgramContent(row))
-                    else
-                        initProgramList()
-                }
-            }
-
-            // a button of the foot: its label is set smaller where the cell is too narrow
-            component FootButton: Button {
-                id: footButton
-                contentItem: InkCentredText {
-                    text: footButton.text
-                    font: footButton.font
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Theme.minimumFontSize
-                    color: footButton.enabled ? Theme.text : Theme.textDisabled
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                }
-            }
-            // two buttons a row: four in one row cut their labels in most languages
-            Grid {
-                id: foot
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
-                columns: 2
-                spacing: 6
-                readonly property real cell: (width - spacing) / 2
-                FootButton { objectName: "footAdd"; width: foot.cell; text: qsTr("addProgram"); onClicked: addMenu.open() }
-                FootButton { objectName: "footSave"; width: foot.cell; text: qsTr("saveProgram"); onClicked: savePopup.openFresh() }
-                FootButton { objectName: "footOpen"; width: foot.cell; text: qsTr("openProgram"); onClicked: ledManager.getSavedFile() }
-                FootButton {
-                    objectName: "footLast"
-                    width: foot.cell
-                    text: ledManager.mainViewEdition === 2 ? qsTr("setProgram") : qsTr("Back")
-                    onClicked: {
-                        drawer.close()
-                        if (ledManager.mainViewEdition === 2 && stack.currentItem && stack.currentItem.showProgramPage)
-                            stack.currentItem.showProgramPage()
-                    }
-                }
-            }
-            KAVMenu {
-                id: addMenu
-                objectName: "addMenu"
-                y: foot.y - height
-                x: 8
-                model: [
-                    { cap: qsTr("AddProgram"), type: 0, show: true, enb: true },
-                    { cap: directLink() ? qsTr("AddScreen") : qsTr("AddScreenGroup"), type: 1, show: true, enb: true }
-                ]
-                onMenuClicked: {
-                    if (nType === 0) ledManager.addProgram()
-                    else { ledManager.addScreen(); showMsg(qsTr("AddScreenSuccess")) }
                 }
             }
         }
@@ -1396,16 +1409,25 @@ ApplicationWindow {
     Popup {
         id: cropPopup
         objectName: "cropPopup"
+        // made when it first opens
+        property bool made: false
+        onAboutToShow: made = true
+        // the cropper of the content, set when it is made
+        property Item cropper: null
         x: 0; y: 0
         width: mainWindow.width
         height: mainWindow.height
         modal: true
         padding: 0
         closePolicy: Popup.NoAutoClose
-        contentItem: KAVImageIntercept {
-            id: cropper
-            objectName: "cropper"
-            onOk: { cropPopup.close(); ledManager.imageIntercepted(para) }
+        contentItem: Loader {
+            active: cropPopup.made
+            sourceComponent: KAVImageIntercept {
+                id: cropper
+                objectName: "cropper"
+                Component.onCompleted: cropPopup.cropper = cropper
+                onOk: { cropPopup.close(); ledManager.imageIntercepted(para) }
+            }
         }
     }
 
@@ -1418,6 +1440,9 @@ ApplicationWindow {
     Popup {
         id: legalPopup
         objectName: "legalPopup"
+        // made when it first opens
+        property bool made: false
+        onAboutToShow: made = true
         property string caption: ""
         property string text: ""
         function show(title, text, closeOutside) {
@@ -1431,37 +1456,40 @@ ApplicationWindow {
         width: mainWindow.width * 0.7
         height: mainWindow.height * 0.7
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
-        contentItem: Item {
-            Text {
-                id: legalTitle
-                objectName: "legalTitle"
-                anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
-                text: legalPopup.caption
-                color: Theme.controlText
-                font.pixelSize: 24
-            }
-            Flickable {
-                anchors { left: parent.left; right: parent.right; top: legalTitle.bottom; bottom: legalClose.top; margins: 8 }
-                contentHeight: legalText.height
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+        contentItem: Loader {
+            active: legalPopup.made
+            sourceComponent: Item {
                 Text {
-                    id: legalText
-                    objectName: "legalText"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: legalPopup.text
+                    id: legalTitle
+                    objectName: "legalTitle"
+                    anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
+                    text: legalPopup.caption
                     color: Theme.controlText
-                    font.pixelSize: Theme.fontSize
+                    font.pixelSize: 24
                 }
-            }
-            Button {
-                id: legalClose
-                objectName: "legalClose"
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                text: qsTr("Close")
-                onClicked: legalPopup.close()
+                Flickable {
+                    anchors { left: parent.left; right: parent.right; top: legalTitle.bottom; bottom: legalClose.top; margins: 8 }
+                    contentHeight: legalText.height
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    Text {
+                        id: legalText
+                        objectName: "legalText"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: legalPopup.text
+                        color: Theme.controlText
+                        font.pixelSize: Theme.fontSize
+                    }
+                }
+                Button {
+                    id: legalClose
+                    objectName: "legalClose"
+                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                    text: qsTr("Close")
+                    onClicked: legalPopup.close()
+                }
             }
         }
     }
@@ -1470,53 +1498,59 @@ ApplicationWindow {
     Popup {
         id: welcomePopup
         objectName: "welcomePopup"
+        // made when it first opens
+        property bool made: false
+        onAboutToShow: made = true
         modal: true
         closePolicy: Popup.NoAutoClose
         anchors.centerIn: Overlay.overlay
         width: mainWindow.width * 0.7
         height: mainWindow.height * 0.7
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
-        contentItem: Item {
-            Text {
-                id: welcomeTitle
-                anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
-                text: qsTr("Welcome")
-                color: Theme.controlText
-                font.pixelSize: 24
-            }
-            Flickable {
-                anchors { left: parent.left; right: parent.right; top: welcomeTitle.bottom; bottom: welcomeButtons.top; margins: 8 }
-                contentHeight: welcomeText.height
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
+        contentItem: Loader {
+            active: welcomePopup.made
+            sourceComponent: Item {
                 Text {
-                    id: welcomeText
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: Legal.agreement + "\n\n" + Legal.privacy
+                    id: welcomeTitle
+                    anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
+                    text: qsTr("Welcome")
                     color: Theme.controlText
-                    font.pixelSize: Theme.fontSize
+                    font.pixelSize: 24
                 }
-            }
-            Row {
-                id: welcomeButtons
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                spacing: 8
-                Button {
-                    objectName: "welcomeOutOfUse"
-                    width: (parent.width - 8) / 2
-                    text: qsTr("OutOfUse")
-                    onClicked: {
-                        welcomePopup.close()
-                        if (ledManager.communicationMode === 1) ledManager.stopTcpServer()
-                        ledManager.exitApplication()
+                Flickable {
+                    anchors { left: parent.left; right: parent.right; top: welcomeTitle.bottom; bottom: welcomeButtons.top; margins: 8 }
+                    contentHeight: welcomeText.height
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    Text {
+                        id: welcomeText
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: Legal.agreement + "\n\n" + Legal.privacy
+                        color: Theme.controlText
+                        font.pixelSize: Theme.fontSize
                     }
                 }
-                Button {
-                    objectName: "welcomeAgree"
-                    width: (parent.width - 8) / 2
-                    text: qsTr("Agree")
-                    onClicked: { ledManager.agreeStatement(); welcomePopup.close() }
+                Row {
+                    id: welcomeButtons
+                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                    spacing: 8
+                    Button {
+                        objectName: "welcomeOutOfUse"
+                        width: (parent.width - 8) / 2
+                        text: qsTr("OutOfUse")
+                        onClicked: {
+                            welcomePopup.close()
+                            if (ledManager.communicationMode === 1) ledManager.stopTcpServer()
+                            ledManager.exitApplication()
+                        }
+                    }
+                    Button {
+                        objectName: "welcomeAgree"
+                        width: (parent.width - 8) / 2
+                        text: qsTr("Agree")
+                        onClicked: { ledManager.agreeStatement(); welcomePopup.close() }
+                    }
                 }
             }
         }

@@ -9,6 +9,9 @@ import "qrc:/Editor.js" as Editor
 Popup {
     id: root
     objectName: "imagesSelector"
+    // the content is made when the popup first opens: the window shows none of it at start
+    property bool made: false
+    onAboutToShow: made = true
     property var refs: []             // "category-index-0" per chosen image
     property var categories: pictureCategories()
     property string category: categories.length > 0 ? categories[0] : ""
@@ -83,57 +86,60 @@ Popup {
         }
     }
 
-    Column {
+    Loader {
         anchors.fill: parent
-        spacing: Theme.spacing
-        PropertyItem {
-            objectName: "selectorCategory"
-            width: parent.width
-            text: qsTr("ImageCategory") + ":"
-            model: {
-                var all = ledManager.resourceTypesReal()
-                var shown = ledManager.resourceTypes
-                return root.categories.map(function(t) { var i = all.indexOf(t); return i >= 0 && i < shown.length ? shown[i] : t })
-            }
-            currentIndex: Math.max(0, root.categories.indexOf(root.category))
-            onSelected: {
-                root.category = root.categories[selectedIndex]
-                currentIndex = Qt.binding(function() { return Math.max(0, root.categories.indexOf(root.category)) })
-            }
-        }
-        ResourceImageGrid {
-            id: grid
-            objectName: "selectorGrid"
-            width: parent.width
-            height: parent.height - 3 * Theme.inputHeight - 2 * Theme.spacing
-            category: root.category
-            chosen: root.chosenIn(root.category, root.refs)
-            onToggled: root.toggle(index)
-            onAddClicked: ledManager.openFileDialog(100 + ledManager.backgroundTypeIndex(root.category))
-            onRemoveClicked: {
-                question.reset()
-                question.msg = qsTr("RemoveImageQuestion")
-                question.para = root.category + "-" + index
-                question.msgType = 25
-                question.showNo = true
-                question.open()
-            }
-        }
-        Row {
+        active: root.made
+        sourceComponent: Column {
             spacing: Theme.spacing
-            ButtonItem {
-                objectName: "selectorOk"
-                text: qsTr("OK")
-                enabled: root.refs.length > 0
-                onUserClicked: {
-                    root.close()
-                    ledManager.setResSelected(2, root.refs.join(ledManager.systemSeparator()))
+            PropertyItem {
+                objectName: "selectorCategory"
+                width: parent.width
+                text: qsTr("ImageCategory") + ":"
+                model: {
+                    var all = ledManager.resourceTypesReal()
+                    var shown = ledManager.resourceTypes
+                    return root.categories.map(function(t) { var i = all.indexOf(t); return i >= 0 && i < shown.length ? shown[i] : t })
+                }
+                currentIndex: Math.max(0, root.categories.indexOf(root.category))
+                onSelected: {
+                    root.category = root.categories[selectedIndex]
+                    currentIndex = Qt.binding(function() { return Math.max(0, root.categories.indexOf(root.category)) })
                 }
             }
-            ButtonItem {
-                objectName: "selectorCancel"
-                text: qsTr("Cancel")
-                onUserClicked: root.close()
+            ResourceImageGrid {
+                id: grid
+                objectName: "selectorGrid"
+                width: parent.width
+                height: parent.height - 3 * Theme.inputHeight - 2 * Theme.spacing
+                category: root.category
+                chosen: root.chosenIn(root.category, root.refs)
+                onToggled: root.toggle(index)
+                onAddClicked: ledManager.openFileDialog(100 + ledManager.backgroundTypeIndex(root.category))
+                onRemoveClicked: {
+                    question.reset()
+                    question.msg = qsTr("RemoveImageQuestion")
+                    question.para = root.category + "-" + index
+                    question.msgType = 25
+                    question.showNo = true
+                    question.open()
+                }
+            }
+            Row {
+                spacing: Theme.spacing
+                ButtonItem {
+                    objectName: "selectorOk"
+                    text: qsTr("OK")
+                    enabled: root.refs.length > 0
+                    onUserClicked: {
+                        root.close()
+                        ledManager.setResSelected(2, root.refs.join(ledManager.systemSeparator()))
+                    }
+                }
+                ButtonItem {
+                    objectName: "selectorCancel"
+                    text: qsTr("Cancel")
+                    onUserClicked: root.close()
+                }
             }
         }
     }

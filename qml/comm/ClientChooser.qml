@@ -8,6 +8,9 @@ import "Controllers.js" as Ctl
 // passwords, and the operation the list was opened for (0 sends, others are commands).
 Popup {
     id: root
+    // the content is made when the popup first opens: the window shows none of it at start
+    property bool made: false
+    onAboutToShow: made = true
     // rows {num, name, ip, mac, card, ver, para, ol, cardPwd, savedPwd, chk, status, screen, payment}
     property ListModel clients: ListModel {}
     property int operation: 0
@@ -294,213 +297,216 @@ Popup {
         onTaken: root.passwordTaken(nums, pwd)
     }
 
-    contentItem: Item {
-        // right-to-left languages mirror the list as they do the window
-        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-        LayoutMirroring.childrenInherit: true
-        Text {
-            id: title
-            objectName: "clientTitle"
-            anchors { left: parent.left; right: parent.right; top: parent.top }
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignLeft
-            text: (root.operation === 0 ? qsTr("SelectControllerToSend")
-                   : root.operation > 0 ? qsTr("SelectController") : qsTr("ControllerList"))
-                  + "    " + ledManager.btnFindCaption
-            color: Theme.controlText
-            font.pixelSize: Theme.titleFontSize
-        }
-        Row {
-            id: head
-            anchors { left: parent.left; top: title.bottom; topMargin: 8 }
-            spacing: 8
-            Button {
-                id: searchButton
-                objectName: "clientSearch"
-                visible: root.mode === 1 && !root.staticList
-                enabled: !root.searching
-                text: root.searching ? qsTr("Searching") : qsTr("Search")
-                onClicked: root.search()
+    contentItem: Loader {
+        active: root.made
+        sourceComponent: Item {
+            // right-to-left languages mirror the list as they do the window
+            LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+            LayoutMirroring.childrenInherit: true
+            Text {
+                id: title
+                objectName: "clientTitle"
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+                text: (root.operation === 0 ? qsTr("SelectControllerToSend")
+                       : root.operation > 0 ? qsTr("SelectController") : qsTr("ControllerList"))
+                      + "    " + ledManager.btnFindCaption
+                color: Theme.controlText
+                font.pixelSize: Theme.titleFontSize
             }
-            Button {
-                id: addButton
-                objectName: "clientAdd"
-                visible: root.staticList
-                text: qsTr("AddController")
-                onClicked: {
-                    var listed = []
-                    for (var i = 0; i < root.clients.count; ++i) listed.push(root.clients.get(i).num)
-                    addPopup.openFresh(listed)
+            Row {
+                id: head
+                anchors { left: parent.left; top: title.bottom; topMargin: 8 }
+                spacing: 8
+                Button {
+                    id: searchButton
+                    objectName: "clientSearch"
+                    visible: root.mode === 1 && !root.staticList
+                    enabled: !root.searching
+                    text: root.searching ? qsTr("Searching") : qsTr("Search")
+                    onClicked: root.search()
+                }
+                Button {
+                    id: addButton
+                    objectName: "clientAdd"
+                    visible: root.staticList
+                    text: qsTr("AddController")
+                    onClicked: {
+                        var listed = []
+                        for (var i = 0; i < root.clients.count; ++i) listed.push(root.clients.get(i).num)
+                        addPopup.openFresh(listed)
+                    }
+                }
+                Button {
+                    id: pwdButton
+                    objectName: "clientInputPwd"
+                    visible: root.mode === 1
+                    text: qsTr("Please input a password")
+                    onClicked: networkPwd.openFor("")
+                }
+                Button {
+                    objectName: "clientCloudRefresh"
+                    visible: root.cloud
+                    text: qsTr("Refresh")
+                    onClicked: root.cloudRefresh()
+                }
+                Button {
+                    objectName: "clientCloudAdd"
+                    visible: root.cloud
+                    text: qsTr("AddController")
+                    onClicked: root.cloudAdd()
+                }
+                Button {
+                    objectName: "clientCloudLogout"
+                    visible: root.cloud
+                    text: qsTr("LogOut")
+                    onClicked: root.cloudLogOut()
+                }
+                Switch {
+                    id: groupSwitch
+                    objectName: "clientByGroup"
+                    text: qsTr("ShowByGroup")
+                    checked: ledManager.showClientByGroup
+                    onToggled: ledManager.setShowClientByGroup(checked)
                 }
             }
-            Button {
-                id: pwdButton
-                objectName: "clientInputPwd"
-                visible: root.mode === 1
-                text: qsTr("Please input a password")
-                onClicked: networkPwd.openFor("")
-            }
-            Button {
-                objectName: "clientCloudRefresh"
-                visible: root.cloud
-                text: qsTr("Refresh")
-                onClicked: root.cloudRefresh()
-            }
-            Button {
-                objectName: "clientCloudAdd"
-                visible: root.cloud
-                text: qsTr("AddController")
-                onClicked: root.cloudAdd()
-            }
-            Button {
-                objectName: "clientCloudLogout"
-                visible: root.cloud
-                text: qsTr("LogOut")
-                onClicked: root.cloudLogOut()
-            }
-            Switch {
-                id: groupSwitch
-                objectName: "clientByGroup"
-                text: qsTr("ShowByGroup")
-                checked: ledManager.showClientByGroup
-                onToggled: ledManager.setShowClientByGroup(checked)
-            }
-        }
 
-        ListView {
-            id: list
-            objectName: "clientList"
-            anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: foot.top; topMargin: 8; bottomMargin: 8 }
-            clip: true
-            model: root.clients
-            section.property: ledManager.showClientByGroup ? "screen" : ""
-            section.delegate: Text {
-                width: list.width
-                text: root.groupName(Number(section))
-                color: Theme.accent
-                font.pixelSize: Theme.fontSize
-                font.bold: true
-            }
-            ScrollBar.vertical: ScrollBar {}
-            delegate: Rectangle {
-                id: row
-                objectName: "clientRow" + index
-                width: list.width
-                height: 56
-                color: index % 2 ? "#f2f5f8" : "transparent"
-                readonly property string link: Ctl.passwordLink(root.mode, model.cardPwd, model.savedPwd)
-                readonly property int screenIndex: model.screen
-                CheckBox {
-                    id: tick
-                    objectName: "clientCheck" + index
-                    anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-                    checked: model.chk
-                    onToggled: root.clients.setProperty(index, "chk", checked)
+            ListView {
+                id: list
+                objectName: "clientList"
+                anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: foot.top; topMargin: 8; bottomMargin: 8 }
+                clip: true
+                model: root.clients
+                section.property: ledManager.showClientByGroup ? "screen" : ""
+                section.delegate: Text {
+                    width: list.width
+                    text: root.groupName(Number(section))
+                    color: Theme.accent
+                    font.pixelSize: Theme.fontSize
+                    font.bold: true
                 }
-                Rectangle {
-                    id: dot
-                    objectName: "clientOnline" + index
-                    anchors { left: tick.right; verticalCenter: parent.verticalCenter }
-                    width: 12; height: 12; radius: 6
-                    // on line blue, off line grey
-                    color: model.ol > 0 ? "#2f8cff" : "#a0a4aa"
-                }
-                Column {
-                    anchors { left: dot.right; leftMargin: 8; right: tools.left; verticalCenter: parent.verticalCenter }
-                    Text {
-                        objectName: "clientText" + index
-                        width: parent.width
-                        // the reading side of the row (right in a right-to-left language)
-                        horizontalAlignment: Text.AlignLeft
-                        elide: Text.ElideRight
-                        // a cloud device's registered number is its number again
-                        text: model.num + (model.name !== model.num ? "  " + model.name : "") + "  " + model.ip
-                              + (model.card !== "" ? "  " + model.card + " " + model.ver : "")
-                              + (model.para !== "" ? "  " + model.para : "")
-                        color: model.ol > 0 ? Theme.controlText : "#8a8f96"
-                        font.pixelSize: Theme.fontSize
+                ScrollBar.vertical: ScrollBar {}
+                delegate: Rectangle {
+                    id: row
+                    objectName: "clientRow" + index
+                    width: list.width
+                    height: 56
+                    color: index % 2 ? "#f2f5f8" : "transparent"
+                    readonly property string link: Ctl.passwordLink(root.mode, model.cardPwd, model.savedPwd)
+                    readonly property int screenIndex: model.screen
+                    CheckBox {
+                        id: tick
+                        objectName: "clientCheck" + index
+                        anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                        checked: model.chk
+                        onToggled: root.clients.setProperty(index, "chk", checked)
+                    }
+                    Rectangle {
+                        id: dot
+                        objectName: "clientOnline" + index
+                        anchors { left: tick.right; verticalCenter: parent.verticalCenter }
+                        width: 12; height: 12; radius: 6
+                        // on line blue, off line grey
+                        color: model.ol > 0 ? "#2f8cff" : "#a0a4aa"
+                    }
+                    Column {
+                        anchors { left: dot.right; leftMargin: 8; right: tools.left; verticalCenter: parent.verticalCenter }
+                        Text {
+                            objectName: "clientText" + index
+                            width: parent.width
+                            // the reading side of the row (right in a right-to-left language)
+                            horizontalAlignment: Text.AlignLeft
+                            elide: Text.ElideRight
+                            // a cloud device's registered number is its number again
+                            text: model.num + (model.name !== model.num ? "  " + model.name : "") + "  " + model.ip
+                                  + (model.card !== "" ? "  " + model.card + " " + model.ver : "")
+                                  + (model.para !== "" ? "  " + model.para : "")
+                            color: model.ol > 0 ? Theme.controlText : "#8a8f96"
+                            font.pixelSize: Theme.fontSize
+                        }
+                        Row {
+                            width: parent.width
+                            spacing: 12
+                            Text {
+                                objectName: "clientStatus" + index
+                                text: model.status
+                                color: Theme.textDim
+                                font.pixelSize: Theme.smallFontSize
+                            }
+                            Text {
+                                objectName: "clientPayment" + index
+                                visible: model.payment === true
+                                text: qsTr("paymentRequired")
+                                color: Theme.danger
+                                font.pixelSize: Theme.smallFontSize
+                                font.bold: true
+                            }
+                            Text {
+                                objectName: "clientPwdLink" + index
+                                visible: row.link !== ""
+                                text: row.link === "set" ? qsTr("Please set the password")
+                                      : row.link === "input" ? qsTr("Please input a password") : qsTr("Password error")
+                                color: Theme.danger
+                                font.pixelSize: Theme.smallFontSize
+                                font.underline: true
+                                MouseArea { anchors.fill: parent; onClicked: root.passwordLinkClicked(index) }
+                            }
+                        }
                     }
                     Row {
-                        width: parent.width
-                        spacing: 12
-                        Text {
-                            objectName: "clientStatus" + index
-                            text: model.status
-                            color: Theme.textDim
-                            font.pixelSize: Theme.smallFontSize
+                        id: tools
+                        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                        spacing: 4
+                        ComboBox {
+                            objectName: "clientScreen" + index
+                            // the group a device is sent from; in cloud mode the account's filing
+                            visible: (root.operation === 0 || root.cloud) && ledManager.allScreenName.length > 1
+                            width: visible ? 120 : 0
+                            model: ledManager.allScreenName
+                            currentIndex: row.screenIndex
+                            onActivated: root.setGroup(row.rowIndex(), index)
                         }
-                        Text {
-                            objectName: "clientPayment" + index
-                            visible: model.payment === true
-                            text: qsTr("paymentRequired")
-                            color: Theme.danger
-                            font.pixelSize: Theme.smallFontSize
-                            font.bold: true
+                        Button {
+                            objectName: "clientReset" + index
+                            visible: root.mode === 1
+                            enabled: model.ol > 0 && model.status !== qsTr("generateDataing")
+                            text: qsTr("Reset password")
+                            onClicked: root.resetPassword(model.num)
                         }
-                        Text {
-                            objectName: "clientPwdLink" + index
-                            visible: row.link !== ""
-                            text: row.link === "set" ? qsTr("Please set the password")
-                                  : row.link === "input" ? qsTr("Please input a password") : qsTr("Password error")
-                            color: Theme.danger
-                            font.pixelSize: Theme.smallFontSize
-                            font.underline: true
-                            MouseArea { anchors.fill: parent; onClicked: root.passwordLinkClicked(index) }
+                        Button {
+                            objectName: "clientShowPwd" + index
+                            visible: root.mode === 1
+                            enabled: !ledManager.networkNeedSecondaryValidation
+                            text: qsTr("Show password")
+                            onClicked: root.showPassword(model.num)
+                        }
+                        Button {
+                            objectName: "clientDelete" + index
+                            visible: root.staticList || root.mode === 3
+                            text: qsTranslate("MainInterface", "Delete")
+                            onClicked: root.confirmDelete(model.num)
                         }
                     }
+                    function rowIndex() { return index }
                 }
-                Row {
-                    id: tools
-                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                    spacing: 4
-                    ComboBox {
-                        objectName: "clientScreen" + index
-                        // the group a device is sent from; in cloud mode the account's filing
-                        visible: (root.operation === 0 || root.cloud) && ledManager.allScreenName.length > 1
-                        width: visible ? 120 : 0
-                        model: ledManager.allScreenName
-                        currentIndex: row.screenIndex
-                        onActivated: root.setGroup(row.rowIndex(), index)
-                    }
-                    Button {
-                        objectName: "clientReset" + index
-                        visible: root.mode === 1
-                        enabled: model.ol > 0 && model.status !== qsTr("generateDataing")
-                        text: qsTr("Reset password")
-                        onClicked: root.resetPassword(model.num)
-                    }
-                    Button {
-                        objectName: "clientShowPwd" + index
-                        visible: root.mode === 1
-                        enabled: !ledManager.networkNeedSecondaryValidation
-                        text: qsTr("Show password")
-                        onClicked: root.showPassword(model.num)
-                    }
-                    Button {
-                        objectName: "clientDelete" + index
-                        visible: root.staticList || root.mode === 3
-                        text: qsTranslate("MainInterface", "Delete")
-                        onClicked: root.confirmDelete(model.num)
-                    }
-                }
-                function rowIndex() { return index }
             }
-        }
 
-        Row {
-            id: foot
-            anchors { right: parent.right; bottom: parent.bottom }
-            spacing: 8
-            Button {
-                objectName: "clientOk"
-                visible: root.operation >= 0
-                text: root.operation === 0 ? qsTr("Send") : qsTranslate("MainInterface", "OK")
-                onClicked: root.accept()
-            }
-            Button {
-                objectName: "clientCancel"
-                text: qsTranslate("MainInterface", "Cancel")
-                onClicked: root.finish()
+            Row {
+                id: foot
+                anchors { right: parent.right; bottom: parent.bottom }
+                spacing: 8
+                Button {
+                    objectName: "clientOk"
+                    visible: root.operation >= 0
+                    text: root.operation === 0 ? qsTr("Send") : qsTranslate("MainInterface", "OK")
+                    onClicked: root.accept()
+                }
+                Button {
+                    objectName: "clientCancel"
+                    text: qsTranslate("MainInterface", "Cancel")
+                    onClicked: root.finish()
+                }
             }
         }
     }

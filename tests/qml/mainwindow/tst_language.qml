@@ -38,6 +38,10 @@ Item {
                 root.win = Qt.createComponent("qrc:/MainInterface.qml").createObject(null)
                 ledManager.languageIndex = 2
             } else if (step === 1) {
+                // the system menu, opened once before the switch, made its rows in this language
+                var opened = test.findChild(root.win.contentItem.parent, "systemMenu")
+                opened.open()
+                opened.close()
                 root.choose(1)
             } else if (step === 2) {
                 root.germanIndex = ledManager.languageIndex

@@ -69,7 +69,9 @@ SorvaneTestCase {
     // first opens; what a caller sets before opening (a cleared name) is there once it shows.
     function test_0_popups_made_when_first_opened() {
         var inner = ["saveName", "savePopupOk", "renameField", "dealerCode", "levelPopupCombo",
-                     "cloudUser", "accountPhone", "language0"]
+                     "cloudUser", "accountPhone", "language0", "template0", "legalText", "cropper",
+                     "screenCombo", "footAdd", "backgroundGrid", "workCombo", "pickerClose",
+                     "welcomeAgree"]
         for (var n of inner)
             compare(findChild(overlay(), n), null, n + " made before its popup opened")
         var save = child("savePopup")
