@@ -18,6 +18,11 @@ Item {
     readonly property bool edition2: ledManager.mainViewEdition === 2
     readonly property int rectType: ledManager.rectType
 
+    // The program panel is made the first time it shows; the page opens on the area panel.
+    property bool programPanelMade: false
+    // true for a moment while updateUI builds the panels again
+    property bool rebuilding: false
+
     // what the split popup shows
     property int imgCount: 0
     property string splitPara: ""
@@ -135,10 +140,8 @@ Item {
     function updateUI() {
         if (!edition2)
             return
-        programPanel.active = false
-        areaPanel.active = false
-        programPanel.active = true
-        areaPanel.active = true
+        rebuilding = true
+        rebuilding = false
     }
 
     // texture list: the catalogue's textures, then the add entry
@@ -427,6 +430,7 @@ Item {
             // the holder has no look of its own: Tab goes straight to the controls of its page
             activeFocusOnTab: false
             currentIndex: 1
+            onCurrentIndexChanged: if (currentIndex === 0) root.programPanelMade = true
             clip: true
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -436,17 +440,23 @@ Item {
                 objectName: "programPage"
                 // a page out of sight takes no keyboard focus
                 visible: SwipeView.isCurrentItem
-                active: root.edition2
-                sourceComponent: ProgramProperty {
-                    objectName: "programProperty"
-                    screenHeight: root.height
-                    onExchangeProgram: root.showProgramPage()
+                active: root.edition2 && root.programPanelMade && !root.rebuilding
+                // by its address: the panel's own types load with it, not with the page
+                source: "qrc:/ProgramProperty.qml"
+                onLoaded: {
+                    item.objectName = "programProperty"
+                    item.screenHeight = Qt.binding(function() { return root.height })
+                }
+                Connections {
+                    target: programPanel.item
+                    function onExchangeProgram() { root.showProgramPage() }
                 }
             }
             Loader {
                 id: areaPanel
                 objectName: "areaPage"
                 visible: SwipeView.isCurrentItem
+                active: !root.rebuilding
                 sourceComponent: areaComponent
             }
         }
@@ -498,16 +508,19 @@ Item {
                     }
                 }
 
-                PropertyItem {
-                    objectName: "timeZone"
+                Loader {
                     visible: root.edition2 && (root.rectType === 2 || root.rectType === 3)
+                    active: visible || item !== null
                     width: parent.width
-                    text: qsTr("TimeZone") + ":"
-                    model: ledManager.infoTimeZone
-                    currentIndex: ledManager.infoTimeDifference
-                    onSelected: {
-                        ledManager.infoTimeDifference = selectedIndex
-                        currentIndex = Qt.binding(function() { return ledManager.infoTimeDifference })
+                    sourceComponent: PropertyItem {
+                        objectName: "timeZone"
+                        text: qsTr("TimeZone") + ":"
+                        model: ledManager.infoTimeZone
+                        currentIndex: ledManager.infoTimeDifference
+                        onSelected: {
+                            ledManager.infoTimeDifference = selectedIndex
+                            currentIndex = Qt.binding(function() { return ledManager.infoTimeDifference })
+                        }
                     }
                 }
 
@@ -525,95 +538,110 @@ Item {
                     }
                 }
 
-                Column {
+                Loader {
                     objectName: "textureRow"
                     visible: ledManager.colorType === 1 && root.rectType !== 1 && root.rectType !== 4
+                    active: visible || item !== null
                     width: parent.width
-                    spacing: 4
-                    Row {
-                        spacing: Theme.spacing
-                        height: Theme.propertyRowHeight
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: qsTr("XCZBJ:")
-                            color: Theme.controlText
-                            font.pixelSize: Theme.inputFontSize
-                        }
-                        KAVSwitch {
-                            objectName: "xczSwitch"
-                            anchors.verticalCenter: parent.verticalCenter
-                            checked: root.xczOn
-                            // the operator's toggle ends the binding; the page's state holds again after it
-                            onToggled: {
-                                root.setTexture(checked)
-                                checked = Qt.binding(function() { return root.xczOn })
-                            }
-                        }
-                    }
-                    ListView {
-                        objectName: "xczList"
-                        width: parent.width
-                        height: 52
-                        orientation: ListView.Horizontal
-                        clip: true
-                        model: lmXCZ
-                        // an empty slot takes no room; the gap belongs to each entry
-                        delegate: Item {
-                            objectName: model.add ? "xczAdd" : "xczEntry" + index
-                            readonly property bool empty: !model.add && model.src === ""
-                            visible: !empty
-                            width: empty ? 0 : 52
-                            height: 48
-                            Rectangle {
-                                width: 48; height: 48
-                                color: "black"
-                                border.width: !model.add && root.xczOn && root.xczSel === index ? 2 : 1
-                                border.color: !model.add && root.xczOn && root.xczSel === index ? Theme.accent : Theme.border
-                                AnimatedImage {
-                                    anchors.fill: parent
-                                    anchors.margins: 3
-                                    source: model.src
-                                    playing: root.xczOn && !model.add
-                                    fillMode: Image.PreserveAspectFit
-                                }
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                anchors.rightMargin: 4
-                                onClicked: {
-                                    if (model.add) {
-                                        ledManager.openFileDialog(10)
-                                        return
-                                    }
-                                    root.xczSel = index
-                                    if (root.xczOn)
-                                        ledManager.rectXCZPara = String(index + 1)
-                                }
-                            }
-                        }
-                    }
+                    sourceComponent: textureComponent
                 }
 
-                BackgroundProperty {
+                Loader {
                     objectName: "areaBackground"
                     width: parent.width
-                    bkType: 0
                     visible: (ledManager.colorCount === 1 && [0, 2, 7].indexOf(root.rectType) >= 0)
                              || (ledManager.colorCount === 2 && root.rectType !== 1 && root.rectType !== 4)
-                    onBackgroundParaChanged: ledManager.rectBKPara = para
+                    active: visible || item !== null
+                    sourceComponent: BackgroundProperty {
+                        bkType: 0
+                        onBackgroundParaChanged: ledManager.rectBKPara = para
+                    }
                 }
 
-                PropertyItem {
-                    objectName: "simpleRotate"
+                Loader {
                     visible: !root.edition2
+                    active: visible || item !== null
                     // a list of four angles needs no more than the panels' usual width
                     width: Math.min(parent.width, 480)
-                    text: qsTr("screenRotate:")
-                    model: ["0°", "90°", "180°", "270°"]
-                    currentIndex: ledManager.screenRotate
-                    onSelected: {
-                        ledManager.screenRotate = selectedIndex
-                        currentIndex = Qt.binding(function() { return ledManager.screenRotate })
+                    sourceComponent: PropertyItem {
+                        objectName: "simpleRotate"
+                        text: qsTr("screenRotate:")
+                        model: ["0°", "90°", "180°", "270°"]
+                        currentIndex: ledManager.screenRotate
+                        onSelected: {
+                            ledManager.screenRotate = selectedIndex
+                            currentIndex = Qt.binding(function() { return ledManager.screenRotate })
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // the texture row: on/off and the textures to choose from
+    Component {
+        id: textureComponent
+        Column {
+            spacing: 4
+            Row {
+                spacing: Theme.spacing
+                height: Theme.propertyRowHeight
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("XCZBJ:")
+                    color: Theme.controlText
+                    font.pixelSize: Theme.inputFontSize
+                }
+                KAVSwitch {
+                    objectName: "xczSwitch"
+                    anchors.verticalCenter: parent.verticalCenter
+                    checked: root.xczOn
+                    // the operator's toggle ends the binding; the page's state holds again after it
+                    onToggled: {
+                        root.setTexture(checked)
+                        checked = Qt.binding(function() { return root.xczOn })
+                    }
+                }
+            }
+            ListView {
+                objectName: "xczList"
+                width: parent.width
+                height: 52
+                orientation: ListView.Horizontal
+                clip: true
+                model: lmXCZ
+                // an empty slot takes no room; the gap belongs to each entry
+                delegate: Item {
+                    objectName: model.add ? "xczAdd" : "xczEntry" + index
+                    readonly property bool empty: !model.add && model.src === ""
+                    visible: !empty
+                    width: empty ? 0 : 52
+                    height: 48
+                    Rectangle {
+                        width: 48; height: 48
+                        color: "black"
+                        border.width: !model.add && root.xczOn && root.xczSel === index ? 2 : 1
+                        border.color: !model.add && root.xczOn && root.xczSel === index ? Theme.accent : Theme.border
+                        AnimatedImage {
+                            anchors.fill: parent
+                            anchors.margins: 3
+                            source: model.src
+                            playing: root.xczOn && !model.add
+                            fillMode: Image.PreserveAspectFit
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.rightMargin: 4
+                        onClicked: {
+                            if (model.add) {
+                                ledManager.openFileDialog(10)
+                                return
+                            }
+                            root.xczSel = index
+                            if (root.xczOn)
+                                ledManager.rectXCZPara = String(index + 1)
+                        }
                     }
                 }
             }

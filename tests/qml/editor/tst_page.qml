@@ -421,9 +421,28 @@ Item {
             compare(findChild(p, "frameStepper").visible, d.type === 0)
         }
 
+        // The page opens on the area panel: what it does not show is made when it first shows.
+        function test_hiddenPanelsComeWhenShown() {
+            var p = page(1)
+            var absent = ["programProperty", "timeZone", "xczSwitch", "simpleRotate"]
+            for (var i = 0; i < absent.length; ++i)
+                verify(!findChild(p, absent[i]), absent[i] + " is made before it shows")
+            mouseClick(findChild(p, "programButton"))
+            verify(findChild(p, "programProperty"))
+            mouseClick(findChild(p, "areaButton0"), 20, 18)
+            compare(findChild(p, "pages").currentIndex, 1)
+            verify(findChild(p, "programProperty"), "the program panel stays once made")
+            ledManager.colorType = 1
+            verify(findChild(p, "xczSwitch"))
+            verify(ledManager.addRect(3))
+            findChild(p, "splitPopup").close()
+            verify(findChild(p, "timeZone").visible)
+        }
+
         // After a change of language the panels are built again and read the program.
         function test_updateUI() {
             var p = page(2)
+            mouseClick(findChild(p, "programButton"))
             ledManager.programLacePara = "lace-lace/01001004.bmp-1-2"
             p.updateUI()
             verify(findChild(p, "programProperty"))

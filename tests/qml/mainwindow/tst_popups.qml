@@ -99,6 +99,7 @@ SorvaneTestCase {
         ledManager.setShowProgramIndex(0)
         for (var s = 0; s < 8; ++s) ledManager.delRect(s)
         ledManager.addRect(0)
+        click("programButton")      // the program panel, counted below, is made when it first shows
 
         click("btnPrograms")
         var drawer = child("drawer")
