@@ -24,6 +24,8 @@ constexpr int kKeptRooms = 4;
 // allocator's header, with room to spare.
 constexpr qsizetype kAllocationHeaders = 64;
 #ifdef Q_OS_LINUX
+constexpr std::uintptr_t kPage = 4096;
+constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
 // Makes a stretch of memory one large page now (older C libraries do not name it).
 #ifdef MADV_COLLAPSE
 constexpr int kCollapse = MADV_COLLAPSE;
@@ -45,14 +47,12 @@ QVector<QByteArray> &keptRooms()
 }
 } // namespace
 
-void reserve(QByteArray &buffer, qsizetype bytes)
+void reserve(QByteArray &buffer, qsizetype bytes, Head head)
 {
     bytes = std::min(bytes, kMostRoom);
     if (bytes <= buffer.capacity())
         return;
 #ifdef Q_OS_LINUX
-    constexpr std::uintptr_t kPage = 4096;
-    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
     // A room of 2 MiB or more is rounded so that the whole allocation (the array's and the
     // allocator's headers with it) is a whole number of 2 MiB stretches: the system then
     // places it on a 2 MiB boundary, and every stretch of it, the first too, can be a large
@@ -63,36 +63,49 @@ void reserve(QByteArray &buffer, qsizetype bytes)
         bytes = whole;
 #endif
     buffer.reserve(int(bytes));
-#ifdef Q_OS_LINUX
-    const auto from = reinterpret_cast<std::uintptr_t>(buffer.data());
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    const auto from = reinterpret_cast<std::uintptr_t>(buffer.constData());
     const std::uintptr_t end = from + std::uintptr_t(buffer.capacity());
     const std::uintptr_t mapped = from & ~(kPage - 1);
     const std::uintptr_t last = end & ~(kLarge - 1);
     // Only advice: a kernel that refuses it leaves the buffer as it was.
-#ifdef MADV_HUGEPAGE
-    if ((mapped & (kLarge - 1)) == 0 && last > mapped
-        && ::madvise(reinterpret_cast<void *>(mapped), last - mapped, MADV_HUGEPAGE) == 0) {
-        // The allocation starts the first stretch, and its headers have already made a
-        // small page there, so that stretch would stay on small pages: it is made one
-        // large page now.
-        if (::madvise(reinterpret_cast<void *>(mapped), kLarge, kCollapse) == 0)
-            return;
+    if ((mapped & (kLarge - 1)) == 0 && last > mapped) {
+        ::madvise(reinterpret_cast<void *>(mapped), last - mapped, MADV_HUGEPAGE);
+    } else {
+        const std::uintptr_t first = (from + kLarge - 1) & ~(kLarge - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
     }
 #endif
+    if (head == Head::Now)
+        makeHead(buffer.constData(), buffer.capacity());
+}
+
+void makeHead(const char *data, qsizetype capacity)
+{
+#ifdef Q_OS_LINUX
+    const auto from = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t end = from + std::uintptr_t(capacity);
+    const std::uintptr_t mapped = from & ~(kPage - 1);
     const std::uintptr_t first = (from + kLarge - 1) & ~(kLarge - 1);
-#ifdef MADV_HUGEPAGE
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#endif
+    const std::uintptr_t last = end & ~(kLarge - 1);
+    // The allocation starts the first stretch, and its headers have already made a small
+    // page there, so that stretch would stay on small pages: it is made one large page now.
+    if ((mapped & (kLarge - 1)) == 0 && last > mapped
+        && ::madvise(reinterpret_cast<void *>(mapped), kLarge, kCollapse) == 0)
+        return;
 #ifdef MADV_POPULATE_WRITE
-    // The stretch before the first 2 MiB boundary of a large room stays on small pages:
-    // they are made in one call instead of one fault each (at most 2 MiB of memory taken
-    // ahead). A small room's pages are made as they are written.
+    // Otherwise the stretch before the first 2 MiB boundary of a large room stays on small
+    // pages: they are made in one call instead of one fault each (at most 2 MiB of memory
+    // taken ahead). A small room's pages are made as they are written.
     const std::uintptr_t head = (from + kPage - 1) & ~(kPage - 1);
     const std::uintptr_t headEnd = std::min(first, end & ~(kPage - 1));
     if (last > first && headEnd > head)
         ::madvise(reinterpret_cast<void *>(head), headEnd - head, MADV_POPULATE_WRITE);
 #endif
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(capacity);
 #endif
 }
 
@@ -130,7 +143,7 @@ void keep(QByteArray &buffer)
         room.swap(*smallest); // the smaller one is freed when room goes
 }
 
-void take(QByteArray &buffer, qsizetype bytes)
+bool take(QByteArray &buffer, qsizetype bytes, Head head)
 {
     if (buffer.isEmpty()) {
         QMutexLocker locker(&keptLock());
@@ -140,11 +153,12 @@ void take(QByteArray &buffer, qsizetype bytes)
                 buffer.swap(rooms[i]);
                 rooms.remove(i);
                 buffer.resize(0);
-                return;
+                return true;
             }
         }
     }
-    reserve(buffer, bytes);
+    reserve(buffer, bytes, head);
+    return false;
 }
 
 } // namespace BigBuffer

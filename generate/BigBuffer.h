@@ -13,8 +13,13 @@ namespace BigBuffer {
 // to whole stretches, which the system places on a 2 MiB boundary: its first stretch is made
 // a large page at once. Where it lands elsewhere, the small pages before the first boundary
 // are made in one call. The room is address space: it becomes memory where it is written.
-// Where the system has neither, only reserves.
-void reserve(QByteArray &buffer, qsizetype bytes);
+// Where the system has neither, only reserves. Head::Later leaves making the first stretch
+// to makeHead(), for a caller that does it on another thread.
+enum class Head { Now, Later };
+void reserve(QByteArray &buffer, qsizetype bytes, Head head = Head::Now);
+// Makes the first stretch of a room that reserve() took (a no-op where it is made already).
+// It only makes pages: the bytes in the room stay as they are.
+void makeHead(const char *data, qsizetype capacity);
 
 // Room for more bytes after the end. A buffer short of it moves to a room at least twice
 // as large, taken as reserve() takes it (growing in place would lose the large pages).
@@ -29,7 +34,8 @@ void ensureRoom(QByteArray &buffer, qsizetype more);
 // still shares.
 void keep(QByteArray &buffer);
 // buffer (empty) gets the kept room if it holds bytes, otherwise room as reserve() makes it.
-void take(QByteArray &buffer, qsizetype bytes);
+// Returns whether buffer got a kept room (whose pages an earlier run has made).
+bool take(QByteArray &buffer, qsizetype bytes, Head head = Head::Now);
 qsizetype keptRoomBytes();
 
 } // namespace BigBuffer

@@ -133,6 +133,16 @@ int GenerateRun::capped(int value, int limit)
     return value;
 }
 
+void GenerateRun::ahead()
+{
+    if (!m_pages)
+        return;
+    m_pages->follow(0, m_out);
+    m_pages->follow(1, m_codedLinks);
+    m_pages->follow(2, m_planes);
+    m_pages->follow(3, m_coded);
+}
+
 void GenerateRun::setProgress(double value)
 {
     m_percent = value;
@@ -176,10 +186,18 @@ QByteArray GenerateRun::build()
     // at once (where the last run left it, if it did), and made ready item by item. The
     // plane store holds one block at a time and most coded rows are reused ones: both start
     // small and grow as blocks ask, so that a first run makes no memory it never writes.
-    BigBuffer::take(m_out, kLargeRoom);
-    BigBuffer::take(m_codedLinks, kLargeRoom);
-    BigBuffer::take(m_planes, kItemMargin);
-    BigBuffer::take(m_coded, kItemMargin);
+    // Where the large rooms are fresh memory (the process's first run), a helper thread
+    // makes their pages, their first stretches too, ahead of the writer. Kept rooms have
+    // their pages already.
+    const BigBuffer::Head head =
+            PagesAhead::available() ? BigBuffer::Head::Later : BigBuffer::Head::Now;
+    bool kept = BigBuffer::take(m_out, kLargeRoom, head);
+    kept = BigBuffer::take(m_codedLinks, kLargeRoom, head) && kept;
+    BigBuffer::take(m_planes, kItemMargin, head);
+    BigBuffer::take(m_coded, kItemMargin, head);
+    if (head == BigBuffer::Head::Later && !kept)
+        m_pages = std::make_unique<PagesAhead>();
+    ahead();
     header();
     QList<KAVProgram *> selected;
     for (KAVProgram *p : m_screen->programs)
@@ -203,6 +221,7 @@ QByteArray GenerateRun::build()
         m_out.append(GenerateData::recordTree(m_functionBlocks, int(m_out.size())));
     }
     trailer();
+    m_pages.reset();
     // The image keeps its room: when the generator lets go of it, the next run writes there.
     times.total = total.nsecsElapsed();
     return m_out;
@@ -379,6 +398,7 @@ void GenerateRun::backgroundRecord(LEDBackground &background, bool texture, int 
     part.flag1 = 1;
     part.offset = m_planes.size();
     BigBuffer::ensureRoom(m_planes, qint64(frames) * m_channels * m_greyBits * h * ((w + 7) / 8));
+    ahead();
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < frames; ++i) {
@@ -617,6 +637,7 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
         rows.before.reserve(int(frameUnits * rb));
         m_gen->setFrameRows(&rows);
     }
+    ahead();
     if ((drawn && (multi || frameCount > 0)) || clock) {
         m_gen->appendAreaContent(int(recordPos) + 14, info, rect->paraString(), target, mode,
                                  frames);
@@ -837,6 +858,7 @@ void GenerateRun::blocks()
             std::memset(m_out.data() + at, 0, size_t(units * 4));
         allBytes += part.plain;
     }
+    ahead(); // the slot tables and the coded rows after them
     QElapsedTimer timer;
     timer.start();
     qint64 plain = 0;
@@ -856,6 +878,7 @@ void GenerateRun::blocks()
         uchar *slot = reinterpret_cast<uchar *>(m_out.data()) + tables.value(it.key());
         writeSlots(links, count, base, zeroLink, slot);
         BigBuffer::ensureRoom(m_out, part.codedBytes);
+        ahead();
         m_out.append(m_coded.constData() + part.codedAt, int(part.codedBytes));
         plain += part.plain;
         coded += part.codedBytes;
@@ -908,6 +931,7 @@ void GenerateRun::passPlanes(GenerateData::ImagePartRec &part)
         BigBuffer::ensureRoom(m_coded, 2 * part.plain + kItemMargin);
         BigBuffer::ensureRoom(m_codedLinks, 4 * units);
         m_codedLinks.resize(int(part.linksAt + 4 * units));
+        ahead();
         RowCompression::RowPass pass(m_channels, m_greyBits, part.height, part.width, units,
                                      GenerateData::kZeroRow, 0, m_gen->m_reuseMap, m_coded);
         pass.feed(reinterpret_cast<const uchar *>(m_planes.constData()) + part.offset, part.plain,

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "generate/GenerateData.h"
+#include "generate/PagesAhead.h"
 
 class KAVInfo;
 class KAVProgram;
@@ -60,6 +61,8 @@ private:
     void passPlanes(GenerateData::ImagePartRec &part);
     void trailer();
     void setProgress(double value);
+    // Tells the page helper how far the rooms have been written.
+    void ahead();
 
     int link(int position) const { return position - 1; }
     void patchLink(int placeholder) { patch(placeholder, int(m_out.size()) - 1, 4); }
@@ -95,4 +98,6 @@ private:
     // Coded rows and links (quint32, kZeroRow for the zero row) of the blocks passed so far.
     QByteArray m_coded;
     QByteArray m_codedLinks;
+    std::unique_ptr<PagesAhead> m_pages; // while build() runs
+
 };

@@ -1,6 +1,13 @@
 #include "generate/BigBuffer.h"
+#include "generate/PagesAhead.h"
 
 #include <QtTest>
+
+#include <cstdint>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 // The large buffers of a generation: room taken ahead keeps what was written and grows
 // without losing it; a request past what can be taken ahead is not an error.
@@ -14,6 +21,7 @@ private slots:
     void keptRoom_data();
     void keptRoom();
     void largestRoomsKept();
+    void pagesMadeAheadOfTheWriter();
 };
 
 void TestBigBuffer::roomKeepsBytes_data()
@@ -109,7 +117,7 @@ void TestBigBuffer::keptRoom()
 
     // the next run asks for less than the room: it gets the kept room, empty, or fresh room
     QByteArray next;
-    BigBuffer::take(next, 4096);
+    QCOMPARE(BigBuffer::take(next, 4096), kept);
     QVERIFY(next.isEmpty());
     if (kept) {
         QCOMPARE(next.constData(), where);
@@ -150,6 +158,76 @@ void TestBigBuffer::largestRoomsKept()
     }
     std::sort(taken.begin(), taken.end());
     QCOMPARE(taken, (QList<int>{80000, 90000, 100000, 110000}));
+}
+
+#ifdef Q_OS_LINUX
+// Whether every page of the bytes from..from+bytes is in memory.
+static bool resident(const char *from, qsizetype bytes)
+{
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(from) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(from) + std::uintptr_t(bytes);
+    std::vector<unsigned char> in((end - begin + page - 1) / page);
+    if (::mincore(reinterpret_cast<void *>(begin), end - begin, in.data()) != 0)
+        return false;
+    return std::all_of(in.begin(), in.end(), [](unsigned char c) { return c & 1; });
+}
+#endif
+
+void TestBigBuffer::pagesMadeAheadOfTheWriter()
+{
+#ifdef Q_OS_LINUX
+    if (!PagesAhead::available())
+        QSKIP("this system does not make pages on request");
+    // The helper makes pages past what the writer has written, the room's first stretch
+    // too, and whatever the two threads do in which order, the bytes are the writer's.
+    dropKeptRoom();
+    QByteArray room;
+    BigBuffer::reserve(room, qsizetype(12) << 20, BigBuffer::Head::Later);
+    QByteArray expected;
+    auto write = [&room, &expected](qsizetype bytes) {
+        for (qsizetype i = 0; i < bytes; ++i) {
+            const char c = char((expected.size() * 131) >> 7);
+            room.append(c);
+            expected.append(c);
+        }
+    };
+    {
+        PagesAhead pages;
+        write(100000);
+        pages.follow(0, room);
+        // at least 1 MiB ahead, on to the next 2 MiB boundary
+        QTRY_VERIFY(resident(room.constData(), room.size() + (1 << 20)));
+        QCOMPARE(room, expected);
+        // written while the helper makes the pages just ahead
+        for (int i = 0; i < 40; ++i) {
+            write(150000);
+            pages.follow(0, room);
+        }
+        QTRY_VERIFY(resident(room.constData() + room.size(), qsizetype(1) << 20));
+        // a room that moved is followed from where its bytes end
+        BigBuffer::ensureRoom(room, qsizetype(20) << 20);
+        const char *moved = room.constData();
+        pages.follow(0, room);
+        for (int i = 0; i < 10; ++i) {
+            write(150000);
+            pages.follow(0, room);
+        }
+        QCOMPARE(room.constData(), moved);
+        QTRY_VERIFY(resident(room.constData() + room.size(), qsizetype(1) << 20));
+    }
+    QCOMPARE(room, expected);
+    // nothing is made past the room
+    QByteArray small;
+    small.reserve(5000);
+    small.append("abc");
+    PagesAhead pages;
+    pages.follow(1, small);
+    pages.follow(PagesAhead::kRooms, small); // no such room: ignored
+    QCOMPARE(small, QByteArray("abc"));
+#else
+    QSKIP("pages are made on request on Linux only");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestBigBuffer)
