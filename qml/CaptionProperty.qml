@@ -60,7 +60,8 @@ Column {
     // Edit with no row chosen adds a text; otherwise it changes the chosen row.
     function openEditor(newText) {
         editingNew = newText || selectedRow < 0
-        editArea.text = editingNew ? "" : rows.get(selectedRow).content
+        textPopup.made = true
+        textPopup.contentItem.item.area.text = editingNew ? "" : rows.get(selectedRow).content
         textPopup.open()
     }
     function save(text) {
@@ -154,27 +155,34 @@ Column {
         modal: true
         width: Math.min(root.width, 520)
         padding: Theme.spacing
-        contentItem: Column {
-            spacing: Theme.smallSpacing
-            TextArea {
-                id: editArea
-                objectName: "editArea"
-                width: textPopup.availableWidth
-                height: 100
-                wrapMode: TextEdit.Wrap
-                selectByMouse: true
-                font.pixelSize: Theme.inputFontSize
-                background: Rectangle { border.width: 1; border.color: Theme.controlFrame }
-            }
-            Row {
+        // the editor is made when the popup first opens: the panel shows none of it at start
+        property bool made: false
+        onAboutToShow: made = true
+        contentItem: Loader {
+            active: textPopup.made
+            sourceComponent: Column {
+                property alias area: editArea
                 spacing: Theme.smallSpacing
-                ButtonItem { objectName: "copyText"; text: qsTr("Copy"); onUserClicked: editArea.copy() }
-                ButtonItem { objectName: "cutText"; text: qsTr("Cut"); onUserClicked: editArea.cut() }
-                ButtonItem { objectName: "pasteText"; text: qsTr("Paste"); onUserClicked: editArea.paste() }
-                ButtonItem {
-                    objectName: "saveText"
-                    text: qsTr("Save")
-                    onUserClicked: if (root.save(editArea.text)) textPopup.close()
+                TextArea {
+                    id: editArea
+                    objectName: "editArea"
+                    width: textPopup.availableWidth
+                    height: 100
+                    wrapMode: TextEdit.Wrap
+                    selectByMouse: true
+                    font.pixelSize: Theme.inputFontSize
+                    background: Rectangle { border.width: 1; border.color: Theme.controlFrame }
+                }
+                Row {
+                    spacing: Theme.smallSpacing
+                    ButtonItem { objectName: "copyText"; text: qsTr("Copy"); onUserClicked: editArea.copy() }
+                    ButtonItem { objectName: "cutText"; text: qsTr("Cut"); onUserClicked: editArea.cut() }
+                    ButtonItem { objectName: "pasteText"; text: qsTr("Paste"); onUserClicked: editArea.paste() }
+                    ButtonItem {
+                        objectName: "saveText"
+                        text: qsTr("Save")
+                        onUserClicked: if (root.save(editArea.text)) textPopup.close()
+                    }
                 }
             }
         }

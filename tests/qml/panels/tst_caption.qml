@@ -169,6 +169,19 @@ Item {
             compare(p.selectedRow, 0)
         }
 
+        // The text editor is made when it first opens, then edits as before.
+        function test_editorComesWithItsPopup() {
+            var p = panel(0)
+            verify(!findChild(p, "editArea"), "the editor is made before its popup opens")
+            tap(findChild(p, "textRow0"))
+            click(p, "editText")
+            compare(findChild(p, "editArea").text, listed(p)[0])
+            typeInPopup(p, "edited")
+            click(p, "saveText")
+            tryCompare(findChild(p, "textPopup"), "visible", false)
+            compare(listed(p)[0], "edited")
+        }
+
         function test_reorder() {
             var p = panel(0)
             click(p, "editText")
