@@ -118,15 +118,15 @@ Popup {
                     onUserClicked: downloads.openFor(root.resType)
                 }
             }
+
+            // more backgrounds of this category from the download server; they join the grid
+            BackgroundDownload { id: downloads }
+
+            KAVMessageDialog {
+                id: question
+                objectName: "removeQuestion"
+                onYes: if (type === 25) ledManager.removeImportedImage(para)
+            }
         }
-    }
-
-    // more backgrounds of this category from the download server; they join the grid
-    BackgroundDownload { id: downloads }
-
-    KAVMessageDialog {
-        id: question
-        objectName: "removeQuestion"
-        onYes: if (type === 25) ledManager.removeImportedImage(para)
     }
 }

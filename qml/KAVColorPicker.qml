@@ -181,6 +181,9 @@ Popup {
     Popup {
         id: addDialog
         objectName: "addColorDialog"
+        // made when it first opens
+        property bool made: false
+        onAboutToShow: made = true
         modal: true
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -199,80 +202,83 @@ Popup {
             radius: Theme.controlFrameRadius
         }
 
-        contentItem: Column {
-            spacing: Theme.spacing
-            Rectangle {
-                objectName: "addColorPreview"
-                width: 300
-                height: 40
-                color: addDialog.preview
-                border.color: Theme.border
-                border.width: 1
-            }
-            Repeater {
-                model: [
-                    { key: "red", cap: qsTr("R:"), name: "addColorR" },
-                    { key: "green", cap: qsTr("G:"), name: "addColorG" },
-                    { key: "blue", cap: qsTr("B:"), name: "addColorB" }
-                ]
-                Row {
-                    spacing: Theme.smallSpacing
+        contentItem: Loader {
+            active: addDialog.made
+            sourceComponent: Column {
+                spacing: Theme.spacing
+                Rectangle {
+                    objectName: "addColorPreview"
+                    width: 300
                     height: 40
-                    Text {
-                        width: 24
-                        height: parent.height
-                        verticalAlignment: Text.AlignVCenter
-                        text: modelData.cap
+                    color: addDialog.preview
+                    border.color: Theme.border
+                    border.width: 1
+                }
+                Repeater {
+                    model: [
+                        { key: "red", cap: qsTr("R:"), name: "addColorR" },
+                        { key: "green", cap: qsTr("G:"), name: "addColorG" },
+                        { key: "blue", cap: qsTr("B:"), name: "addColorB" }
+                    ]
+                    Row {
+                        spacing: Theme.smallSpacing
+                        height: 40
+                        Text {
+                            width: 24
+                            height: parent.height
+                            verticalAlignment: Text.AlignVCenter
+                            text: modelData.cap
+                            color: Theme.controlText
+                            font.pixelSize: Theme.fontSize
+                        }
+                        Slider {
+                            objectName: modelData.name + "Slider"
+                            width: 160
+                            height: parent.height
+                            from: 0
+                            to: 255
+                            stepSize: 1
+                            snapMode: Slider.SnapAlways
+                            value: addDialog[modelData.key]
+                            onMoved: addDialog[modelData.key] = Math.round(value)
+                        }
+                        SpinBox {
+                            objectName: modelData.name + "Spin"
+                            width: 110
+                            height: parent.height
+                            from: 0
+                            to: 255
+                            stepSize: 1
+                            editable: true
+                            value: addDialog[modelData.key]
+                            onValueModified: addDialog[modelData.key] = value
+                        }
+                    }
+                }
+                Button {
+                    id: addButton
+                    objectName: "addColorAdd"
+                    width: 300
+                    height: 40
+                    text: qsTr("Add")
+                    background: Rectangle {
+                        color: addButton.pressed ? Theme.controlPressed : Theme.controlBackground
+                        border.color: Theme.controlFrame
+                        border.width: 1
+                        radius: Theme.controlFrameRadius
+                    }
+                    contentItem: Text {
+                        text: addButton.text
                         color: Theme.controlText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
                         font.pixelSize: Theme.fontSize
                     }
-                    Slider {
-                        objectName: modelData.name + "Slider"
-                        width: 160
-                        height: parent.height
-                        from: 0
-                        to: 255
-                        stepSize: 1
-                        snapMode: Slider.SnapAlways
-                        value: addDialog[modelData.key]
-                        onMoved: addDialog[modelData.key] = Math.round(value)
+                    onClicked: {
+                        if (typeof ledManager !== "undefined")
+                            ledManager.addUserColor(addDialog.preview)
+                        addDialog.close()
                     }
-                    SpinBox {
-                        objectName: modelData.name + "Spin"
-                        width: 110
-                        height: parent.height
-                        from: 0
-                        to: 255
-                        stepSize: 1
-                        editable: true
-                        value: addDialog[modelData.key]
-                        onValueModified: addDialog[modelData.key] = value
-                    }
-                }
-            }
-            Button {
-                id: addButton
-                objectName: "addColorAdd"
-                width: 300
-                height: 40
-                text: qsTr("Add")
-                background: Rectangle {
-                    color: addButton.pressed ? Theme.controlPressed : Theme.controlBackground
-                    border.color: Theme.controlFrame
-                    border.width: 1
-                    radius: Theme.controlFrameRadius
-                }
-                contentItem: Text {
-                    text: addButton.text
-                    color: Theme.controlText
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: Theme.fontSize
-                }
-                onClicked: {
-                    if (typeof ledManager !== "undefined")
-                        ledManager.addUserColor(addDialog.preview)
-                    addDialog.close()
                 }
             }
         }

@@ -10,9 +10,10 @@ import "qrc:/"
 Popup {
     id: root
     objectName: "modelSelectorPopup"
-    // the content is made when the popup first opens: the window shows none of it at start
+    // the content and the selector with its catalogue are made when the popup first opens:
+    // the window shows none of it at start
     property bool made: false
-    onAboutToShow: made = true
+    onAboutToShow: make()
     // the combo boxes of the content that the selector's changes reach, set when it is made
     property Item cbModel: null
     property Item cbWork: null
@@ -35,16 +36,28 @@ Popup {
     property var acrossCounts: []
     property var downCounts: []
 
-    ModelSelector {
-        id: selector
-        objectName: "modelSelector"
-        localPath: ledManager.localSavedPath()
-        onSlModelsChanged: if (root.cbModel) root.cbModel.currentIndex = 0
-        // choosing full colour makes the work mode entry 1 the current one
-        onControllerColorChanged: if (root.cbWork) root.cbWork.currentIndex = controllerColor === 2 ? 1 : 0
+    Component {
+        id: selectorMaker
+        ModelSelector {
+            objectName: "modelSelector"
+            localPath: ledManager.localSavedPath()
+            onSlModelsChanged: if (root.cbModel) root.cbModel.currentIndex = 0
+            // choosing full colour makes the work mode entry 1 the current one
+            onControllerColorChanged: if (root.cbWork) root.cbWork.currentIndex = controllerColor === 2 ? 1 : 0
+        }
     }
-    // the selector itself, for the test harness and the screenshots
-    property alias selector: selector
+    // the selector itself, for the test harness and the screenshots (null until first opened)
+    property ModelSelector selector: null
+
+    function make() {
+        if (made)
+            return
+        acrossCounts = counts(512)
+        downCounts = counts(32)
+        selector = selectorMaker.createObject(root)
+        selector.step()
+        made = true
+    }
 
     function counts(n) {
         var out = []
@@ -57,12 +70,6 @@ Popup {
         resultShown = true
     }
     function say(text) { ledManager.showMsg(text) }
-
-    Component.onCompleted: {
-        acrossCounts = counts(512)
-        downCounts = counts(32)
-        selector.step()
-    }
 
     Connections {
         target: ledManager

@@ -141,12 +141,12 @@ Popup {
                     onUserClicked: root.close()
                 }
             }
-        }
-    }
 
-    KAVMessageDialog {
-        id: question
-        objectName: "removeQuestion"
-        onYes: if (type === 25) ledManager.removeImportedImage(para)
+            KAVMessageDialog {
+                id: question
+                objectName: "removeQuestion"
+                onYes: if (type === 25) ledManager.removeImportedImage(para)
+            }
+        }
     }
 }
