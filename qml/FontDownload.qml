@@ -8,6 +8,9 @@ import "qrc:/"
 Popup {
     id: root
     objectName: "fontDownloadPopup"
+    // the content is made when the popup first opens: the window shows none of it at start
+    property bool made: false
+    onAboutToShow: made = true
     parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
@@ -96,78 +99,81 @@ Popup {
         }
     }
 
-    contentItem: ColumnLayout {
-        spacing: Theme.dialogMargin
-        Text {
-            text: qsTr("AddFont")
-            color: Theme.controlText
-            font.pixelSize: Theme.titleFontSize
-        }
-        Text {
-            objectName: "fontProblem"
-            visible: root.problem !== ""
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            text: root.problem
-            color: Theme.controlText
-            font.pixelSize: Theme.fontSize
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-        BusyIndicator {
-            objectName: "fontBusy"
-            visible: root.busy && fonts.count === 0 && root.problem === ""
-            running: visible
-            Layout.alignment: Qt.AlignHCenter
-        }
-        ListView {
-            id: list
-            objectName: "fontList"
-            visible: root.problem === "" && !(root.busy && fonts.count === 0)
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            model: fonts
-            delegate: RowLayout {
-                objectName: "fontRow" + index
-                width: list.width
-                CheckBox {
-                    objectName: "fontCheck" + index
-                    checked: model.chosen
-                    enabled: !model.done
-                    onToggled: fonts.setProperty(index, "chosen", checked)
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: model.name
-                    color: Theme.controlText
-                    elide: Text.ElideRight
-                }
-                ProgressBar {
-                    objectName: "fontProgress" + index
-                    Layout.preferredWidth: 120
-                    from: 0
-                    to: 100
-                    value: model.progress
-                    visible: model.progress > 0 || model.done
+    contentItem: Loader {
+        active: root.made
+        sourceComponent: ColumnLayout {
+            spacing: Theme.dialogMargin
+            Text {
+                text: qsTr("AddFont")
+                color: Theme.controlText
+                font.pixelSize: Theme.titleFontSize
+            }
+            Text {
+                objectName: "fontProblem"
+                visible: root.problem !== ""
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                text: root.problem
+                color: Theme.controlText
+                font.pixelSize: Theme.fontSize
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            BusyIndicator {
+                objectName: "fontBusy"
+                visible: root.busy && fonts.count === 0 && root.problem === ""
+                running: visible
+                Layout.alignment: Qt.AlignHCenter
+            }
+            ListView {
+                id: list
+                objectName: "fontList"
+                visible: root.problem === "" && !(root.busy && fonts.count === 0)
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                model: fonts
+                delegate: RowLayout {
+                    objectName: "fontRow" + index
+                    width: list.width
+                    CheckBox {
+                        objectName: "fontCheck" + index
+                        checked: model.chosen
+                        enabled: !model.done
+                        onToggled: fonts.setProperty(index, "chosen", checked)
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: model.name
+                        color: Theme.controlText
+                        elide: Text.ElideRight
+                    }
+                    ProgressBar {
+                        objectName: "fontProgress" + index
+                        Layout.preferredWidth: 120
+                        from: 0
+                        to: 100
+                        value: model.progress
+                        visible: model.progress > 0 || model.done
+                    }
                 }
             }
-        }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            ButtonItem {
-                objectName: "downloadButton"
-                width: Theme.buttonWidth * 2
-                Layout.preferredWidth: width
-                enabled: !root.busy && fonts.count > 0
-                text: qsTr("Download")
-                onUserClicked: root.download()
-            }
-            ButtonItem {
-                objectName: "closeButton"
-                text: qsTr("Close")
-                onUserClicked: root.close()
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                ButtonItem {
+                    objectName: "downloadButton"
+                    width: Theme.buttonWidth * 2
+                    Layout.preferredWidth: width
+                    enabled: !root.busy && fonts.count > 0
+                    text: qsTr("Download")
+                    onUserClicked: root.download()
+                }
+                ButtonItem {
+                    objectName: "closeButton"
+                    text: qsTr("Close")
+                    onUserClicked: root.close()
+                }
             }
         }
     }

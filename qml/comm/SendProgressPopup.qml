@@ -7,6 +7,9 @@ import "Controllers.js" as Ctl
 // and what has been sent so far; it closes a moment after the program says it is done.
 Popup {
     id: root
+    // the content is made when the popup first opens: the window shows none of it at start
+    property bool made: false
+    onAboutToShow: made = true
     property string value: "0%"
     property int cur: 0
     property int all: 0
@@ -32,33 +35,36 @@ Popup {
 
     Timer { id: closer; interval: 1000; onTriggered: root.close() }
 
-    contentItem: Column {
-        // right-to-left languages mirror the popup as they do the window
-        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-        LayoutMirroring.childrenInherit: true
-        spacing: 8
-        Text {
-            objectName: "progressLine"
-            width: 320
-            text: root.line
-            color: Theme.controlText
-            font.pixelSize: Theme.fontSize
-        }
-        ProgressBar {
-            objectName: "progressBar"
-            width: 320
-            from: 0
-            to: Math.max(1, root.all)
-            value: root.all > 0 ? root.cur : 0
-            indeterminate: root.all === 0
-        }
-        Text {
-            objectName: "progressValue"
-            width: 320
-            text: root.value
-            horizontalAlignment: Text.AlignHCenter
-            color: Theme.controlText
-            font.pixelSize: Theme.smallFontSize
+    contentItem: Loader {
+        active: root.made
+        sourceComponent: Column {
+            // right-to-left languages mirror the popup as they do the window
+            LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+            LayoutMirroring.childrenInherit: true
+            spacing: 8
+            Text {
+                objectName: "progressLine"
+                width: 320
+                text: root.line
+                color: Theme.controlText
+                font.pixelSize: Theme.fontSize
+            }
+            ProgressBar {
+                objectName: "progressBar"
+                width: 320
+                from: 0
+                to: Math.max(1, root.all)
+                value: root.all > 0 ? root.cur : 0
+                indeterminate: root.all === 0
+            }
+            Text {
+                objectName: "progressValue"
+                width: 320
+                text: root.value
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.controlText
+                font.pixelSize: Theme.smallFontSize
+            }
         }
     }
 }

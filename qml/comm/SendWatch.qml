@@ -10,6 +10,9 @@ import "Controllers.js" as Ctl
 // follows the send and hands on the results at its end.
 Popup {
     id: root
+    // the content is made when the popup first opens: the window shows none of it at start
+    property bool made: false
+    onAboutToShow: made = true
     // rows {num, label, status}
     property ListModel targets: ListModel {}
     // what the generator or the transfer last reported ("35.20%")
@@ -98,50 +101,53 @@ Popup {
     // a controller that stops answering does not keep the popup open for ever
     Timer { id: quiet; interval: 90000; onTriggered: root.end() }
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-        LayoutMirroring.childrenInherit: true
-        spacing: 8
-        Text {
-            objectName: "sendWatchTitle"
-            text: qsTranslate("ClientChooser", "Send") + ": " + root.doneCount + "/" + root.targets.count
-            color: Theme.controlText
-            font.pixelSize: Theme.titleFontSize
-        }
-        Repeater {
-            model: root.targets
+    contentItem: Loader {
+        active: root.made
+        sourceComponent: Column {
+            LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+            LayoutMirroring.childrenInherit: true
+            spacing: 8
             Text {
-                objectName: "sendWatchRow" + index
-                width: 420
-                wrapMode: Text.Wrap
-                text: model.label + ": " + model.status
+                objectName: "sendWatchTitle"
+                text: qsTranslate("ClientChooser", "Send") + ": " + root.doneCount + "/" + root.targets.count
                 color: Theme.controlText
-                font.bold: !model.running
-                font.pixelSize: Theme.fontSize
+                font.pixelSize: Theme.titleFontSize
             }
-        }
-        ProgressBar {
-            objectName: "sendWatchBar"
-            width: 420
-            from: 0
-            to: Math.max(1, root.targets.count)
-            value: root.doneCount
-            indeterminate: root.doneCount === 0
-        }
-        Text {
-            objectName: "sendWatchProgress"
-            width: 420
-            visible: root.progress !== ""
-            text: root.progress
-            horizontalAlignment: Text.AlignHCenter
-            color: Theme.controlText
-            font.pixelSize: Theme.smallFontSize
-        }
-        Button {
-            objectName: "sendWatchClose"
-            anchors.right: parent.right
-            text: qsTranslate("KAVMessageDialog", "Close")
-            onClicked: root.close()
+            Repeater {
+                model: root.targets
+                Text {
+                    objectName: "sendWatchRow" + index
+                    width: 420
+                    wrapMode: Text.Wrap
+                    text: model.label + ": " + model.status
+                    color: Theme.controlText
+                    font.bold: !model.running
+                    font.pixelSize: Theme.fontSize
+                }
+            }
+            ProgressBar {
+                objectName: "sendWatchBar"
+                width: 420
+                from: 0
+                to: Math.max(1, root.targets.count)
+                value: root.doneCount
+                indeterminate: root.doneCount === 0
+            }
+            Text {
+                objectName: "sendWatchProgress"
+                width: 420
+                visible: root.progress !== ""
+                text: root.progress
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.controlText
+                font.pixelSize: Theme.smallFontSize
+            }
+            Button {
+                objectName: "sendWatchClose"
+                anchors.right: parent.right
+                text: qsTranslate("KAVMessageDialog", "Close")
+                onClicked: root.close()
+            }
         }
     }
 }

@@ -7,6 +7,9 @@ import "qrc:/"
 // shortened (tests).
 Popup {
     id: root
+    // the content is made when the popup first opens: the window shows none of it at start
+    property bool made: false
+    onAboutToShow: made = true
     modal: true
     anchors.centerIn: Overlay.overlay
     padding: Theme.dialogMargin
@@ -45,45 +48,48 @@ Popup {
         }
     }
 
-    contentItem: Column {
-        // right-to-left languages mirror the popup as they do the window
-        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
-        LayoutMirroring.childrenInherit: true
-        spacing: 10
-        Text {
-            text: qsTr("InitCard8")
-            color: Theme.controlText
-            font.pixelSize: Theme.titleFontSize
-        }
-        Text {
-            objectName: "superInitText"
-            width: 420
-            wrapMode: Text.WordWrap
-            color: Theme.controlText
-            font.pixelSize: Theme.fontSize
-            text: root.step === 0 ? qsTr("SuperInitStep1OnWin")
-                : root.step === 1 ? qsTr("SuperInitStep2") : qsTr("SuperInitSending")
-        }
-        Text {
-            objectName: "superInitCountdown"
-            // kept in the layout, so the popup keeps its size from step to step
-            opacity: root.step === 1 ? 1 : 0
-            color: Theme.danger
-            font.pixelSize: Theme.fontSize
-            text: qsTr("%1 s").arg(root.countdown)
-        }
-        Row {
-            spacing: 8
-            Button {
-                objectName: "superInitNext"
-                visible: root.step < 2
-                text: root.step === 0 ? qsTr("screenRebooted") : qsTr("cardConnected")
-                onClicked: root.step === 0 ? root.goTo(1) : root.connected()
+    contentItem: Loader {
+        active: root.made
+        sourceComponent: Column {
+            // right-to-left languages mirror the popup as they do the window
+            LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+            LayoutMirroring.childrenInherit: true
+            spacing: 10
+            Text {
+                text: qsTr("InitCard8")
+                color: Theme.controlText
+                font.pixelSize: Theme.titleFontSize
             }
-            Button {
-                objectName: "superInitCancel"
-                text: qsTranslate("MainInterface", "Cancel")
-                onClicked: { root.goTo(0); root.close() }
+            Text {
+                objectName: "superInitText"
+                width: 420
+                wrapMode: Text.WordWrap
+                color: Theme.controlText
+                font.pixelSize: Theme.fontSize
+                text: root.step === 0 ? qsTr("SuperInitStep1OnWin")
+                    : root.step === 1 ? qsTr("SuperInitStep2") : qsTr("SuperInitSending")
+            }
+            Text {
+                objectName: "superInitCountdown"
+                // kept in the layout, so the popup keeps its size from step to step
+                opacity: root.step === 1 ? 1 : 0
+                color: Theme.danger
+                font.pixelSize: Theme.fontSize
+                text: qsTr("%1 s").arg(root.countdown)
+            }
+            Row {
+                spacing: 8
+                Button {
+                    objectName: "superInitNext"
+                    visible: root.step < 2
+                    text: root.step === 0 ? qsTr("screenRebooted") : qsTr("cardConnected")
+                    onClicked: root.step === 0 ? root.goTo(1) : root.connected()
+                }
+                Button {
+                    objectName: "superInitCancel"
+                    text: qsTranslate("MainInterface", "Cancel")
+                    onClicked: { root.goTo(0); root.close() }
+                }
             }
         }
     }
