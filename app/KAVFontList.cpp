@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QResource>
+
+#include <climits>
 
 #include "model/KAVPaths.h"
 
@@ -37,10 +40,28 @@ QString KAVFontList::registerFont(const QString &path)
     return families.isEmpty() ? QString() : families.first();
 }
 
+QString KAVFontList::registerResourceFont(const QString &path)
+{
+    // A stored (uncompressed) resource stays mapped for the whole process: the font
+    // database reads it in place, touching only the tables it needs, where a copy would
+    // fault in megabytes of fresh memory at start-up.
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression
+        || !resource.data() || resource.size() <= 0 || resource.size() > INT_MAX)
+        return registerFont(path);
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                                    int(resource.size()));
+    const int id = QFontDatabase::addApplicationFontFromData(data);
+    if (id < 0)
+        return QString();
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
 void KAVFontList::setupFonts(int languageIndex)
 {
     for (const QString &file : builtInFiles()) {
-        const QString family = registerFont(QStringLiteral(":/fonts/") + file);
+        const QString family = registerResourceFont(QStringLiteral(":/fonts/") + file);
         if (!family.isEmpty())
             m_fontFamilies << family;
     }

@@ -56,6 +56,8 @@ public:
 
 private:
     static QString registerFont(const QString &path);
+    // A font built into the resources, registered without copying it.
+    static QString registerResourceFont(const QString &path);
 
     QString m_downloadFolder;
     QStringList m_fontFamilies;

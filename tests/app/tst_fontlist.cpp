@@ -101,6 +101,15 @@ private slots:
         QCOMPARE(glyphs.size(), drawn.size());
         for (int i = 0; i < drawn.size(); ++i)
             QVERIFY2(!raw.pathForGlyph(glyphs.at(i)).isEmpty(), qPrintable(drawn.mid(i, 1) + " is blank"));
+        // Text set in the family draws the registered font's own shapes, not a fallback's.
+        QFont font(family);
+        font.setPixelSize(16);
+        const QRawFont registered = QRawFont::fromFont(font);
+        QCOMPARE(registered.familyName(), family);
+        const QVector<quint32> own = registered.glyphIndexesForString(drawn);
+        QCOMPARE(own, glyphs);
+        for (int i = 0; i < drawn.size(); ++i)
+            QCOMPARE(registered.pathForGlyph(own.at(i)), raw.pathForGlyph(glyphs.at(i)));
     }
 
     void systemFontsShownAndHidden()
