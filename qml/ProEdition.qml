@@ -659,49 +659,55 @@ Item {
         padding: 10
         width: 2 * 128 + 10 + 2 * padding + 12
         background: Rectangle { color: Theme.panel; border.color: Theme.border; radius: Theme.radius }
-        contentItem: Column {
-            spacing: Theme.smallSpacing
-            Text {
-                objectName: "splitTitle"
-                width: parent.width
-                text: qsTr("SplitArea")
-                wrapMode: Text.Wrap
-                color: Theme.text
-                font.pixelSize: Theme.fontSize
-                font.bold: true
-            }
-            GridView {
-                id: splitGrid
-                objectName: "splitGrid"
-                width: parent.width
-                // the thumbnails' own height; the title and Cancel come on top of it
-                height: Editor.splitPopupHeight(root.imgCount) - 2 * splitPopup.padding
-                clip: true
-                cellWidth: 138
-                cellHeight: 74
-                boundsBehavior: Flickable.StopAtBounds
-                model: root.splitOrder
-                ScrollBar.vertical: ScrollBar {}
-                delegate: Image {
-                    objectName: "splitThumb" + modelData
-                    width: 128; height: 64
-                    cache: false
-                    smooth: false
-                    source: Editor.splitThumbSource(root.splitPara, modelData, Math.floor(Math.random() * 10000))
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            splitPopup.close()
-                            ledManager.setRectSplit(modelData)
+        // the thumbnails and their grid are made when the popup first opens
+        property bool made: false
+        onAboutToShow: made = true
+        contentItem: Loader {
+            active: splitPopup.made
+            sourceComponent: Column {
+                spacing: Theme.smallSpacing
+                Text {
+                    objectName: "splitTitle"
+                    width: parent.width
+                    text: qsTr("SplitArea")
+                    wrapMode: Text.Wrap
+                    color: Theme.text
+                    font.pixelSize: Theme.fontSize
+                    font.bold: true
+                }
+                GridView {
+                    id: splitGrid
+                    objectName: "splitGrid"
+                    width: parent.width
+                    // the thumbnails' own height; the title and Cancel come on top of it
+                    height: Editor.splitPopupHeight(root.imgCount) - 2 * splitPopup.padding
+                    clip: true
+                    cellWidth: 138
+                    cellHeight: 74
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: root.splitOrder
+                    ScrollBar.vertical: ScrollBar {}
+                    delegate: Image {
+                        objectName: "splitThumb" + modelData
+                        width: 128; height: 64
+                        cache: false
+                        smooth: false
+                        source: Editor.splitThumbSource(root.splitPara, modelData, Math.floor(Math.random() * 10000))
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                splitPopup.close()
+                                ledManager.setRectSplit(modelData)
+                            }
                         }
                     }
                 }
-            }
-            Button {
-                objectName: "splitCancel"
-                anchors.right: parent.right
-                text: qsTr("Cancel")
-                onClicked: splitPopup.close()
+                Button {
+                    objectName: "splitCancel"
+                    anchors.right: parent.right
+                    text: qsTr("Cancel")
+                    onClicked: splitPopup.close()
+                }
             }
         }
     }

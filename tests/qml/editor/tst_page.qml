@@ -424,7 +424,7 @@ Item {
         // The page opens on the area panel: what it does not show is made when it first shows.
         function test_hiddenPanelsComeWhenShown() {
             var p = page(1)
-            var absent = ["programProperty", "timeZone", "xczSwitch", "simpleRotate"]
+            var absent = ["programProperty", "timeZone", "xczSwitch", "simpleRotate", "splitGrid"]
             for (var i = 0; i < absent.length; ++i)
                 verify(!findChild(p, absent[i]), absent[i] + " is made before it shows")
             mouseClick(findChild(p, "programButton"))
