@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "generate/UninitialisedAllocator.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -339,7 +341,8 @@ bool appendImage(const QImage &image, QByteArray &out, int bandHeight, int effec
     QVector<quint32> scratch(w % 8 ? rb * 8 : 0, 0);
     // A band that fits the cache is packed there whole and leaves in one sequential copy:
     // written straight out, its planes would be as many scattered streams of misses.
-    static thread_local std::vector<uchar> staged;
+    // (each band is packed whole before it is copied out)
+    static thread_local std::vector<uchar, UninitialisedAllocator<uchar>> staged;
     const int count = channels * greyBits;
     const qsizetype planeBytes = qsizetype(bh) * rb;
     // Planes a multiple of 4 KiB apart would share cache sets: each is staged a line

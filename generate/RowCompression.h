@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "generate/UninitialisedAllocator.h"
+
 // Plane rows of image blocks are stored once: an all-zero row points at the shared zero
 // row, a row equal to one stored earlier in the same six-frame window points at that copy,
 // and every other row is stored run-length coded (A5 00: one A5; A5 k: k more copies of
@@ -68,7 +70,8 @@ private:
     // its array when a small one follows, and empties only the part it uses).
     std::vector<int> m_heads;
     quint64 m_mask = 0;
-    std::vector<uchar> m_bytes; // the rows, the first m_used bytes of it
+    // the rows, the first m_used bytes of it (the rest is never read)
+    std::vector<uchar, UninitialisedAllocator<uchar>> m_bytes;
     size_t m_used = 0;
 
     // The short rows, chained from the same buckets (a pass stores rows of one length).
@@ -84,7 +87,8 @@ private:
         return size_t((word * 0x9E3779B97F4A7C15ULL) >> m_shift);
     }
     void growWords();
-    std::vector<WordEntry> m_words; // the first m_wordCount in use
+    // the first m_wordCount in use (the rest is never read)
+    std::vector<WordEntry, UninitialisedAllocator<WordEntry>> m_words;
     int m_wordCount = 0;
     int m_wordRoom = 0; // entries before the map grows: m_words' size, at most a bucket each
     int m_shift = 60; // 64 - log2 of the buckets in use
