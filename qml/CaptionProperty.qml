@@ -17,6 +17,9 @@ Column {
     readonly property bool singleField: !edition2 || animation
     property int selectedRow: -1
     property bool editingNew: false
+    // the styles' twenty animated pictures load once an animation area shows them
+    property bool stylesMade: false
+    onAnimationChanged: if (animation) stylesMade = true
 
     ListModel { id: rows }
 
@@ -79,7 +82,11 @@ Column {
         return true
     }
 
-    Component.onCompleted: fill(ledManager.rectInfoContents())
+    Component.onCompleted: {
+        fill(ledManager.rectInfoContents())
+        if (animation)
+            stylesMade = true
+    }
     Connections {
         target: ledManager
         function onRefreshInfoList(content, type) {
@@ -381,7 +388,7 @@ Column {
         columns: Math.max(1, Math.floor(root.width / 84))
         spacing: Theme.smallSpacing
         Repeater {
-            model: 20
+            model: root.stylesMade ? 20 : 0
             Rectangle {
                 objectName: "animation" + index
                 width: 80; height: 40

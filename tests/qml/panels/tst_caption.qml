@@ -297,6 +297,22 @@ Item {
                 compare(findChild(findChild(p, "singleText"), "textInput").text, ledManager.infoContent)
         }
 
+        // A caption's panel loads none of the animation styles' pictures; an animation area
+        // shows all twenty, and they stay when the caption is current again.
+        function test_animationStylesComeWithAnAnimationArea() {
+            var p = panel(0)
+            verify(!findChild(p, "animation0"), "the styles are made for a caption")
+            verify(ledManager.addRect(7))
+            findChild(pageItem, "splitPopup").close()
+            compare(ledManager.rectType, 7)
+            waitForRendering(p)
+            for (var i = 0; i < 20; ++i)
+                verify(findChild(p, "animation" + i), "style " + i)
+            ledManager.setShowRectIndex(0)
+            compare(ledManager.rectType, 0)
+            verify(findChild(p, "animation19"))
+        }
+
         function test_animationStyleAndText() {
             var p = panel(7)
             click(p, "animation13")
