@@ -37,6 +37,9 @@ const QString kSep = QStringLiteral("-K)H(V-");
 constexpr qsizetype kLargeRoom = qsizetype(64) << 20;
 // Room made past an item's planes for its record and what a run adds between items.
 constexpr qsizetype kItemMargin = qsizetype(64) << 10;
+// First room of the plane store and the coded rows where a helper makes their pages ahead:
+// a block of a full screen's planes fits, so they do not move while the first run writes.
+constexpr qsizetype kStoreRoom = qsizetype(1) << 20;
 const QString kNone = QStringLiteral("0-0-0");
 
 // A number of a document text; a missing part or one that does not read is 0.
@@ -187,14 +190,16 @@ QByteArray GenerateRun::build()
     // plane store holds one block at a time and most coded rows are reused ones: both start
     // small and grow as blocks ask, so that a first run makes no memory it never writes.
     // Where the large rooms are fresh memory (the process's first run), a helper thread
-    // makes their pages, their first stretches too, ahead of the writer. Kept rooms have
-    // their pages already.
+    // makes their pages, their first stretches too, ahead of the writer; the two stores
+    // then start at 1 MiB, made by the helper before the first block needs them. Kept
+    // rooms have their pages already.
     const BigBuffer::Head head =
             PagesAhead::available() ? BigBuffer::Head::Later : BigBuffer::Head::Now;
     bool kept = BigBuffer::take(m_out, kLargeRoom, head);
     kept = BigBuffer::take(m_codedLinks, kLargeRoom, head) && kept;
-    BigBuffer::take(m_planes, kItemMargin, head);
-    BigBuffer::take(m_coded, kItemMargin, head);
+    const qsizetype storeRoom = head == BigBuffer::Head::Later ? kStoreRoom : kItemMargin;
+    BigBuffer::take(m_planes, storeRoom, head);
+    BigBuffer::take(m_coded, storeRoom, head);
     if (head == BigBuffer::Head::Later && !kept)
         m_pages = std::make_unique<PagesAhead>();
     ahead();
