@@ -43,12 +43,30 @@ Rectangle {
         return model.count !== undefined ? model.count : (model.length || 0)
     }
 
+    // A list given as an array is measured once: a row sets its width, text and caption
+    // several times while it is made, and long lists (sizes, pauses) would be measured
+    // entry by entry each time. A list model can change in place, so it is measured every time.
+    property var widestMeasured: null
+    function widestEntry() {
+        var kept = Array.isArray(model)
+        if (kept && widestMeasured !== null)
+            return widestMeasured
+        var widest = 0
+        for (var i = 0; i < entryCount(); ++i)
+            widest = Math.max(widest, measure.advanceWidth(entryText(i)))
+        if (kept)
+            widestMeasured = widest
+        return widest
+    }
+    function remeasure() {
+        widestMeasured = null
+        calcWidths()
+    }
+
     function calcWidths() {
         if (width <= 0)
             return
-        var widths = []
-        for (var i = 0; i < entryCount(); ++i)
-            widths.push(measure.advanceWidth(entryText(i)))
+        var widths = [widestEntry()]
         // the laid-out caption can be a little wider than measured (fonts standing in for a script)
         var w = Controls.propertyItemWidths(widths, Math.max(captionMeasure.advanceWidth(text), caption.implicitWidth),
                                             width, margin)
@@ -59,10 +77,10 @@ Rectangle {
     Component.onCompleted: calcWidths()
     onTextChanged: calcWidths()
     onWidthChanged: calcWidths()
-    onModelChanged: calcWidths()
-    onCalcTypeChanged: calcWidths()
+    onModelChanged: remeasure()
+    onCalcTypeChanged: remeasure()
 
-    FontMetrics { id: measure; font.pixelSize: Theme.measureFontSize }
+    FontMetrics { id: measure; font.pixelSize: Theme.measureFontSize; onFontChanged: root.remeasure() }
     FontMetrics { id: captionMeasure; font: caption.font }
 
     Text {

@@ -77,6 +77,28 @@ SorvaneTestCase {
     }
 
     // A short caption with room to spare is shown whole, whatever its fractional width.
+    // A list of texts is measured when it is set, not again on each change of the row's
+    // width or caption; a new list is measured afresh.
+    function test_propertyItemMeasuresAListOnce() {
+        var reads = 0
+        function entry(t) { return { get val() { ++reads; return t } } }
+        var entries = []
+        for (var i = 0; i < 50; ++i)
+            entries.push(entry(String(i)))
+        var item = createTemporaryObject(propertyComp, testCase, { text: "Caption", calcType: 1, model: entries })
+        var afterMaking = reads
+        verify(afterMaking > 0)
+        var narrow = item.listWidth
+        item.width = 380
+        item.width = 420
+        item.text = "Another caption"
+        compare(reads, afterMaking, "the same list is measured again")
+        item.model = [entry("a far longer entry than any number")]
+        verify(item.listWidth > narrow)
+        item.width = 400
+        compare(item.listWidth, Math.min(Math.ceil(item.listWidth), item.width * 2 / 3))
+    }
+
     function test_shortCaptionsWhole_data() {
         return [ { tag: "Style:" }, { tag: "Speed:" }, { tag: "Colour:" }, { tag: "Rotation:" }, { tag: "Wi" } ]
     }
