@@ -25,11 +25,9 @@ Column {
 
     // A list beside its caption: the given width, or wider where the caption needs it.
     FontMetrics { id: captionMetrics; font.pixelSize: Theme.inputFontSize }
-    FontMetrics { id: entryMetrics; font.pixelSize: Theme.measureFontSize }
-    function rowWidth(caption, least, entries) {
-        var widest = 70
-        for (var i = 0; i < entries.length; ++i)
-            widest = Math.max(widest, entryMetrics.advanceWidth(String(entries[i])))
+    // widestEntry: the row's own measure of its list
+    function rowWidth(caption, least, widestEntry) {
+        var widest = Math.max(70, widestEntry)
         return Math.max(least, Math.ceil(captionMetrics.advanceWidth(caption) + widest) + 60)
     }
 
@@ -207,7 +205,7 @@ Column {
         }
         PropertyItem {
             objectName: "fontSize"
-            width: root.rowWidth(text, 200, model)
+            width: root.rowWidth(text, 200, widestEntry())
             text: qsTr("FontSize")
             model: Lists.captionFontSizes()
             currentIndex: ledManager.infoFontSize
@@ -365,7 +363,7 @@ Column {
         }
         PropertyItem {
             objectName: "charSpacing"
-            width: root.rowWidth(text, 220, model)
+            width: root.rowWidth(text, 220, widestEntry())
             text: qsTr("CharSpacing")
             model: Lists.charSpacings()
             currentIndex: ledManager.infoCharSP + 20
@@ -373,7 +371,7 @@ Column {
         }
         PropertyItem {
             objectName: "rowSpacing"
-            width: root.rowWidth(text, 220, model)
+            width: root.rowWidth(text, 220, widestEntry())
             text: qsTr("RowSpacing")
             model: Lists.rowSpacings()
             currentIndex: ledManager.infoRowSP + 10

@@ -45,22 +45,22 @@ Rectangle {
 
     // A list given as an array is measured once: a row sets its width, text and caption
     // several times while it is made, and long lists (sizes, pauses) would be measured
-    // entry by entry each time. A list model can change in place, so it is measured every time.
-    property var widestMeasured: null
+    // entry by entry each time. A list model can change in place, so it is measured every
+    // time. The memo is not a notifying property, so a binding may call widestEntry().
+    readonly property var measured: ({ list: null, calcType: 0, widest: 0 })
     function widestEntry() {
         var kept = Array.isArray(model)
-        if (kept && widestMeasured !== null)
-            return widestMeasured
+        if (kept && measured.list === model && measured.calcType === calcType)
+            return measured.widest
         var widest = 0
         for (var i = 0; i < entryCount(); ++i)
             widest = Math.max(widest, measure.advanceWidth(entryText(i)))
-        if (kept)
-            widestMeasured = widest
+        if (kept) {
+            measured.list = model
+            measured.calcType = calcType
+            measured.widest = widest
+        }
         return widest
-    }
-    function remeasure() {
-        widestMeasured = null
-        calcWidths()
     }
 
     function calcWidths() {
@@ -77,10 +77,10 @@ Rectangle {
     Component.onCompleted: calcWidths()
     onTextChanged: calcWidths()
     onWidthChanged: calcWidths()
-    onModelChanged: remeasure()
-    onCalcTypeChanged: remeasure()
+    onModelChanged: calcWidths()
+    onCalcTypeChanged: calcWidths()
 
-    FontMetrics { id: measure; font.pixelSize: Theme.measureFontSize; onFontChanged: root.remeasure() }
+    FontMetrics { id: measure; font.pixelSize: Theme.measureFontSize; onFontChanged: { root.measured.list = null; root.calcWidths() } }
     FontMetrics { id: captionMeasure; font: caption.font }
 
     Text {
