@@ -58,8 +58,10 @@ qreal KAVTextInk::centreShift(const QString &text, const QFont &font, qreal pixe
 
     qreal shift = 0;
     if (line.isValid()) {
+        // a cased-alphabet label is centred on its capitals alone: its outlines are not needed
+        const bool cased = casedAlphabetOnly(text);
         QRectF ink;
-        const auto runs = layout.glyphRuns();
+        const auto runs = cased ? QList<QGlyphRun>() : layout.glyphRuns();
         for (const QGlyphRun &run : runs) {
             const QRawFont raw = run.rawFont();
             const QVector<quint32> glyphs = run.glyphIndexes();
@@ -77,7 +79,7 @@ qreal KAVTextInk::centreShift(const QString &text, const QFont &font, qreal pixe
         const QFontMetricsF own(f);
         const qreal baseline = line.y() + line.ascent();
         const QRectF capitals(ink.isNull() ? 0 : ink.left(), baseline - own.capHeight(), 1, own.capHeight());
-        if (casedAlphabetOnly(text) || ink.isNull())
+        if (cased || ink.isNull())
             ink = capitals;
         else
             ink = ink.united(capitals);
