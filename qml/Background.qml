@@ -6,13 +6,9 @@ import "qrc:/Editor.js" as Editor
 // The background picture editor: the images of one category, preselected from the
 // background it was opened with; OK hands the chosen indexes to the program, which passes
 // them to the background panel of the area (type 0) or the program (type 1).
-Popup {
+LazyPopup {
     id: root
     objectName: "backgroundEditor"
-    // the content is made when the popup first opens: the window shows none of it at start
-    property bool made: false
-    onAboutToShow: made = true
-    function make() { made = true }
     // the grid of the content, set when it is made
     property Item grid: null
     property int type: 0

@@ -154,15 +154,12 @@ Column {
         onEndEdit: if (text !== "") ledManager.infoContent = text
     }
 
-    Popup {
+    LazyPopup {
         id: textPopup
         objectName: "textPopup"
         modal: true
         width: Math.min(root.width, 520)
         padding: Theme.spacing
-        // the editor is made when the popup first opens: the panel shows none of it at start
-        property bool made: false
-        onAboutToShow: made = true
         contentItem: Loader {
             active: textPopup.made
             sourceComponent: Column {

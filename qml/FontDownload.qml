@@ -5,12 +5,9 @@ import "qrc:/"
 
 // Fonts from the download server: opening asks for the list; the operator ticks fonts
 // and downloads them; each row shows its progress, and the new fonts join every font box.
-Popup {
+LazyPopup {
     id: root
     objectName: "fontDownloadPopup"
-    // the content is made when the popup first opens: the window shows none of it at start
-    property bool made: false
-    onAboutToShow: made = true
     parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0

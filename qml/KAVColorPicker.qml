@@ -4,12 +4,8 @@ import "qrc:/"
 import "qrc:/Pickers.js" as Pickers
 
 // The colour picker: the palette of the current screen, the texture row and the user colours.
-Popup {
+LazyPopup {
     id: root
-    // the content is made when the popup first opens: the window shows none of it at start
-    property bool made: false
-    onAboutToShow: made = true
-    function make() { made = true }
     // the texture list of the content, set when it is made
     property Item textureList: null
     modal: true
@@ -178,12 +174,9 @@ Popup {
     }
 
     // The operator's own colour; the values stay between openings.
-    Popup {
+    LazyPopup {
         id: addDialog
         objectName: "addColorDialog"
-        // made when it first opens
-        property bool made: false
-        onAboutToShow: made = true
         modal: true
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -958,12 +958,9 @@ ApplicationWindow {
         closeOnChoice: false
         onRowChosen: addAreaClicked(index)
     }
-    Popup {
+    LazyPopup {
         id: templatePopup
         objectName: "templatePopup"
-        // made when it first opens
-        property bool made: false
-        onAboutToShow: made = true
         anchors.centerIn: Overlay.overlay
         modal: true
         padding: Theme.dialogMargin
@@ -1406,12 +1403,9 @@ ApplicationWindow {
         onSelectedColorChanged: writeColour(colorPickerType, curColor)
     }
 
-    Popup {
+    LazyPopup {
         id: cropPopup
         objectName: "cropPopup"
-        // made when it first opens
-        property bool made: false
-        onAboutToShow: made = true
         // the cropper of the content, set when it is made
         property Item cropper: null
         x: 0; y: 0
@@ -1437,12 +1431,9 @@ ApplicationWindow {
     FontDownload { id: fontDownload; objectName: "fontDownload" }
 
     // The one form of the legal texts.
-    Popup {
+    LazyPopup {
         id: legalPopup
         objectName: "legalPopup"
-        // made when it first opens
-        property bool made: false
-        onAboutToShow: made = true
         property string caption: ""
         property string text: ""
         function show(title, text, closeOutside) {
@@ -1495,12 +1486,9 @@ ApplicationWindow {
     }
 
     // Welcome and agreement on the first run.
-    Popup {
+    LazyPopup {
         id: welcomePopup
         objectName: "welcomePopup"
-        // made when it first opens
-        property bool made: false
-        onAboutToShow: made = true
         modal: true
         closePolicy: Popup.NoAutoClose
         anchors.centerIn: Overlay.overlay

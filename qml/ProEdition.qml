@@ -650,7 +650,7 @@ Item {
 
     // --- the split popup: two columns of division thumbnails, those that keep the areas'
     // order first; Cancel (or Escape) leaves the areas as they are
-    Popup {
+    LazyPopup {
         id: splitPopup
         objectName: "splitPopup"
         parent: Overlay.overlay
@@ -659,9 +659,6 @@ Item {
         padding: 10
         width: 2 * 128 + 10 + 2 * padding + 12
         background: Rectangle { color: Theme.panel; border.color: Theme.border; radius: Theme.radius }
-        // the thumbnails and their grid are made when the popup first opens
-        property bool made: false
-        onAboutToShow: made = true
         contentItem: Loader {
             active: splitPopup.made
             sourceComponent: Column {

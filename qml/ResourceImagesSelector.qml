@@ -6,12 +6,9 @@ import "qrc:/Editor.js" as Editor
 // The image picker of picture areas: the picture categories, several images at once from
 // any of them, preselected from the area's pictures; OK gives the area one picture item
 // per chosen image, in the order chosen.
-Popup {
+LazyPopup {
     id: root
     objectName: "imagesSelector"
-    // the content is made when the popup first opens: the window shows none of it at start
-    property bool made: false
-    onAboutToShow: made = true
     property var refs: []             // "category-index-0" per chosen image
     property var categories: pictureCategories()
     property string category: categories.length > 0 ? categories[0] : ""

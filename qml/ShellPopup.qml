@@ -8,7 +8,7 @@ import "qrc:/"
 // the popup first opens, or earlier through make(). Ids inside the body are the body's
 // own: a popup whose functions reach an inner item keeps it in a property of its own,
 // set when the body is made.
-Popup {
+LazyPopup {
     id: root
     property string caption: ""
     property string okText: qsTranslate("MainInterface", "OK")
@@ -19,14 +19,8 @@ Popup {
     // a popup whose OK button already reads "Close" needs no Cancel beside it
     property bool cancelShown: true
     property Component body: null
-    // true once the content was made; it stays made
-    readonly property bool made: content.active
     signal accepted()
     signal extra()
-
-    // Makes the content now (it is made synchronously) if it was not yet.
-    function make() { content.active = true }
-    onAboutToShow: make()
 
     modal: true
     anchors.centerIn: Overlay.overlay
@@ -35,8 +29,7 @@ Popup {
     background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
 
     contentItem: Loader {
-        id: content
-        active: false
+        active: root.made
         sourceComponent: Column {
             // right-to-left languages mirror the popup as they do the window
             LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft

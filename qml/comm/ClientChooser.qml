@@ -6,11 +6,8 @@ import "Controllers.js" as Ctl
 // The controller list and chooser: the controllers of the local network, the program's
 // server or the cloud with their state, the search, adding and deleting controllers, their
 // passwords, and the operation the list was opened for (0 sends, others are commands).
-Popup {
+LazyPopup {
     id: root
-    // the content is made when the popup first opens: the window shows none of it at start
-    property bool made: false
-    onAboutToShow: made = true
     // rows {num, name, ip, mac, card, ver, para, ol, cardPwd, savedPwd, chk, status, screen, payment}
     property ListModel clients: ListModel {}
     property int operation: 0

@@ -5,11 +5,8 @@ import "Controllers.js" as Ctl
 
 // The progress of a send: the value the program reports (a percentage while generating)
 // and what has been sent so far; it closes a moment after the program says it is done.
-Popup {
+LazyPopup {
     id: root
-    // the content is made when the popup first opens: the window shows none of it at start
-    property bool made: false
-    onAboutToShow: made = true
     property string value: "0%"
     property int cur: 0
     property int all: 0

@@ -8,11 +8,8 @@ import "Controllers.js" as Ctl
 // and sent; when every controller has its result (or nothing changed for a long while) the
 // popup closes and finished() hands on one line per controller. Closed early, it still
 // follows the send and hands on the results at its end.
-Popup {
+LazyPopup {
     id: root
-    // the content is made when the popup first opens: the window shows none of it at start
-    property bool made: false
-    onAboutToShow: made = true
     // rows {num, label, status}
     property ListModel targets: ListModel {}
     // what the generator or the transfer last reported ("35.20%")

@@ -5,11 +5,8 @@ import "qrc:/"
 // The super initialisation, step by step: restart the screen, connect to its hotspot
 // within the minute, then the controller is initialised. The countdown's second can be
 // shortened (tests).
-Popup {
+LazyPopup {
     id: root
-    // the content is made when the popup first opens: the window shows none of it at start
-    property bool made: false
-    onAboutToShow: made = true
     modal: true
     anchors.centerIn: Overlay.overlay
     padding: Theme.dialogMargin
