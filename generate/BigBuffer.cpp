@@ -24,8 +24,6 @@ constexpr int kKeptRooms = 4;
 // allocator's header, with room to spare.
 constexpr qsizetype kAllocationHeaders = 64;
 #ifdef Q_OS_LINUX
-constexpr std::uintptr_t kPage = 4096;
-constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
 // Makes a stretch of memory one large page now (older C libraries do not name it).
 #ifdef MADV_COLLAPSE
 constexpr int kCollapse = MADV_COLLAPSE;

@@ -2,11 +2,17 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+
 // Large arrays a generation fills once from start to end (the image, the plane bytes of the
 // blocks). Fresh memory costs a page fault per 4 KiB page when first written, which on
 // virtual machines costs more than filling the page; on 2 MiB pages it costs one fault per
 // 2 MiB.
 namespace BigBuffer {
+
+// The small and the large page of the system.
+constexpr std::uintptr_t kPage = 4096;
+constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
 
 // Reserves room for bytes in buffer (kept when it is emptied with resize(0)) and asks for
 // large pages over the room's whole 2 MiB stretches. A room of 2 MiB or more is rounded up

@@ -13,8 +13,8 @@
 #endif
 
 namespace {
-constexpr std::uintptr_t kPage = 4096;
-constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+using BigBuffer::kLarge;
+using BigBuffer::kPage;
 constexpr qsizetype kLeastAhead = qsizetype(1) << 20;
 constexpr qsizetype kMostAhead = qsizetype(4) << 20;
 
