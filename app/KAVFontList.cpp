@@ -12,6 +12,13 @@ namespace {
 const QString kLocalFonts = QStringLiteral("localFonts");
 constexpr int kLanguageCount = 14;
 constexpr int kDefaultPosition = 3; // "bs.ttf"
+
+// The first family of a registered font (-1: none registered).
+QString firstFamily(int id)
+{
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
 } // namespace
 
 const QStringList &KAVFontList::builtInFiles()
@@ -33,11 +40,7 @@ QString KAVFontList::registerFont(const QString &path)
 {
     if (path.isEmpty())
         return QString();
-    const int id = QFontDatabase::addApplicationFont(path);
-    if (id < 0)
-        return QString();
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? QString() : families.first();
+    return firstFamily(QFontDatabase::addApplicationFont(path));
 }
 
 QString KAVFontList::registerResourceFont(const QString &path)
@@ -51,11 +54,7 @@ QString KAVFontList::registerResourceFont(const QString &path)
         return registerFont(path);
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
                                                     int(resource.size()));
-    const int id = QFontDatabase::addApplicationFontFromData(data);
-    if (id < 0)
-        return QString();
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? QString() : families.first();
+    return firstFamily(QFontDatabase::addApplicationFontFromData(data));
 }
 
 void KAVFontList::setupFonts(int languageIndex)
