@@ -481,8 +481,19 @@ void KAVAreaLayout::fitDateItemToArea(KAVInfo *item, int lace, QSize size,
         if (showDate)
             item->setFormatDate(format);
     }
+    // Outside Chinese the formats without Chinese characters are tried first and the week
+    // is named in English; the Chinese formats stay for a time that nothing else fits.
+    const bool chinese = item->languageIndex() == 12 || item->languageIndex() == 13;
+    QStringList timeFormats = m_services.timeFormats;
+    if (!chinese) {
+        std::stable_partition(timeFormats.begin(), timeFormats.end(), [](const QString &f) {
+            return std::none_of(f.begin(), f.end(),
+                                [](QChar c) { return c.script() == QChar::Script_Han; });
+        });
+    }
+    item->setFormatWeek(chinese ? 0 : 1);
     bool showTime = false;
-    for (const QString &format : m_services.timeFormats) {
+    for (const QString &format : qAsConst(timeFormats)) {
         if (metrics.horizontalAdvance(now.time().toString(format)) <= usable) {
             item->setFormatTime(format);
             showTime = true;

@@ -98,6 +98,58 @@ private slots:
         QVERIFY2(lines == 3 || (lines + 1) * lineHeight > height,
                  qPrintable(QStringLiteral("%1 lines of %2").arg(lines).arg(lineHeight)));
     }
+
+    // A new date area speaks the operator's language: outside Chinese the time has no Chinese
+    // characters and the week is named in English.
+    void newDateFormatsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        const QStringList names{"Arabic", "German", "English", "French", "Japanese", "Korean",
+                                "Portuguese", "Russian", "Spanish", "Tibetan", "Uyghur",
+                                "Vietnamese", "simplified Chinese", "traditional Chinese"};
+        for (int i = 0; i < names.size(); ++i)
+            QTest::newRow(qPrintable(names.at(i))) << i;
+    }
+    void newDateFormatsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        const bool chinese = language == 12 || language == 13;
+        auto m = testsupport::freshManager(&engine);
+        m->setLanguageIndex(language);
+        m->setMainViewEdition(2);
+        m->setScreenWidth(256);
+        m->setScreenHeight(128);
+        m->clearRect();
+        QVERIFY(m->addRect(3));
+        const QStringList times = m->timeFormats();
+        QCOMPARE(times, (QStringList{"HH时mm分ss秒", "HH时mm分", "HH:mm:ss", "HH:mm"}));
+        const QString time = times.value(m->infoFormatTime());
+        if (chinese)
+            QVERIFY2(time.contains(QString("时")), qPrintable(time));
+        else
+            QCOMPARE(time, QString("HH:mm:ss"));
+        QCOMPARE(m->infoFormatWeek(), chinese ? 0 : 1);
+
+        // The other language's formats stay in the lists, and an area keeps what it holds
+        // across a switch of language.
+        m->setInfoFormatTime(chinese ? 3 : 1);
+        m->setInfoFormatWeek(chinese ? 1 : 0);
+        const KAVInfo *date = m->currentInfo();
+        QCOMPARE(date->type(), int(KAVInfo::Date));
+        m->setLanguageIndex(chinese ? 2 : 12);
+        QCOMPARE(date->formatTime(), times.value(chinese ? 3 : 1));
+        QCOMPARE(date->formatWeek(), chinese ? 1 : 0);
+        m->setLanguageIndex(language);
+
+        // Too narrow for the seconds: the short time without Chinese characters.
+        if (chinese)
+            return;
+        m->setScreenWidth(64);
+        m->setScreenHeight(32);
+        m->clearRect();
+        QVERIFY(m->addRect(3));
+        QCOMPARE(times.value(m->infoFormatTime()), QString("HH:mm"));
+    }
 };
 
 SORVANE_NETWORK_TEST_MAIN(TestClockLayout)

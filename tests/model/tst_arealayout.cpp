@@ -525,7 +525,7 @@ private slots:
         QVERIFY(roomy.showWeek());
         QVERIFY(roomy.showTime());
         QCOMPARE(roomy.formatDate(), QString("yyyy.MM.dd"));
-        QCOMPARE(roomy.formatTime(), QString("HH时mm分ss秒"));
+        QCOMPARE(roomy.formatTime(), QString("HH:mm:ss"));
 
         // Lines are the font's line height: room for two, no week; the border takes a line away.
         QFont font(roomy.fontFamily());
