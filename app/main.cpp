@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "app/KAVLanguages.h"
+#include "app/KAVPalette.h"
 #include "app/KAVTextInk.h"
 #include "app/KAVWinFireWall.h"
 #include "app/LEDManager.h"
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
     DocumentHandler::registerQmlType();
     KAVModelSelector::registerQmlType();
     KAVTextInk::registerQmlType();
+    KAVPalette::registerQmlType();
 
     auto *manager = new LEDManager(&app, &engine, language); // lives until the process ends
     manager->setStartupTranslator(&translator);

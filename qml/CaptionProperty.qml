@@ -154,17 +154,24 @@ Column {
         onEndEdit: if (text !== "") ledManager.infoContent = text
     }
 
+    // The text is typed at once: the box has the focus, its text written light on the
+    // fields' dark face, the cursor after what is there. Ctrl+Enter saves (Enter starts a
+    // new line), Escape leaves the text as it was.
     LazyPopup {
         id: textPopup
         objectName: "textPopup"
         modal: true
         width: Math.min(root.width, 520)
         padding: Theme.spacing
+        background: Rectangle { color: Theme.panel; border.color: Theme.controlFrame; radius: Theme.radius }
+        onOpened: contentItem.item.area.cursorPosition = contentItem.item.area.length
+        onEnterPressed: if (root.save(contentItem.item.area.text)) close()
         contentItem: Loader {
             active: textPopup.made
             sourceComponent: Column {
                 property alias area: editArea
                 spacing: Theme.smallSpacing
+                Component.onCompleted: textPopup.firstFocus = editArea
                 TextArea {
                     id: editArea
                     objectName: "editArea"
@@ -173,7 +180,12 @@ Column {
                     wrapMode: TextEdit.Wrap
                     selectByMouse: true
                     font.pixelSize: Theme.inputFontSize
-                    background: Rectangle { border.width: 1; border.color: Theme.controlFrame }
+                    color: Theme.controlText
+                    background: Rectangle {
+                        color: Theme.field
+                        border.width: editArea.activeFocus ? Theme.focusRingWidth : 1
+                        border.color: editArea.activeFocus ? Theme.focusRing : Theme.controlFrame
+                    }
                 }
                 Row {
                     spacing: Theme.smallSpacing

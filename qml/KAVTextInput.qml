@@ -23,8 +23,10 @@ Rectangle {
     width: parent ? parent.width : 0
     height: Theme.inputHeight
     radius: Theme.controlFrameRadius
-    border.width: showFrame === 1 ? 1 : 0
-    border.color: Theme.controlFrame
+    // the frame (or the line under a frameless field) shows where the typing focus is
+    readonly property bool typing: input.activeFocus
+    border.width: showFrame === 1 ? (typing ? Theme.focusRingWidth : 1) : 0
+    border.color: typing ? Theme.focusRing : Theme.controlFrame
     color: Theme.controlBackground
 
     readonly property int innerMargin: showFrame === 1 ? Theme.innerMargin : 0
@@ -56,6 +58,8 @@ Rectangle {
         anchors.bottomMargin: root.innerMargin
         enabled: root.bEnabled
         readOnly: root.locked
+        // Tab reaches a field that can be typed into
+        activeFocusOnTab: !root.locked
         clip: true
         selectByMouse: true
         horizontalAlignment: TextInput.AlignHCenter
@@ -69,11 +73,11 @@ Rectangle {
 
     Rectangle {
         objectName: "underline"
-        visible: root.showFrame === 0 && root.bShowUnderLine
+        visible: root.showFrame === 0 && (root.bShowUnderLine || root.typing)
         anchors.left: input.left
         anchors.right: input.right
         anchors.bottom: parent.bottom
-        height: 1
-        color: Theme.underline
+        height: root.typing ? Theme.focusRingWidth : 1
+        color: root.typing ? Theme.focusRing : Theme.underline
     }
 }

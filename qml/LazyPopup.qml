@@ -1,11 +1,123 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 
 // A popup whose content is made when it first opens, or earlier through make(), and then
 // stays: a window holds many popups and shows none of them at start. The content is a Loader
 // whose `active` follows `made`.
+//
+// From the keyboard it behaves as a dialog: it takes the focus when it opens (firstFocus, or
+// else its first control), Tab and Backtab go round its own controls, Enter presses the
+// focused button or else confirms (enterPressed), Escape closes it (or, where the popup
+// closes only through its own buttons, reports escapePressed), and the focus goes back to
+// where it was when it opened.
 Popup {
+    id: popup
     property bool made: false
     function make() { made = true }
-    onAboutToShow: make()
+
+    // the control that takes the focus when the popup opens (set from the content when made)
+    property Item firstFocus: null
+    // Enter or Return while no button has the focus
+    signal enterPressed()
+    // Escape, for a popup that Escape does not close by itself
+    signal escapePressed()
+
+    // where the focus was when the popup opened, and whether it showed there
+    property Item focusBefore: null
+    property bool focusBeforeShown: false
+
+    focus: true
+    onAboutToShow: {
+        make()
+        focusBefore = parent && parent.Window.window ? parent.Window.activeFocusItem : null
+        focusBeforeShown = focusBefore !== null && focusBefore.visualFocus !== false
+    }
+    onOpened: focusInside()
+    onClosed: returnFocus()
+    // a popup opened before its window had the keyboard gets it with the window
+    onActiveFocusChanged: if (activeFocus && opened) focusInside()
+
+    function contains(item) {
+        for (var p = item; p; p = p.parent)
+            if (p === popup.contentItem || p === popup.background)
+                return true
+        return false
+    }
+    function usable(item) {
+        for (var p = item; p; p = p.parent)
+            if (!p.visible || !p.enabled)
+                return false
+        return item !== null
+    }
+    // The first control, or the popup itself so that its keys are its own.
+    function focusInside() {
+        var now = contentItem ? contentItem.Window.activeFocusItem : null
+        if (now && now !== contentItem && now.activeFocusOnTab && contains(now))
+            return
+        if (firstFocus && usable(firstFocus) && contains(firstFocus)) {
+            firstFocus.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        var first = contentItem ? contentItem.nextItemInFocusChain(true) : null
+        if (first && contains(first))
+            first.forceActiveFocus(Qt.TabFocusReason)
+        else
+            forceActiveFocus()
+    }
+    // Back to the control that had the focus, unless another popup has taken it since.
+    function returnFocus() {
+        var back = focusBefore
+        focusBefore = null
+        if (!back || !usable(back) || !back.Window.window)
+            return
+        var now = back.Window.activeFocusItem
+        for (var p = now; p; p = p.parent)
+            if (p === Overlay.overlay && !contains(now))
+                return
+        // a control reached by the keys shows its focus again (the popup's own return of the
+        // focus may have given it back already, without showing it)
+        back.forceActiveFocus(focusBeforeShown ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        if (focusBeforeShown && back.focusReason !== undefined)
+            back.focusReason = Qt.TabFocusReason
+    }
+    // The focused control's own press, for the buttons that take Space alone.
+    function pressFocused() {
+        var item = contentItem ? contentItem.Window.activeFocusItem : null
+        if (!item || !contains(item) || !item.enabled)
+            return false
+        if (item.userClicked !== undefined) {
+            item.userClicked()
+            return true
+        }
+        if (item.clicked !== undefined && item.toggle !== undefined && !item.checkable) {
+            item.clicked()
+            return true
+        }
+        return false
+    }
+
+    // the control that has the keyboard focus (reported again as it moves)
+    readonly property Item focusedItem: contentItem ? contentItem.Window.activeFocusItem : null
+    // a text box of several lines keeps Enter for its new lines; Ctrl+Enter confirms there
+    readonly property bool focusTakesEnter: focusedItem !== null && focusedItem.textDocument !== undefined
+                                            && !focusedItem.readOnly && contains(focusedItem)
+
+    // kept as properties: a popup's own children would go to its content item, which the
+    // popups replace
+    readonly property Shortcut enterKey: Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: popup.opened && popup.activeFocus && !popup.focusTakesEnter
+        onActivated: if (!popup.pressFocused()) popup.enterPressed()
+    }
+    readonly property Shortcut ctrlEnterKey: Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: popup.opened && popup.activeFocus
+        onActivated: popup.enterPressed()
+    }
+    readonly property Shortcut escapeKey: Shortcut {
+        sequence: "Escape"
+        enabled: popup.opened && popup.activeFocus && !(popup.closePolicy & Popup.CloseOnEscape)
+        onActivated: popup.escapePressed()
+    }
 }

@@ -1,8 +1,10 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import QtQuick.Window 2.15
 import "qrc:/"
 import "qrc:/cloud"
+import tool.kav.palette 1.0
 import "Shell.js" as Shell
 import "Messages.js" as Messages
 import "MainWindow.js" as Win
@@ -21,25 +23,21 @@ ApplicationWindow {
     title: exeName()
     color: Theme.window
     // The standard controls (buttons, lists, radio buttons, check boxes, fields) take the
-    // one theme's colours, so that every page and popup has the same dark look.
-    palette.window: Theme.window
-    palette.windowText: Theme.text
-    palette.base: Theme.field
-    palette.alternateBase: Theme.panel
-    palette.text: Theme.text
-    palette.button: Theme.field
-    palette.buttonText: Theme.text
-    palette.brightText: Theme.text
-    palette.light: Theme.fieldHover
-    palette.midlight: Theme.fieldHover
-    palette.mid: Theme.controlFrame
-    palette.dark: Theme.controlPressed
-    palette.shadow: Theme.window
-    palette.highlight: Theme.selectedFace
-    palette.highlightedText: "#ffffff"
-    palette.link: Theme.link
-    palette.toolTipBase: Theme.panel
-    palette.toolTipText: Theme.text
+    // one theme's colours, so that every page and popup has the same dark look. Disabled
+    // controls have colours of their own (a palette written role by role here would give them
+    // the enabled ones); the focus frame and the text selection take the focus colour.
+    palette: Palette.make({
+        window: Theme.window, windowText: Theme.text, base: Theme.field, alternateBase: Theme.panel,
+        text: Theme.text, button: Theme.field, buttonText: Theme.text, brightText: Theme.text,
+        light: Theme.listHighlight, midlight: Theme.fieldHover, mid: Theme.controlFrame,
+        dark: Theme.controlPressed, shadow: Theme.window,
+        highlight: Theme.focusRing, highlightedText: Theme.selectedText,
+        link: Theme.link, toolTipBase: Theme.panel, toolTipText: Theme.text,
+        placeholderText: Theme.textDim
+    }, {
+        windowText: Theme.textDisabled, text: Theme.textDisabled, buttonText: Theme.textDisabled,
+        brightText: Theme.textDisabled, placeholderText: Theme.textDisabled
+    })
 
     property int backCount: 0
     property bool bClickReadBack: false
@@ -733,14 +731,118 @@ ApplicationWindow {
         }
     }
 
+    // a screen smaller than the window takes it smaller and whole, title bar included
+    function placeOnScreen() {
+        var p = Win.windowPlacement(windowWidth(), windowHeight(), Screen.virtualX, Screen.virtualY,
+                                    Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
+        if (!p.move)
+            return
+        width = p.width
+        height = p.height
+        x = p.x
+        y = p.y
+    }
+
     Component.onCompleted: {
         initMenus()
         initScreenList()
+        placeOnScreen()
         show()
         ledManager.refreshScreenName()
         ledManager.setShowProgramIndex(0)
         ledManager.emitExtendedState()
         ledManager.emitClientList()
+    }
+
+    // --- the keyboard between pages ------------------------------------------------------
+    // A page opened takes the keyboard (its first control), so that Escape leaves it however
+    // it was opened; leaving it gives the keyboard back to the control that opened it.
+    property Item lastContentFocus: null
+    property var pageOpeners: []
+    property Item focusAfterPage: null
+    function inContent(item) {
+        for (var p = item; p; p = p.parent)
+            if (p === frame)
+                return true
+        return false
+    }
+    function pageChanged() {
+        var openers = pageOpeners
+        var back = null
+        while (openers.length > stack.depth - 1)
+            back = openers.pop()
+        while (openers.length < stack.depth - 1)
+            openers.push(lastContentFocus)
+        pageOpeners = openers
+        focusAfterPage = back !== null ? back : stack.currentItem
+        if (!stack.busy)
+            Qt.callLater(pageShown)
+    }
+    function usableItem(item) {
+        for (var p = item; p; p = p.parent)
+            if (!p.visible || !p.enabled)
+                return false
+        return item !== null && inContent(item)
+    }
+    function pageShown() {
+        var target = focusAfterPage
+        focusAfterPage = null
+        if (!target)
+            return
+        if (target === stack.currentItem && stack.depth > 1) {
+            var first = target.nextItemInFocusChain(true)
+            var inside = false
+            for (var p = first; p; p = p.parent)
+                if (p === target) inside = true
+            target = inside ? first : target
+        }
+        if (usableItem(target))
+            target.forceActiveFocus(Qt.TabFocusReason)
+        else if (stack.currentItem)
+            stack.currentItem.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // The window is shown while the splash still holds the keyboard; activated afterwards, its
+    // content may not have taken the focus, and every key (Tab included) would go nowhere.
+    // The focus goes where the window keeps it: the open popup, else the page.
+    // A popup closed with the focus on one of its controls can leave it on the window itself:
+    // it goes back to the control that had it last in the window.
+    function bareFocus(item) { return item === null || item === contentItem.parent || item === contentItem }
+    function takeKeyboard() {
+        if (!active)
+            return
+        if (activeFocusItem === null)
+            contentItem.parent.forceActiveFocus(Qt.ActiveWindowFocusReason)
+        if (bareFocus(activeFocusItem) && usableItem(lastContentFocus))
+            lastContentFocus.forceActiveFocus(Qt.TabFocusReason)
+    }
+    onActiveChanged: takeKeyboard()
+    onActiveFocusItemChanged: {
+        if (bareFocus(activeFocusItem)) {
+            Qt.callLater(takeKeyboard)
+            return
+        }
+        if (inContent(activeFocusItem))
+            lastContentFocus = activeFocusItem
+        revealFocus(activeFocusItem)
+    }
+    // The control the keys reach is scrolled into sight in every list or page around it.
+    function revealFocus(item) {
+        var inner = item
+        for (var f = item.parent; f; f = f.parent) {
+            if (f.contentY === undefined || f.contentItem === undefined || f.flicking === undefined)
+                continue
+            var top = inner.mapToItem(f.contentItem, 0, 0).y
+            var y = f.contentY
+            if (top < y)
+                y = top
+            else if (top + inner.height > y + f.height)
+                y = Math.min(top, top + inner.height - f.height)
+            y = Math.max(f.originY, Math.min(y, f.originY + f.contentHeight - f.height))
+            if (y !== f.contentY && f.contentHeight > f.height)
+                f.contentY = y
+            inner = f
+        }
     }
 
     // Leaving is asked first; only Yes leaves, through the program, so that the project is saved.
@@ -767,6 +869,9 @@ ApplicationWindow {
         // a text button of the tool bar, its label centred by where the glyphs are drawn
         component BarButton: Button {
             id: barButton
+            // Enter presses it as Space does, like the icons beside it
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             // as tall as the bar whatever the height of its script's lines
             implicitHeight: implicitBackgroundHeight + topInset + bottomInset
             contentItem: InkCentredText {
@@ -860,6 +965,9 @@ ApplicationWindow {
             objectName: "stack"
             anchors { left: parent.left; right: parent.right; top: toolBar.bottom; bottom: parent.bottom }
             initialItem: "qrc:/ProEdition.qml"
+            onDepthChanged: mainWindow.pageChanged()
+            // (after the view has given the page its own focus)
+            onBusyChanged: if (!busy) Qt.callLater(mainWindow.pageShown)
         }
 
         // First-run guide over the editor page.
@@ -1214,17 +1322,42 @@ ApplicationWindow {
             if (ledManager.mainViewEdition === 2 && stack.get(0) && stack.get(0).updateUI)
                 stack.get(0).updateUI()
         }
+        // the keys: Up and Down move the choice, Enter takes it; the list scrolls with the
+        // wheel where the window is too low for it
         body: ColumnLayout {
+            id: languageList
             spacing: 2
+            Component.onCompleted: languagePopup.firstFocus = Qt.binding(function () {
+                return languageButtons.itemAt(languagePopup.chosen) })
             Repeater {
+                id: languageButtons
                 model: ledManager.languageShownNames()
                 delegate: RadioButton {
+                    id: languageButton
                     // one width for all: the buttons line up on the reading side
                     Layout.fillWidth: true
                     objectName: "language" + index
                     text: modelData
                     checked: languagePopup.chosen === index
                     onClicked: languagePopup.chosen = index
+                    function step(by) {
+                        var next = languageButtons.itemAt(index + by)
+                        if (!next) return
+                        languagePopup.chosen = index + by
+                        next.forceActiveFocus(Qt.TabFocusReason)
+                    }
+                    Keys.onUpPressed: step(-1)
+                    Keys.onDownPressed: step(1)
+                    // the name keeps to the reading side (the right in a right-to-left language)
+                    contentItem: Text {
+                        leftPadding: languageButton.indicator && !languageButton.mirrored ? languageButton.indicator.width + languageButton.spacing : 0
+                        rightPadding: languageButton.indicator && languageButton.mirrored ? languageButton.indicator.width + languageButton.spacing : 0
+                        text: languageButton.text
+                        font: languageButton.font
+                        color: languageButton.palette.windowText
+                        horizontalAlignment: Text.AlignLeft
+                        verticalAlignment: Text.AlignVCenter
+                    }
                 }
             }
         }
@@ -1534,7 +1667,10 @@ ApplicationWindow {
                         }
                     }
                     Button {
+                        id: welcomeAgree
                         objectName: "welcomeAgree"
+                        // the keys start on Agree: Enter or Space agrees, Tab goes to the other
+                        Component.onCompleted: welcomePopup.firstFocus = welcomeAgree
                         width: (parent.width - 8) / 2
                         text: qsTr("Agree")
                         onClicked: { ledManager.agreeStatement(); welcomePopup.close() }

@@ -54,3 +54,22 @@ function chooserOperation(cmd) {
 
 // min + random × (max − min), rounded.
 function randomBetween(max, min, random) { return Math.round(min + random * (max - min)) }
+
+// Where the main window opens: at its own size (w x h) where the available part of the
+// screen (ax, ay, aw, ah) holds it with a title bar and borders (frameW wide, frameH high
+// together), else as large as that part holds and centred in it, so that its title-bar
+// buttons stay on the screen. {width, height, x, y, move}; move is false where the window
+// fits and the system places it.
+function windowPlacement(w, h, ax, ay, aw, ah, frameW, frameH) {
+    var fw = frameW === undefined ? 16 : frameW
+    var fh = frameH === undefined ? 48 : frameH
+    if (!(aw > 0) || !(ah > 0) || (w + fw <= aw && h + fh <= ah))
+        return { width: w, height: h, x: ax, y: ay, move: false }
+    var width = Math.max(1, Math.min(w, aw - fw))
+    var height = Math.max(1, Math.min(h, ah - fh))
+    // the frame's side borders are fw / 2 each; the bottom border as one of them, the rest
+    // of fh is the title bar above the window's content
+    var titleBar = fh - fw / 2
+    return { width: width, height: height, x: ax + Math.floor((aw - width) / 2),
+             y: ay + titleBar + Math.max(0, Math.floor((ah - fh - height) / 2)), move: true }
+}

@@ -65,6 +65,23 @@ Item {
             x = left + 100 - buttonRow.width
         buttonRow.contentX = Math.max(0, Math.min(x, buttonRow.contentWidth - buttonRow.width))
     }
+    // Space or Enter on a tab chooses it
+    function pressKey(event) {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return false
+        event.accepted = true
+        return true
+    }
+    // a tab reached by Tab comes into sight in its scrolling row
+    function revealTab(tab) {
+        var left = tab.mapToItem(buttonRow.contentItem, 0, 0).x
+        var x = buttonRow.contentX
+        if (left < x)
+            x = left
+        else if (left + tab.width > x + buttonRow.width)
+            x = left + tab.width - buttonRow.width
+        buttonRow.contentX = Math.max(0, Math.min(x, buttonRow.contentWidth - buttonRow.width))
+    }
     function selectArea(i) {
         curIdx = i
         showAreaPage()
@@ -366,10 +383,16 @@ Item {
                 id: buttons
                 height: parent.height
                 Rectangle {
+                    id: programTab
                     objectName: "programButton"
                     width: 100; height: 36
                     color: root.curIdx === -1 ? Theme.selectedFace : Theme.field
-                    border.color: Theme.border
+                    border.color: activeFocus ? Theme.focusRing : Theme.border
+                    border.width: activeFocus ? Theme.focusRingWidth : 1
+                    // Tab reaches the tabs; Space and Enter choose
+                    activeFocusOnTab: visible
+                    Keys.onPressed: if (root.pressKey(event)) root.showProgramPage()
+                    onActiveFocusChanged: if (activeFocus) root.revealTab(programTab)
                     InkCentredText {
                         anchors.centerIn: parent
                         text: qsTr("Program")
@@ -381,11 +404,21 @@ Item {
                 Repeater {
                     model: ledManager.maxRectCount
                     Rectangle {
+                        id: areaTab
                         objectName: "areaButton" + index
                         visible: root.shownButtons[index] === true
                         width: 100; height: 36
                         color: root.curIdx === index ? Theme.selectedFace : Theme.field
-                        border.color: Theme.border
+                        border.color: activeFocus ? Theme.focusRing : Theme.border
+                        border.width: activeFocus ? Theme.focusRingWidth : 1
+                        activeFocusOnTab: visible
+                        Keys.onPressed: {
+                            if (root.pressKey(event)) {
+                                canvas.selectSlot(index)
+                                root.copyGeometry()
+                            }
+                        }
+                        onActiveFocusChanged: if (activeFocus) root.revealTab(areaTab)
                         InkCentredText {
                             anchors.left: parent.left
                             anchors.leftMargin: 6
@@ -659,10 +692,19 @@ Item {
         padding: 10
         width: 2 * 128 + 10 + 2 * padding + 12
         background: Rectangle { color: Theme.panel; border.color: Theme.border; radius: Theme.radius }
+        // the keys: the arrows move between the thumbnails, Enter takes the one marked
+        property Item grid: null
+        function choose(order) {
+            splitPopup.close()
+            ledManager.setRectSplit(order)
+        }
+        onAboutToShow: if (grid) grid.currentIndex = 0
+        onEnterPressed: if (grid && grid.currentIndex >= 0) choose(root.splitOrder[grid.currentIndex])
         contentItem: Loader {
             active: splitPopup.made
             sourceComponent: Column {
                 spacing: Theme.smallSpacing
+                Component.onCompleted: { splitPopup.grid = splitGrid; splitPopup.firstFocus = splitGrid }
                 Text {
                     objectName: "splitTitle"
                     width: parent.width
@@ -684,6 +726,18 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     model: root.splitOrder
                     ScrollBar.vertical: ScrollBar {}
+                    activeFocusOnTab: true
+                    keyNavigationEnabled: true
+                    highlightFollowsCurrentItem: true
+                    // the thumbnail the keys are on, framed while the list has the focus
+                    highlight: Rectangle {
+                        objectName: "splitFocus"
+                        z: 2
+                        visible: splitGrid.activeFocus
+                        color: "transparent"
+                        border.width: Theme.focusRingWidth
+                        border.color: Theme.focusRing
+                    }
                     delegate: Image {
                         objectName: "splitThumb" + modelData
                         width: 128; height: 64
@@ -692,10 +746,7 @@ Item {
                         source: Editor.splitThumbSource(root.splitPara, modelData, Math.floor(Math.random() * 10000))
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: {
-                                splitPopup.close()
-                                ledManager.setRectSplit(modelData)
-                            }
+                            onClicked: splitPopup.choose(modelData)
                         }
                     }
                 }

@@ -8,6 +8,8 @@ import "qrc:/"
 // the popup first opens, or earlier through make(). Ids inside the body are the body's
 // own: a popup whose functions reach an inner item keeps it in a property of its own,
 // set when the body is made.
+// Enter is OK (while it is enabled) and Escape Cancel; a body taller than the window
+// scrolls, so that the buttons stay in sight.
 LazyPopup {
     id: root
     property string caption: ""
@@ -27,26 +29,55 @@ LazyPopup {
     padding: Theme.dialogMargin
     closePolicy: Popup.CloseOnEscape
     background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
+    onEnterPressed: if (okEnabled) accepted()
 
     contentItem: Loader {
         active: root.made
         sourceComponent: Column {
-            // right-to-left languages mirror the popup as they do the window
+            id: form
+            // right-to-left languages mirror the popup as they do the window: the caption,
+            // the body and the buttons keep to the reading side
             LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
             LayoutMirroring.childrenInherit: true
             spacing: 10
+            // the height the window leaves the body
+            readonly property real bodyRoom: Math.max(Theme.inputHeight,
+                (Overlay.overlay ? Overlay.overlay.height : 600) - 2 * root.padding
+                - 2 * Theme.dialogMargin - title.height - buttons.height - 2 * spacing)
             Text {
+                id: title
+                objectName: root.objectName + "Title"
+                anchors.left: parent.left
+                width: Math.max(implicitWidth, scroller.width, buttons.width)
                 text: root.caption
                 color: Theme.controlText
                 font.pixelSize: Theme.titleFontSize
+                horizontalAlignment: Text.AlignLeft
             }
-            // the body is the holder's own content item, as the popup's size expects
-            Control {
-                id: holder
-                padding: 0
-                contentItem: root.body ? root.body.createObject(holder) : null
+            Flickable {
+                id: scroller
+                objectName: root.objectName + "Scroller"
+                anchors.left: parent.left
+                width: holder.implicitWidth
+                height: Math.min(holder.implicitHeight, form.bodyRoom)
+                contentWidth: holder.implicitWidth
+                contentHeight: holder.implicitHeight
+                clip: contentHeight > height
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+                // the body is the holder's own content item, as the popup's size expects
+                Control {
+                    id: holder
+                    padding: 0
+                    width: implicitWidth
+                    height: implicitHeight
+                    contentItem: root.body ? root.body.createObject(holder) : null
+                }
             }
             Row {
+                id: buttons
+                anchors.left: parent.left
                 spacing: 8
                 Button { objectName: root.objectName + "Ok"; text: root.okText; enabled: root.okEnabled; onClicked: root.accepted() }
                 Button {

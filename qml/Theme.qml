@@ -18,15 +18,21 @@ QtObject {
     readonly property color selection: "#2f8cff55"
     // the face of a chosen button (light text on it)
     readonly property color selectedFace: "#1a5fb4"
-    // the frame of the control that has the keyboard focus
+    // the frame of the control that has the keyboard focus: 3 : 1 or more against the faces
+    // and panels it is drawn on (selected text takes it too, written in selectedText)
     readonly property color focusRing: "#ffb000"
     readonly property int focusRingWidth: 2
+    readonly property color selectedText: "#1f2329"
+    // the row a list's keys or pointer are on, dark text on it
+    readonly property color listHighlight: "#a8cfff"
 
     // links, and texts that stand out (titles of the dialogs)
     readonly property color link: "#6cb4ff"
     // the tool bar and what is written on it
     readonly property color toolBar: "#41b5ff"
     readonly property color toolBarText: "#0b1b2b"
+    // the focus frame on the light tool bar
+    readonly property color toolBarFocusRing: toolBarText
 
     // the framed controls: the window's own dark look, a frame light enough to be seen,
     // a lighter face while pressed; disabled texts dimmed

@@ -31,7 +31,8 @@ Item {
         color: "transparent"
         radius: Theme.radius
         border.width: Theme.focusRingWidth
-        border.color: Theme.focusRing
+        // dark on the light tool bar
+        border.color: Theme.toolBarFocusRing
     }
     MouseArea { id: area; anchors.fill: parent; onClicked: root.clicked() }
 }

@@ -38,8 +38,11 @@ LazyPopup {
     width: 760
     height: 520
     padding: Theme.dialogMargin
-    // closed through its buttons, which end the search
+    // closed through its buttons, which end the search; Enter is OK (where the list was opened
+    // for an operation), Escape Cancel
     closePolicy: Popup.NoAutoClose
+    onEnterPressed: if (operation >= 0) accept()
+    onEscapePressed: finish()
     background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
 
     function openFor(op) {

@@ -21,6 +21,7 @@
 
 #include "app/KAVFileChooser.h"
 #include "app/KAVLanguages.h"
+#include "app/KAVPalette.h"
 #include "app/KAVTextInk.h"
 #include "app/LEDManager.h"
 #include "model/KAVClock.h"
@@ -167,6 +168,7 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
         DocumentHandler::registerQmlType();
         KAVModelSelector::registerQmlType();
         KAVTextInk::registerQmlType();
+        KAVPalette::registerQmlType();
         typesRegistered = true;
     }
     qmlwarnings::watch(engine);

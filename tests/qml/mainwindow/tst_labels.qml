@@ -65,6 +65,9 @@ Item {
         onTriggered: {
             if (language < 0) {
                 root.win = Qt.createComponent("qrc:/MainInterface.qml").createObject(null)
+                // the window's own size (the headless screen is smaller, and the window fits it)
+                root.win.width = 1024
+                root.win.height = 768
                 ledManager.mainViewEdition = 2
                 if (ledManager.rectCount === 0)
                     ledManager.addRect(0, -1)

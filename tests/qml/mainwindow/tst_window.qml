@@ -21,6 +21,9 @@ SorvaneTestCase {
         var c = Qt.createComponent("qrc:/MainInterface.qml")
         compare(c.status, Component.Ready, c.errorString())
         win = c.createObject(null)
+        // the window's own size (the headless screen is smaller, and the window fits it)
+        win.width = 1024
+        win.height = 768
         verify(win)
         waitForRendering(win.contentItem)
     }

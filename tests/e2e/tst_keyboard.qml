@@ -1,0 +1,339 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
+import QtTest 1.15
+import "../qml/support"
+// harness: first-run
+
+// A new user with the keyboard alone, on a small screen (the test runs on an 800 x 600
+// virtual X server): the program's start-up document, no mouse at all. Agree to the terms;
+// make a 192 x 64 full-colour screen on the settings page; add a caption area (the division
+// offered is taken by the arrows); write its text; choose its effect; save the project under
+// a name; open the controller list and leave it with Escape. Every step checks that the
+// focus stands on a control the operator can see, inside the window.
+//
+// SORVANE_E2E_SHOTS=<folder> keeps a picture of the window at each step, and one of the
+// window as it stood when a step failed.
+SorvaneTestCase {
+    id: test
+    name: "KeyboardOnly"
+
+    property var start: null
+    property var win: null
+    readonly property string shots: harness.environment("SORVANE_E2E_SHOTS")
+    property int shotCount: 0
+
+    function tr(context, key) { return qsTranslate(context, key) }
+    function overlay() { return win.contentItem.parent }
+    function find(name, from) {
+        var c = findChild(from || overlay(), name)
+        if (!c) c = findChild(win.contentItem, name)
+        return c
+    }
+    function child(name, from) {
+        var c = null
+        tryVerify(function () { c = find(name, from); return c !== null }, eventWaitMs, name)
+        return c
+    }
+    function shot(name) {
+        if (shots === "")
+            return
+        wait(150)
+        var image = harness.grab(overlay())
+        verify(image, "grab " + name)
+        shotCount += 1
+        verify(image.save(shots + "/" + ("0" + shotCount).slice(-2) + "_" + name + ".png"), name)
+    }
+    function typeText(text) {
+        for (var i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+
+    // --- the focus --------------------------------------------------------------------------
+    function focused() { return win.activeFocusItem }
+    function seen(item) {
+        for (var p = item; p; p = p.parent)
+            if (!p.visible || p.opacity === 0)
+                return false
+        var at = item.mapToItem(null, 0, 0)
+        return item.width > 0 && item.height > 0 && at.x >= 0 && at.y >= 0
+                && at.x + item.width <= win.width + 1 && at.y + item.height <= win.height + 1
+    }
+    function within(item, holder) {
+        for (var p = item; p; p = p.parent)
+            if (p === holder)
+                return true
+        return false
+    }
+    // The focus is on a control in sight (a holder of the focus that shows nothing does not count).
+    function focusOnControl(what) {
+        var f = focused()
+        verify(f && f !== win.contentItem && f.activeFocusOnTab !== false, what + ": the focus is on " + f)
+        verify(seen(f), what + ": " + f + " (" + f.objectName + ") is in sight")
+        return f
+    }
+    // Tab until a control that pick() accepts has the focus; every stop on the way is a
+    // control in sight.
+    function tabTo(pick, what, backwards) {
+        for (var n = 0; n < 120; ++n) {
+            var f = focused()
+            if (f && pick(f))
+                return f
+            keyClick(backwards ? Qt.Key_Backtab : Qt.Key_Tab)
+            focusOnControl(what + ", Tab " + n)
+        }
+        fail("Tab never reached " + what)
+    }
+    function named(name) { return function (f) { return f.objectName === name } }
+    function inside(item) { return function (f) { return within(f, item) } }
+    // A list of the keys: its popup opened by Space, the arrows to the entry, Enter.
+    function chooseByKeys(combo, index) {
+        verify(index >= 0, "entry in " + combo.objectName)
+        keyClick(Qt.Key_Space)
+        tryCompare(combo.popup, "opened", true)
+        for (var n = 0; n < 80 && combo.highlightedIndex !== index; ++n)
+            keyClick(combo.highlightedIndex < index ? Qt.Key_Down : Qt.Key_Up)
+        compare(combo.highlightedIndex, index)
+        keyClick(Qt.Key_Return)
+        tryCompare(combo.popup, "visible", false)
+    }
+    // A question asked by the last key is answered Yes with Enter (its default button).
+    function yesIfAsked() {
+        wait(100)
+        if (win.msgDlg.opened && win.msgDlg.showNo) {
+            verify(within(focused(), win.msgDlg.contentItem), "the question has the focus")
+            keyClick(Qt.Key_Return)
+            tryCompare(win.msgDlg, "visible", false)
+        }
+    }
+    function menuRowByKeys(menu, type) {
+        tryCompare(menu, "opened", true)
+        for (var n = 0; n < 40; ++n) {
+            var r = menu.model.get(menu.currentIndex)
+            if (r && r.type === type && r.cap !== "")
+                break
+            keyClick(Qt.Key_Down)
+        }
+        compare(menu.model.get(menu.currentIndex).type, type)
+        keyClick(Qt.Key_Return)
+        tryCompare(menu, "visible", false)
+    }
+    function panel() {
+        var p = null
+        tryVerify(function () { p = child("typePanel").item; return p !== null }, eventWaitMs, "a panel")
+        return p
+    }
+
+    // --- the pass ---------------------------------------------------------------------------
+    function initTestCase() {
+        var c = Qt.createComponent("qrc:/winMain.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        start = c.createObject(null)
+        verify(start)
+        tryVerify(function () { return start.loader.status === Loader.Ready }, eventWaitMs, "the main window loads")
+        win = start.loader.item
+        tryCompare(start.splash, "visible", false)
+        tryCompare(win, "visible", true)
+        // a window manager gives the new window the keyboard
+        win.requestActivate()
+        tryVerify(function () { return win.active }, eventWaitMs, "the window takes the keyboard")
+        waitForRendering(win.contentItem)
+    }
+    function cleanup() {
+        if (qtest_results.failed && win)
+            shot("failed")
+    }
+    function cleanupTestCase() {
+        if (start) start.destroy()
+    }
+
+    // The window opens inside the screen, title-bar side included.
+    function test_01_window_on_screen() {
+        var screen = win.Screen
+        verify(win.x >= screen.virtualX && win.y >= screen.virtualY, "at " + win.x + "," + win.y)
+        verify(win.x + win.width <= screen.virtualX + screen.desktopAvailableWidth, win.x + " + " + win.width)
+        verify(win.y + win.height <= screen.virtualY + screen.desktopAvailableHeight, win.y + " + " + win.height)
+    }
+
+    // The terms: the focus is on Agree, Tab goes round the two buttons, Enter agrees.
+    function test_02_terms() {
+        var welcome = child("welcomePopup")
+        tryCompare(welcome, "opened", true)
+        var agree = child("welcomeAgree", welcome.contentItem)
+        tryCompare(win, "activeFocusItem", agree)
+        shot("terms")
+        keyClick(Qt.Key_Tab)
+        compare(focused().objectName, "welcomeOutOfUse")
+        keyClick(Qt.Key_Tab)
+        compare(focused(), agree)
+        keyClick(Qt.Key_Escape)
+        verify(welcome.opened, "Escape does not leave the terms unanswered")
+        keyClick(Qt.Key_Return)
+        tryCompare(welcome, "visible", false)
+        compare(harness.quitCount(), 0)
+    }
+
+    // After the terms the first Tab reaches the first control of the tool bar.
+    function test_03_first_tab() {
+        keyClick(Qt.Key_Tab)
+        var f = focusOnControl("the first Tab")
+        verify(within(f, child("toolBar")), "the first stop is in the tool bar: " + f.objectName)
+        shot("first_tab")
+    }
+
+    // The screen: the settings page from the gear's menu, its lists by the keys, Escape back.
+    function test_04_screen() {
+        tabTo(named("btnSettings"), "the gear")
+        keyClick(Qt.Key_Space)
+        menuRowByKeys(child("systemMenu"), 0)
+        var page = null
+        tryVerify(function () { page = win.stack.currentItem; return page && page.objectName === "settingPage" })
+        tryCompare(win.stack, "busy", false)
+        var colour = child("colorCombo", page)
+        tabTo(named("colorCombo"), "the colour list")
+        chooseByKeys(colour, colour.find(tr("Setting", "AllColor")))
+        yesIfAsked()
+        var width = child("widthCombo", page)
+        tabTo(named("widthCombo"), "the width list")
+        chooseByKeys(width, width.find("192"))
+        yesIfAsked()
+        var height = child("heightCombo", page)
+        tabTo(named("heightCombo"), "the height list")
+        chooseByKeys(height, height.find("64"))
+        yesIfAsked()
+        shot("screen")
+        keyClick(Qt.Key_Escape)
+        tryCompare(win.stack, "depth", 1)
+        tryCompare(win.stack, "busy", false)
+        compare([ledManager.screenWidth, ledManager.screenHeight, ledManager.colorType], [192, 64, 1])
+        focusOnControl("back from the settings")
+    }
+
+    // A caption area from the tool bar's add button; a division offered is taken by the keys.
+    function test_05_caption_area() {
+        var count = ledManager.rectCount
+        tabTo(named("btnAddArea"), "the add-area button")
+        keyClick(Qt.Key_Space)
+        var kinds = child("rectClassPopup")
+        tryCompare(kinds, "opened", true)
+        for (var n = 0; n < 20 && kinds.currentIndex !== 0; ++n)
+            keyClick(Qt.Key_Up)
+        compare(kinds.currentIndex, 0)
+        shot("area_kinds")
+        keyClick(Qt.Key_Return)
+        tryCompare(ledManager, "rectCount", count + 1)
+        tryCompare(kinds, "visible", false)
+        var split = find("splitPopup", win.stack.currentItem)
+        if (split && split.visible) {
+            tryCompare(split, "opened", true)
+            var grid = child("splitGrid", split.contentItem)
+            tryVerify(function () { return grid.activeFocus }, eventWaitMs, "the thumbnails have the keys")
+            compare(grid.currentIndex, 0)
+            keyClick(Qt.Key_Right)
+            shot("divide")
+            keyClick(Qt.Key_Return)
+            tryCompare(split, "visible", false)
+        }
+        focusOnControl("after the new area")
+        // the new area's tab, chosen by the keys
+        var last = -1
+        for (var i = 0; i < ledManager.maxRectCount; ++i)
+            if (ledManager.hasRect(i)) last = i
+        tabTo(named("areaButton" + last), "the new area's tab")
+        keyClick(Qt.Key_Space)
+        tryCompare(win.stack.currentItem, "curIdx", last)
+        tryCompare(ledManager, "rectType", 0)
+        shot("caption_area")
+    }
+
+    // Its text: Add opens the editor with the focus in its box; Ctrl+Enter saves.
+    function test_06_caption_text() {
+        var p = panel()
+        tabTo(named("addText"), "the caption's Add")
+        keyClick(Qt.Key_Return)
+        var pop = child("textPopup", p)
+        tryCompare(pop, "opened", true)
+        var box = child("editArea", pop.contentItem)
+        tryCompare(win, "activeFocusItem", box)
+        typeText("Keys only")
+        shot("caption_text")
+        keyClick(Qt.Key_Return, Qt.ControlModifier)
+        tryCompare(pop, "visible", false)
+        compare(ledManager.infoContent, "Keys only")
+        focusOnControl("after the text")
+    }
+
+    // Its effect, from the effect list by the keys.
+    function test_07_effect() {
+        var row = child("effect", child("typePanel"))
+        var box = findChild(row, "propertyBox") || row
+        tabTo(function (f) { return f === box }, "the effect list")
+        chooseByKeys(box, box.find(tr("PanelLists", "Curtain_Left")))
+        compare(ledManager.infoShowStyle, 5)
+        shot("effect")
+    }
+
+    // Saved under a name: the drawer from the tool bar, its Save, the name and Enter.
+    function test_08_save() {
+        tabTo(named("btnPrograms"), "the programs button")
+        keyClick(Qt.Key_Return)
+        var drawer = child("drawer")
+        tryCompare(drawer, "position", 1)
+        tabTo(named("footSave"), "the drawer's Save")
+        keyClick(Qt.Key_Space)
+        var pop = child("savePopup")
+        tryCompare(pop, "opened", true)
+        compare(focused().objectName, "saveName")
+        typeText("keys")
+        shot("save")
+        keyClick(Qt.Key_Return)
+        tryCompare(pop, "visible", false)
+        var folder = ledManager.localSavedPath()
+        var file = folder + (folder.charAt(folder.length - 1) === "/" ? "" : "/") + "keys.prjg"
+        tryVerify(function () { return harness.readTextFile(file) !== "" }, eventWaitMs, "keys saved")
+        verify(harness.readTextFile(file).indexOf("Keys only") >= 0)
+        keyClick(Qt.Key_Escape)
+        tryCompare(drawer, "position", 0)
+        focusOnControl("after the drawer")
+    }
+
+    // The controller list from the tool bar's Find, left with Escape: the focus comes back.
+    function test_09_controllers() {
+        var find = tabTo(named("btnFind"), "Find")
+        keyClick(Qt.Key_Return)
+        var chooser = child("clientChooser")
+        tryCompare(chooser, "opened", true)
+        verify(within(focused(), chooser.contentItem), "the list has the focus: " + focused())
+        var first = focused()
+        keyClick(Qt.Key_Tab)
+        verify(within(focused(), chooser.contentItem), "Tab stays in the list")
+        shot("controllers")
+        keyClick(Qt.Key_Escape)
+        tryCompare(chooser, "visible", false)
+        compare(focused(), find)
+        verify(find.visualFocus, "Find shows the focus again")
+        shot("controllers_left")
+    }
+
+    // About opened with the mouse is left with Escape, as the keys' way in is.
+    function test_10_about_from_the_mouse() {
+        var gear = child("btnSettings")
+        mouseClick(gear)
+        var menu = child("systemMenu")
+        tryCompare(menu, "opened", true)
+        var row = null
+        for (var i = 0; i < menu.model.count; ++i)
+            if (menu.model.get(i).type === 12 && menu.model.get(i).cap !== "")
+                row = child("menuRow" + i, menu.contentItem)
+        waitForRendering(row)
+        mouseClick(row)
+        tryCompare(win.stack, "depth", 2)
+        compare(win.stack.currentItem.objectName, "aboutPage")
+        tryCompare(win.stack, "busy", false)
+        shot("about")
+        keyClick(Qt.Key_Escape)
+        tryCompare(win.stack, "depth", 1)
+        tryCompare(win.stack, "busy", false)
+        focusOnControl("back from About")
+    }
+}
