@@ -208,6 +208,40 @@ QRect KAVAreaLayout::atRightEdge(QRect rect, int screenWidth, int lace)
     return rect;
 }
 
+QRect KAVAreaLayout::freePlace(const KAVProgram *program, QRect rect, QSize screen, int lace)
+{
+    const QRect fallback = atRightEdge(rect, screen.width(), lace);
+    QVector<QRect> taken;
+    if (program) {
+        for (const KAVRect *r : program->rects)
+            if (r)
+                taken << r->geometry;
+    }
+    if (taken.isEmpty())
+        return fallback;
+    const QRect inner = innerRect(screen, lace);
+    const int w = rect.width(), h = rect.height();
+    // a free place can be pushed right and up until it meets the border or an area
+    QVector<int> xs{inner.right() + 1 - w};
+    QVector<int> ys{inner.top()};
+    for (const QRect &t : taken) {
+        xs << t.left() - w << t.right() + 1;
+        ys << t.bottom() + 1 << t.top();
+    }
+    std::sort(xs.begin(), xs.end(), std::greater<int>());
+    std::sort(ys.begin(), ys.end());
+    for (int y : ys) {
+        for (int x : xs) {
+            const QRect place(x, y, w, h);
+            if (!inner.contains(place))
+                continue;
+            if (std::none_of(taken.cbegin(), taken.cend(), [&place](const QRect &t) { return t.intersects(place); }))
+                return place;
+        }
+    }
+    return fallback;
+}
+
 int KAVAreaLayout::movedOnAxis(int value, int size, int screenSize, int lace)
 {
     if (value + size > screenSize - lace)
@@ -357,7 +391,7 @@ KAVRect *KAVAreaLayout::addArea(const KAVScreen *screen, KAVProgram *program, in
         if (type == KAVInfo::Caption)
             item->setContent(QCoreApplication::translate("LEDManager", "PleaseInputMsg"));
     }
-    area->geometry = atRightEdge(area->geometry, screen->width(), lace);
+    area->geometry = freePlace(program, area->geometry, QSize(screen->width(), screen->height()), lace);
     if (program->addRect(area.get()) < 0) {
         outcome(AddResult::Full);
         return nullptr;

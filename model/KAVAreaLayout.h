@@ -95,6 +95,10 @@ public:
     static QRect newAreaRect(QSize screen, int lace, bool first, int type);
     // Moved so that its right edge is the last column inside the border.
     static QRect atRightEdge(QRect rect, int screenWidth, int lace);
+    // Where a new area of rect's size goes among the program's areas: the highest free place
+    // inside the border, the rightmost of its row (new areas appear at the right); at the
+    // right edge, over the others, when no place is free.
+    static QRect freePlace(const KAVProgram *program, QRect rect, QSize screen, int lace);
     // A left (or top) value for an area of the given width (or height): moved back so
     // that the area ends inside the border, never before the border.
     static int movedOnAxis(int value, int size, int screenSize, int lace);

@@ -244,6 +244,42 @@ private slots:
             QCOMPARE(area->infos.first()->content(), QString("PleaseInputMsg"));
     }
 
+    // A new area goes to the highest free place, the rightmost of its row, over no other
+    // area; only when no place is free does it go to the right edge over the others (the
+    // editor then offers the split where it can).
+    void newAreasGoWhereThereIsRoom_data()
+    {
+        QTest::addColumn<int>("lace");
+        QTest::addColumn<QString>("areas"); // "type:x,y,w,h;…" already in the program
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Modbus beside a sheet at the right") << 0 << "0:0,0,64,32;9:96,0,32,32" << 11 << "72,0,24,16";
+        QTest::newRow("date below a caption") << 0 << "0:0,0,128,16" << 3 << "88,16,40,16";
+        QTest::newRow("timer between two areas") << 0 << "0:0,0,40,32;1:100,0,28,32" << 5 << "70,0,30,16";
+        QTest::newRow("sensor under a sensor") << 0 << "0:0,0,104,32;11:104,0,24,16" << 11 << "104,16,24,16";
+        QTest::newRow("with a border") << 2 << "9:94,2,32,28" << 11 << "70,2,24,16";
+        QTest::newRow("caption where its square is free") << 0 << "0:0,0,96,32" << 0 << "96,0,32,32";
+        QTest::newRow("no room: at the right edge") << 0 << "0:0,0,128,32" << 11 << "104,0,24,16";
+        QTest::newRow("caption without room: at the right edge") << 0 << "0:0,0,128,32" << 0 << "96,0,32,32";
+    }
+    void newAreasGoWhereThereIsRoom()
+    {
+        QFETCH(int, lace);
+        QFETCH(QString, areas);
+        QFETCH(int, type);
+        QFETCH(QString, expected);
+        KAVAreaLayout layout(services());
+        auto s = makeScreen(128, 32);
+        KAVProgram *p = addProgram(s.get(), lace);
+        for (const QString &a : areas.split(';')) {
+            const QStringList n = a.section(':', 1).split(',');
+            QVERIFY(addArea(p, a.section(':', 0, 0).toInt(), QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt())));
+        }
+        KAVRect *area = layout.addArea(s.get(), p, type, -1, 2);
+        QVERIFY(area);
+        QCOMPARE(rectText(area->geometry), expected);
+    }
+
     void newItemsOfClockLikeAreas()
     {
         KAVAreaLayout layout(services());

@@ -513,6 +513,47 @@ SorvaneTestCase {
 
     // Sensor areas draw through a renderer of their own that these tests leave out, so the
     // rule is checked on the window's decision with the existing sub-types given.
+    // A new area goes where there is room: a Modbus area added after a caption and a sheet
+    // takes the free place between them instead of covering the sheet.
+    function test_new_area_goes_where_there_is_room() {
+        ledManager.programLacePara = ""
+        ledManager.screenWidth = 256
+        ledManager.screenHeight = 32
+        clearAreas()
+        for (var i = 0; i < win.lmRectClass.count; ++i) win.lmRectClass.setProperty(i, "show", i !== 17)
+        var popup = child("rectClassPopup", win.contentItem.parent)
+        // the editor offers the split after a second area; it is declined here
+        var split = findChild(win.stack.currentItem, "splitPopup")
+        var placed = []
+        // caption, sheet, Modbus
+        var rows = [0, 18, 10]
+        for (var k = 0; k < rows.length; ++k) {
+            wait(50)
+            mouseClick(child("btnAddArea"))
+            tryCompare(popup, "opened", true)
+            var kind = findChild(popup.contentItem, "rectClass" + rows[k])
+            tryVerify(function () { return kind.y > 0 || rows[k] === 0 })
+            mouseClick(kind)
+            tryCompare(ledManager, "rectCount", k + 1)
+            tryCompare(popup, "visible", false)
+            if (k > 0) {
+                tryCompare(split, "opened", true)
+                keyClick(Qt.Key_Escape)
+                tryCompare(split, "visible", false)
+            }
+            // the caption is made narrower, as its W field would
+            if (k === 0) ledManager.rectWidth = 128
+            placed.push(Qt.rect(ledManager.rectPosLeft, ledManager.rectPosTop, ledManager.rectWidth, ledManager.rectHeight))
+        }
+        var overlaps = function (a, b) {
+            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
+        }
+        compare(placed[1], Qt.rect(224, 0, 32, 32))
+        verify(!overlaps(placed[2], placed[0]) && !overlaps(placed[2], placed[1]),
+               JSON.stringify(placed[2]) + " over another area")
+        compare(placed[2].x + placed[2].width, 224) // right beside the sheet
+    }
+
     function test_master_and_slave_refused_both_ways_data() {
         return [
             { tag: "slave after Modbus", st: 5, existing: [3], clash: true },
