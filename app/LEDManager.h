@@ -1660,6 +1660,10 @@ public:
     // The kind-0 body of the direct transfer: checks, generation and the transfer.
     void transferPlayDataDirect(int delaySeconds);
 
+    // What setAutoSendPara stored, for its popup: user, pwd, days (the weekday numbers
+    // 1 … 7), time.
+    Q_INVOKABLE QVariantMap autoSendSettings() const;
+
 public slots:
     void sendData(int sleepSec = 0);
     void setAutoSendPara(QString para);

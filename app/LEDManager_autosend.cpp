@@ -41,6 +41,21 @@ void LEDManager::setAutoSendPara(QString para)
     setAutoSend(true);
 }
 
+QVariantMap LEDManager::autoSendSettings() const
+{
+    QVariantList days;
+    for (const QString &d : m_tools.stringValue(kPrefix + QStringLiteral("Day")).split(QLatin1Char('|'))) {
+        bool ok = false;
+        const int n = d.toInt(&ok);
+        if (ok && n >= 1 && n <= 7 && !days.contains(n))
+            days << n;
+    }
+    return {{QStringLiteral("user"), m_tools.stringValue(kPrefix + QStringLiteral("User"))},
+            {QStringLiteral("pwd"), m_tools.stringValue(kPrefix + QStringLiteral("Pwd"))},
+            {QStringLiteral("days"), days},
+            {QStringLiteral("time"), m_tools.stringValue(kPrefix + QStringLiteral("Time"))}};
+}
+
 void LEDManager::fnAutoSend()
 {
     const QDateTime now = KAVClock::now();

@@ -13,7 +13,9 @@ ShellPopup {
     property Item days: null
     property Item time: null
     caption: qsTr("AutoSend")
-    signal problem(string text)
+    // what is wrong with the form, shown in it: while automatic sending runs the window's
+    // messages go to its log, and the operator filling the form must read this
+    property string problem: ""
     readonly property var dayNames: [qsTr("Mon"), qsTr("Tue"), qsTr("Wed"), qsTr("Thu"), qsTr("Fri"), qsTr("Sat"), qsTr("Sun")]
 
     function checkedDays() {
@@ -32,15 +34,21 @@ ShellPopup {
         }
         return key
     }
+    // The form shows what is stored.
     function openFresh() {
         make()
-        root.user.text = ""; root.pwd.text = ""; root.time.text = ""
-        for (var i = 0; i < 7; ++i) root.days.itemAt(i).checked = false
+        var stored = ledManager.autoSendSettings()
+        root.user.text = stored.user
+        root.pwd.text = stored.pwd
+        root.time.text = stored.time
+        for (var i = 0; i < 7; ++i) root.days.itemAt(i).checked = stored.days.indexOf(i + 1) >= 0
+        problem = ""
         open()
     }
     onAccepted: {
         var p = Logic.autoSendPara(root.user.text, root.pwd.text, checkedDays(), root.time.text)
-        if (p.problem !== "") { problem(problemText(p.problem)); return }
+        if (p.problem !== "") { problem = problemText(p.problem); return }
+        problem = ""
         close()
         ledManager.setAutoSendPara(p.text)
     }
@@ -62,7 +70,14 @@ ShellPopup {
         Row {
             spacing: 6
             Label { width: 100; text: qsTr("Password:"); anchors.verticalCenter: parent.verticalCenter }
-            TextField { id: pwd; objectName: "autoSendPwd"; width: 220; echoMode: TextInput.Password }
+            TextField {
+                id: pwd
+                objectName: "autoSendPwd"
+                width: 220
+                echoMode: TextInput.Password
+                // the stored password is hidden: what is typed replaces it
+                onActiveFocusChanged: if (activeFocus) selectAll()
+            }
         }
         Flow {
             width: 330
@@ -77,6 +92,14 @@ ShellPopup {
             spacing: 6
             Label { width: 100; text: qsTr("Time:"); anchors.verticalCenter: parent.verticalCenter }
             TextField { id: time; objectName: "autoSendTime"; width: 80; maximumLength: 5; placeholderText: "hh:mm" }
+        }
+        Label {
+            objectName: "autoSendProblem"
+            width: 330
+            visible: root.problem !== ""
+            wrapMode: Text.WordWrap
+            text: root.problem
+            color: Theme.danger
         }
     }
 }

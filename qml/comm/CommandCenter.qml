@@ -140,7 +140,7 @@ Item {
         onReadProgramAsked: root.readProgramAsked()
         onReadSettingsStarted: root.readSettingsStarted()
     }
-    AutoSendPopup { id: autoSendPopup; objectName: "autoSendPopup"; onProblem: root.say(text) }
+    AutoSendPopup { id: autoSendPopup; objectName: "autoSendPopup" }
     ExportPopup { id: exportPopup; objectName: "exportPopup"; onProblem: root.say(text) }
     SpecialUpgradePopup {
         id: specialUpgrade

@@ -23,6 +23,8 @@ Item {
         function tr(context, key) { return qsTranslate(context, key) }
         function init() {
             ledManager.autoSend = false
+            var keys = ["as_tc_User", "as_tc_Pwd", "as_tc_Day", "as_tc_Time"]
+            for (var i = 0; i < keys.length; ++i) harness.setSetting(keys[i], "")
             shown.clear()
             upgrades.clear()
         }
@@ -46,7 +48,6 @@ Item {
             for (var i = 0; i < text.length; ++i) keyClick(text.charAt(i))
             compare(field.text, text)
         }
-        function lastShown() { return shown.count > 0 ? shown.signalArguments[shown.count - 1][0] : "" }
         function fill(user, pwd, days, time) {
             center.openAutoSend()
             openedPopup(center.autoSendPopup)
@@ -79,22 +80,60 @@ Item {
                 { tag: "time without minutes", user: "user", pwd: "pwd", days: [7], time: "8", key: "timeFormatError" }
             ]
         }
+        // What is wrong is said in the form, which stays open; nothing is stored.
         function test_autoSendRefuses(d) {
-            harness.setSetting("as_tc_User", "before")
             fill(d.user, d.pwd, d.days, d.time)
-            compare(lastShown(), tr("AutoSendPopup", d.key))
+            var problem = child(center.autoSendPopup, "autoSendProblem")
+            verify(problem.visible)
+            compare(problem.text, tr("AutoSendPopup", d.key))
+            compare(shown.count, 0)
             verify(center.autoSendPopup.opened)
-            compare(harness.setting("as_tc_User"), "before")
+            compare(harness.setting("as_tc_User"), "")
             verify(!ledManager.autoSend)
         }
 
-        // While automatic sending runs, the refusals go to its log.
-        function test_autoSendRefusalLogged() {
+        // While automatic sending runs, the window's messages go to its log; the form's own
+        // refusals still show in the form the operator is filling, and not in the log.
+        function test_refusalsShowInTheFormWhileAutoSendRuns() {
             ledManager.autoSend = true
-            fill("user", "pwd", [], "08:30")
+            var logFile = ledManager.localSavedPath() + "/AutoSend.log"
+            var before = harness.readTextFile(logFile)
+            fill("user", "pwd", [2], "8.30")
+            compare(child(center.autoSendPopup, "autoSendProblem").text, tr("AutoSendPopup", "timeFormatError"))
+            verify(center.autoSendPopup.opened)
             compare(shown.count, 0)
-            var log = harness.readTextFile(ledManager.localSavedPath() + "/AutoSend.log")
-            verify(log.indexOf(tr("AutoSendPopup", "chooseWeekday")) > 0, log)
+            compare(harness.readTextFile(logFile), before)
+            // put right, the form is taken and the problem goes
+            typeInto(child(center.autoSendPopup, "autoSendTime"), "08:30")
+            mouseClick(child(center.autoSendPopup, "autoSendPopupOk"))
+            verify(!center.autoSendPopup.opened)
+            compare(harness.setting("as_tc_Time"), "08:30")
+            center.openAutoSend()
+            openedPopup(center.autoSendPopup)
+            verify(!child(center.autoSendPopup, "autoSendProblem").visible)
+        }
+
+        // Opened again, the form shows what is stored; typing into the password field
+        // replaces the stored password instead of adding to what the dots hide.
+        function test_reopenShowsWhatIsStored() {
+            fill("user7", "secret", [2, 6], "21:05")
+            verify(!center.autoSendPopup.opened)
+            center.openAutoSend()
+            openedPopup(center.autoSendPopup)
+            var p = center.autoSendPopup
+            compare(child(p, "autoSendUser").text, "user7")
+            compare(child(p, "autoSendPwd").text, "secret")
+            compare(child(p, "autoSendTime").text, "21:05")
+            for (var d = 1; d <= 7; ++d)
+                compare(child(p, "autoSendDay" + d).checked, d === 2 || d === 6, "day " + d)
+            var pwd = child(p, "autoSendPwd")
+            mouseClick(pwd)
+            keyClick("n"); keyClick("e"); keyClick("w")
+            compare(pwd.text, "new")
+            mouseClick(child(p, "autoSendPopupOk"))
+            verify(!p.opened)
+            compare([harness.setting("as_tc_User"), harness.setting("as_tc_Pwd"), harness.setting("as_tc_Day"),
+                     harness.setting("as_tc_Time")], ["user7", "new", "2|6", "21:05"])
         }
 
         function test_autoSendSwitch() {
