@@ -1353,6 +1353,8 @@ public:
     void readStatusReplies();
     void pollAddedControllers();
     void sendFrameToTargets(QByteArray frame, char type, bool wait, int mode = -1);
+    // The same to the controllers given.
+    void sendFrameTo(const QStringList &targets, QByteArray frame, char type, bool wait, int mode = -1);
     // The controller numbers of the selection, without the screen index a send's entries
     // carry ("101@0" is controller 101), empty entries left out.
     QStringList selectedControllers() const;
@@ -1632,11 +1634,19 @@ public:
     void transferToHost(QHostAddress ip, QString key, QString num, int type);
     QByteArray readFirmwareFile(QString name) const;
     QString firmwareFolder() const { return m_firmwareFolder; }
+    // A model as the operator reads it (the card's name and code), and why a firmware image
+    // was refused for a controller of cardModel (below 0: unknown).
+    QString modelText(int code) const;
+    QString firmwareRefusal(int fileModel, int cardModel) const;
 
 public slots:
     void cmd_upgrade(QString path);
 
 private:
+    int readDirectVersion(QByteArray *version);
+    // The selected controllers that may take the firmware image: each other one is told why
+    // not.
+    QStringList firmwareTargets(const QStringList &numbers, const QByteArray &image);
     KAVTransferReporter *transferReporter();
     QByteArray jobDataFor(const QString &num, bool *found) const;
     QMap<QString, std::shared_ptr<SendJob>> m_sendQueue;
@@ -1777,6 +1787,7 @@ private:
     QString m_pendingCloudDevice;
     int m_pendingCloudGroup = -1;
     QList<int> m_cloudAwaited;             // request codes awaiting the server's answer
+    QHash<QString, int> m_cloudCards;      // the card code of each device of the account
     QTimer *m_cloudAnswerTimer = nullptr;  // the oldest of them gives up when it runs out
     bool m_cloudDropAsked = false;         // the program itself dropped the link
 };

@@ -425,6 +425,8 @@ void LEDManager::cloudServerReply(const QByteArray &data)
         cloudServerFailure(code, result, data);
         return;
     }
+    // a device that reported no card says 0, which is no model
+    auto cloudCardOf = [](int cardCode) { return cardCode != 0 ? cardCode & 0xFF : -1; };
     auto cardNameOf = [this](int cardCode) {
         return m_curScreen ? m_curScreen->cardName(cardCode) : QString::number(cardCode);
     };
@@ -450,6 +452,7 @@ void LEDManager::cloudServerReply(const QByteArray &data)
         if (!P::addedDevice(data, &d))
             return;
         const QString num = QString::number(d.number);
+        m_cloudCards.insert(num, cloudCardOf(d.cardCode));
         if (!m_pendingCloudDevice.isEmpty() && d.text2 == m_pendingCloudDevice) {
             setCloudCardUsedScreenIndex(num, m_pendingCloudGroup);
             m_pendingCloudDevice.clear();
@@ -464,6 +467,7 @@ void LEDManager::cloudServerReply(const QByteArray &data)
         QStringList collected;
         for (const P::Device &d : P::deviceList(data)) {
             const QString num = QString::number(d.number);
+            m_cloudCards.insert(num, cloudCardOf(d.cardCode));
             if (!m_autoSend)
                 emit clientStateChanged(num, d.text1, d.text2, d.text3, d.online, cardNameOf(d.cardCode),
                                         versionText(d.version0, d.version1), QString(), QString(), d.isLast);

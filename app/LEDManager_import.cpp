@@ -176,10 +176,8 @@ void LEDManager::takeFirmware(const QString &file, bool controllerList)
     if (controllerList) {
         if (file.isEmpty())
             emit commandResult(0, tr("readUpgradeFileError"));
-        else if (m_communicationMode == 3)
-            cloud_Upload(m_clientNum, file, 2);
         else
-            upgradeController(file, 2);
+            upgradeController(file, 2); // in cloud mode through the upload, each device checked
         return;
     }
     if (m_communicationMode >= 1 && m_communicationMode <= 3) {

@@ -49,9 +49,13 @@ QString LEDManager::versionText(int b0, int b1)
 
 void LEDManager::sendFrameToTargets(QByteArray frame, char type, bool wait, int mode)
 {
+    sendFrameTo(m_sendQueueWalking ? m_currentJobTargets : selectedControllers(), frame, type, wait, mode);
+}
+
+void LEDManager::sendFrameTo(const QStringList &targets, QByteArray frame, char type, bool wait, int mode)
+{
     if (mode == -1)
         mode = m_communicationMode;
-    const QStringList targets = m_sendQueueWalking ? m_currentJobTargets : selectedControllers();
     const bool lanFlag = m_lanMode != 0;
     const bool clockFrame = frame.size() == 15 && quint8(frame.at(6)) == 0x07;
     for (const QString &t : targets) {

@@ -8,20 +8,52 @@
 
 #include "LEDManager.h"
 
+#include "comm/KAVFirmwareImage.h"
 #include "comm/KAVNetworkSettings.h"
 #include "comm/KAVTimings.h"
 #include "comm/KAVTransferTask.h"
 #include "model/KAVProgram.h"
 
-namespace {
-
-// (major, high digit, low digit) of two version bytes, comparable as a whole.
-int versionRank(quint8 b0, quint8 b1)
+// A model as the operator knows it: the catalogue's name of the card and its code.
+QString LEDManager::modelText(int code) const
 {
-    return (int(b0) - 16) * 256 + (b1 >> 4) * 16 + (b1 & 0x0F);
+    const QString hex = QStringLiteral("0x") + QStringLiteral("%1").arg(code & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    const QString name = m_curScreen ? m_curScreen->cardName(code & 0xFF) : QString();
+    return name.isEmpty() ? hex : name + QStringLiteral(" (") + hex + QLatin1Char(')');
 }
 
-} // namespace
+// Why a firmware image was not sent to a controller: of another model, or of one that
+// could not be learned (cardModel below 0).
+QString LEDManager::firmwareRefusal(int fileModel, int cardModel) const
+{
+    if (cardModel < 0)
+        return tr("upgradeModelUnknown");
+    return tr("upgradeFileNotMatch") + QLatin1Char('\n') + tr("upgradeFileModel") + QLatin1Char(':')
+           + modelText(fileModel) + QLatin1Char('\n') + tr("controllerModel") + QLatin1Char(':')
+           + modelText(cardModel);
+}
+
+// Reads the model and version of the controller on the hotspot into version (3 bytes).
+// 0 when read; a connection failure code for reportCommandResult; -1 when the controller
+// answered no version.
+int LEDManager::readDirectVersion(QByteArray *version)
+{
+    const KAVTimings t = KAVTimings::current();
+    QTcpSocket socket;
+    const int result = connectDirect(&socket, QString(), t.connectMs, true);
+    if (result != 0) {
+        socket.abort();
+        return result;
+    }
+    QByteArray r;
+    m_command.readVersion(r);
+    const int n = requestReply(&socket, r, t.replyMs, -1);
+    socket.abort();
+    if (n != 3 || r.size() != 3)
+        return -1;
+    *version = r;
+    return 0;
+}
 
 KAVTransferReporter *LEDManager::transferReporter()
 {
@@ -40,6 +72,10 @@ KAVTransferReporter *LEDManager::transferReporter()
         emit commandResult(cmd, text);
     });
     connect(r, &KAVTransferReporter::progress, this, &LEDManager::progressChanged);
+    connect(r, &KAVTransferReporter::firmwareRefused, this, [this, r](QString num, int fileModel, int cardModel) {
+        r->flushProgress();
+        emit sendByNetStateChanged(num, firmwareRefusal(fileModel, cardModel), -1);
+    });
     connect(r, &KAVTransferReporter::seen, this, [this](QString num, qint64 secs) {
         // the controller may have left the list meanwhile
         if (NetworkControllerInfo *c = m_controllerList->find(num))
@@ -132,13 +168,40 @@ void LEDManager::cmd_upgrade(QString path)
         emit commandResult(0, tr("readUpgradeFileError"));
         return;
     }
-    m_transferImage = bytes;
-    if (m_communicationMode == 0) {
-        transferDirect(0, 1);
-    } else if (m_communicationMode == 4) {
+    if (m_communicationMode == 4) {
+        m_transferImage = bytes;
         QByteArray frame;
         m_command.upgrade(frame, bytes, 1);
+        return;
     }
+    if (m_communicationMode != 0) {
+        m_transferImage = bytes;
+        return;
+    }
+    // The controller's model first: an image for another one would disable it, and an
+    // image nobody could check is not sent.
+    const KAVFirmwareImage image(bytes);
+    if (!image.readable()) {
+        emit commandResult(0, tr("readUpgradeFileError"));
+        return;
+    }
+    QByteArray version;
+    const int result = readDirectVersion(&version);
+    if (result > 0) {
+        reportCommandResult(result, 0);
+        return;
+    }
+    if (result < 0) {
+        emit commandResult(0, QStringLiteral("NoConnectedMsg"));
+        return;
+    }
+    const int card = quint8(version.at(0));
+    if (image.fitFor(card) != KAVFirmwareImage::Fits) {
+        emit commandResult(0, firmwareRefusal(image.model(), card));
+        return;
+    }
+    m_transferImage = bytes;
+    transferDirect(0, 1);
 }
 
 void LEDManager::upgradeController(QString path, int type)
@@ -156,6 +219,7 @@ void LEDManager::upgradeController(QString path, int type)
     m_transferImage = std::move(bytes); // the only reference: the server's case trims it in place
     switch (m_communicationMode) {
     case 1: {
+        // each task reads its controller's model before it sends the image
         const QStringList numbers = m_clientNum.split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString &num : numbers)
             if (const NetworkControllerInfo *c = m_controllerList->find(num))
@@ -163,35 +227,55 @@ void LEDManager::upgradeController(QString path, int type)
         break;
     }
     case 2: {
+        const QStringList targets = firmwareTargets(selectedControllers(), m_transferImage);
+        if (targets.isEmpty())
+            break;
         QByteArray frame;
         m_command.upgrade(frame, m_transferImage, type);
         // the controller asks for the image, which follows without its length field
         m_transferImage.remove(0, 4);
-        sendFrameToTargets(frame, type == 2 ? 0 : 1, true, -1);
+        sendFrameTo(targets, frame, type == 2 ? 0 : 1, true, -1);
         break;
     }
-    case 3:
+    case 3: {
+        const QStringList targets = firmwareTargets(selectedControllers(), m_transferImage);
+        if (targets.isEmpty())
+            break;
+        // the server's answer is reported to the selection: the devices uploaded to
+        m_clientNum = targets.join(QLatin1Char(','));
         cloud_Upload(m_clientNum, path, type);
         break;
+    }
     default:
         break;
     }
 }
 
+QStringList LEDManager::firmwareTargets(const QStringList &numbers, const QByteArray &image)
+{
+    const KAVFirmwareImage firmware(image);
+    QStringList out;
+    for (const QString &num : numbers) {
+        // what each controller reported: with its version through the server, in the
+        // account's device list through the cloud
+        const int card = m_communicationMode == 2 ? m_tcpServer.cardOf(num) : m_cloudCards.value(num, -1);
+        if (firmware.fitFor(card) == KAVFirmwareImage::Fits)
+            out << num;
+        else
+            emit sendByNetStateChanged(num, firmwareRefusal(firmware.model(), card), -1);
+    }
+    return out;
+}
+
 void LEDManager::upgradeSpecial()
 {
-    const KAVTimings t = KAVTimings::current();
-    QTcpSocket socket;
-    const int result = connectDirect(&socket, QString(), t.connectMs, true);
-    if (result != 0) {
+    QByteArray r;
+    const int result = readDirectVersion(&r);
+    if (result > 0) {
         reportCommandResult(result, 0);
         return;
     }
-    QByteArray r;
-    m_command.readVersion(r);
-    const int n = requestReply(&socket, r, t.replyMs, -1);
-    socket.abort();
-    if (n != 3 || r.size() != 3) {
+    if (result < 0) {
         // without the controller's model and version no image is checked, so none is sent
         emit commandResult(0, QStringLiteral("NoConnectedMsg"));
         return;
@@ -203,14 +287,13 @@ void LEDManager::upgradeSpecial()
         emit commandResult(0, tr("firmwareNotFound"));
         return;
     }
-    const int size = file.size();
-    if (size < 8 || quint8(file.at(size - 4)) != model) {
-        emit commandResult(0, tr("upgradeFileNotMatch"));
+    const KAVFirmwareImage image(file);
+    if (image.fitFor(model) != KAVFirmwareImage::Fits) {
+        emit commandResult(0, image.readable() ? firmwareRefusal(image.model(), model) : tr("upgradeFileNotMatch"));
         return;
     }
     const quint8 c0 = quint8(r.at(1)), c1 = quint8(r.at(2));
-    const quint8 f0 = quint8(file.at(size - 3)), f1 = quint8(file.at(size - 2));
-    if (versionRank(c0, c1) < versionRank(f0, f1)) {
+    if (KAVFirmwareImage::versionRank(c0, c1) < image.versionRank()) {
         m_transferImage = file;
         transferDirect(0, 1);
         return;

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "comm/KAVFirmwareImage.h"
 #include "comm/KAVTimings.h"
 #include "model/KAVPublicTools.h"
 
@@ -305,6 +306,32 @@ void toHost(const KAVHostTransfer &job, const std::shared_ptr<KAVTransferReporte
     }
 
     KAVCommand command;
+    QByteArray buf;
+    if (upgrade) {
+        // an image for another model would disable the controller: its model first
+        const KAVFirmwareImage image(job.data);
+        QByteArray ask;
+        command.readVersion(ask);
+        KAVPublicTools::packRpac(ask, QString(), job.number, 1, 4);
+        int card = -1;
+        if (image.readable() && writeAll(s, ask, t.writeMs)) {
+            QByteArray p;
+            int taken;
+            while ((taken = takeFrame(buf, &p)) == 0) {
+                if (s.bytesAvailable() == 0 && !s.waitForReadyRead(t.replyMs))
+                    break;
+                buf += s.readAll();
+            }
+            if (taken == 1 && p.size() == 3)
+                card = quint8(p.at(0));
+        }
+        if (image.fitFor(card) != KAVFirmwareImage::Fits) {
+            s.abort();
+            emit report->firmwareRefused(job.number, image.model(), card);
+            emit report->finished(job.number);
+            return;
+        }
+    }
     const quint8 typeByte = job.upgradeType == 2 ? 0 : 1;
     QList<QByteArray> preFrames;
     QByteArray block = job.data; // shares the caller's bytes
@@ -336,7 +363,6 @@ void toHost(const KAVHostTransfer &job, const std::shared_ptr<KAVTransferReporte
         finish();
         return;
     }
-    QByteArray buf;
     for (;;) {
         if (s.bytesAvailable() == 0 && !s.waitForReadyRead(t.transferReplyMs)) {
             const auto e = s.error();

@@ -65,6 +65,9 @@ signals:
     void seen(QString num, qint64 secondsSinceEpoch);
     // What a direct login learned: the password the controller took and its cipher state.
     void directLearned(QString acceptedPassword, int encryptState);
+    // A firmware image was not sent: the controller num is of another model than the image's
+    // (cardModel -1: the controller did not say which).
+    void firmwareRefused(QString num, int fileModel, int cardModel);
     // The task has ended, after its last report (for whoever waits on it).
     void finished(QString num);
 };

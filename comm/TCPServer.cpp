@@ -199,6 +199,15 @@ void TCPServer::clientDisconnectedSlot(qintptr handle)
     m_records.erase(it);
 }
 
+int TCPServer::cardOf(const QString &num) const
+{
+    const auto handle = m_numbers.constFind(num);
+    if (handle == m_numbers.constEnd())
+        return -1;
+    const auto it = m_records.constFind(handle.value());
+    return it == m_records.constEnd() ? -1 : it->card;
+}
+
 void TCPServer::sendData(QByteArray &data, QString dst, char nReceiver, QByteArray *save)
 {
     const qintptr h = m_numbers.value(dst, -1);

@@ -26,7 +26,7 @@ public:
         QString name;
         int interval = 30;        // seconds
         qint64 lastActivity = 0;  // seconds since the epoch
-        int card = 0;
+        int card = -1;            // -1 until the controller reports its version
         int major = 0, minor = 0;
     };
 
@@ -36,6 +36,8 @@ public:
     bool isRunning() const { return m_listening; }
     int clientCount() const { return m_records.size(); }
     QStringList loggedIn() const { return m_numbers.keys(); }
+    // The card code the controller num reported with its version; -1 when it has not.
+    int cardOf(const QString &num) const;
     // Tests may listen elsewhere than the protocol's port.
     void setPort(quint16 port) { m_port = port; }
 

@@ -1492,6 +1492,10 @@ ApplicationWindow {
         onQuestion: showQuestionWithPara(text, type, para)
         onOperationChosen: runChooserOperation(op)
         onSendStarted: sendWatch.start(targets, skipped)
+        onUpgradeStarted: {
+            sendWatch.startUpgrade(targets, skipped)
+            ledManager.selectFileByDialog(8, file)
+        }
         onCloudPopupWanted: cloudPopupFromList(name, listed)
         onServiceCodeWanted: commands.service.openKind(3, [], num)
     }
@@ -1703,8 +1707,21 @@ ApplicationWindow {
                 popCloudLogin.close()
                 ledManager.cloud_GetDevices()
             }
+            if (type === 9) chooseControllersToUpgrade(para)
             cloudOperateMessage(type, para)
         }
+    }
+
+    // A firmware file chosen outside direct mode: the operator picks the controllers to upgrade
+    // in the list (operation 7); in cloud mode without login the list follows the login.
+    function chooseControllersToUpgrade(file) {
+        clientChooser.upgradeFile = file
+        if (ledManager.communicationMode === 3 && ledManager.cloudStatus < 2) {
+            clientChooser.afterLogin = 7
+            openCloudPopup("login")
+            return
+        }
+        showControllerChooser(7)
     }
 
     // --- the account page, the screen group of a cloud device, the cloud answers shown --------

@@ -17,6 +17,8 @@ LazyPopup {
     readonly property bool cloud: mode === 3
     // the operation to open the list with once the cloud login succeeded (-1 the list alone)
     property int afterLogin: -1
+    // the firmware file the controllers chosen for operation 7 are upgraded with
+    property string upgradeFile: ""
     property alias addPopup: addPopup
     property alias changePwdPopup: changePwd
     property alias networkPwdPopup: networkPwd
@@ -28,6 +30,8 @@ LazyPopup {
     // a send begins: the controllers it goes to ({num, name}) and the ticked ones left out
     // ({num, name, why})
     signal sendStarted(var targets, var skipped)
+    // an upgrade with file begins: the controllers it goes to and those left out, as for a send
+    signal upgradeStarted(var targets, var skipped, string file)
     // a popup of the cloud account: "newController" with the numbers listed
     signal cloudPopupWanted(string name, var listed)
     // the service code is asked before a password is taken for that controller
@@ -198,14 +202,19 @@ LazyPopup {
             return
         }
         finish()
+        var targets = []
+        for (var i = 0; i < all.length; ++i)
+            if (sel.nums.indexOf(all[i].num) >= 0) targets.push({ num: all[i].num, name: Ctl.shownName(mode, all[i]) })
         if (operation === 0) {
             setStatus(sel.nums, qsTr("generateDataing"))
-            var targets = []
-            for (var i = 0; i < all.length; ++i)
-                if (sel.nums.indexOf(all[i].num) >= 0) targets.push({ num: all[i].num, name: Ctl.shownName(mode, all[i]) })
             sendStarted(targets, skipped)
             ledManager.setClientNum(sel.text)
             ledManager.sendData()
+            return
+        }
+        if (operation === 7) {
+            ledManager.setClientNum(sel.text)
+            upgradeStarted(targets, skipped, upgradeFile)
             return
         }
         ledManager.setClientNum(sel.text)

@@ -3,8 +3,8 @@ import QtQuick.Controls 2.15
 import "qrc:/"
 import "Controllers.js" as Ctl
 
-// A send to controllers on the local network, through the program's server or the cloud,
-// as the operator follows it: each controller with its status while the data is generated
+// A send (or a firmware upgrade) to controllers on the local network, through the program's
+// server or the cloud, as the operator follows it: each controller with its status while the data is generated
 // and sent; when every controller has its result (or nothing changed for a long while) the
 // popup closes and finished() hands on one line per controller. Closed early, it still
 // follows the send and hands on the results at its end.
@@ -18,6 +18,8 @@ LazyPopup {
     readonly property var runningTexts: [qsTranslate("ClientChooser", "generateDataing"),
                                          qsTranslate("LEDManager", "Sending..."),
                                          qsTranslate("LEDManager", "Uploading")]
+    // what is followed: a send, or a firmware upgrade
+    property bool upgrade: false
     property int doneCount: 0
     // a send is being followed (the popup may have been closed meanwhile)
     property bool watching: false
@@ -33,7 +35,10 @@ LazyPopup {
 
     // list: the controllers sent to, each {num, name}; skipped: those left out, each
     // {num, name, why} with the reason already in words.
-    function start(list, skipped) {
+    function start(list, skipped) { follow(list, skipped, false) }
+    function startUpgrade(list, skipped) { follow(list, skipped, true) }
+    function follow(list, skipped, isUpgrade) {
+        upgrade = isUpgrade
         targets.clear()
         progress = ""
         for (var i = 0; i < skipped.length; ++i)
@@ -41,7 +46,9 @@ LazyPopup {
                              status: skipped[i].why, running: false })
         for (var k = 0; k < list.length; ++k)
             targets.append({ num: String(list[k].num), label: Ctl.rowLabel(list[k].num, list[k].name),
-                             status: qsTranslate("ClientChooser", "generateDataing"), running: true })
+                             status: upgrade ? qsTranslate("LEDManager", "Sending...")
+                                             : qsTranslate("ClientChooser", "generateDataing"),
+                             running: true })
         count()
         watching = true
         untouched = true
@@ -106,7 +113,8 @@ LazyPopup {
             spacing: 8
             Text {
                 objectName: "sendWatchTitle"
-                text: qsTranslate("ClientChooser", "Send") + ": " + root.doneCount + "/" + root.targets.count
+                text: (root.upgrade ? qsTranslate("LEDManager", "Upgrade") : qsTranslate("ClientChooser", "Send"))
+                      + ": " + root.doneCount + "/" + root.targets.count
                 color: Theme.controlText
                 font.pixelSize: Theme.titleFontSize
             }

@@ -443,8 +443,9 @@ private slots:
         QTest::addColumn<QVariantList>("handed"); // one call, or none
         QTest::addColumn<bool>("chooseControllers");
         const QString fw = "fw.bin";
-        // no controller hotspot here: the upgrade stops at once (the transfer has its own tests)
-        QTest::newRow("direct") << 0 << 4 << fw << "=NoConnectedMsg" << true << QVariantList() << false;
+        // no controller hotspot here: the model read fails and nothing is loaded or sent (the
+        // transfer has its own tests)
+        QTest::newRow("direct") << 0 << 4 << fw << "=NoConnectedMsg" << false << QVariantList() << false;
         QTest::newRow("direct, zero bytes") << 0 << 4 << "empty.bin" << "readUpgradeFileError" << false << QVariantList() << false;
         QTest::newRow("direct, missing") << 0 << 4 << "missing.bin" << "readUpgradeFileError" << false << QVariantList() << false;
         QTest::newRow("bluetooth") << 4 << 4 << fw << "" << true << QVariantList() << false;
@@ -453,7 +454,7 @@ private slots:
         QTest::newRow("cloud") << 3 << 4 << fw << "" << false << QVariantList() << true;
         QTest::newRow("controller list") << 1 << 8 << fw << "" << true << QVariantList() << false;
         QTest::newRow("controller list, direct") << 0 << 8 << fw << "" << true << QVariantList() << false;
-        QTest::newRow("controller list, cloud") << 3 << 8 << fw << "" << false
+        QTest::newRow("controller list, cloud") << 3 << 8 << fw << "" << true
                                                 << QVariantList() << false;
     }
     void firmware()
@@ -482,8 +483,14 @@ private slots:
             QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args,
                      (QVariantList{0, message.startsWith('=') ? message.mid(1)
                                                                : testsupport::managerText(message.toLatin1().constData())}));
-        // the cloud upload without a link to the server asks for the login
-        QCOMPARE(rec.count("cloudStatusChanged"), mode == 3 && kind == 8 ? 1 : 0);
+        // without the account's device list no device's model is known: nothing is uploaded,
+        // and each device is told why
+        QCOMPARE(rec.count("cloudStatusChanged"), 0);
+        if (mode == 3 && kind == 8) {
+            QCOMPARE(rec.count("sendByNetStateChanged"), 2);
+            QCOMPARE(rec.entries().at(rec.indexOf("sendByNetStateChanged")).args,
+                     (QVariantList{"A1", testsupport::managerText("upgradeModelUnknown"), -1}));
+        }
         QCOMPARE(rec.count("cloudOperate"), chooseControllers ? 1 : 0);
         if (chooseControllers)
             QCOMPARE(rec.entries().at(rec.indexOf("cloudOperate")).args, (QVariantList{9, path}));

@@ -405,6 +405,9 @@ QByteArray firmwareFile(int imageSize)
     f.resize(4 + imageSize);
     for (int i = 4; i < f.size(); ++i)
         f[i] = char((i * 31 + 7) & 0xFF);
+    // for the fake cards' model: every upgrade reads the controller's model first
+    if (f.size() >= 8)
+        f[f.size() - 4] = char(0x25);
     return f;
 }
 

@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryFile>
+#include <QUrl>
 
 
 // Sending through the cloud with the real generator: the uploads the fake server takes
@@ -54,7 +55,7 @@ private slots:
         QString error;
         QVERIFY2(cloud->start(QJsonDocument::fromJson(R"({
             "accounts": [{"code": "u1", "password": "pw", "id": 4660}],
-            "devices": [{"number": 101, "text2": "101"}, {"number": 202, "text2": "202"},
+            "devices": [{"number": 101, "text2": "101", "cardCode": 37}, {"number": 202, "text2": "202", "cardCode": 68},
                         {"number": 303, "text2": "303"}]})").object(), &error),
                  qPrintable(error));
     }
@@ -213,6 +214,42 @@ private slots:
         QCOMPARE(u.value("name").toString(), testsupport::managerText("Upgrade"));
         QCOMPARE(cloud->received("UploadData").at(0).toObject().value("uploadType").toInt(), 2);
         QCOMPARE(cloud->received("UploadData").at(0).toObject().value("jsonLength").toInt(), 0);
+    }
+
+    // A firmware file chosen for devices of the list goes only to those of its model, as
+    // the account's device list reports them; the others are told why.
+    void firmwareGoesToItsModelOnly()
+    {
+        QVERIFY(testsupport::cloudLogin(m.get(), *cloud, "u1", "pw"));
+        QSignalSpy listed(m.get(), &LEDManager::clientStateChanged);
+        m->cloud_GetDevices();
+        QTRY_COMPARE(listed.size(), 3);
+        QTemporaryFile fw;
+        QVERIFY(fw.open());
+        // length 8, eight image bytes ending with model 0x25, version 0x1A 0x01 and one more
+        fw.write(QByteArray::fromHex("00000008" "0405060725" "1A0100"));
+        fw.close();
+        QSignalSpy states(m.get(), &LEDManager::sendByNetStateChanged);
+        m->setClientNum("101,202,303");
+        m->selectFileByDialog(8, QUrl::fromLocalFile(fw.fileName()).toString());
+        QTRY_COMPARE(uploads().size(), 1);
+        QCOMPARE(uploads().at(0).toObject().value("devices").toArray(), QJsonArray{101});
+        QStringList told;
+        for (const auto &s : states)
+            if (s.at(0).toString() == "202" || s.at(0).toString() == "303")
+                told << s.at(0).toString() + ": " + s.at(1).toString();
+        const QString other = testsupport::managerText("upgradeFileNotMatch") + "\n"
+                              + testsupport::managerText("upgradeFileModel") + ":0x25\n"
+                              + testsupport::managerText("controllerModel") + ":Orvask A120E (0x44)";
+        QCOMPARE(told, (QStringList{"202: " + other, "303: " + testsupport::managerText("upgradeModelUnknown")}));
+        // the server's answer is the upload's device's alone
+        QTRY_VERIFY(states.last().at(1).toString() == testsupport::managerText("UploadSuccess"));
+        QTest::qWait(100);
+        told.clear();
+        for (const auto &s : states)
+            if (s.at(1).toString() == testsupport::managerText("UploadSuccess"))
+                told << s.at(0).toString();
+        QCOMPARE(told, QStringList{"101"});
     }
 };
 

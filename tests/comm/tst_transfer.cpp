@@ -319,7 +319,8 @@ private slots:
         QVERIFY(card.listen(QHostAddress("127.0.0.2"), KAVTransferTask::kLanPort));
         QTcpSocket *peer = nullptr;
         QByteArray in;
-        int phase = 0; // 0 the upgrade header, 1 the data, 2 answered mid-way, 3 done
+        // -1 the version read, 0 the upgrade header, 1 the data, 2 answered mid-way, 3 done
+        int phase = -1;
         auto reply = [&peer](const QByteArray &payload) {
             QByteArray f = payload;
             KAVPublicTools::packRpac(f, QString(), QString(), 0, 4);
@@ -336,7 +337,13 @@ private slots:
                 in += peer->readAll();
                 int l1, l2, kind, l3, at;
                 quint32 length;
-                if (phase == 0 && KAVPublicTools::parseRpacHeader(in, l1, l2, kind, l3, at, length)
+                if (phase == -1 && KAVPublicTools::parseRpacHeader(in, l1, l2, kind, l3, at, length)
+                    && in.size() >= at + int(length)) {
+                    in.remove(0, at + int(length));
+                    phase = 0;
+                    // a controller of the image's model
+                    reply(QByteArray(1, image.at(image.size() - 4)) + QByteArray::fromHex("1205"));
+                } else if (phase == 0 && KAVPublicTools::parseRpacHeader(in, l1, l2, kind, l3, at, length)
                     && in.size() >= at + int(length)) {
                     in.remove(0, at + int(length));
                     phase = 1;

@@ -241,6 +241,76 @@ private slots:
         QVERIFY(m_fake.set(cardIndex, {{"pullSize", 0}, {"upgradeAnswer", "E1"}}));
     }
 
+    // Every upgrade learns the controller's model first: an image for another model is not
+    // sent and the message names both; one that cannot be checked is not sent either.
+    void aWrongImageIsNotSent_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QJsonObject>("card");  // values set on the route's card first
+        QTest::addColumn<QString>("message");   // "@models": the refusal naming both models
+        const QByteArray other = firmware(20000, 0x44, 0x1A, 0x01);
+        const QJsonObject silentVersion{{"version", QJsonArray{25}}};
+        QTest::newRow("direct, another model") << "direct" << other << QJsonObject() << "@models";
+        QTest::newRow("direct from the file dialog, another model") << "dialog" << other << QJsonObject() << "@models";
+        QTest::newRow("direct, no version read") << "direct" << firmware(3000, 37, 26, 0) << silentVersion
+                                                 << "NoConnectedMsg";
+        QTest::newRow("direct, a file too short to say") << "direct" << QByteArray::fromHex("00000001251A")
+                                                         << QJsonObject() << tr("readUpgradeFileError");
+        QTest::newRow("LAN, another model") << "lan" << other << QJsonObject() << "@models";
+        QTest::newRow("LAN, no version read") << "lan" << firmware(3000, 37, 26, 0) << silentVersion
+                                              << tr("upgradeModelUnknown");
+        QTest::newRow("server, another model") << "client" << other << QJsonObject() << "@models";
+    }
+    void aWrongImageIsNotSent()
+    {
+        QFETCH(QString, route);
+        QFETCH(QByteArray, file);
+        QFETCH(QJsonObject, card);
+        QFETCH(QString, message);
+        const bool dialog = route == "dialog";
+        if (dialog)
+            route = "direct";
+        const int cardIndex = route == "lan" ? 0 : route == "client" ? 1 : 2;
+        begin(route == "lan" ? 1 : route == "client" ? 2 : 0);
+        if (!card.isEmpty())
+            QVERIFY(m_fake.set(cardIndex, card));
+        if (route == "client")
+            QVERIFY(waitFor([&] { return m_m->tcpServer().loggedIn().contains("CLI1"); }));
+        // a change of mode empties the list
+        m_m->controllerList().ensure("LAN1")->ip = QHostAddress("10.47.2.1");
+        m_m->setClientNum(route == "lan" ? "LAN1" : "CLI1");
+        if (message == "@models") {
+            message = tr("upgradeFileNotMatch") + "\n" + tr("upgradeFileModel") + ":Orvask A120E (0x44)\n" + tr("controllerModel") + ":0x25";
+            // the catalogue names model 0x44 and not 0x25
+            QCOMPARE(m_m->currentScreen()->cardName(0x44), QString("Orvask A120E"));
+            QCOMPARE(m_m->currentScreen()->cardName(0x25), QString());
+        }
+        const QString path = writeFile("other.bin", file);
+        QStringList messages;
+        auto c1 = connect(m_m.get(), &LEDManager::sendByNetStateChanged, this,
+                          [&messages](QString, QString s, int) { messages << s; });
+        auto c2 = connect(m_m.get(), &LEDManager::commandResult, this,
+                          [&messages](uchar, QString s) { messages << s; });
+        if (dialog)
+            m_m->selectFileByDialog(4, QUrl::fromLocalFile(path).toString());
+        else if (route == "direct")
+            m_m->cmd_upgrade(path);
+        else
+            m_m->upgradeController(QUrl::fromLocalFile(path).toString(), 1);
+        QVERIFY2(waitFor([&] { return !messages.isEmpty(); }), "no message");
+        QTest::qWait(400);
+        disconnect(c1);
+        disconnect(c2);
+        QCOMPARE(messages.join(" / "), message);
+        for (const QJsonObject &e : fresh(route)) {
+            const QString cmd = e.value("command").toString();
+            QVERIFY2(cmd != "upgrade header" && cmd != "firmware", qPrintable(cmd));
+        }
+        if (card.contains("version"))
+            QVERIFY(m_fake.set(cardIndex, {{"version", cardIndex == 2 ? QJsonArray{25, 5} : QJsonArray{0x12, 0x05}}}));
+    }
+
     // A file address loses its scheme; an unreadable or empty file sends nothing.
     void fileAddressAndEmptyFile()
     {
@@ -273,7 +343,9 @@ private slots:
         QTest::newRow("v9.05 to v9.10 starts") << firmware(5000, 37, 25, 0x10) << v905 << tr("UpgradeSuccess") << true;
         QTest::newRow("equal") << firmware(5000, 37, 25, 0x05) << v905 << "@equal" << false;
         QTest::newRow("controller newer") << firmware(5000, 37, 24, 0x99) << v905 << "@equal" << false;
-        QTest::newRow("model mismatch") << firmware(5000, 38, 26, 0) << v905 << tr("upgradeFileNotMatch") << false;
+        QTest::newRow("model mismatch") << firmware(5000, 38, 26, 0) << v905
+                                        << tr("upgradeFileNotMatch") + "\n" + tr("upgradeFileModel") + ":0x26\n" + tr("controllerModel") + ":0x25"
+                                        << false;
         QTest::newRow("no file") << QByteArray() << v905 << tr("firmwareNotFound") << false;
         QTest::newRow("version read fails") << firmware(5000, 37, 26, 0) << QJsonArray{25} << "NoConnectedMsg" << false;
     }
@@ -355,7 +427,7 @@ private slots:
     }
 
     // A header nobody answers ends the transfer with one report (last: the card keeps
-    // waiting for that image).
+    // waiting for that image). The version read comes first.
     void headerUnanswered()
     {
         begin(0);
@@ -364,7 +436,7 @@ private slots:
         for (const auto v : m_fake.log())
             if (v.toObject().value("transport").toString() == "direct")
                 last = qMax(last, v.toObject().value("request").toInt());
-        QVERIFY(m_fake.setFault(2, {{"transport", "direct"}, {"request", last + 1}, {"kind", "drop"}}));
+        QVERIFY(m_fake.setFault(2, {{"transport", "direct"}, {"request", last + 2}, {"kind", "drop"}}));
         QStringList messages;
         auto c = connect(m_m.get(), &LEDManager::commandResult, this,
                          [&messages](uchar, QString s) { messages << s; });
@@ -374,8 +446,9 @@ private slots:
         disconnect(c);
         QCOMPARE(messages, QStringList{"send_failed"});
         const QList<QJsonObject> in = fresh("direct");
-        QCOMPARE(in.size(), 1);
-        QCOMPARE(in.first().value("command").toString(), QString("upgrade header"));
+        QCOMPARE(in.size(), 2);
+        QCOMPARE(in.first().value("command").toString(), QString("read version"));
+        QCOMPARE(in.last().value("command").toString(), QString("upgrade header"));
     }
 };
 
