@@ -1550,8 +1550,13 @@ private:
     void awaitLanReply(const QString &num, int kind);
     void onLanReply(QString num, QByteArray payload);
     void onLanStatus(QString num, QString status);
+    // A test-scan step reached the controller: its candidate is the one the picture shows.
+    void testScanStepShown();
+    // The test ends: the screen keeps the scan the controller showed last.
+    void keepShownTestScan();
     bool m_needToSendDataAfterOperator = false;
     int m_testScanIndex = 0;
+    int m_testScanShown = -1; // the scan number the controller shows, -1 none yet
     QString m_readConfigNum;
     QHash<QString, int> m_lanReplyKinds;
 

@@ -151,7 +151,7 @@ void LEDManager::onLanReply(QString num, QByteArray payload)
 {
     const int kind = m_lanReplyKinds.take(num);
     if (kind == TestScanStep) {
-        emit correctScan(m_testScanIndex - 1);
+        testScanStepShown();
     } else if (kind == FineAdjustRead && payload.size() == 4) {
         const int a = quint8(payload.at(0)) * 256 + quint8(payload.at(1));
         const int b = quint8(payload.at(2)) * 256 + quint8(payload.at(3));
@@ -172,9 +172,10 @@ void LEDManager::onLanStatus(QString num, QString status)
     if (kind == TestScanStep && status != tr("SendSuccess")) {
         if (m_testScanTimer)
             m_testScanTimer->stop();
+        keepShownTestScan();
         emit scanStateChanged(false);
     } else if (kind == TestScanStep) {
-        emit correctScan(m_testScanIndex - 1);
+        testScanStepShown();
     }
 }
 

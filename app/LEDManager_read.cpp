@@ -55,11 +55,18 @@ void LEDManager::parseSettingReply(QByteArray reply, int type)
 {
     if (reply.isEmpty())
         return;
+    const bool direct = m_communicationMode == 0;
+    // a reply that ends before what the type reads would show defaults as the controller's
+    // values, which OK would then send back
+    if (reply.size() < KAVSettingsReply::neededLength(type, direct)) {
+        emit commandResult(0, tr("settingsReplyTooShort"));
+        return;
+    }
     QString text;
     if (type == 4 || type == 8)
         text = KAVNetworkSettings::decode(reply).join(QLatin1Char('|'));
     else
-        text = KAVSettingsReply::text(reply, type, m_communicationMode == 0);
+        text = KAVSettingsReply::text(reply, type, direct);
     emit getCmdSetting(type, text);
 }
 

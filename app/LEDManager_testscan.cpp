@@ -27,6 +27,8 @@ void LEDManager::cmd_startTestScan()
         emit commandResult(0, QStringLiteral("NoConnectedMsg"));
         return;
     }
+    // a candidate shown by Prev or Next is kept: the scan goes on from there
+    keepShownTestScan();
     emit scanStateChanged(true);
     m_testScanIndex = m_curScreen ? m_curScreen->scanIndex() : 0;
     m_testScanTimer->start(4000);
@@ -37,7 +39,26 @@ void LEDManager::cmd_stopTestScan()
 {
     if (m_testScanTimer && m_testScanTimer->isActive())
         m_testScanTimer->stop();
+    keepShownTestScan();
     emit scanStateChanged(false);
+}
+
+void LEDManager::testScanStepShown()
+{
+    const QStringList candidates = m_curScreen ? m_curScreen->scanNumbers() : QStringList();
+    if (m_testScanIndex >= 1 && m_testScanIndex <= candidates.size())
+        m_testScanShown = candidates.at(m_testScanIndex - 1).toInt();
+    emit correctScan(m_testScanIndex - 1);
+}
+
+void LEDManager::keepShownTestScan()
+{
+    const int scan = m_testScanShown;
+    m_testScanShown = -1;
+    if (scan < 0 || !m_curScreen || scan == m_curScreen->scanNumber())
+        return;
+    setScreenScan(scan);
+    emit screenScanChanged();
 }
 
 void LEDManager::moveTestScanIndex(bool next)
@@ -69,6 +90,7 @@ void LEDManager::sendTestScanCmd()
         if (code != 0) {
             reportCommandResult(code, 0);
             m_testScanTimer->stop();
+            keepShownTestScan();
             emit scanStateChanged(false);
             return;
         }
@@ -95,5 +117,5 @@ void LEDManager::sendTestScanCmd()
     default:
         return;
     }
-    emit correctScan(m_testScanIndex - 1);
+    testScanStepShown();
 }

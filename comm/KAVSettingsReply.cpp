@@ -99,6 +99,19 @@ QString KAVSettingsReply::text(const QByteArray &reply, int type, bool direct)
     }
 }
 
+int KAVSettingsReply::neededLength(int type, bool direct)
+{
+    switch (type) {
+    case 0: return 0x34 + 1;
+    case 1: return 0x33 + 1;
+    case 2: return 0x11 + 4 * 3;
+    case 3: return 0x43 + 1;
+    case 6: return (direct ? 0x42 : 0x49) + 1;
+    case 7: return 0x23 + 1;
+    default: return 0;
+    }
+}
+
 QString KAVSettingsReply::storedScreenText(const QByteArray &b)
 {
     const int n = b.size();

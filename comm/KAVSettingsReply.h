@@ -13,6 +13,9 @@ namespace KAVSettingsReply {
 // network-settings decoder and are not handled here (empty). direct: the block was read on
 // the direct link (the Wi-Fi delay sits at another offset). Bytes past the reply read as 0.
 QString text(const QByteArray &reply, int type, bool direct);
+// The length a reply for the read type must reach to hold what the type reads from the
+// settings block; 0 for the types read otherwise (heartbeat, network settings).
+int neededLength(int type, bool direct);
 
 // The 11-part text of a stored screen-parameter block (the 82 read):
 // card|scan|work|width|height|c40,c41,c42|rotation|lock|OE|polarity|colour type.

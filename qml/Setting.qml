@@ -221,10 +221,6 @@ Rectangle {
         }
         function onMaxAreaChanged() { page.applyLimit() }
         function onScanStateChanged(isScanning) { page.bScanning = isScanning }
-        function onCorrectScan(val) {
-            var nums = ledManager.allScanNums
-            if (val >= 0 && val < nums.length) ledManager.screenScan = parseInt(nums[val], 10)
-        }
         function onUpdateProcess(msg) { page.showProgress(msg) }
         function onExtendedFunctionEnabledChanged() { page.refreshExtIO() }
         function onClientSearched(num, name, mac, ip) { if (page.finding) page.foundCount += 1 }

@@ -20,6 +20,20 @@ function levelRow(text) {
     return Math.min(levelCount - 1, n)
 }
 
+// The row of a list of levels that a number typed on the keyboard names: the first label
+// that is that number (its leading digits), else the first that begins with the typed text;
+// -1 when none does.
+function typedRow(labels, typed) {
+    typed = String(typed)
+    if (!/^[0-9]+$/.test(typed)) return -1
+    var n = parseInt(typed, 10)
+    for (var i = 0; i < labels.length; ++i)
+        if (parseInt(labels[i], 10) === n) return i
+    for (var k = 0; k < labels.length; ++k)
+        if (String(labels[k]).indexOf(typed) === 0) return k
+    return -1
+}
+
 // Wi-Fi switch-off: row 0 "AlwaysClose" (0), row 1 "Never close" (255), then 1 … 254.
 var closeWiFiRows = 256
 function closeWiFiValue(row) {

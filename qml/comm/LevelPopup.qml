@@ -35,6 +35,7 @@ ShellPopup {
     function value() { return kind === "closeWiFi" ? Logic.closeWiFiValue(row) : Logic.levelValue(row) }
     function openAt(kindName, r) {
         kind = kindName
+        typed = ""
         make()
         row = Math.max(0, Math.min(r, root.combo.count > 0 ? root.combo.count - 1 : r))
         open()
@@ -49,6 +50,10 @@ ShellPopup {
         else ledManager.cmd_setCloseWiFi(v)
     }
 
+    // Digits typed within a moment of each other make one number ("1", "6": level 16).
+    property string typed: ""
+    Timer { id: typing; interval: 800; onTriggered: root.typed = "" }
+
     body: ComboBox {
         Component.onCompleted: root.combo = combo
         id: combo
@@ -57,5 +62,22 @@ ShellPopup {
         model: root.labels()
         currentIndex: root.row
         onActivated: root.row = index
+        // A typed level is chosen at once and the open list closes: the list covers the
+        // popup's buttons, and a level only marked in it would not be the one OK sends.
+        Keys.onPressed: {
+            if (!/^[0-9]$/.test(event.text))
+                return
+            var text = root.typed + event.text
+            var r = Logic.typedRow(model, text)
+            if (r < 0) {
+                text = event.text
+                r = Logic.typedRow(model, text)
+            }
+            root.typed = r >= 0 ? text : ""
+            typing.restart()
+            if (r >= 0) root.row = r
+            popup.close()
+            event.accepted = true
+        }
     }
 }

@@ -4,7 +4,8 @@ import "qrc:/"
 
 // The test scan: the controller shows a test picture with one candidate scan after another
 // every few seconds until the operator sees a correct picture and stops; Prev and Next
-// step by hand while no scan runs. The scan shown last becomes the screen's scan.
+// step by hand while no scan runs. The scan the controller shows when the test ends (Stop,
+// or the popup closed) becomes the screen's scan.
 ShellPopup {
     id: root
     caption: qsTr("TestScan")
@@ -16,7 +17,9 @@ ShellPopup {
     property bool opensOnRequest: true
 
     onAccepted: scanning ? ledManager.cmd_stopTestScan() : ledManager.cmd_startTestScan()
-    onClosed: if (scanning) ledManager.cmd_stopTestScan()
+    // a candidate reached by Prev or Next is kept as a stopped scan's is
+    onClosed: ledManager.cmd_stopTestScan()
+    onAboutToShow: lastCandidate = -1
 
     Connections {
         target: ledManager
@@ -29,7 +32,10 @@ ShellPopup {
         spacing: 6
         Label {
             objectName: "testScanCurrent"
-            text: qsTr("Scan:") + " " + ledManager.screenScan
+            // the candidate the controller shows, else the screen's scan
+            text: qsTr("Scan:") + " " + (root.lastCandidate >= 0 && root.lastCandidate < ledManager.allScanDesc.length
+                                         ? ledManager.allScanNums[root.lastCandidate] + ":" + ledManager.allScanDesc[root.lastCandidate]
+                                         : ledManager.screenCurrentScanDesc)
         }
         Label { width: 360; wrapMode: Text.WordWrap; text: qsTr("TestScanTip") }
         Row {

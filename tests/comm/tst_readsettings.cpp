@@ -267,6 +267,54 @@ private slots:
         }
     }
 
+    // A settings block that ends before what the read type takes from it is refused and
+    // said so: no text of defaults and zeros reaches the dialogs, which would send it back.
+    void aShortReplyChangesNothing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("length"); // of the settings block the card answers
+        QTest::addColumn<QString>("text"); // empty: refused
+        QTest::newRow("timer power, one byte") << 1 << 1 << 1 << "";
+        QTest::newRow("timer brightness, one byte") << 1 << 2 << 1 << "";
+        QTest::newRow("timer brightness, one short") << 0 << 2 << 0x1C << "";
+        QTest::newRow("timer brightness, whole") << 0 << 2 << 0x1D << "1010|06:30,12:00,20:00,21:00|5,2,1,7";
+        QTest::newRow("timer power, one short") << 1 << 1 << 0x33 << "";
+        QTest::newRow("timer power, whole") << 1 << 1 << 0x34 << "1,07:00,22:30|0,14:00,18:00";
+        QTest::newRow("brightness, one short") << 0 << 0 << 0x34 << "";
+        QTest::newRow("brightening, one short") << 1 << 3 << 0x43 << "";
+        QTest::newRow("Wi-Fi delay on the hotspot, one short") << 0 << 6 << 0x42 << "";
+        QTest::newRow("Wi-Fi delay on the hotspot, whole") << 0 << 6 << 0x43 << "30";
+        QTest::newRow("Wi-Fi delay on the LAN, one short") << 1 << 6 << 0x49 << "";
+        QTest::newRow("frequency, one short") << 1 << 7 << 0x23 << "";
+    }
+    void aShortReplyChangesNothing()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, type);
+        QFETCH(int, length);
+        QFETCH(QString, text);
+        const int card = mode == 0 ? 0 : 1;
+        QVERIFY(m_fake.set(card, {{"screenPara", hexOf(settingsBlock().left(length))}}));
+        m_m->setCommunicationMode(mode);
+        listLanCard();
+        m_m->setClientNum("A1B2C3D4");
+        QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        m_m->readCmdSetting(type);
+        QTRY_VERIFY_WITH_TIMEOUT(got.count() + results.count() > 0, 3000);
+        QTest::qWait(50);
+        QVERIFY(m_fake.set(card, {{"screenPara", hexOf(settingsBlock())}}));
+        if (text.isEmpty()) {
+            QCOMPARE(got.count(), 0);
+            QCOMPARE(messages(results), QStringList{"0:" + testsupport::managerText("settingsReplyTooShort")});
+        } else {
+            QCOMPARE(results.count(), 0);
+            QCOMPARE(got.count(), 1);
+            QCOMPARE(got.at(0).at(1).toString(), text);
+        }
+    }
+
     void readCmdSettingAsynchronousModes()
     {
         m_m->setCommunicationMode(4);

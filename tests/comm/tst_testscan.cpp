@@ -119,6 +119,41 @@ private slots:
         QCOMPARE(states.last().at(0).toBool(), false);
     }
 
+    // The scan the controller shows when the test ends becomes the screen's, whether the
+    // scan was stopped or stepped by hand, and the card is given it as its scan; while the
+    // test runs the screen keeps its own.
+    void theScanShownIsKept()
+    {
+        session(0);
+        const QStringList candidates = m_m->currentScreen()->scanNumbers();
+        const int start = m_m->currentScreen()->scanIndex();
+        m_m->cmd_startTestScan();
+        m_m->sendTestScanCmd(); // the timer's next step
+        const int shown = (start + 1) % candidates.size();
+        QCOMPARE(m_m->currentScreen()->scanIndex(), start);
+        m_fake.ask({{"op", "clear"}});
+        QSignalSpy scanChanged(m_m.get(), &LEDManager::screenScanChanged);
+        m_m->cmd_stopTestScan();
+        QCOMPARE(m_m->currentScreen()->scanNumber(), candidates.at(shown).toInt());
+        QCOMPARE(scanChanged.size(), 1);
+        auto scanParameters = [this] {
+            for (const auto v : m_fake.received("direct"))
+                if (v.toObject().value("name").toString() == "scan parameters")
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(scanParameters());
+        // Next twice by hand, then the popup closes
+        m_m->moveTestScanIndex(true);
+        m_m->moveTestScanIndex(true);
+        QCOMPARE(m_m->currentScreen()->scanNumber(), candidates.at(shown).toInt());
+        m_m->cmd_stopTestScan();
+        QCOMPARE(m_m->currentScreen()->scanNumber(), candidates.at((shown + 2) % candidates.size()).toInt());
+        // a second stop changes nothing
+        m_m->cmd_stopTestScan();
+        QCOMPARE(scanChanged.size(), 2);
+    }
+
     // A failed direct step stops scanning and says so once.
     void failedDirectStep()
     {

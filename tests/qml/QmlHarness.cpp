@@ -490,6 +490,14 @@ QString QmlHarness::makePicture(const QString &name, int width, int height, cons
     return image.save(path) ? path : QString();
 }
 
+QString QmlHarness::makeFile(const QString &name, const QString &hex)
+{
+    QFile f(sandboxFile(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::fromHex(hex.toLatin1())) < 0)
+        return QString();
+    return f.fileName();
+}
+
 QString QmlHarness::makeGif(const QString &name, int width, int height, int frames)
 {
     const QString folder = QDir(qEnvironmentVariable("SORVANE_TEST_SANDBOX", QDir::tempPath()))

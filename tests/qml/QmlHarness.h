@@ -108,6 +108,8 @@ public:
     Q_INVOKABLE QString dialDateLine(int style, const QString &isoDate) const;
     // A plain picture file of that size and colour in the sandbox; its path.
     Q_INVOKABLE QString makePicture(const QString &name, int width, int height, const QColor &colour);
+    // A file of the bytes written in hexadecimal in the sandbox; its path (empty on failure).
+    Q_INVOKABLE QString makeFile(const QString &name, const QString &hex);
     // An animated GIF of frames frames made by ffmpeg (empty when ffmpeg failed).
     Q_INVOKABLE QString makeGif(const QString &name, int width, int height, int frames);
     // Runs a peer of tests/peers with the arguments and standard input; its standard

@@ -112,6 +112,34 @@ Item {
             compare(f[0].hex, d.hex)
         }
 
+        // A level typed into the list, open or not, is chosen at once and shown; digits
+        // typed close together make one number.
+        function test_typedLevels_data() {
+            return [
+                { tag: "brightness 9, list open", kind: "bright", keys: "9", open: true, row: 7, shown: "9" },
+                { tag: "brightness 16", kind: "bright", keys: "16", open: true, row: 0, shown: tr("LevelPopup", "16(MAX)") },
+                { tag: "brightness 1, list closed", kind: "bright", keys: "1", open: false, row: 15, shown: "1" },
+                { tag: "frequency 3", kind: "frequency", keys: "3", open: true, row: 2, shown: "3" },
+                { tag: "Wi-Fi off after 10", kind: "closeWiFi", keys: "10", open: false, row: 11, shown: "10" },
+                { tag: "brightness 99 takes the last 9", kind: "bright", keys: "99", open: true, row: 7, shown: "9" }
+            ]
+        }
+        function test_typedLevels(d) {
+            center.levelPopup.openAt(d.kind, 5)
+            openedPopup(center.levelPopup)
+            var combo = child(center.levelPopup, "levelPopupCombo")
+            combo.forceActiveFocus()
+            if (d.open) {
+                mouseClick(combo)
+                tryCompare(combo.popup, "opened", true)
+            }
+            for (var i = 0; i < d.keys.length; ++i) keyClick(d.keys.charAt(i))
+            tryCompare(combo.popup, "visible", false)
+            compare(center.levelPopup.row, d.row)
+            compare(combo.currentIndex, d.row)
+            compare(combo.displayText, d.shown)
+        }
+
         function test_levelLabels() {
             center.levelPopup.kind = "bright"
             var l = center.levelPopup.labels()

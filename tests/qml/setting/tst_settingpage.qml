@@ -383,9 +383,10 @@ Item {
             compare(ledManager.screenScan, row)
             compare(child("scanCombo").displayText, ledManager.screenCurrentScanDesc)
             verify(ledManager.screenCurrentScanDesc.indexOf(nums[row] + ":") === 0)
-            // the controller names the scan it found: entry val of the scan numbers
+            // a test-scan step the controller shows changes no row: the program keeps the scan
+            // shown when the test ends
             ledManager.correctScan(0)
-            compare(ledManager.screenScan, 0)
+            compare(ledManager.screenScan, row)
         }
 
         function test_serviceCodes() {
