@@ -168,6 +168,7 @@ class LEDManager : public QObject
     Q_PROPERTY(bool searchRunning READ searchRunning NOTIFY searchRunningChanged)
     Q_PROPERTY(bool showClientByGroup READ showClientByGroup WRITE setShowClientByGroup NOTIFY showClientByGroupChanged)
     Q_PROPERTY(int cloudStatus READ cloudStatus NOTIFY cloudStatusChanged)
+    Q_PROPERTY(bool cloudWaiting READ cloudWaiting NOTIFY cloudWaitingChanged)
     Q_PROPERTY(QString cloudServerIP READ cloudServerIP WRITE setCloudServerIP NOTIFY cloudServerIPChanged)
 
     // --- video range, pages, colours and panel queries ----------------------------------
@@ -1752,6 +1753,8 @@ public:
     void disconnectCloud();
     TCPClient *cloudConnection() const { return m_cloudConnection; }
     quint32 cloudId() const { return m_cloudId; }
+    // true while a request to the cloud server waits for its answer
+    bool cloudWaiting() const { return !m_cloudAwaited.isEmpty(); }
 
 public slots:
     void cloud_DataReceived(qintptr handle, QString src, QString dst, int nSender, QByteArray data);
@@ -1762,6 +1765,7 @@ signals:
     void net_ScreenParaChanged(QString num, QString para);
     void cloud_CmdResult(int type, int ret);
     void cloudServerIPChanged();
+    void cloudWaitingChanged();
 
 private:
     void cloudDisconnected();
@@ -1774,6 +1778,8 @@ private:
     void cloudAnswered(int code);
     void cloudAnswerMissing();
     void cloudRequestFailed(int code);
+    // Replaces the requests awaited, telling the pages when waiting starts or ends.
+    void setCloudAwaited(const QList<int> &codes);
     // The send queue's run ends for every controller still waiting in it.
     void endCloudRun(const QString &status);
     // Login and registration connect first when there is no link; false when that failed.
@@ -1795,4 +1801,5 @@ private:
     QHash<QString, int> m_cloudCards;      // the card code of each device of the account
     QTimer *m_cloudAnswerTimer = nullptr;  // the oldest of them gives up when it runs out
     bool m_cloudDropAsked = false;         // the program itself dropped the link
+    QList<quint32> m_cloudRefreshed;       // devices whose on-line state was asked for
 };

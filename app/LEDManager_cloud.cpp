@@ -84,7 +84,7 @@ bool LEDManager::connectCloudServer()
     }
     m_cloudConnection = client;
     m_cloudDropAsked = false;
-    m_cloudAwaited.clear();
+    setCloudAwaited({});
     if (m_cloudAnswerTimer)
         m_cloudAnswerTimer->stop();
     emit btnFindCaptionChanged();
@@ -110,7 +110,7 @@ void LEDManager::cloudDisconnected()
     m_cloudConnection = nullptr;
     m_cloudStatus = 0;
     m_cloudId = 0;
-    m_cloudAwaited.clear();
+    setCloudAwaited({});
     if (m_cloudAnswerTimer)
         m_cloudAnswerTimer->stop();
     // what was being uploaded will not be answered any more
@@ -145,14 +145,24 @@ void LEDManager::expectCloudAnswer(int code)
         m_cloudAnswerTimer->setSingleShot(true);
         connect(m_cloudAnswerTimer, &QTimer::timeout, this, &LEDManager::cloudAnswerMissing);
     }
-    m_cloudAwaited << code;
+    setCloudAwaited(m_cloudAwaited + QList<int>{code});
     m_cloudAnswerTimer->start(KAVTimings::current().cloudAnswerMs);
+}
+
+void LEDManager::setCloudAwaited(const QList<int> &codes)
+{
+    const bool before = cloudWaiting();
+    m_cloudAwaited = codes;
+    if (before != cloudWaiting())
+        emit cloudWaitingChanged();
 }
 
 void LEDManager::cloudAnswered(int code)
 {
-    if (!m_cloudAwaited.removeOne(code) || !m_cloudAnswerTimer)
+    QList<int> left = m_cloudAwaited;
+    if (!left.removeOne(code) || !m_cloudAnswerTimer)
         return;
+    setCloudAwaited(left);
     if (m_cloudAwaited.isEmpty())
         m_cloudAnswerTimer->stop();
     else
@@ -164,7 +174,7 @@ void LEDManager::cloudAnswered(int code)
 void LEDManager::cloudAnswerMissing()
 {
     const QList<int> codes = m_cloudAwaited;
-    m_cloudAwaited.clear();
+    setCloudAwaited({});
     for (int code : codes)
         cloudRequestFailed(code);
     disconnectCloud();
@@ -189,6 +199,11 @@ void LEDManager::cloudRequestFailed(int code)
     case P::UploadData:
         if (m_sendQueueWalking && m_communicationMode == 3)
             endCloudRun(tr("SendFailed"));
+        return;
+    case P::TestOLStatus:
+        // nothing was learnt: the list keeps the states it showed
+        m_cloudRefreshed.clear();
+        emit commandResult(uchar(code), msg + QLatin1Char('\n') + tr("lastKnownStatesKept"));
         return;
     default:
         emit commandResult(uchar(code), msg);
@@ -232,7 +247,8 @@ void LEDManager::sendToCloud(QByteArray payload, QString receiver, int type, con
         // the requests someone waits on; a large upload is answered as an upload
         const int code = quint8(payload.at(1)) == P::UploadLarge ? int(P::UploadData) : quint8(payload.at(1));
         if (code == P::Login || code == P::AddController || code == P::GetDevice || code == P::ModifyPwd
-            || code == P::GetProgramFile || code == P::UploadData || code == P::Register)
+            || code == P::GetProgramFile || code == P::UploadData || code == P::Register
+            || code == P::TestOLStatus)
             expectCloudAnswer(code);
     }
     emit sendByNetStateChanged(receiver, tr("Sending..."), -1);
@@ -303,10 +319,10 @@ void LEDManager::cloud_GetProgramFile(QString num)
 
 void LEDManager::cloud_Refresh()
 {
-    const QList<quint32> numbers = P::deviceNumbers(m_clientNum);
-    for (quint32 n : numbers)
-        emit cloudOLStateChanged(QString::number(n), false);
-    sendToCloud(P::testOnline(numbers), QString(), 0);
+    // The devices asked about turn off line when the answer comes and does not list them:
+    // until then (and when none comes) they keep the state last known.
+    m_cloudRefreshed = P::deviceNumbers(m_clientNum);
+    sendToCloud(P::testOnline(m_cloudRefreshed), QString(), 0);
 }
 
 void LEDManager::cloud_Operate(int type, QString para)
@@ -417,6 +433,9 @@ void LEDManager::cloudServerReply(const QByteArray &data)
     const int result = quint8(data.at(2));
     cloudAnswered(code);
     if (code == P::TestOLStatus) { // no result byte: the count stands there
+        for (quint32 n : qAsConst(m_cloudRefreshed))
+            emit cloudOLStateChanged(QString::number(n), false);
+        m_cloudRefreshed.clear();
         for (quint32 n : P::onlineNumbers(data))
             emit cloudOLStateChanged(QString::number(n), true);
         return;

@@ -216,9 +216,14 @@ void LEDManager::setCommunicationMode(int mode)
     m_searchCount = 0;
     m_onlineCount = m_listedCount = 0;
     m_cloudStatus = 0;
+    const bool leavingCloud = m_communicationMode == 3 && mode != 3;
+    // an upload under way through the cloud ends with the link
+    if (leavingCloud && m_sendQueueWalking)
+        endCloudRun(tr("SendFailed"));
+    // The link's drop is reported in the mode it leaves for: the cloud login is not asked for.
+    m_communicationMode = mode;
     if (mode != 3)
         disconnectCloud();
-    m_communicationMode = mode;
     m_tools.setIntValue(QStringLiteral("CommunicationMode"), mode);
     emit cloudStatusChanged();
     if (mode == 1 || mode == 2 || mode == 3) {

@@ -15,6 +15,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include "cloud/KAVSingleUseBody.h"
 #include "model/KAVClock.h"
 
 namespace {
@@ -162,7 +163,14 @@ KAVSmsVerification::Start KAVSmsVerification::send(const QString &phone, int ans
     m_code = code;
     m_phone = phone;
     m_issued = now;
-    QNetworkReply *reply = m_network->post(request, body(params, sig));
+    // The body goes out once: a service that closes the connection without answering may
+    // have texted the code already, and the same request again would text it twice.
+    const QByteArray form = body(params, sig);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, form.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *once = new KAVSingleUseBody(form);
+    QNetworkReply *reply = m_network->post(request, once);
+    once->setParent(reply);
     m_reply = reply;
     m_timedOut = false;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { handleReply(reply); });

@@ -33,6 +33,16 @@ Rectangle {
 
     onVisibleChanged: if (!visible) input.focus = false
 
+    // A click anywhere in the box (its caption and margins too) gives the field the typing
+    // focus; the input itself lies above and takes the clicks that land on it.
+    MouseArea {
+        objectName: "focusArea"
+        anchors.fill: parent
+        enabled: input.enabled
+        cursorShape: Qt.IBeamCursor
+        onClicked: input.forceActiveFocus()
+    }
+
     Text {
         id: captionText
         objectName: "caption"

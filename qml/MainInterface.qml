@@ -906,6 +906,26 @@ ApplicationWindow {
                     icon: "qrc:/icon/tb_list.png"
                     onClicked: openDrawer()
                 }
+                // a request to the cloud server waits for its answer
+                Row {
+                    objectName: "cloudWaiting"
+                    visible: ledManager.cloudWaiting
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Image {
+                        id: cloudBusy
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 20; height: 20
+                        source: "qrc:/icon/tb_busy.png"
+                        RotationAnimation on rotation { running: cloudBusy.visible; from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("waitingForServer")
+                        color: Theme.toolBarText
+                        font.pixelSize: Theme.smallFontSize
+                    }
+                }
             }
             Row {
                 anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }

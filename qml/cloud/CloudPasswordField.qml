@@ -1,7 +1,8 @@
 import QtQuick 2.15
 import "qrc:/"
 
-// A framed password field with a caption at its left; the text is never shown.
+// A framed password field with a caption at its left; the text is never shown. Focusing it
+// selects what it holds, so typing replaces a password the operator cannot see.
 Rectangle {
     id: root
     property string caption
@@ -14,6 +15,13 @@ Rectangle {
     color: Theme.controlBackground
     function focus() { input.forceActiveFocus() }
 
+    // a click anywhere in the box, the caption included, focuses the input
+    MouseArea {
+        objectName: "focusArea"
+        anchors.fill: parent
+        cursorShape: Qt.IBeamCursor
+        onClicked: input.forceActiveFocus()
+    }
     Text {
         id: captionText
         anchors.left: parent.left
@@ -38,5 +46,7 @@ Rectangle {
         font.pixelSize: Theme.inputFontSize
         color: Theme.controlText
         clip: true
+        selectByMouse: true
+        onActiveFocusChanged: if (activeFocus) selectAll()
     }
 }

@@ -17,7 +17,12 @@ ShellPopup {
     // the server that cannot be reached is set where its failure shows
     signal serverAddressAsked()
     okText: qsTranslate("LEDManager", "Login")
+    // a login was sent from here and its answer is still out: the button rests meanwhile
+    property bool asked: false
+    readonly property bool waiting: asked && ledManager.cloudWaiting
+    okEnabled: !waiting
     onAboutToShow: {
+        asked = false
         root.problem.text = ""
         root.problem.color = "red"
         if (root.user.text === "")
@@ -42,6 +47,7 @@ ShellPopup {
         ledManager.setCloudUser(root.user.text)
         ledManager.setCloudPwd(root.remember.checked ? root.pwd.text : "")
         ledManager.cloud_Login(root.user.text, root.pwd.text)
+        asked = true
     }
     body: Column {
         Component.onCompleted: {
@@ -56,6 +62,14 @@ ShellPopup {
         CloudPasswordField { id: pwd; objectName: "cloudPassword"; caption: qsTr("Password") }
         CheckBox { id: remember; objectName: "cloudRemember"; text: qsTr("RememberPassword") }
         Text { id: problem; objectName: "cloudLoginProblem"; color: Theme.danger; visible: text !== "" }
+        Text {
+            objectName: "cloudLoginWaiting"
+            visible: root.waiting
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: qsTr("waitingForServer")
+            color: Theme.controlText
+        }
         Text {
             objectName: "cloudRegisterLink"
             text: qsTranslate("LEDManager", "Register")

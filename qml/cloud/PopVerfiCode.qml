@@ -50,7 +50,15 @@ ShellPopup {
         ledManager.sendVerificationCode(num)
     }
 
+    // A registration starts empty: nothing of the last one (its password least of all)
+    // stays in the form.
     onAboutToShow: {
+        root.code.text = ""
+        root.name.text = ""
+        root.pwd.text = ""
+        root.contact.text = ""
+        root.phone.text = ""
+        root.verification.text = ""
         root.problem.text = ""
         waiting = false
     }

@@ -367,6 +367,12 @@ LazyPopup {
                     onClicked: root.cloudAdd()
                 }
                 Button {
+                    objectName: "clientCloudPassword"
+                    visible: root.cloud
+                    text: qsTranslate("LEDManager", "ModifyPwd")
+                    onClicked: root.cloudPopupWanted("password", [])
+                }
+                Button {
                     objectName: "clientCloudLogout"
                     visible: root.cloud
                     text: qsTr("LogOut")

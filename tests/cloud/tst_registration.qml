@@ -112,6 +112,92 @@ Item {
             verify(!popup.waiting)
         }
 
+        // A registration opened again starts empty; a click anywhere in a field, its caption
+        // included, focuses it; typing into a focused password field replaces what it holds.
+        function test_a_new_registration_starts_empty() {
+            fill({ code: "old1", name: "Old", pwd: "oldpass", contact: "Li", phone: "13800138000", verification: "123456" })
+            popup.close()
+            tryCompare(popup, "visible", false)
+            popup.open()
+            tryCompare(popup, "opened", true)
+            var names = ["registerCode", "registerName", "registerPassword", "registerContact", "registerPhone",
+                         "registerVerification"]
+            for (var i = 0; i < names.length; ++i) {
+                var f = field(names[i])
+                compare((findChild(f, "textInput") || findChild(f, "passwordInput")).text, "", names[i])
+            }
+            waitForRendering(popup.contentItem)
+            var verification = field("registerVerification")
+            var caption = findChild(verification, "caption")
+            mouseClick(caption, 2, caption.height / 2)
+            verify(findChild(verification, "textInput").activeFocus)
+            keyClick("4"); keyClick("2")
+            compare(findChild(verification, "textInput").text, "42")
+
+            var pwd = field("registerPassword")
+            var pwdInput = findChild(pwd, "passwordInput")
+            for (var round = 0; round < 2; ++round) {
+                mouseClick(field("registerName"))   // the focus leaves the password
+                mouseClick(round === 0 ? pwd : pwdInput)
+                verify(pwdInput.activeFocus)
+                var typed = round === 0 ? "first1" : "second2"
+                for (var k = 0; k < typed.length; ++k)
+                    keyClick(typed[k])
+                compare(pwdInput.text, typed)
+            }
+        }
+
+        // The login: a password typed after a refused one replaces it; a login the server does
+        // not answer shows that it waits, its button rests, and the wait ends.
+        function test_login_after_a_refusal_and_a_silent_server() {
+            if (!harness.startFakeCloud('{"accounts": [{"code": "u1", "password": "pw", "id": 4660}]}'))
+                skip("the fake cloud needs the private network")
+            harness.setCloudAnswerMs(1500)
+            popup.close()
+            tryCompare(popup, "visible", false)
+            if (!login.opened)
+                login.open()
+            tryCompare(login, "opened", true)
+            var user = findChild(findChild(login.contentItem, "cloudUser"), "textInput")
+            var pwdField = findChild(login.contentItem, "cloudPassword")
+            var pwd = findChild(pwdField, "passwordInput")
+            var ok = findChild(login.contentItem, "popCloudLoginOk")
+            var waitingText = findChild(login.contentItem, "cloudLoginWaiting")
+            user.text = "u1"
+            function typePassword(text) {
+                mouseClick(pwdField)
+                verify(pwd.activeFocus)
+                for (var i = 0; i < text.length; ++i)
+                    keyClick(text[i])
+            }
+            typePassword("wrong")
+            mouseClick(ok)
+            tryVerify(function() { return harness.fakeCloudReceived("Login").length === 1 }, 8000)
+            tryCompare(login, "waiting", false, 8000)
+            compare(ledManager.cloudStatus, 1)
+            typePassword("pw")
+            compare(pwd.text, "pw")
+            mouseClick(ok)
+            tryCompare(ledManager, "cloudStatus", 2, 8000)
+            ledManager.cloud_Operate(2, "")
+            tryCompare(ledManager, "cloudStatus", 0, 8000)
+
+            verify(harness.faultFakeCloud("stall"))
+            typePassword("pw")
+            mouseClick(ok)
+            verify(login.waiting)
+            verify(!ok.enabled)
+            verify(waitingText.visible)
+            compare(waitingText.text, qsTranslate("PopCloudLogin", "waitingForServer"))
+            var shot = harness.grab(login.contentItem.parent)
+            verify(shot)
+            shot.save(harness.sandboxFile("loginwaiting.png"))
+            tryCompare(login, "waiting", false, 8000)
+            verify(ok.enabled)
+            verify(!waitingText.visible)
+            harness.setCloudAnswerMs(0)
+        }
+
         // The whole registration against the fakes; the countdown runs on short steps.
         function test_register_through_the_fakes() {
             if (!harness.startFakeSms() || !harness.startFakeCloud('{"accounts": [{"code": "u1", "password": "pw", "id": 4660}]}'))
@@ -170,6 +256,19 @@ Item {
             compare(findChild(findChild(login.contentItem, "cloudUser"), "textInput").text, "new7")
             compare(findChild(login.contentItem, "cloudLoginProblem").text, t("RegisterSuccess"))
             verify(login.opened)
+
+            // the new account logs in with the password it was registered with
+            var pwdInput = findChild(findChild(login.contentItem, "cloudPassword"), "passwordInput")
+            pwdInput.forceActiveFocus()
+            for (var i = 0; i < d.pwd.length; ++i)
+                keyClick(d.pwd[i])
+            mouseClick(findChild(login.contentItem, "popCloudLoginOk"))
+            tryCompare(ledManager, "cloudStatus", 2, 8000)
+            var logins = harness.fakeCloudReceived("Login")
+            compare(logins[logins.length - 1].code, "new7")
+            compare(logins[logins.length - 1].digest, Qt.md5("secret"))
+            ledManager.cloud_Operate(2, "")
+            tryCompare(ledManager, "cloudStatus", 0, 8000)
             compare(harness.fakeCloudProblems(), [])
         }
 

@@ -216,8 +216,9 @@ private slots:
         m->setClientNum("101,,x,202");
         m->cloud_Refresh();
         QTRY_COMPARE(rec.count("cloudOLStateChanged"), 202);
-        QCOMPARE(rec.entries().at(0).args, (QVariantList{"101", false}));
-        QCOMPARE(rec.entries().at(rec.indexOf("cloudOLStateChanged", 2)).args, (QVariantList{"5000", true}));
+        const int first = rec.indexOf("cloudOLStateChanged");
+        QCOMPARE(rec.entries().at(first).args, (QVariantList{"101", false}));
+        QCOMPARE(rec.entries().at(rec.indexOf("cloudOLStateChanged", first + 2)).args, (QVariantList{"5000", true}));
         const QJsonObject sent = cloud->received("TestOLStatus").at(0).toObject();
         QCOMPARE(sent.value("numbers").toArray(), (QJsonArray{101, 202}));
         // a count larger than the numbers present is cut to them
@@ -411,11 +412,17 @@ private slots:
         m->setCloudServerIP(cloud->address());
         m->setCommunicationMode(3);
         QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QSignalSpy waiting(m.get(), &LEDManager::cloudWaitingChanged);
         QVERIFY(cloud->fault("stall"));
         m->cloud_Login("u1", "pw");
         QCOMPARE(m->cloudStatus(), 1);
+        // the pages can show that an answer is awaited, until the wait ends
+        QVERIFY(m->cloudWaiting());
+        QCOMPARE(waiting.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
         QCOMPARE(results.at(0), (QVariantList{0, testsupport::managerText("Login") + " " + noAnswer}));
+        QVERIFY(!m->cloudWaiting());
+        QCOMPARE(waiting.size(), 2);
         // the silent link is dropped, so the login popup comes back for another try
         QTRY_COMPARE(m->cloudStatus(), 0);
         QTest::qWait(200);
@@ -429,6 +436,31 @@ private slots:
         QCOMPARE(m->cloudStatus(), 1);
         QTest::qWait(t.cloudAnswerMs + 500); // answered, if badly: no time-out follows
         QCOMPARE(results.size(), 1);
+    }
+
+    // A refresh the server never answers: the devices keep the states last known (none turns
+    // off line at the question), and the operator is told that nothing came.
+    void silentRefreshKeepsTheStates()
+    {
+        KAVTimings t;
+        t.cloudAnswerMs = 1500;
+        KAVTimings::set(t);
+        QVERIFY(loggedIn());
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        SignalRecorder rec(m.get());
+        m->setClientNum("101,202");
+        QVERIFY(cloud->fault("stall"));
+        m->cloud_Refresh();
+        QCOMPARE(rec.count("cloudOLStateChanged"), 0);
+        QVERIFY(m->cloudWaiting());
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
+        QCOMPARE(results.at(0),
+                 (QVariantList{20, testsupport::managerText("TestOLStatus") + " " + testsupport::managerText("Failed")
+                                       + "\n" + testsupport::managerText("Reason") + ":"
+                                       + testsupport::managerText("CloudNoValidAnswer") + "\n"
+                                       + testsupport::managerText("lastKnownStatesKept")}));
+        QCOMPARE(rec.count("cloudOLStateChanged"), 0);
+        QVERIFY(!m->cloudWaiting());
     }
 
     // The link drops in the middle of an upload: the operator is told, the run ends for its

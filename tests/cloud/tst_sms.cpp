@@ -211,11 +211,9 @@ private slots:
                      qPrintable(got.join('|')));
         else
             QCOMPARE(got, QStringList{expected});
-        // Qt's network layer resends a request whose connection closed unanswered.
-        if (variant == "close")
-            QVERIFY(requests().size() > before);
-        else
-            QCOMPARE(requests().size(), before + 1);
+        // one request per ask, also when the service closed the connection unanswered
+        QTest::qWait(300);
+        QCOMPARE(requests().size(), before + 1);
         QVERIFY(!m_m->smsVerification().pending());
     }
 

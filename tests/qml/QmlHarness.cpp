@@ -24,6 +24,7 @@
 #include "app/KAVPalette.h"
 #include "app/KAVTextInk.h"
 #include "app/LEDManager.h"
+#include "comm/KAVTimings.h"
 #include "model/KAVClock.h"
 #include "model/KAVInfo.h"
 #include "editors/DocumentHandler.h"
@@ -527,6 +528,15 @@ void QmlHarness::openLink(const QUrl &url)
     m_links.append(url.toString());
 }
 
+void QmlHarness::setBrowserPresent(bool present)
+{
+    // A handler without such a member takes no link: the desktop reports that it opened
+    // nothing, as it does where no browser is installed.
+    const char *member = present ? "openLink" : "noBrowserOnThisDesktop";
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, member);
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, member);
+}
+
 // --- warnings ---------------------------------------------------------------------------
 
 namespace qmlwarnings {
@@ -675,6 +685,18 @@ QVariantList QmlHarness::fakeCloudReceived(const QString &request)
 bool QmlHarness::scriptFakeCloud(const QString &request, const QString &answerJson)
 {
     return m_fakeCloud && m_fakeCloud->script(request, QJsonDocument::fromJson(answerJson.toUtf8()).object());
+}
+
+bool QmlHarness::faultFakeCloud(const QString &kind)
+{
+    return m_fakeCloud && m_fakeCloud->fault(kind);
+}
+
+void QmlHarness::setCloudAnswerMs(int ms)
+{
+    KAVTimings t = KAVTimings::current();
+    t.cloudAnswerMs = ms > 0 ? ms : KAVTimings().cloudAnswerMs;
+    KAVTimings::set(t);
 }
 
 void QmlHarness::stopFakeCloud()

@@ -119,6 +119,8 @@ public:
     // "http" and "https" links the program asked the desktop to open.
     Q_INVOKABLE QStringList openedLinks() const { return m_links; }
     Q_INVOKABLE void clearOpenedLinks() { m_links.clear(); }
+    // false: the desktop has no browser, and opening a link fails (nothing starts either way)
+    Q_INVOKABLE void setBrowserPresent(bool present);
 
     // What an item shows on the screen, as its window drew it (the offscreen platform's
     // windows give no picture to Quick Test's grabImage). Null when it is in no window.
@@ -162,6 +164,10 @@ public:
     Q_INVOKABLE bool startFakeCloud(const QString &scenarioJson);
     Q_INVOKABLE QVariantList fakeCloudReceived(const QString &request);
     Q_INVOKABLE bool scriptFakeCloud(const QString &request, const QString &answerJson);
+    // A fault of the fake cloud for its next answer ("stall": none comes).
+    Q_INVOKABLE bool faultFakeCloud(const QString &kind);
+    // How long the program waits for the cloud server's answer (0: the program's own wait).
+    Q_INVOKABLE void setCloudAnswerMs(int ms);
     Q_INVOKABLE void stopFakeCloud();
     // The address the fake cloud listens on ("host:port"), empty when none runs.
     Q_INVOKABLE QString fakeCloudAddress() const;

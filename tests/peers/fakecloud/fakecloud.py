@@ -108,6 +108,7 @@ class FakeCloud:
         self.out_lock = threading.Lock()
         self.conn = None
         self.own_id = 0
+        self.logged_in = None
         self.uploads = []
 
     # --- output --------------------------------------------------------------------
@@ -267,6 +268,12 @@ class FakeCloud:
     def account(self, code):
         return next((a for a in self.accounts if a["code"] == code), None)
 
+    @staticmethod
+    def digest_of(a):
+        """The digest an account logs in with: a scenario gives the password, a
+        registration gives only its digest, as the program sends nothing else."""
+        return a["digest"] if a.get("digest") else md5(a.get("password") or "")
+
     def device(self, number):
         return next((d for d in self.devices if int(d["number"]) == number), None)
 
@@ -312,13 +319,14 @@ class FakeCloud:
             result = 2
         elif a.get("disabled"):
             result = 5
-        elif md5(a["password"]) != out["digest"]:
+        elif self.digest_of(a) != out["digest"]:
             result = 0
         else:
             result = 1
         if result == 1:
             ident = a["id"] if a else script.get("id", 1)
             self.own_id = ident
+            self.logged_in = a
             return b"\x00\x00\x01" + struct.pack(">I", ident)
         return bytes([0, 0, result])
 
@@ -331,7 +339,7 @@ class FakeCloud:
             r.errors.append("digest is not 32 lower-case hexadecimal characters")
         result = script.get("result", 0 if self.account(out["code"]) else 1)
         if result == 1:
-            self.accounts.append({"code": out["code"], "password": None, "digest": out["digest"], "id": 900 + len(self.accounts)})
+            self.accounts.append({"code": out["code"], "digest": out["digest"], "id": 900 + len(self.accounts)})
         return bytes([0, 18, result])
 
     def req_AddController(self, r, out, script):
@@ -372,7 +380,15 @@ class FakeCloud:
         for d in (old, new):
             if not is_digest(d.encode("latin-1")):
                 r.errors.append("digest is not 32 lower-case hexadecimal characters")
-        return bytes([0, 8, script.get("result", 1)])
+        # the account logged in on this link changes its password when the old one is right
+        a = self.logged_in
+        if "result" in script:
+            result = script["result"]
+        else:
+            result = 1 if a is not None and self.digest_of(a) == old else 0
+        if result == 1 and a is not None:
+            a["digest"] = new
+        return bytes([0, 8, result])
 
     def req_GetProgramFile(self, r, out, script):
         number = r.num(4)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks of the fake cloud server against frames built here from the request table:
-a login, a device list, an upload of each length form and its read-back, relayed commands, stream
+a login, a registration and the login of the new account, a password change, a device list, an upload of each length form and its read-back, relayed commands, stream
 reassembly of split and joined frames, and the frames it must find fault with."""
 import hashlib
 import json
@@ -118,6 +118,26 @@ check(len(problems) == 2, "bad sum and bad names/flag noted (%d)" % len(problems
 uploads = [e for e in log if e.get("request") == "UploadData"]
 check([u["command"] for u in uploads] == [15, 32] and not any(u.get("problems") for u in uploads),
       "uploads decoded without fault")
+# a registered account logs in with the password it was registered with, and a changed
+# password replaces the old one
+fresh = hashlib.md5(b"secret").hexdigest().encode()
+sock.sendall(request(b"\x00\x12\x04\x20\x03\x0bnew7" + fresh + b"Ann" + b"13800138000"))
+check(frames(1)[0]["data"] == "001201", "registration answered")
+sock.sendall(request(b"\x00\x12\x04\x20\x03\x0bnew7" + fresh + b"Ann" + b"13800138000"))
+check(frames(1)[0]["data"] == "001200", "the same code again is refused")
+sock.sendall(request(b"\x00\x00\x04\x20new7" + fresh))
+check(frames(1)[0]["data"][:6] == "000001", "the registered account logs in")
+sock.sendall(request(b"\x00\x00\x04\x20new7" + digest))
+check(frames(1)[0]["data"] == "000000", "another password is wrong")
+sock.sendall(request(b"\x00\x00\x04\x20new7" + fresh))
+frames(1)
+changed = hashlib.md5(b"changed").hexdigest().encode()
+sock.sendall(request(b"\x00\x08\x20\x20" + digest + changed))
+check(frames(1)[0]["data"] == "000800", "a change with the wrong old password is refused")
+sock.sendall(request(b"\x00\x08\x20\x20" + fresh + changed))
+check(frames(1)[0]["data"] == "000801", "a change with the right old password")
+sock.sendall(request(b"\x00\x00\x04\x20new7" + changed))
+check(frames(1)[0]["data"][:6] == "000001", "the changed password logs in")
 # a scripted answer and a split reply
 ask({"op": "script", "request": "Login", "answer": {"result": 9}})
 ask({"op": "fault", "kind": "split"})

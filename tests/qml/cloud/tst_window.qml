@@ -196,6 +196,84 @@ SorvaneTestCase {
         }
     }
 
+    // Leaving cloud mode drops the link; the login is not asked for in the mode chosen.
+    function test_leaving_cloud_mode() {
+        loggedIn()
+        var login = child("popCloudLogin")
+        ledManager.communicationMode = 1
+        tryCompare(ledManager, "cloudStatus", 0)
+        wait(200)
+        verify(!login.opened)
+        verify(!win.msgDlg.visible)
+    }
+
+    // The account's password is changed from the list of its devices; the new one logs in.
+    function test_password_change_from_the_device_list() {
+        loggedIn()
+        var chooser = child("clientChooser")
+        if (!chooser.opened)
+            win.showControllerChooser(-1)
+        tryCompare(chooser, "opened", true)
+        var button = findChild(chooser.contentItem, "clientCloudPassword")
+        verify(button && button.visible)
+        waitForRendering(button)
+        mouseClick(button)
+        var popup = child("popCloudPwd")
+        tryCompare(popup, "opened", true)
+        type(findChild(popup.contentItem, "cloudOldPwd"), "pw")
+        type(findChild(popup.contentItem, "cloudNewPwd"), "pw2")
+        mouseClick(findChild(popup.contentItem, "popCloudPwdOk"))
+        showsMessage(trm("ChangePwdSuccess"))
+        verify(!popup.opened)
+        var change = harness.fakeCloudReceived("ModifyPwd")
+        compare(change[change.length - 1].old, Qt.md5("pw"))
+        compare(change[change.length - 1].new, Qt.md5("pw2"))
+        chooser.cloudLogOut()
+        tryCompare(ledManager, "cloudStatus", 0)
+        ledManager.cloud_Login("u1", "pw2")
+        tryCompare(ledManager, "cloudStatus", 2, eventWaitMs)
+        // back to the password the other cases log in with
+        ledManager.cloud_Operate(0, "pw2" + ledManager.systemSeparator() + "pw")
+        showsMessage(trm("ChangePwdSuccess"))
+        if (chooser.opened) chooser.finish()
+        child("popCloudLogin").close()
+    }
+
+    // A refresh the server does not answer: the window shows that it waits, the devices keep
+    // their last known states, and the end of the wait says so.
+    function test_silent_refresh() {
+        loggedIn()
+        var chooser = child("clientChooser")
+        if (!chooser.opened)
+            win.showControllerChooser(-1)
+        tryCompare(chooser, "opened", true)
+        tryVerify(function() { return chooser.rowOf("101") >= 0 && chooser.rowOf("202") >= 0 }, eventWaitMs)
+        tryVerify(function() { return !ledManager.cloudWaiting }, eventWaitMs)
+        compare(chooser.clients.get(chooser.rowOf("101")).ol, 1)
+        harness.setCloudAnswerMs(1500)
+        verify(harness.faultFakeCloud("stall"))
+        var refresh = findChild(chooser.contentItem, "clientCloudRefresh")
+        waitForRendering(refresh)
+        mouseClick(refresh)
+        var indicator = child("cloudWaiting")
+        tryCompare(indicator, "visible", true)
+        compare(chooser.clients.get(chooser.rowOf("101")).ol, 1)
+        compare(chooser.clients.get(chooser.rowOf("202")).ol, 1)
+        var shot = harness.grab(win.contentItem)
+        verify(shot)
+        shot.save(harness.sandboxFile("cloudwaiting.png"))
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
+        compare(dialogText(), trm("TestOLStatus") + " " + trm("Failed") + "\n" + trm("Reason") + ":"
+                + trm("CloudNoValidAnswer") + "\n" + trm("lastKnownStatesKept"))
+        verify(!indicator.visible)
+        compare(chooser.clients.get(chooser.rowOf("101")).ol, 1)
+        compare(chooser.clients.get(chooser.rowOf("202")).ol, 1)
+        win.msgDlg.close()
+        harness.setCloudAnswerMs(0)
+        if (chooser.opened) chooser.finish()
+        child("popCloudLogin").close()
+    }
+
     // While automatic sending runs nobody reads a dialog: the answer goes to its log.
     function test_answers_go_to_the_log_while_sending_automatically() {
         loggedIn()
