@@ -7,11 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTcpSocket>
 
 #include "app/KAVFontList.h"
@@ -34,16 +36,24 @@ bool insideFolder(const QString &path, const QString &folder)
     return clean.startsWith(root) && clean.indexOf(QLatin1Char('/'), root.size()) < 0;
 }
 
-bool writeWhole(const QString &path, const QByteArray &bytes)
+enum class Written { Whole, Failed, DiskFull };
+
+// The file replaces the old copy only once it is whole. A write that failed for want of
+// room says so: the operator has to free space, retrying alone will not help.
+Written writeWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok && file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return false;
+        ok = false;
     }
-    return file.commit();
+    if (ok && file.commit())
+        return Written::Whole;
+    const QStorageInfo volume(QFileInfo(path).absolutePath());
+    const bool full = file.error() == QFileDevice::ResourceError
+                      || (volume.isValid() && volume.bytesAvailable() < bytes.size());
+    return full ? Written::DiskFull : Written::Failed;
 }
 } // namespace
 
@@ -290,11 +300,15 @@ void LEDManager::dlOnSocketError()
     if (m_dlConnecting || !m_dlBusy || m_dlKind < 0)
         return;
     const int kind = m_dlKind;
+    // The server took the login and the question for the index, then closed without a
+    // byte of it: it has no index of this kind, so there is no update to fetch.
+    const bool noIndex = m_dlIndex < 0 && !m_dlAwaitingOk && !m_dlReceiver.lengthKnown()
+                         && m_downloadSocket->error() == QAbstractSocket::RemoteHostClosedError;
     m_dlBusy = false;
     m_dlAwaitingOk = false;
     m_downloadSocket->abort();
     if (kind == Dl::Configuration || kind == Dl::Models)
-        emit updateProcess(-1);
+        emit updateProcess(noIndex ? -4 : -1);
     else
         emit commandResult(0xF9, tr("downloadErrorRetry"));
 }
@@ -492,11 +506,33 @@ bool LEDManager::dlStoreFile(DownloadTask &task)
         return false;
     }
 
+    // A full disk ends the download and says so: the next file would not fit either.
+    auto diskFull = [this] {
+        const int kind = m_dlKind;
+        dlClose();
+        if (kind == Dl::Configuration || kind == Dl::Models)
+            emit updateProcess(-5);
+        else
+            emit commandResult(0, tr("diskFull"));
+    };
+    // Whether the file was written whole; a failure ends the download.
+    auto kept = [this, &diskFull](Written w) {
+        if (w == Written::DiskFull)
+            diskFull();
+        else if (w == Written::Failed)
+            dlReportFailure();
+        return w == Written::Whole;
+    };
     switch (m_dlKind) {
     case Dl::Configuration: {
         // Only a catalogue the program reads at start-up replaces the old one.
-        if (!KAVSettings::isCompleteCatalogue(QString::fromUtf8(task.data))
-            || !writeWhole(path, task.data) || m_settings->load(path) != 0) {
+        if (!KAVSettings::isCompleteCatalogue(QString::fromUtf8(task.data))) {
+            dlReportFailure();
+            return false;
+        }
+        if (!kept(writeWhole(path, task.data)))
+            return false;
+        if (m_settings->load(path) != 0) {
             dlReportFailure();
             return false;
         }
@@ -509,10 +545,12 @@ bool LEDManager::dlStoreFile(DownloadTask &task)
         return true;
     }
     case Dl::Models: {
-        if (!QJsonDocument::fromJson(task.data).isObject() || !writeWhole(path, task.data)) {
+        if (!QJsonDocument::fromJson(task.data).isObject()) {
             dlReportFailure();
             return false;
         }
+        if (!kept(writeWhole(path, task.data)))
+            return false;
         dlClose();
         emit updateProcess(100);
         emit downloadCompleted(Dl::Models);
@@ -527,7 +565,13 @@ bool LEDManager::dlStoreFile(DownloadTask &task)
             emit commandResult(0, tr("downloadFontFailed"));
             return true; // the next font still comes
         }
-        if (!writeWhole(path, task.data)) {
+        const Written written = writeWhole(path, task.data);
+        if (written == Written::DiskFull) {
+            QFontDatabase::removeApplicationFont(id);
+            diskFull();
+            return false;
+        }
+        if (written != Written::Whole) {
             emit commandResult(0, tr("downloadFontFailed"));
             return true;
         }
@@ -540,16 +584,10 @@ bool LEDManager::dlStoreFile(DownloadTask &task)
         return true;
     }
     case Dl::Firmware:
-        if (!writeWhole(path, task.data)) {
-            dlReportFailure();
-            return false;
-        }
-        return true;
+        return kept(writeWhole(path, task.data));
     case Dl::Backgrounds: {
-        if (!writeWhole(path, task.data)) {
-            dlReportFailure();
+        if (!kept(writeWhole(path, task.data)))
             return false;
-        }
         const QString url = KAVPaths::toFileUrl(path);
         if (task.displayName.isEmpty()) {
             emit dlItemChanged(m_dlIndex, url);

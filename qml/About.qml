@@ -15,6 +15,13 @@ Item {
     // Read once: the country of the system does not change while the page is shown.
     readonly property bool showPersonalRow: ledManager.needLogin() === 1
 
+    // A page of the maker's in the browser; without one the operator is told, and given
+    // the address to open elsewhere.
+    function openPage(url) {
+        if (!Qt.openUrlExternally(url))
+            ledManager.showMsg(qsTr("noBrowser") + "\n" + url)
+    }
+
     Rectangle { anchors.fill: parent; color: Theme.window }
 
     Flickable {
@@ -61,7 +68,7 @@ Item {
                 color: Theme.link
                 font.underline: true
                 font.pixelSize: 32
-                MouseArea { anchors.fill: parent; onClicked: Qt.openUrlExternally(Win.downloadPage(ledManager.languageIndex)) }
+                MouseArea { anchors.fill: parent; onClicked: page.openPage(Win.downloadPage(ledManager.languageIndex)) }
             }
             Text {
                 objectName: "helpLink"
@@ -72,7 +79,7 @@ Item {
                 color: Theme.danger
                 font.underline: true
                 font.pixelSize: 32
-                MouseArea { anchors.fill: parent; onClicked: Qt.openUrlExternally(Win.helpPage(ledManager.languageIndex)) }
+                MouseArea { anchors.fill: parent; onClicked: page.openPage(Win.helpPage(ledManager.languageIndex)) }
             }
             // The "show operation instructions" link is left out on desktop systems.
         }

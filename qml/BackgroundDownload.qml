@@ -117,7 +117,7 @@ Popup {
             // unusable index is asked for again
             var c = cmd & 0xFF
             var ends = c === 0xF9 || (c === 0 && ["downloadServiceNotRun", "downloadResourceFailed",
-                "noNewResourceToDownload"].some(function(k) { return qsTranslate("LEDManager", k) === text }))
+                "noNewResourceToDownload", "diskFull"].some(function(k) { return qsTranslate("LEDManager", k) === text }))
             if (ends)
                 root.busy = false
             if (ends || (c === 0 && text === qsTranslate("LEDManager", "UnknownIndexFile")))

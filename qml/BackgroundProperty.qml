@@ -30,12 +30,16 @@ Column {
     property int units: 1
     property int rows: 1
     property int mode: 0
+    // A picture category chosen before it has pictures: it stays chosen (nothing can be
+    // stored for it yet) and offers its download, until the stored background changes.
+    property string emptyCategory: ""
 
     readonly property int targetWidth: bkType === 1 ? ledManager.screenWidth : ledManager.rectWidth
     readonly property int targetHeight: bkType === 1 ? ledManager.screenHeight : ledManager.rectHeight
     readonly property int maxUnits: Math.max(1, Math.floor(targetWidth / 16))
     readonly property int maxRows: Math.max(1, Math.floor(targetHeight / 16))
     readonly property bool isPictures: on && category !== "" && category !== "simple" && category !== "color"
+    readonly property bool hasPictures: images.some(function(p) { return p !== "" })
 
     spacing: Theme.smallSpacing
     width: parent ? parent.width : 300
@@ -54,6 +58,14 @@ Column {
     function reread() {
         categories = ledManager.resourceTypesReal()
         names = ledManager.resourceTypes
+        if (emptyCategory !== "" && categories.indexOf(emptyCategory) >= 0) {
+            on = true
+            category = emptyCategory
+            indexes = []
+            images = ledManager.resourceImages(category)
+            return
+        }
+        emptyCategory = ""
         var r = Editor.parseBK(storedPara(), categories, counts(), maxUnits, maxRows)
         on = r.on
         category = r.on ? r.category : ""
@@ -84,6 +96,14 @@ Column {
         rows = 1
         mode = 0
     }
+    // The backgrounds of a category that has none yet, from the download server; the
+    // popup is made when first asked for.
+    property var downloads: null
+    function offerDownload() {
+        if (!downloads)
+            downloads = downloadsComp.createObject(root)
+        downloads.openFor(category)
+    }
     function toggled(list, value) {
         var out = list.slice()
         var at = out.indexOf(value)
@@ -109,8 +129,8 @@ Column {
     onBkTypeChanged: reread()
     Connections {
         target: ledManager
-        function onProgramBKParaChanged() { if (root.bkType === 1) root.reread() }
-        function onRectBKParaChanged() { if (root.bkType === 0) root.reread() }
+        function onProgramBKParaChanged() { if (root.bkType === 1) { root.emptyCategory = ""; root.reread() } }
+        function onRectBKParaChanged() { if (root.bkType === 0) { root.emptyCategory = ""; root.reread() } }
         function onResourceTypesChanged() { root.reread() }
         function onResourceItemChanged(type, index, para, flag) {
             if (type === root.category)
@@ -145,6 +165,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             checked: root.on
             onToggled: {
+                root.emptyCategory = ""
                 root.on = checked
                 if (root.on && root.category === "" && root.categories.length > 0)
                     root.chooseCategory(root.categories[0])
@@ -166,7 +187,13 @@ Column {
             if (selectedIndex < 0 || selectedIndex >= root.categories.length)
                 return
             root.chooseCategory(root.categories[selectedIndex])
-            root.write()
+            if (root.indexes.length > 0) {
+                root.emptyCategory = ""
+                root.write()
+            } else {
+                // nothing to show yet: the category stays chosen and offers its download
+                root.emptyCategory = root.category
+            }
             currentIndex = Qt.binding(function() { return Math.max(0, root.categories.indexOf(root.category)) })
         }
     }
@@ -278,7 +305,15 @@ Column {
             text: qsTr("bkChoose")
             onUserClicked: ledManager.openBackgroundEditor(root.bkType, root.category)
         }
+        ButtonItem {
+            objectName: "bkDownload"
+            visible: !root.hasPictures
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTranslate("Background", "DownloadBackgrounds")
+            onUserClicked: root.offerDownload()
+        }
     }
+    Component { id: downloadsComp; BackgroundDownload {} }
     PropertyItem {
         objectName: "bkScaleMode"
         visible: root.isPictures

@@ -39,6 +39,9 @@ Item {
             root.selected(index)
             box.currentIndex = Qt.binding(function() { return root.currentIndex })
         }
+        // a new list (a font was added) puts the box on its first entry: the owner's value
+        // holds again
+        onModelChanged: box.currentIndex = Qt.binding(function() { return root.currentIndex })
 
         background: Rectangle {
             radius: Theme.controlFrameRadius

@@ -105,6 +105,8 @@ Popup {
             if (msg === -1) root.say(qsTr("noInternet"))
             else if (msg === -2) root.say(qsTr("serverCrash"))
             else if (msg === -3) root.say(qsTr("isLastVersion"))
+            else if (msg === -4) root.say(qsTr("updateNotAvailable"))
+            else if (msg === -5) root.say(qsTr("diskFull"))
             else if (msg < 0) root.say(qsTr("parseError"))
         }
     }

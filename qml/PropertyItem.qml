@@ -117,6 +117,8 @@ Rectangle {
             root.selected(index, textAt(index))
             box.currentIndex = Qt.binding(function() { return root.currentIndex })
         }
+        // a new list puts the box on its first entry: the owner's value holds again
+        onModelChanged: box.currentIndex = Qt.binding(function() { return root.currentIndex })
 
         background: Rectangle {
             radius: Theme.controlFrameRadius

@@ -191,6 +191,8 @@ Rectangle {
         } else if (msg === -1) say(qsTr("noInternet"))
         else if (msg === -2) say(qsTr("serverCrash"))
         else if (msg === -3) say(qsTr("isLastVersion"))
+        else if (msg === -4) say(qsTr("updateNotAvailable"))
+        else if (msg === -5) say(qsTr("diskFull"))
         else say(qsTr("parseError"))
     }
 

@@ -57,7 +57,7 @@ ShellPopup {
             // a retried index is not the end; the other messages of the download are
             if (text === qsTranslate("LEDManager", "UnknownIndexFile"))
                 root.status = text
-            else if (["downloadServiceNotRun", "downloadResourceFailed", "allFirmwareIsUpToDate"]
+            else if (["downloadServiceNotRun", "downloadResourceFailed", "allFirmwareIsUpToDate", "diskFull"]
                      .some(function(k) { return qsTranslate("LEDManager", k) === text }))
                 root.finish(text)
         }

@@ -8,6 +8,7 @@
 #include "support/ManagerFixture.h"
 #include "support/PeerProcess.h"
 #include "support/SignalRecorder.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -580,6 +581,79 @@ private slots:
         QCOMPARE(results.at(0).at(1).toString(), LEDManager::tr("downloadResourceFailed"));
         QVERIFY(idle());
         QVERIFY(!QFile::exists(data() + "Download/Font/big.ttf"));
+    }
+
+    // A server without the index of the catalogues closes the connection when it is asked
+    // for it: there is no update to fetch, and the server was reached.
+    void missingIndex_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("configuration") << 0;
+        QTest::newRow("models") << 4;
+    }
+    void missingIndex()
+    {
+        QFETCH(int, kind);
+        QFile::remove(m_served + (kind == 0 ? "Configure" : "Model") + "/Index.json");
+        const int mark = requestMark();
+        QSignalSpy progress(m_m.get(), &LEDManager::updateProcess);
+        m_m->dlStartConnect(kind);
+        QVERIFY(testsupport::waitFor([&] { return !progress.isEmpty(); }));
+        QCOMPARE(progress.at(0).at(0).toInt(), -4);
+        QCOMPARE(requestsSince(mark), QStringList{kind == 0 ? "Configure/Index.json" : "Model/Index.json"});
+    }
+
+    // A full disk ends the download with that reason, and leaves no piece of the file.
+    void fullDisk_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("fonts") << 1;
+        QTest::newRow("firmware") << 2;
+        QTest::newRow("backgrounds") << 3;
+    }
+    void fullDisk()
+    {
+        QFETCH(int, kind);
+        const QByteArray font = fileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+        if (font.isEmpty())
+            QSKIP("the DejaVu fonts are not installed");
+        const QString download = data() + "Download";
+        if (!testsupport::mountSmallDisk(download, 16))
+            QSKIP("no mount namespace of its own can be made here");
+        for (const char *sub : {"Font", "Firmware", "background/thumb"})
+            QVERIFY(QDir().mkpath(download + "/" + sub));
+        switch (kind) {
+        case 1:
+            serve("Font/Index.json", json(QJsonArray{QJsonObject{{"fileName", "big.ttf"}, {"displayName", "Big"}}}));
+            serve("Font/big.ttf", font);
+            break;
+        case 2:
+            serve("Firmware/Index.json",
+                  json(QJsonArray{QJsonObject{{"fileName", "3F.bin"}, {"displayName", ""}, {"ver", "9"}}}));
+            serve("Firmware/3F.bin", font);
+            break;
+        default:
+            serve("Background/Index.json",
+                  json(QJsonArray{QJsonObject{{"fileName", "b.png"}, {"displayName", ""}, {"type", "stars"}}}));
+            serve("Background/Thumb/stars/b.png", font);
+            break;
+        }
+        QSignalSpy count(m_m.get(), &LEDManager::dlFilesNumChanged);
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        m_m->dlStartConnect(kind, "stars");
+        if (kind == 1) {
+            QVERIFY(testsupport::waitFor([&] { return !count.isEmpty(); }));
+            m_m->dlStartDownload("0");
+        }
+        QVERIFY(testsupport::waitFor([&] { return !results.isEmpty(); }));
+        QCOMPARE(results.at(0), (QVariantList{0, LEDManager::tr("diskFull")}));
+        QVERIFY(idle());
+        const QStringList left = QDir(download).entryList(QDir::Files | QDir::Hidden, QDir::Name)
+                                 + QDir(download + "/Font").entryList(QDir::Files | QDir::Hidden)
+                                 + QDir(download + "/Firmware").entryList(QDir::Files | QDir::Hidden)
+                                 + QDir(download + "/background/thumb").entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(',')));
+        testsupport::unmountSmallDisk(download);
     }
 
     // An idle connection that goes away reports nothing.

@@ -35,6 +35,7 @@ SorvaneTestCase {
         return page
     }
     function cleanup() {
+        harness.setBrowserPresent(true)
         while (win.stack.depth > 1) win.stack.pop(null, StackView.Immediate)
         findChild(win.contentItem.parent, "legalPopup").close()
     }
@@ -91,5 +92,26 @@ SorvaneTestCase {
         compare(harness.openedLinks(), want)
         closeAbout()
         compare(harness.runPeer("qr_read.py", ["resources/picture/ewm.png"]), "https://sorvane.example/download")
+    }
+
+    // Where no browser opens, a link says so and shows its address.
+    function test_links_without_a_browser_data() {
+        return [{ tag: "download page", link: "downloadLink", page: Win.downloadPage },
+                { tag: "help page", link: "helpLink", page: Win.helpPage }]
+    }
+    function test_links_without_a_browser(d) {
+        harness.setBrowserPresent(false)
+        var page = openAbout()
+        clickOn(page, findChild(page, d.link))
+        tryCompare(win.msgDlg, "opened", true)
+        compare(findChild(win.msgDlg.contentItem, "dlgMessage").text,
+                qsTranslate("About", "noBrowser") + "\n" + d.page(ledManager.languageIndex))
+        var shot = harness.grab(win.contentItem)
+        verify(shot)
+        shot.save(harness.sandboxFile("nobrowser.png"))
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
+        harness.setBrowserPresent(true)
+        closeAbout()
     }
 }

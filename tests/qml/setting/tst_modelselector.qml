@@ -197,6 +197,8 @@ Item {
                 { tag: "no connection", code: -1, key: "noInternet" },
                 { tag: "server failure", code: -2, key: "serverCrash" },
                 { tag: "nothing newer", code: -3, key: "isLastVersion" },
+                { tag: "no update on the server", code: -4, key: "updateNotAvailable" },
+                { tag: "disk full", code: -5, key: "diskFull" },
                 { tag: "anything else", code: -9, key: "parseError" }
             ]
         }

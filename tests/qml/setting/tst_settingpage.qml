@@ -463,6 +463,8 @@ Item {
                 { tag: "no connection", code: -1, open: false, message: "noInternet" },
                 { tag: "server failure", code: -2, open: false, message: "serverCrash" },
                 { tag: "nothing newer", code: -3, open: false, message: "isLastVersion" },
+                { tag: "no update on the server", code: -4, open: false, message: "updateNotAvailable" },
+                { tag: "disk full", code: -5, open: false, message: "diskFull" },
                 { tag: "anything else", code: -7, open: false, message: "parseError" }
             ]
         }
