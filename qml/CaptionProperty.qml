@@ -25,10 +25,11 @@ Column {
 
     // A list beside its caption: the given width, or wider where the caption needs it.
     FontMetrics { id: captionMetrics; font.pixelSize: Theme.inputFontSize }
-    // widestEntry: the row's own measure of its list
+    // widestEntry: the row's own measure of its list; beside it the row holds the list's
+    // arrow, the text's margins and its own
     function rowWidth(caption, least, widestEntry) {
         var widest = Math.max(70, widestEntry)
-        return Math.max(least, Math.ceil(captionMetrics.advanceWidth(caption) + widest) + 60)
+        return Math.max(least, Math.ceil(captionMetrics.advanceWidth(caption) + widest) + 70)
     }
 
     function fill(list) {
@@ -341,7 +342,7 @@ Column {
         PropertyItem {
             objectName: "effect"
             visible: root.caption
-            width: 300
+            width: root.rowWidth(text, 300, widestEntry())
             text: qsTr("ShowStyle")
             model: Lists.effects()
             currentIndex: ledManager.infoShowStyle

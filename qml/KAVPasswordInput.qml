@@ -42,6 +42,8 @@ Rectangle {
         color: root.enabled ? Theme.controlText : Theme.controlDisabledText
         clip: true
         selectByMouse: true
+        // typing into the focused field replaces the password it holds, which nobody sees
+        onActiveFocusChanged: if (activeFocus) selectAll()
 
         Text {
             anchors.fill: parent

@@ -99,6 +99,14 @@ SorvaneTestCase {
         compare(field.acceptableInput, d.complete)
     }
 
+    // A password typed into the field replaces the one it held, which is not shown.
+    function test_passwordTypedReplaces() {
+        var field = createTemporaryObject(passwordComp, testCase, { text: "oldpass1" })
+        mouseClick(findChild(field, "passwordInput"))
+        typeText("newpass2")
+        compare(field.text, "newpass2")
+    }
+
     function test_passwordPaste_data() {
         return [
             { tag: "allowed", clip: "pass!word", text: "pass!word" },
