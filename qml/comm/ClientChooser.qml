@@ -315,7 +315,7 @@ LazyPopup {
             Text {
                 id: title
                 objectName: "clientTitle"
-                anchors { left: parent.left; right: parent.right; top: parent.top }
+                anchors { left: parent.left; right: cloudWait.visible ? cloudWait.left : parent.right; top: parent.top }
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
                 text: (root.operation === 0 ? qsTr("SelectControllerToSend")
@@ -323,6 +323,16 @@ LazyPopup {
                       + "    " + ledManager.btnFindCaption
                 color: Theme.controlText
                 font.pixelSize: Theme.titleFontSize
+            }
+            // the list lies over the window's own sign of an unanswered request: it shows one too
+            Text {
+                id: cloudWait
+                objectName: "clientCloudWaiting"
+                visible: root.cloud && ledManager.cloudWaiting
+                anchors { right: parent.right; verticalCenter: title.verticalCenter }
+                text: qsTranslate("MainInterface", "waitingForServer")
+                color: Theme.controlText
+                font.pixelSize: Theme.smallFontSize
             }
             Row {
                 id: head

@@ -257,6 +257,10 @@ SorvaneTestCase {
         mouseClick(refresh)
         var indicator = child("cloudWaiting")
         tryCompare(indicator, "visible", true)
+        // the list covers the window's sign, so it shows its own
+        var listWaiting = findChild(chooser.contentItem, "clientCloudWaiting")
+        verify(listWaiting.visible)
+        compare(listWaiting.text, tr("waitingForServer"))
         compare(chooser.clients.get(chooser.rowOf("101")).ol, 1)
         compare(chooser.clients.get(chooser.rowOf("202")).ol, 1)
         var shot = harness.grab(win.contentItem)
@@ -266,6 +270,7 @@ SorvaneTestCase {
         compare(dialogText(), trm("TestOLStatus") + " " + trm("Failed") + "\n" + trm("Reason") + ":"
                 + trm("CloudNoValidAnswer") + "\n" + trm("lastKnownStatesKept"))
         verify(!indicator.visible)
+        verify(!listWaiting.visible)
         compare(chooser.clients.get(chooser.rowOf("101")).ol, 1)
         compare(chooser.clients.get(chooser.rowOf("202")).ol, 1)
         win.msgDlg.close()
