@@ -65,11 +65,12 @@ void KAVFontList::setupFonts(int languageIndex)
             m_fontFamilies << family;
     }
     m_fontFamilies << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    m_fontDisplayNames << QCoreApplication::translate("LEDManager", "SongTi")
-                       << QCoreApplication::translate("LEDManager", "HeiTi")
-                       << QCoreApplication::translate("LEDManager", "KaiTi")
-                       << QCoreApplication::translate("LEDManager", "BiaoSong")
-                       << QStringLiteral("System");
+    m_fontDisplayNames << QLatin1String(QT_TRANSLATE_NOOP("LEDManager", "SongTi"))
+                       << QLatin1String(QT_TRANSLATE_NOOP("LEDManager", "HeiTi"))
+                       << QLatin1String(QT_TRANSLATE_NOOP("LEDManager", "KaiTi"))
+                       << QLatin1String(QT_TRANSLATE_NOOP("LEDManager", "BiaoSong"))
+                       << QLatin1String(QT_TRANSLATE_NOOP("LEDManager", "System"));
+    m_builtInNames = m_fontDisplayNames.size();
 
     const QString local = m_tools.stringValue(kLocalFonts);
     if (!local.isEmpty()) {
@@ -135,9 +136,17 @@ void KAVFontList::setSystemFontsShown(bool shown)
     m_systemFontFamilies = shown ? QFontDatabase().families() : QStringList();
 }
 
+QStringList KAVFontList::fontDisplayNames() const
+{
+    QStringList names = m_fontDisplayNames;
+    for (int i = 0; i < m_builtInNames && i < names.size(); ++i)
+        names[i] = QCoreApplication::translate("LEDManager", m_fontDisplayNames.at(i).toUtf8().constData());
+    return names;
+}
+
 QStringList KAVFontList::allFonts(bool systemFontsShown) const
 {
-    QStringList all = m_fontDisplayNames + m_systemFontFamilies;
+    QStringList all = fontDisplayNames() + m_systemFontFamilies;
     all << (systemFontsShown ? QCoreApplication::translate("LEDManager", "hideSystemFonts")
                              : QCoreApplication::translate("LEDManager", "loadSystemFonts"));
     return all;

@@ -50,7 +50,9 @@ public:
     QString fontName(int index) const;
 
     const QStringList &fontFamilies() const { return m_fontFamilies; }
-    const QStringList &fontDisplayNames() const { return m_fontDisplayNames; }
+    // The names shown, in list order; the built-in fonts' names and "System" in the language
+    // of the translator installed now, so that they follow a switch of language.
+    QStringList fontDisplayNames() const;
     const QStringList &systemFontFamilies() const { return m_systemFontFamilies; }
     QString downloadFolder() const { return m_downloadFolder; }
 
@@ -61,7 +63,9 @@ private:
 
     QString m_downloadFolder;
     QStringList m_fontFamilies;
+    // the built-in fonts and "System" are kept as their translation keys
     QStringList m_fontDisplayNames;
+    int m_builtInNames = 0;
     QStringList m_systemFontFamilies;
     KAVPublicTools m_tools;
 };

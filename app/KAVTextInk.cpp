@@ -36,10 +36,25 @@ bool casedAlphabetOnly(const QString &text)
 }
 } // namespace
 
+bool KAVTextInk::casedAlphabet(const QString &text) const
+{
+    return casedAlphabetOnly(text);
+}
+
 qreal KAVTextInk::centreShift(const QString &text, const QFont &font, qreal pixelSize) const
 {
+    return measure(text, font, pixelSize).shift;
+}
+
+qreal KAVTextInk::inkHeight(const QString &text, const QFont &font, qreal pixelSize) const
+{
+    return measure(text, font, pixelSize).height;
+}
+
+KAVTextInk::Ink KAVTextInk::measure(const QString &text, const QFont &font, qreal pixelSize) const
+{
     if (text.trimmed().isEmpty())
-        return 0;
+        return Ink();
     QFont f(font);
     if (pixelSize > 0)
         f.setPixelSize(qMax(1, qRound(pixelSize)));
@@ -56,7 +71,7 @@ qreal KAVTextInk::centreShift(const QString &text, const QFont &font, qreal pixe
         line.setLineWidth(1e6);
     layout.endLayout();
 
-    qreal shift = 0;
+    Ink result;
     if (line.isValid()) {
         // a cased-alphabet label is centred on its capitals alone: its outlines are not needed
         const bool cased = casedAlphabetOnly(text);
@@ -83,10 +98,11 @@ qreal KAVTextInk::centreShift(const QString &text, const QFont &font, qreal pixe
             ink = capitals;
         else
             ink = ink.united(capitals);
-        shift = ink.center().y() - (line.y() + line.height() / 2);
+        result.shift = ink.center().y() - (line.y() + line.height() / 2);
+        result.height = ink.height();
     }
     if (m_cache.size() > 2000)
         m_cache.clear();
-    m_cache.insert(key, shift);
-    return shift;
+    m_cache.insert(key, result);
+    return result;
 }

@@ -22,6 +22,19 @@ public:
     // centred on the font's capitals (one baseline for all such labels).
     Q_INVOKABLE qreal centreShift(const QString &text, const QFont &font, qreal pixelSize = 0) const;
 
+    // How tall (pixels) the glyphs of `text` are drawn, at least the font's capitals, with
+    // the fallback fonts the text really uses: what a label set smaller to fit its height
+    // must fit, where its line box (far taller in Tibetan) would make it tiny.
+    Q_INVOKABLE qreal inkHeight(const QString &text, const QFont &font, qreal pixelSize = 0) const;
+    // Whether the text is written in Latin, Greek or Cyrillic letters (with digits and signs).
+    Q_INVOKABLE bool casedAlphabet(const QString &text) const;
+
 private:
-    mutable QHash<QString, qreal> m_cache;
+    struct Ink
+    {
+        qreal shift = 0;  // centreShift
+        qreal height = 0; // inkHeight
+    };
+    Ink measure(const QString &text, const QFont &font, qreal pixelSize) const;
+    mutable QHash<QString, Ink> m_cache;
 };

@@ -41,5 +41,7 @@ void LEDManager::setLanguageIndex(int index)
     emit infoTimeZoneChanged();
     // The category names are shown in the operator's language.
     emit resourceTypesChanged();
+    // the built-in fonts are named in the operator's language
+    emit allFontsChanged();
     refreshProgram();
 }

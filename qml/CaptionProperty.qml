@@ -104,7 +104,7 @@ Column {
         spacing: Theme.spacing
         Rectangle {
             width: root.width - buttons.width - Theme.spacing
-            height: 4 * Theme.smallControlHeight + 6
+            height: Math.max(4 * Theme.smallControlHeight + 6, buttons.height)
             border.width: 1
             border.color: Theme.controlFrame
             color: Theme.controlBackground
@@ -136,9 +136,12 @@ Column {
         Column {
             id: buttons
             spacing: 2
-            ButtonItem { objectName: "addText"; height: Theme.smallControlHeight; text: qsTr("Add"); onUserClicked: root.openEditor(true) }
-            ButtonItem { objectName: "editText"; height: Theme.smallControlHeight; text: qsTr("Edit"); onUserClicked: root.openEditor(false) }
-            ButtonItem { objectName: "deleteText"; height: Theme.smallControlHeight; text: qsTr("Delete"); enabled: root.selectedRow >= 0; onUserClicked: root.deleteRow(root.selectedRow) }
+            // short buttons, taller where their script's letters stack (Tibetan)
+            readonly property real textButtonHeight: Math.min(Theme.inputHeight,
+                Math.max(addText.fullLabelHeight, editText.fullLabelHeight, deleteText.fullLabelHeight))
+            ButtonItem { id: addText; objectName: "addText"; height: buttons.textButtonHeight; text: qsTr("Add"); onUserClicked: root.openEditor(true) }
+            ButtonItem { id: editText; objectName: "editText"; height: buttons.textButtonHeight; text: qsTr("Edit"); onUserClicked: root.openEditor(false) }
+            ButtonItem { id: deleteText; objectName: "deleteText"; height: buttons.textButtonHeight; text: qsTr("Delete"); enabled: root.selectedRow >= 0; onUserClicked: root.deleteRow(root.selectedRow) }
             Row {
                 spacing: 2
                 ButtonItem { objectName: "upText"; width: Theme.buttonWidth / 2 - 1; height: Theme.smallControlHeight; iconSource: "qrc:/icon/row_up.png"; onUserClicked: root.moveRow(root.selectedRow, root.selectedRow - 1) }

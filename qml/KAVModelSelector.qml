@@ -23,6 +23,8 @@ Popup {
     width: parent ? parent.width : 800
     height: parent ? parent.height : 600
     modal: true
+    // the keys are the assistant's while it is open; Escape leaves it
+    focus: true
     closePolicy: Popup.CloseOnEscape
     padding: Theme.dialogMargin
 
@@ -129,6 +131,10 @@ Popup {
         active: root.made
         sourceComponent: ColumnLayout {
             spacing: Theme.spacing
+            // right-to-left languages mirror the assistant as they do the window: Back on the
+            // right, the form from the right
+            LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+            LayoutMirroring.childrenInherit: true
 
             RowLayout {
                 Layout.fillWidth: true

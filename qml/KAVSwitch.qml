@@ -34,7 +34,8 @@ Switch {
             width: Theme.switchTrackHeight
             height: Theme.switchTrackHeight
             radius: width / 2
-            x: root.checked ? parent.width - width : 0
+            // on at the end the text reads towards: the left in a right-to-left language
+            x: root.checked !== root.mirrored ? parent.width - width : 0
             color: root.down ? Theme.controlPressed : Theme.controlBackground
             border.width: 1
             border.color: Theme.switchOffBorder

@@ -196,7 +196,20 @@ Rectangle {
         else say(qsTr("parseError"))
     }
 
+    // Every list shows its value from the reading side: numbers and Latin names would keep to
+    // the left of a right-to-left page by their own direction.
+    function valuesOnReadingSide(item) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var c = item.children[i]
+            if (c.displayText !== undefined && c.contentItem && c.contentItem.horizontalAlignment !== undefined)
+                c.contentItem.horizontalAlignment = Text.AlignLeft
+            else
+                valuesOnReadingSide(c)
+        }
+    }
+
     Component.onCompleted: {
+        valuesOnReadingSide(grid)
         rebuildWidths()
         rebuildHeights()
         selectRows()

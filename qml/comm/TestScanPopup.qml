@@ -30,15 +30,28 @@ ShellPopup {
 
     body: Column {
         spacing: 6
+        // on the reading side (the right in a right-to-left language)
         Label {
             objectName: "testScanCurrent"
+            anchors.left: parent.left
+            width: 360
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.WordWrap
             // the candidate the controller shows, else the screen's scan
             text: qsTr("Scan:") + " " + (root.lastCandidate >= 0 && root.lastCandidate < ledManager.allScanDesc.length
                                          ? ledManager.allScanNums[root.lastCandidate] + ":" + ledManager.allScanDesc[root.lastCandidate]
                                          : ledManager.screenCurrentScanDesc)
         }
-        Label { width: 360; wrapMode: Text.WordWrap; text: qsTr("TestScanTip") }
+        Label {
+            objectName: "testScanTip"
+            anchors.left: parent.left
+            width: 360
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.WordWrap
+            text: qsTr("TestScanTip")
+        }
         Row {
+            anchors.left: parent.left
             spacing: 6
             Button {
                 objectName: "testScanPrev"

@@ -79,6 +79,31 @@ private slots:
         QCOMPARE(QSettings().value("SelectedLan").toInt(), 2);
         QCoreApplication::removeTranslator(&startup);
     }
+
+    // The built-in fonts and the system's font are named in the language switched to, and
+    // the font list is announced again; "System" too is translated.
+    void fontNamesFollowTheSwitch_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("simplified Chinese") << 12 << QStringList{u8"宋体", u8"黑体", u8"楷体", u8"标宋", u8"系统"};
+        QTest::newRow("Russian") << 7 << QStringList{u8"Шрифт Сун", u8"Шрифт Хэй", u8"Шрифт Кай", u8"Шрифт Бяосун", u8"Системный"};
+        QTest::newRow("Arabic") << 0 << QStringList{u8"خط سونغ تي", u8"خط هيي تي", u8"خط كاي تي", u8"خط بياو سونغ", u8"خط النظام"};
+    }
+    void fontNamesFollowTheSwitch()
+    {
+        QFETCH(int, index);
+        QFETCH(QStringList, names);
+        LEDManager m(qobject_cast<QApplication *>(qApp), &engine, 2);
+        m.setLanguageIndex(2);
+        QCOMPARE(m.allFonts().mid(0, 5), (QStringList{"SongTi", "HeiTi", "KaiTi", "Song", "System"}));
+        QSignalSpy fonts(&m, &LEDManager::allFontsChanged);
+        m.setLanguageIndex(index);
+        QVERIFY(fonts.count() >= 1);
+        QCOMPARE(m.allFonts().mid(0, 5), names);
+        m.setLanguageIndex(2);
+        QCOMPARE(m.allFonts().mid(0, 5), (QStringList{"SongTi", "HeiTi", "KaiTi", "Song", "System"}));
+    }
 };
 
 SORVANE_NETWORK_TEST_MAIN(TestLanguageSwitch)

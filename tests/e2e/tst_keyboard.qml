@@ -318,8 +318,14 @@ SorvaneTestCase {
     // About opened with the mouse is left with Escape, as the keys' way in is.
     function test_10_about_from_the_mouse() {
         var gear = child("btnSettings")
-        mouseClick(gear)
         var menu = child("systemMenu")
+        // (a click on a busy machine can come before the window draws again: once more then)
+        for (var n = 0; n < 3 && !menu.opened; ++n) {
+            waitForRendering(gear)
+            mouseClick(gear)
+            for (var w = 0; w < 60 && !menu.opened; ++w)
+                wait(50)
+        }
         tryCompare(menu, "opened", true)
         var row = null
         for (var i = 0; i < menu.model.count; ++i)
