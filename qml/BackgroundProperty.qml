@@ -325,7 +325,7 @@ Column {
     }
 
     // A colour for the colour category: red, green and blue, 0 to 255 each.
-    Popup {
+    LazyPopup {
         id: addColour
         objectName: "bkAddColourDialog"
         parent: Overlay.overlay
@@ -335,6 +335,11 @@ Column {
         property int red: 255
         property int green: 0
         property int blue: 0
+        function accept() {
+            ledManager.addUserColor(Qt.rgba(red / 255, green / 255, blue / 255, 1), 1)
+            close()
+        }
+        onEnterPressed: accept()
         background: Rectangle { color: Theme.controlBackground; radius: Theme.controlFrameRadius }
         Column {
             spacing: Theme.spacing
@@ -358,11 +363,7 @@ Column {
                 ButtonItem {
                     objectName: "bkAddColourOk"
                     text: qsTr("OK")
-                    onUserClicked: {
-                        ledManager.addUserColor(Qt.rgba(addColour.red / 255, addColour.green / 255,
-                                                        addColour.blue / 255, 1), 1)
-                        addColour.close()
-                    }
+                    onUserClicked: addColour.accept()
                 }
                 ButtonItem { text: qsTr("Cancel"); onUserClicked: addColour.close() }
             }

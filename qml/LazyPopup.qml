@@ -99,9 +99,14 @@ Popup {
 
     // the control that has the keyboard focus (reported again as it moves)
     readonly property Item focusedItem: contentItem ? contentItem.Window.activeFocusItem : null
-    // a text box of several lines keeps Enter for its new lines; Ctrl+Enter confirms there
-    readonly property bool focusTakesEnter: focusedItem !== null && focusedItem.textDocument !== undefined
-                                            && !focusedItem.readOnly && contains(focusedItem)
+    // a form whose one-line fields take Enter for themselves (each field's own entry), so that
+    // Enter there ends the field and not the form
+    property bool fieldsTakeEnter: false
+    // a text box of several lines keeps Enter for its new lines (and so does a one-line field
+    // where fieldsTakeEnter); Ctrl+Enter confirms there
+    readonly property bool focusTakesEnter: focusedItem !== null && !focusedItem.readOnly && contains(focusedItem)
+                                            && (focusedItem.textDocument !== undefined
+                                                || (fieldsTakeEnter && focusedItem.acceptableInput !== undefined))
 
     // kept as properties: a popup's own children would go to its content item, which the
     // popups replace

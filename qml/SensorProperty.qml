@@ -486,13 +486,15 @@ Column {
     }
 
     // --- the Modbus setting dialog: of the sensor (-1) or of one eight-in-one class ------------------
-    Popup {
+    LazyPopup {
         id: modbusDialog
         objectName: "modbusDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: Theme.spacing
+        fieldsTakeEnter: true
+        onEnterPressed: save()
         property int classIndex: -1
         readonly property bool forClass: classIndex >= 0
         function openFor(ci) {
@@ -564,13 +566,15 @@ Column {
     }
 
     // --- the self-defined level dialog: of the sensor (-1) or of one eight-in-one class ------------------
-    Popup {
+    LazyPopup {
         id: levelDialog
         objectName: "levelDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: Theme.spacing
+        fieldsTakeEnter: true
+        onEnterPressed: accept()
         property int classIndex: -1
         property var rows: []
         property int displayType: 0

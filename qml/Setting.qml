@@ -667,7 +667,7 @@ Rectangle {
     }
     TestScanPopup { id: testScan; objectName: "testScanPopup" }
 
-    Popup {
+    LazyPopup {
         id: serviceCode
         objectName: "serviceCodePopup"
         property int mode: 0
@@ -675,6 +675,7 @@ Rectangle {
         anchors.centerIn: parent
         padding: Theme.dialogMargin
         closePolicy: Popup.CloseOnEscape
+        onEnterPressed: page.acceptServiceCode()
         ColumnLayout {
             spacing: Theme.spacing
             Label { text: qsTr("serviceCode"); font.pixelSize: Theme.fontSize }

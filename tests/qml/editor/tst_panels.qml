@@ -205,6 +205,27 @@ Item {
             compare(b.images[before], "#ff8000")
         }
 
+        // The colour dialog has the keys as it opens: the arrows set the red, Enter adds the colour.
+        function test_colourByKeys() {
+            var b = background(1)
+            var on = findChild(b, "bkSwitch")
+            if (!on.checked)
+                mouseClick(on)
+            pick(findChild(findChild(b, "bkCategory"), "propertyBox"), 1)
+            var before = b.images.length
+            waitForRendering(b)
+            mouseClick(findChild(b, "bkAddColour"))
+            var dialog = findChild(b, "bkAddColourDialog")
+            tryCompare(dialog, "opened", true)
+            var red = findChild(dialog.contentItem, "bkAddColour_red")
+            tryCompare(red, "activeFocus", true)
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "visible", false)
+            compare(b.images.length, before + 1)
+            compare(b.images[before], "#fe0000")
+        }
+
         function test_picturesThroughTheEditor_data() {
             return [{ tag: "area", type: 0 }, { tag: "program", type: 1 }]
         }

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import "../support"
 import "qrc:/"
@@ -323,6 +324,57 @@ Item {
         }
 
         // The Modbus dialog refuses "," in correction, baud rate and unit, and empty numbers.
+        // The Modbus and level dialogs from the keyboard: opened by their button, they take the
+        // keys, Tab and Backtab stay among their own controls, Escape leaves them and the focus
+        // goes back to the button.
+        function within(item, holder) {
+            for (var i = item; i; i = i.parent)
+                if (i === holder)
+                    return true
+            return false
+        }
+        function test_dialogsTakeTheKeys_data() {
+            return [ { tag: "modbus", opener: "modbusSettings", dialog: "modbusDialog" },
+                     { tag: "levels", opener: "levels", dialog: "levelDialog" } ]
+        }
+        function test_dialogsTakeTheKeys(d) {
+            var p = panel(3)
+            var opener = findChild(p, d.opener)
+            reveal(opener)
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            var dlg = findChild(p, d.dialog)
+            tryCompare(dlg, "opened", true)
+            tryVerify(function () { return within(scene.Window.activeFocusItem, dlg.contentItem) }, eventWaitMs,
+                      "the dialog has the keys: " + scene.Window.activeFocusItem)
+            for (var n = 0; n < 16; ++n) {
+                keyClick(n % 4 === 3 ? Qt.Key_Backtab : Qt.Key_Tab)
+                verify(within(scene.Window.activeFocusItem, dlg.contentItem),
+                       "Tab " + n + " stays in the dialog: " + scene.Window.activeFocusItem)
+            }
+            keyClick(Qt.Key_Escape)
+            tryCompare(dlg, "visible", false)
+            tryCompare(opener, "activeFocus", true)
+        }
+        // Enter in one of its fields ends that field and keeps the dialog; Ctrl+Enter saves it.
+        function test_modbusDialogByKeys() {
+            var p = panel(3)
+            tap(findChild(p, "modbusSettings"))
+            var dlg = findChild(p, "modbusDialog")
+            tryCompare(dlg, "opened", true)
+            var unit = findChild(findChild(dlg.contentItem, "unit"), "textInput")
+            for (var n = 0; n < 20 && !unit.activeFocus; ++n)
+                keyClick(Qt.Key_Tab)
+            verify(unit.activeFocus, "Tab reaches the unit")
+            keyClick(Qt.Key_K)
+            keyClick(Qt.Key_G)
+            keyClick(Qt.Key_Return)
+            verify(dlg.opened, "Enter in a field keeps the dialog")
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            tryCompare(dlg, "visible", false)
+            compare(entries()[8], "kg")
+        }
+
         function test_modbusDialogRefusals_data() {
             return [ { tag: "correction", field: "correction", text: "1,5", key: "correctValue" },
                      { tag: "baud rate", field: "baudRate", text: "9600,8", key: "baudRateValue" },

@@ -454,6 +454,31 @@ Item {
             harness.setSetting("ServiceCodeAdvanced", "374,739")
         }
 
+        // The service code from the keys: the field has them as the popup opens, Enter tries the
+        // code, Escape leaves and the focus goes back to the switch.
+        function test_serviceCodeByKeys() {
+            prepare(1, "", 0)
+            open()
+            var popup = child("serviceCodePopup")
+            var input = child("serviceCodeInput")
+            var advanced = child("advSwitch")
+            scrollTo(advanced)
+            advanced.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            tryCompare(popup, "opened", true)
+            tryCompare(input, "activeFocus", true)
+            keyClick(Qt.Key_1)
+            keyClick(Qt.Key_2)
+            keyClick(Qt.Key_Return)
+            compare(lastMessage(), tr("Password error, please try again"))
+            verify(popup.opened)
+            keyClick(Qt.Key_Escape)
+            tryCompare(popup, "visible", false)
+            verify(!page.advOpen)
+            tryCompare(advanced, "activeFocus", true)
+            messages.clear()
+        }
+
         function test_progressOfTheConfigurationUpdate_data() {
             return [
                 { tag: "busy", code: 50, text: "50%", open: true, message: "" },
