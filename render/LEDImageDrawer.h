@@ -44,12 +44,13 @@ struct LEDTextPiece
 };
 
 // One line or column of a caption as laid out: its text, its extent across the text
-// direction and along it, in pixels.
+// direction and along it, in pixels, and whether its paragraph reads right to left.
 struct LEDTextRun
 {
     QString text;
     int thickness = 0;
     int length = 0;
+    bool rightToLeft = false;
 };
 
 // How the characters of a text item are coloured: all in one colour, each in its own

@@ -10,6 +10,7 @@
 #include "support/RenderSupport.h"
 #include "support/TestSupport.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -125,6 +126,8 @@ private slots:
     void screensReadBack();
     void rotationExchangesSizes();
     void turnedPagesPlayAsUpright();
+    void scriptsReadBack_data();
+    void scriptsReadBack();
     void scheduleBytes_data();
     void scheduleBytes();
     void phoneBlock();
@@ -411,6 +414,79 @@ void TestPlayData::turnedPagesPlayAsUpright()
                          qPrintable(what + QStringLiteral(": page %1 differs").arg(k)));
         }
     }
+}
+
+// Captions in the scripts of the program's languages reach the controller as the text
+// layout draws the whole text: a page and a strip scrolling left, read back by the peer.
+void TestPlayData::scriptsReadBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<bool>("joined");
+    // joined: drawn together as the text layout shapes them; the other scripts scroll each
+    // character at its own advance, as they always have.
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool joined;
+    } scripts[] = {{"Arabic", QString::fromUtf8("مرحبا بالعالم"), true},
+                   {"Uyghur", QString::fromUtf8("ئۇيغۇرچە يېزىق"), true},
+                   {"Tibetan", QString::fromUtf8("བོད་ཀྱི་སྐད་ཡིག"), true},
+                   {"Vietnamese", QString::fromUtf8("Tiếng Việt nhập"), false},
+                   {"Chinese", QString::fromUtf8("中文字幕"), false},
+                   {"Latin", QStringLiteral("Sorvane"), false}};
+    for (const auto &script : scripts)
+        for (int effect : {1, 19})
+            QTest::addRow("%s, effect %d", script.name, effect) << script.text << effect << script.joined;
+}
+
+void TestPlayData::scriptsReadBack()
+{
+    QFETCH(QString, text);
+    QFETCH(int, effect);
+    QFETCH(bool, joined);
+    const int W = 160, H = 64;
+    std::unique_ptr<KAVScreen> s(screen(W, H, 2, 7));
+    KAVInfo *c = add(area(program(s.get()), 0, QRect(0, 0, W, H)), captionWith(text, effect));
+    c->setFontSize(9);
+    c->setTextHeadCloseToTail(false);
+    const QJsonObject read = readByPeer(generateOnce(s.get()), {QStringLiteral("--planes")});
+    QVERIFY(!read.isEmpty());
+    const QString name = QStringLiteral("p-0-r-0-i-0");
+    const QJsonObject blocks = read.value(QStringLiteral("frames")).toObject();
+    const QJsonObject inlined = read.value(QStringLiteral("inlineFrames")).toObject();
+    const QJsonArray frames = blocks.contains(name) ? blocks.value(name).toArray()
+                                                    : inlined.value(name).toArray();
+
+    QFont font(c->fontFamily());
+    font.setPixelSize(16);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    font.setWeight(50);
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(font);
+    const int len = fm.horizontalAdvance(text);
+    QVERIFY(len < W);
+    QImage want(W, H, QImage::Format_ARGB32);
+    want.fill(Qt::black);
+    {
+        QPainter p(&want);
+        p.setFont(font);
+        p.setPen(QColor(QStringLiteral("#ffa050")));
+        p.setLayoutDirection(Qt::LayoutDirectionAuto);
+        int x = effect == 19 ? 0 : (W - len) / 2;
+        const int y = (H - fm.height()) / 2 + fm.ascent();
+        if (joined || effect != 19) {
+            p.drawText(x, y, text);
+        } else {
+            for (const QChar ch : text) {
+                p.drawText(x, y, QString(ch));
+                x += fm.horizontalAdvance(ch);
+            }
+        }
+    }
+    const QString diff = compareFrames(frames, want, 3, 8);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 void TestPlayData::scheduleBytes_data()

@@ -1,6 +1,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QSet>
+#include <QTextBoundaryFinder>
 #include <QTranslator>
 #include <QtTest>
 
@@ -102,6 +103,92 @@ QSet<QRgb> coloursIn(const QImage &image, const QRect &r)
             if (image.pixel(x, y) != kBlack)
                 set.insert(image.pixel(x, y));
     return set;
+}
+
+// Texts in scripts of the program's languages, as their readers write them.
+// joined: the script's characters take their shapes from each other and must be drawn
+// together; the others stand each at its own advance in a strip or in a colour of its own,
+// as they always have.
+struct Script
+{
+    const char *name;
+    QString text;
+    bool joined;
+};
+
+const QVector<Script> &scripts()
+{
+    static const QVector<Script> list{
+        {"Arabic", QString::fromUtf8("مرحبا بالعالم"), true},
+        {"Uyghur", QString::fromUtf8("ئۇيغۇرچە يېزىق"), true},
+        {"Tibetan", QString::fromUtf8("བོད་ཀྱི་སྐད་ཡིག"), true},
+        {"Vietnamese", QString::fromUtf8("Tiếng Việt nhập"), false},
+        {"Chinese", QString::fromUtf8("中文字幕"), false},
+        {"Latin", QStringLiteral("Sorvane"), false},
+    };
+    return list;
+}
+
+// The whole text as the text layout draws it, in red on black, its left end at x and its
+// baseline at y, in the direction its first strong character gives.
+QImage wholeText(const QFont &font, const QString &text, int x, int y, const QSize &size,
+                 const QColor &colour = Qt::red)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(colour);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
+    p.drawText(x, y, text);
+    return image;
+}
+
+// The text one character at a time, each at the sum of the advances before it.
+QImage characterByCharacter(const QFont &font, const QString &text, int x, int y,
+                            const QSize &size, const QColor &colour = Qt::red)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(colour);
+    const QFontMetrics fm(font);
+    for (const QChar c : text) {
+        p.drawText(x, y, QString(c));
+        x += fm.horizontalAdvance(c);
+    }
+    return image;
+}
+
+// The part of an image that holds ink (not black).
+QImage inked(const QImage &image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != kBlack)
+                r |= QRect(x, y, 1, 1);
+    return image.copy(r);
+}
+
+// Ink as white on black, whatever its colour.
+QImage inkMask(const QImage &image)
+{
+    QImage mask = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            mask.setPixel(x, y, mask.pixel(x, y) == kBlack ? kBlack : 0xffffffff);
+    return mask;
+}
+
+int clusterCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int n = 0;
+    while (finder.toNextBoundary() != -1)
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -621,6 +708,145 @@ private slots:
             }
         }
         QVERIFY(lit > 0);
+    }
+
+    // ---- every script ------------------------------------------------------------------
+
+    // A caption in any of the program's scripts shows what the text layout draws of the
+    // whole text: joined and right to left where the script is, a vowel sign on its letter,
+    // a tall stack whole; in a page, a strip scrolling left or up, previewed or sent. One
+    // colour per character moves no pixel.
+    void scriptsAsTheTextLayoutDrawsThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<bool>("random");
+        QTest::addColumn<bool>("joined");
+        for (const Script &s : scripts()) {
+            for (int effect : {1, 19, 17})
+                for (bool send : {false, true})
+                    QTest::addRow("%s, effect %d, %s", s.name, effect, send ? "play data" : "preview")
+                        << s.text << effect << send << false << s.joined;
+            QTest::addRow("%s, a colour per character", s.name) << s.text << 1 << true << true << s.joined;
+            QTest::addRow("%s, scrolling, a colour per character", s.name)
+                << s.text << 19 << true << true << s.joined;
+        }
+    }
+    void scriptsAsTheTextLayoutDrawsThem()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, effect);
+        QFETCH(bool, send);
+        QFETCH(bool, random);
+        QFETCH(bool, joined);
+        const int W = 240, H = 64;
+        Setup s{text, effect};
+        s.xAlign = 1;
+        s.yAlign = 1;
+        if (random)
+            s.colour = QStringLiteral("random");
+        std::unique_ptr<KAVInfo> item(captionItem(s));
+        item->setTextHeadCloseToTail(false);
+        const Drawn d = draw(item.get(), W, H, send);
+
+        const QFont font = captionFont(16);
+        const QFontMetrics fm(font);
+        const int len = fm.horizontalAdvance(text);
+        QVERIFY(len < W);
+        // A page centres the line; a strip scrolling left starts at its left end, one
+        // scrolling up at its top.
+        const int x = effect == 19 ? 0 : (W - len) / 2;
+        const int top = effect == 17 ? 0 : (H - fm.height()) / 2;
+        const bool byCharacter = !joined && (effect == 19 || random);
+        auto drawn = [&](int dx, int dy, const QSize &size) {
+            return byCharacter ? characterByCharacter(font, text, x + dx, top + fm.ascent() + dy, size)
+                               : wholeText(font, text, x + dx, top + fm.ascent() + dy, size);
+        };
+        const QImage expected = drawn(0, 0, QSize(W, H));
+        if (effect != 17) // nothing of the text is outside the area
+            QCOMPARE(inked(expected), inked(drawn(W, H, QSize(3 * W, 3 * H))));
+        if (random)
+            SORVANE_COMPARE_IMAGES(inkMask(d.image), inkMask(expected), QStringLiteral("ink"));
+        else
+            SORVANE_COMPARE_IMAGES(d.image, expected, QStringLiteral("whole"));
+    }
+
+    // Turned characters stand one to a cell by grapheme cluster: a vowel sign stays with its
+    // letter instead of taking a cell (and a dotted circle) of its own.
+    void turnedScriptsKeepTheirClusters_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const Script &s : scripts())
+            QTest::newRow(s.name) << s.text;
+        QTest::newRow("Vietnamese with separate marks")
+            << QString::fromUtf8("Tiếng Việt nhập").normalized(QString::NormalizationForm_D);
+    }
+    void turnedScriptsKeepTheirClusters()
+    {
+        QFETCH(QString, text);
+        std::unique_ptr<KAVInfo> item(captionItem({text, 1, 1}));
+        LEDImageDrawer drawer(true, nullptr);
+        drawer.colourType = 2;
+        QImage image;
+        QVERIFY(drawer.drawCaption(QRect(0, 0, 2000, 64), item.get(), kNoBackground, &image));
+        const int step = QFontMetrics(captionFont(16)).height();
+        QCOMPARE(drawer.layoutRects.size(), 1);
+        QCOMPARE(drawer.layoutRects.first().width(), step * clusterCount(text));
+    }
+
+    // "Fit the area" sizes the text so that its marks above and below the line stay inside
+    // the area: what shows is the whole text as the text layout draws it at that size. A text
+    // that fitted at the area's height keeps that size.
+    void fitKeepsMarksInside_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<bool>("keepsHeight");
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<QString>("font");
+        for (const Script &s : scripts())
+            for (int effect : {1, 19})
+                QTest::addRow("%s, effect %d", s.name, effect) << s.text << effect << false << s.joined << family();
+        // Text whose ink is no taller than the area keeps the area's height as its size; where
+        // the line's box put its lowest row out (the built-in song face), it moves up instead.
+        for (int effect : {1, 19}) {
+            QTest::addRow("capitals, effect %d", effect)
+                << QStringLiteral("SORVANE") << effect << true << false << family();
+            QTest::addRow("Chinese, effect %d", effect)
+                << QString::fromUtf8("中文字幕") << effect << true << false << family();
+            QTest::addRow("Chinese moved up, effect %d", effect)
+                << QString::fromUtf8("欢迎光临显示屏") << effect << true << false << QStringLiteral("tlei");
+        }
+    }
+    void fitKeepsMarksInside()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, effect);
+        QFETCH(bool, keepsHeight);
+        QFETCH(bool, joined);
+        QFETCH(QString, font);
+        const int W = 400, H = 24;
+        Setup s{text, effect};
+        s.fontSize = 0;
+        s.xAlign = 1;
+        s.yAlign = 1;
+        std::unique_ptr<KAVInfo> item(captionItem(s));
+        item->setFontFamily(font);
+        item->setTextHeadCloseToTail(false);
+        LEDImageDrawer drawer(true, nullptr);
+        drawer.colourType = 2;
+        QImage image;
+        QVERIFY(drawer.drawCaption(QRect(0, 0, W, H), item.get(), kNoBackground, &image));
+        const QFont fitted = drawer.textFont;
+        if (keepsHeight)
+            QCOMPARE(fitted.pixelSize(), H);
+        QVERIFY(fitted.pixelSize() <= H);
+        const QFontMetrics fm(fitted);
+        const QImage whole = !joined && effect == 19
+                                 ? characterByCharacter(fitted, text, W, H + fm.ascent(), QSize(3 * W, 3 * H))
+                                 : wholeText(fitted, text, W, H + fm.ascent(), QSize(3 * W, 3 * H));
+        SORVANE_COMPARE_IMAGES(inked(image), inked(whole), QStringLiteral("fitted"));
     }
 
     void tooSmallAreaLeavesOut()
