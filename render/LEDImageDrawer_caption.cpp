@@ -335,6 +335,9 @@ struct CaptionJob
     // Rows a line moves down (up when negative) inside its place so that its marks show:
     // set by "fit the area" only.
     int nudge = 0;
+    // Letters with marks and shaped scripts may set ink outside the font's box: it is drawn
+    // over the rows around the line. Other text stays within its box as it always has.
+    bool inkBeyond = false;
 
     bool across() const { return rotate == 1 || rotate == 3; }
     QRgb bg() const { return background.rgba(); }
@@ -351,6 +354,9 @@ struct CaptionJob
     // The rows of ink a text has above and below a box of that height.
     void margins(const LEDShapedText &t, int box, int *above, int *below) const
     {
+        *above = *below = 0;
+        if (!inkBeyond)
+            return;
         int top = 0, bottom = 0;
         t.inkRows(&top, &bottom);
         *above = std::max(0, -top - ascent);
@@ -463,7 +469,8 @@ struct CaptionJob
     QImage turnedSlot(const LEDShapedText &t, int slot, QRect *box)
     {
         int top = 0, bottom = 0;
-        t.inkRows(slot, &top, &bottom);
+        if (inkBeyond)
+            t.inkRows(slot, &top, &bottom);
         const int above = std::max(0, -top - ascent);
         const int below = std::max(0, bottom - (lineH - ascent));
         const int w = atLeastOne(t.width(slot));
@@ -870,12 +877,13 @@ QImage renderLines(CaptionJob &job, KAVInfo *item, const QStringList &paragraphs
     if (job.vStrip && !job.across()) {
         job.pen.restart();
         const int pitch = job.lineHc + job.rowSP;
+        // Ink beyond a line's box may reach a line height into its neighbours' rows.
+        const int reach = job.inkBeyond ? job.fontH : 0;
         for (int i = 0; i < count; ++i) {
             const qint64 y = qint64(job.addY) + qint64(i) * pitch - shift;
-            // Ink beyond a line's box may reach a line height into its neighbours' rows.
-            if (y - job.fontH >= image.height())
+            if (y - reach >= image.height())
                 break;
-            if (y + job.lineHc + job.fontH <= 0)
+            if (y + job.lineHc + reach <= 0)
                 continue;
             // A line outside the window shows only the ink it lays over its neighbours; the
             // colours of the lines inside go on as if it were not drawn.
@@ -1169,11 +1177,13 @@ bool LEDImageDrawer::drawCaption(const QRect &rect, KAVInfo *item, const QString
         if (!m_captionLayouts)
             m_captionLayouts = std::make_shared<CaptionLayouts>();
         const QStringList paragraphs = captionParagraphs(text, hStrip);
-        // Font and metrics: "fit the area" takes the size at which the text's marks stay in.
+        // Font and metrics: "fit the area" takes the size at which the text's marks stay in;
+        // text without marks takes the area's smaller side.
+        const bool marks = LEDShapedText::hasMarks(text);
         const int code = item->fontSize();
         int px = atLeastOne(code == 0 ? std::min(W, H) : code + 7);
         int nudge = 0;
-        if (code == 0) {
+        if (code == 0 && marks) {
             const QString fitKey = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|")
                                        .arg(captionFont(item, px).key())
                                        .arg(item->charSP())
@@ -1204,6 +1214,7 @@ bool LEDImageDrawer::drawCaption(const QRect &rect, KAVInfo *item, const QString
         job.send = sendMode;
         setUp(job, item, W, H, hStrip, vStrip);
         job.nudge = nudge;
+        job.inkBeyond = marks;
 
         // Everything the layout depends on; the page shown and the colours do not count.
         const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|")

@@ -205,6 +205,15 @@ bool LEDShapedText::needsShaping(const QString &text)
     return clusterCount != codes.size();
 }
 
+bool LEDShapedText::hasMarks(const QString &text)
+{
+    if (needsShaping(text))
+        return true;
+    const QVector<uint> codes = text.normalized(QString::NormalizationForm_D).toUcs4();
+    return std::any_of(codes.begin(), codes.end(),
+                       [](uint c) { return isMark(QChar::category(c)); });
+}
+
 QStringList LEDShapedText::clusters(const QString &text)
 {
     QStringList list;

@@ -34,6 +34,9 @@ public:
 
     // Whether a text has to be laid out whole to be drawn right.
     static bool needsShaping(const QString &text);
+    // Whether a text has letters with marks (accents, vowel signs, stacks) or needs shaping:
+    // such text may set ink outside the font's box.
+    static bool hasMarks(const QString &text);
     // The grapheme clusters of a text: a character stays with its marks.
     static QStringList clusters(const QString &text);
     // The direction a paragraph reads in: that of its first strong character.

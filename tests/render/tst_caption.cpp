@@ -808,15 +808,12 @@ private slots:
         for (const Script &s : scripts())
             for (int effect : {1, 19})
                 QTest::addRow("%s, effect %d", s.name, effect) << s.text << effect << false << s.joined << family();
-        // Text whose ink is no taller than the area keeps the area's height as its size; where
-        // the line's box put its lowest row out (the built-in song face), it moves up instead.
+        // Text whose ink is no taller than the area keeps the area's height as its size.
         for (int effect : {1, 19}) {
             QTest::addRow("capitals, effect %d", effect)
                 << QStringLiteral("SORVANE") << effect << true << false << family();
             QTest::addRow("Chinese, effect %d", effect)
                 << QString::fromUtf8("中文字幕") << effect << true << false << family();
-            QTest::addRow("Chinese moved up, effect %d", effect)
-                << QString::fromUtf8("欢迎光临显示屏") << effect << true << false << QStringLiteral("tlei");
         }
     }
     void fitKeepsMarksInside()
@@ -847,6 +844,51 @@ private slots:
                                  ? characterByCharacter(fitted, text, W, H + fm.ascent(), QSize(3 * W, 3 * H))
                                  : wholeText(fitted, text, W, H + fm.ascent(), QSize(3 * W, 3 * H));
         SORVANE_COMPARE_IMAGES(inked(image), inked(whole), QStringLiteral("fitted"));
+    }
+
+    // Text without marks keeps what "fit the area" has always given it: the area's smaller
+    // side as its size and its line's box centred in the area, even where the box reaches
+    // past the area (a tail below the line, the lowest row of the built-in song face).
+    void fitLeavesTextWithoutMarksAsItWas_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<QString>("font");
+        for (int effect : {1, 19}) {
+            QTest::addRow("Latin with tails, effect %d", effect)
+                << QStringLiteral("Hello gypq Qj") << effect << family();
+            QTest::addRow("Chinese, song face, effect %d", effect)
+                << QString::fromUtf8("欢迎光临显示屏") << effect << QStringLiteral("tlei");
+        }
+    }
+    void fitLeavesTextWithoutMarksAsItWas()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, effect);
+        QFETCH(QString, font);
+        const int W = 400, H = 24;
+        Setup s{text, effect};
+        s.fontSize = 0;
+        s.xAlign = 1;
+        s.yAlign = 1;
+        std::unique_ptr<KAVInfo> item(captionItem(s));
+        item->setFontFamily(font);
+        item->setTextHeadCloseToTail(false);
+        LEDImageDrawer drawer(true, nullptr);
+        drawer.colourType = 2;
+        QImage image;
+        QVERIFY(drawer.drawCaption(QRect(0, 0, W, H), item.get(), kNoBackground, &image));
+        QCOMPARE(drawer.textFont.pixelSize(), H);
+        QFont f = captionFont(H);
+        f.setFamily(font);
+        const QFontMetrics fm(f);
+        QVERIFY(fm.height() > H);
+        const int baseline = (H - fm.height()) / 2 + fm.ascent();
+        const QImage expected = effect == 19
+                                    ? characterByCharacter(f, text, 0, baseline, QSize(W, H))
+                                    : wholeText(f, text, (W - fm.horizontalAdvance(text)) / 2, baseline,
+                                                QSize(W, H));
+        SORVANE_COMPARE_IMAGES(image, expected, QStringLiteral("as it was"));
     }
 
     void tooSmallAreaLeavesOut()
