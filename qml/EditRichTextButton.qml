@@ -36,9 +36,12 @@ Item {
         onUserClicked: root.openEditor()
     }
 
-    Popup {
+    // the keys go to the text as the editor opens; Ctrl+Enter saves, as in the caption's editor
+    LazyPopup {
         id: editorPopup
         objectName: "textEditorPopup"
+        firstFocus: editorLoader.item ? editorLoader.item.textArea : null
+        onEnterPressed: if (editorLoader.item) editorLoader.item.saveAndExit()
         parent: Overlay.overlay
         x: parent ? (parent.width - width) / 2 : 0
         y: parent ? (parent.height - height) / 2 : 0

@@ -119,6 +119,31 @@ Item {
             tryCompare(holder.popup, "visible", false)
         }
 
+        // From the keys: Enter on the button opens the editor with the keys in its text, Enter
+        // there starts a new line, Ctrl+Enter saves and the focus goes back to the button.
+        function test_richTextEditorByKeys() {
+            var p = panel(6)
+            var b = findChild(p, "editRichText")
+            reveal(b)
+            b.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            var holder = findChild(p, "editRichTextButton")
+            tryCompare(holder.popup, "opened", true)
+            var text = holder.editor.textArea
+            tryCompare(text, "activeFocus", true)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            keyClick(Qt.Key_X)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Y)
+            verify(holder.popup.opened, "Enter in the text keeps the editor")
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            tryCompare(holder.popup, "visible", false)
+            // x and y saved, each in its own paragraph
+            var html = ledManager.infoContent
+            verify(/>x<[\s\S]*>y</.test(html) && !/xy/.test(html), html)
+            tryCompare(b, "activeFocus", true)
+        }
+
         function test_lunarFontSizeIsTheSize() {
             // The built-in family it starts with has taller lines than 32 pixels hold.
             var p = panel(8, 64)
