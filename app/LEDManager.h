@@ -1139,6 +1139,9 @@ signals:
 private:
     int importIntoCatalogue(const QString &file, int category = -1);
     void importPictureItem(const QString &file);
+    // The current video item takes file when it is a video it can show; otherwise it keeps
+    // what it had and the operator is told why.
+    void takeVideo(const QString &file);
     void importBackground(const QString &file, bool program);
     void importCategoryImage(const QString &file, int kind);
     void takeFirmware(const QString &file, bool controllerList);

@@ -14,6 +14,8 @@
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVResource.h"
+#include "render/KAVFFmpeg.h"
+#include "render/KAVVideoProbe.h"
 
 namespace {
 constexpr int kPictureArea = 1;
@@ -65,10 +67,8 @@ void LEDManager::handleGetImageFile(QString path)
         importBackground(file, true);
         break;
     case KAVMediaImport::VideoContent:
-        if (!file.isEmpty() && m_curInfo && m_curInfo->type() == KAVInfo::Video) {
-            setInfoContent(file);
-            emit infoContentChanged();
-        }
+        if (!file.isEmpty() && m_curInfo && m_curInfo->type() == KAVInfo::Video)
+            takeVideo(file);
         break;
     case KAVMediaImport::UserFont:
         if (!file.isEmpty() && addLocalFont(file)) {
@@ -139,6 +139,22 @@ void LEDManager::importPictureItem(const QString &file)
     m_curInfo = item;
     m_infoIndex = m_curRect->infos.size() - 1;
     refreshAreaState(true);
+}
+
+void LEDManager::takeVideo(const QString &file)
+{
+    switch (KAVVideoProbe::check(file)) {
+    case KAVVideoProbe::Verdict::Video:
+        setInfoContent(file);
+        emit infoContentChanged();
+        break;
+    case KAVVideoProbe::Verdict::NoLibraries:
+        emit commandResult(0, tr("videoNeedsFFmpeg").arg(KAVFFmpeg::libraryNames()));
+        break;
+    case KAVVideoProbe::Verdict::NotVideo:
+        emit commandResult(0, tr("videoUnreadable").arg(QFileInfo(file).fileName()));
+        break;
+    }
 }
 
 // A background picture is imported like a picture item's and named by its catalogue

@@ -739,10 +739,12 @@ void KAVInfo::setContent(const QString &text)
         break;
     case Video: {
         setRawField(6, QString());
-        // The length of the used stretch follows the new file's rate, not the old one's.
+        // A new video is used whole, from its first frame to its last (counted in the
+        // file's own frames, so that the panel's length is the clip's); the operator
+        // narrows it from there. Nothing read, nothing used.
         m_videoFileUnread = true;
-        const int rate = videoFPS();
-        setRawField(3, QString::number(rate > 0 ? 5000 / rate : 0));
+        setRawField(2, QStringLiteral("0"));
+        setRawField(3, QString::number(videoDuration()));
         break;
     }
     case Sheet:

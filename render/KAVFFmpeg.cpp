@@ -1,6 +1,8 @@
 #include "render/KAVFFmpeg.h"
 
+#include <QDir>
 #include <QLibrary>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace {
@@ -17,6 +19,15 @@ int majorVersion(const char *library)
     return LIBAVFORMAT_VERSION_MAJOR;
 }
 
+// The library as QLibrary looks for it: by its name where the system looks, or by its
+// path in the folder the environment names.
+QString libraryPath(const char *library)
+{
+    const QString folder = qEnvironmentVariable("SORVANE_FFMPEG_DIR");
+    const QString name = QString::fromLatin1(library);
+    return folder.isEmpty() ? name : QDir(folder).filePath(QStringLiteral("lib") + name);
+}
+
 KAVFFmpeg *load()
 {
     static KAVFFmpeg loaded;
@@ -24,7 +35,7 @@ KAVFFmpeg *load()
     // The libraries stay loaded for the rest of the run (QLibrary never unloads them here).
 #define SORVANE_FFMPEG_RESOLVE(library, name)                                                  \
     loaded.name = reinterpret_cast<decltype(&::name)>(                                         \
-        QLibrary::resolve(QStringLiteral(#library), majorVersion(#library), #name));            \
+        QLibrary::resolve(libraryPath(#library), majorVersion(#library), #name));               \
     if (!loaded.name) {                                                                        \
         qWarning("video: %s not found in lib%s.so.%d", #name, #library, majorVersion(#library)); \
         complete = false;                                                                      \
@@ -43,4 +54,12 @@ const KAVFFmpeg *KAVFFmpeg::functions()
 {
     static const KAVFFmpeg *const functions = load();
     return functions;
+}
+
+QString KAVFFmpeg::libraryNames()
+{
+    QStringList names;
+    for (const char *library : {"avformat", "avcodec", "avutil", "swscale"})
+        names << QStringLiteral("lib%1.so.%2").arg(QLatin1String(library)).arg(majorVersion(library));
+    return names.join(QStringLiteral(", "));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -52,6 +54,10 @@ struct KAVFFmpeg
 #undef SORVANE_FFMPEG_MEMBER
 
     // The functions, loaded by the first call (from any thread); null when a library or a
-    // function is missing, and then for the rest of the run.
+    // function is missing, and then for the rest of the run. The libraries are those of
+    // the major versions the program was built against, found where the system finds
+    // libraries, or only in the folder SORVANE_FFMPEG_DIR names when it is set.
     static const KAVFFmpeg *functions();
+    // The file names of those libraries ("libavutil.so.58, ..."), for the operator.
+    static QString libraryNames();
 };

@@ -207,7 +207,8 @@ private slots:
         QCOMPARE(prop("videoDuration").toInt(), 240);
         QCOMPARE(prop("videoFPS").toInt(), 24);
         QCOMPARE(m->videoSkipping(), 3);
-        QCOMPARE(prop("captureLength").toInt(), 5000 / 24);
+        QCOMPARE(prop("captureStart").toInt(), 0);
+        QCOMPARE(prop("captureLength").toInt(), 240); // a new video is used whole
 
         // other items have no video
         makeArea(1);

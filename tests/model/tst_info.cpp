@@ -584,8 +584,9 @@ private slots:
         KAVVideoToImageList::setFactory({});
     }
 
-    // The used stretch takes the new file's rate; a rate of 0 never divides.
-    void videoCaptureLengthFollowsTheNewFile()
+    // A new file is used whole, in its own frames, whatever stretch the old one had; a
+    // file without frames uses none.
+    void newVideoIsUsedWhole()
     {
         QTemporaryDir dir;
         for (const char *name : {"a25.mp4", "b50.mp4", "c0.mp4"}) {
@@ -595,10 +596,14 @@ private slots:
         KAVVideoToImageList::setFactory([] { return new FakeReader; });
         KAVInfo item(4, 2);
         item.setContent(dir.filePath("a25.mp4"));
-        QCOMPARE(item.captureLength(), 200);
         QCOMPARE(item.videoFPS(), 25);
+        QCOMPARE(item.captureStart(), 0);
+        QCOMPARE(item.captureLength(), 250);
+        item.setCaptureStart(40);
+        item.setCaptureLength(60);
         item.setContent(dir.filePath("b50.mp4"));
-        QCOMPARE(item.captureLength(), 100);
+        QCOMPARE(item.captureStart(), 0);
+        QCOMPARE(item.captureLength(), 500);
         item.setContent(dir.filePath("c0.mp4"));
         QCOMPARE(item.videoFPS(), 0);
         QCOMPARE(item.captureLength(), 0);
@@ -835,9 +840,10 @@ private:
         {
             opened << path;
             m_path = path;
-            // The rate is written into the test file's name.
+            // The rate is written into the test file's name; every file lasts 10 s.
             const QString digits = QFileInfo(path).completeBaseName().mid(1);
             m_frameRate = path.isEmpty() ? 0 : digits.toInt();
+            m_frameCount = m_frameRate * 10;
         }
     };
 };
