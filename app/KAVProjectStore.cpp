@@ -1,5 +1,6 @@
 #include "app/KAVProjectStore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,13 @@
 #include "model/KAVProgram.h"
 #include "model/KAVPublicTools.h"
 #include "model/KAVScreen.h"
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 const QString kCurIndex = QStringLiteral("curIndex");
@@ -66,20 +74,96 @@ QJsonArray KAVProjectStore::groupDocument(const QList<ScreenGroup *> &groups, bo
     return document;
 }
 
+QByteArray KAVProjectStore::projectText(const QList<ScreenGroup *> &groups, bool showClientByGroup)
+{
+    return QJsonDocument(groupDocument(groups, showClientByGroup)).toJson(QJsonDocument::Indented);
+}
+
 bool KAVProjectStore::writeProjectFile(const QString &name, const QList<ScreenGroup *> &groups,
                                        bool showClientByGroup)
 {
-    const QByteArray text =
-        QJsonDocument(groupDocument(groups, showClientByGroup)).toJson(QJsonDocument::Indented);
+    return writeProjectText(name, projectText(groups, showClientByGroup));
+}
+
+bool KAVProjectStore::writeProjectText(const QString &name, const QByteArray &text)
+{
     QSaveFile file(projectPath(name));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(text) != text.size()) {
+    // A text smaller than the file's buffer is written only when flushed, and commit()
+    // would replace the old file even when that write fell short (a full disk): flushed
+    // and checked here first.
+    if (file.write(text) != text.size() || !file.flush()) {
         file.cancelWriting();
         file.commit();
         return false;
     }
     return file.commit();
+}
+
+KAVProjectStore::FileRead KAVProjectStore::readProjectBytes(const QString &path, QByteArray *bytes)
+{
+    bytes->clear();
+    QFile file;
+#ifdef Q_OS_UNIX
+    // Opened without waiting (a pipe would wait for a writer), then looked at through the
+    // handle itself, so what is checked is what is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return FileRead::Failed;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return FileRead::NotRegular;
+    }
+    if (status.st_size > kMaxProjectBytes) {
+        ::close(fd);
+        return FileRead::TooLarge;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return FileRead::Failed;
+    }
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return FileRead::Missing;
+    if (!info.isFile())
+        return FileRead::NotRegular;
+    if (info.size() > kMaxProjectBytes)
+        return FileRead::TooLarge;
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileRead::Failed;
+#endif
+    // A file that grows while it is read is cut at the bound, and refused.
+    *bytes = file.read(kMaxProjectBytes + 1);
+    if (bytes->size() > kMaxProjectBytes) {
+        bytes->clear();
+        return FileRead::TooLarge;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
+        return FileRead::Failed;
+    }
+    return FileRead::Read;
+}
+
+QString KAVProjectStore::setAsidePath(const QString &path, const QDateTime &now)
+{
+    const QFileInfo file(path);
+    const QString stem = file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName();
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    const QString base = file.dir().filePath(
+        stem + QStringLiteral(".unreadable-") + now.toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    QString aside = base + suffix;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n) + suffix;
+    return aside;
 }
 
 KAVProjectStore::ReadOutcome KAVProjectStore::readProjectFile(const QString &name,
@@ -97,11 +181,14 @@ KAVProjectStore::ReadOutcome KAVProjectStore::readProjectFile(const QString &nam
     }
 
     outcome.form = ReadOutcome::Unreadable;
-    QFile file(path);
+    outcome.path = path;
+    QByteArray bytes;
+    outcome.fileRead = readProjectBytes(path, &bytes);
     QJsonDocument document;
-    if (file.open(QIODevice::ReadOnly)) {
+    if (outcome.fileRead == FileRead::Read) {
+        outcome.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
         QJsonParseError error;
-        document = QJsonDocument::fromJson(file.readAll(), &error);
+        document = QJsonDocument::fromJson(bytes, &error);
         if (error.error != QJsonParseError::NoError)
             document = QJsonDocument();
     }
@@ -208,10 +295,14 @@ void KAVProjectStore::readGroups(const QJsonArray &array, ReadOutcome &outcome,
 QStringList KAVProjectStore::savedFiles(const QString &folder)
 {
     QStringList names;
-    const QStringList entries = QDir(folder).entryList();
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList();
     for (const QString &entry : entries) {
         const int dot = entry.lastIndexOf(QLatin1Char('.'));
-        if (dot >= 0 && projectSuffixes().contains(entry.mid(dot + 1), Qt::CaseSensitive))
+        // Only regular files are projects: a pipe or a device under a project's name
+        // would never open, or never end.
+        if (dot >= 0 && projectSuffixes().contains(entry.mid(dot + 1), Qt::CaseSensitive)
+            && QFileInfo(dir.filePath(entry)).isFile())
             names << entry;
     }
     return names;

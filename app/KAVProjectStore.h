@@ -36,11 +36,28 @@ public:
 
     // The group form: one object per group with its four screens.
     static QJsonArray groupDocument(const QList<ScreenGroup *> &groups, bool showClientByGroup);
+    // The group form as the file holds it (indented JSON).
+    static QByteArray projectText(const QList<ScreenGroup *> &groups, bool showClientByGroup);
 
     // Writes the group form through a temporary file that replaces the old one only once
     // it is complete. False when anything failed; the old file is then untouched.
     static bool writeProjectFile(const QString &name, const QList<ScreenGroup *> &groups,
                                  bool showClientByGroup);
+    // The same for a text already made.
+    static bool writeProjectText(const QString &name, const QByteArray &text);
+
+    // No project file is read past this size: larger ones are not projects this program
+    // wrote, and no JSON document this large can be read anyway.
+    static constexpr qint64 kMaxProjectBytes = qint64(128) << 20;
+    enum class FileRead { Read, Missing, NotRegular, TooLarge, Failed };
+    // Reads a project file into bytes: only a regular file (links followed) of at most
+    // kMaxProjectBytes. A pipe, a device or a socket is never opened for reading, so
+    // nothing here waits for a writer or reads without end.
+    static FileRead readProjectBytes(const QString &path, QByteArray *bytes);
+
+    // Where a project of the last run that could not be read is set aside: beside it,
+    // under its name with "unreadable" and the time, and a free name.
+    static QString setAsidePath(const QString &path, const QDateTime &now);
 
     struct ReadOutcome
     {
@@ -53,6 +70,12 @@ public:
         Form form = Missing;
         // The caller's result: false only for Missing.
         bool found() const { return form != Missing; }
+        // The file looked at (after the application folder was tried), when there was one.
+        QString path;
+        // Why an Unreadable file was not read.
+        FileRead fileRead = FileRead::Missing;
+        // SHA-1 of the bytes read.
+        QByteArray digest;
         // The caller adds a new screen group (addScreen): the list is empty, or the
         // single screen of the file was refused.
         bool needsNewGroup = false;

@@ -15,6 +15,7 @@
 #include <QUdpSocket>
 
 #include "generate/GenerateData.h"
+#include "app/KAVAutosave.h"
 #include "app/KAVFontList.h"
 #include "app/KAVProjectStore.h"
 #include "model/KAVScreenJson.h"
@@ -169,10 +170,8 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
     // 22.
     measureNaturalSizes();
 
-    // 23. the project of the last run
-    readProjectFile(QStringLiteral("default"));
-    if (!m_curScreen)
-        addScreen();
+    // 23. the project of the last run, and from now on its saves after changes
+    openLastRunProject();
 
     // 24. the current screen's system fonts
     showSystemFonts(m_curScreen && m_curScreen->showSystemFonts);
@@ -250,17 +249,6 @@ void LEDManager::startAutoSendTimer()
     m_autoSendTimer->start(300000);
 }
 
-void LEDManager::exitApplication()
-{
-    m_resource->saveDLIndex();
-    writeProjectFile(QStringLiteral("default"));
-    releaseNetworkObjects();
-    if (m_quitAction)
-        m_quitAction();
-    else
-        QCoreApplication::quit();
-}
-
 void LEDManager::setQuitAction(std::function<void()> action)
 {
     m_quitAction = std::move(action);
@@ -294,9 +282,13 @@ void LEDManager::releaseNetworkObjects()
 
 LEDManager::~LEDManager()
 {
-    // Saved again even after exitApplication: whatever changed since then is kept too.
+    // Saved again even after exitApplication: whatever changed since then is kept too,
+    // unless the operator chose to leave without saving.
+    if (m_autosave)
+        m_autosave->stop();
     m_resource->saveDLIndex();
-    writeProjectFile(QStringLiteral("default"));
+    if (!m_leaveUnsaved)
+        writeProjectFile(QStringLiteral("default"));
     releaseNetworkObjects();
     m_tcpServer.disconnect(this); // its own destruction reports to no half-destroyed manager
     delete m_autoSendTimer;

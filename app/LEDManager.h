@@ -43,6 +43,7 @@ class TCPClient;
 
 class GenerateData;
 class KAVAreaLayout;
+class KAVAutosave;
 class KAVFontList;
 class KAVProjectStore;
 class KAVScreenJson;
@@ -286,7 +287,15 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // --- start-up and leaving ------------------------------------------------------
+    // Saves the project of the last run and leaves; when that save fails, stays and asks
+    // the operator (try again, leave without saving, or stay).
     Q_INVOKABLE void exitApplication();
+    // Leaves without saving the project of the last run: its file stays as it was.
+    Q_INVOKABLE void leaveWithoutSaving();
+    // Tells what start-up found (a project of the last run that could not be read), once
+    // the main window can show it.
+    Q_INVOKABLE void showStartMessages();
+    KAVAutosave *autosave() const { return m_autosave.get(); }
     // How exitApplication ends the process (by default the application quits); an empty
     // action restores the default.
     void setQuitAction(std::function<void()> action);
@@ -623,6 +632,8 @@ private:
 
 public:
     // --- projects and the screen JSON -----------------------------------------------------
+    // False when no project was read: the file is missing, or it could not be read (then
+    // the current project and selection stay as they were).
     bool readProjectFile(const QString &name);
     bool writeProjectFile(const QString &name);
     QString projectFileName(const QString &name) const;
@@ -1286,6 +1297,15 @@ private:
     std::unique_ptr<KAVAreaLayout> m_layout;
     std::unique_ptr<KAVScreenJson> m_json;
     std::unique_ptr<KAVProjectStore> m_store;
+    // the project of the last run (LEDManager_lastrun.cpp)
+    std::unique_ptr<KAVAutosave> m_autosave;
+    QString m_unreadableProject; // the file the last read found but could not read
+    bool m_lastRunLocked = false; // its damaged file could not be set aside
+    bool m_leaveUnsaved = false;  // the operator chose to leave without saving
+    QStringList m_startMessages;
+    void openLastRunProject();
+    bool writeLastRun(const QByteArray &text);
+    void leave(bool save);
     std::unique_ptr<KAVFontList> m_fonts;
     bool m_unknownArea = false; // a document held an area type this version lacks
     bool m_showClientByGroup = false;

@@ -2,6 +2,9 @@
 // and KAVProjectStore's; these members keep the selection and tell QML.
 #include "app/LEDManager.h"
 
+#include <QFileInfo>
+
+#include "app/KAVAutosave.h"
 #include "app/KAVFontList.h"
 #include "app/KAVProjectStore.h"
 #include "model/KAVScreenJson.h"
@@ -20,7 +23,9 @@ QString LEDManager::projectFileName(const QString &name) const
 bool LEDManager::writeProjectFile(const QString &name)
 {
     // The old file stays until the new one is safely written; a failure is reported.
-    const bool ok = KAVProjectStore::writeProjectFile(name, m_screenGroups, m_showClientByGroup);
+    const QByteArray text = KAVProjectStore::projectText(m_screenGroups, m_showClientByGroup);
+    const bool ok = name == QLatin1String("default") ? writeLastRun(text)
+                                                     : KAVProjectStore::writeProjectText(name, text);
     if (!ok)
         emit commandResult(0, tr("saveProjectFailed"));
     return ok;
@@ -53,7 +58,10 @@ bool LEDManager::readProjectFile(const QString &name)
     m_curInfo = nullptr;
     m_json->setLanguageIndex(m_languageIndex);
     KAVProjectStore::ReadOutcome outcome = m_store->readProjectFile(name, m_screenGroups, m_curGroupIndex);
-    if (!outcome.found()) {
+    m_unreadableProject.clear();
+    if (outcome.form == KAVProjectStore::ReadOutcome::Unreadable)
+        m_unreadableProject = outcome.path;
+    if (!outcome.found() || outcome.form == KAVProjectStore::ReadOutcome::Unreadable) {
         m_curScreen = screen;
         m_curProgram = program;
         m_curRect = rect;
@@ -80,6 +88,8 @@ bool LEDManager::readProjectFile(const QString &name)
     emit colorTypeChanged();
     emit canSendDataChanged();
     emit mainViewEditionChanged();
+    if (name == QLatin1String("default") && m_autosave)
+        m_autosave->noteSavedDigest(outcome.digest);
     return true;
 }
 
@@ -105,7 +115,13 @@ void LEDManager::selectAfterReading()
 
 void LEDManager::openProjectFile(QString fileName)
 {
-    readProjectFile(fileName);
+    // A file that is gone or cannot be read leaves the current project as it is.
+    if (!readProjectFile(fileName)) {
+        const QString path = m_unreadableProject.isEmpty() ? KAVProjectStore::projectPath(fileName)
+                                                           : m_unreadableProject;
+        emit commandResult(0, tr("projectUnreadable").arg(QFileInfo(path).fileName()));
+        return;
+    }
     emit allScreenNameChanged();
     refreshScreen();
 }

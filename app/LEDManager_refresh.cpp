@@ -1,6 +1,7 @@
 // LEDManager: the refresh chain. After any change of what is current, QML is told, in a
 // fixed order, about everything that may have changed; each level calls the next.
 #include "app/LEDManager.h"
+#include "app/KAVAutosave.h"
 
 #include "model/KAVScreenHandles.h"
 #include "model/KAVInfo.h"
@@ -31,6 +32,10 @@ QString LEDManager::previewId() const
 
 void LEDManager::refreshNow()
 {
+    // What is drawn anew has changed, often without the operator's hand (a read-back, a
+    // download): the project of the last run follows it.
+    if (m_autosave)
+        m_autosave->noteChange();
     emit refreshImage(previewId());
     if (m_curInfo) {
         const int t = m_curInfo->type();
@@ -45,6 +50,8 @@ void LEDManager::refreshNow()
 
 void LEDManager::refreshScreen()
 {
+    if (m_autosave)
+        m_autosave->noteChange();
     if (m_screenGroups.isEmpty())
         return;
     if (m_curGroupIndex < 0 || m_curGroupIndex >= m_screenGroups.size())

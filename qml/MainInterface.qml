@@ -96,7 +96,7 @@ ApplicationWindow {
     }
     function openQuestion(q) {
         // nobody answers while automatic sending runs: the question goes to its log
-        if (ledManager.autoSend) {
+        if (ledManager.autoSend && !q.cancel) {
             ledManager.writeLog(q.text)
             return
         }
@@ -108,6 +108,7 @@ ApplicationWindow {
         if (q.title) msgDlg.titleCap = q.title
         if (q.yes !== "") msgDlg.strYesCap = q.yes
         if (q.no !== "") msgDlg.strNoCap = q.no
+        if (q.cancel) msgDlg.showCancel = true
         msgDlg.open()
     }
     function showQuestion(msg, type) { openQuestion(Messages.question(msg, type, "")) }
@@ -544,7 +545,7 @@ ApplicationWindow {
         case 2: if (directLink()) commands.openInitCard(); else showControllerChooser(12); break
         case 3: ledManager.openFileDialog(4); break
         case 5: ledManager.splitRect(false); break
-        case 6: case 16: ledManager.exitApplication(); break
+        case 6: case 16: case 41: ledManager.exitApplication(); break
         case 7: if (ledManager.communicationMode === 0) ledManager.openSystemWifi(); break
         case 8: ledManager.upgradeSpecial(); break
         case 10: {
@@ -597,6 +598,7 @@ ApplicationWindow {
         if (type === 1) templatePopup.close()
         else if (type === 15) dealerPopup.openFresh()
         else if (type === 34) showQuestion(qsTr("UseLocalPasswordQuestion"), 37)
+        else if (type === 41) ledManager.leaveWithoutSaving()
     }
 
     // What commandResult and the other messages ask for, as Messages.js lists it.
@@ -752,6 +754,7 @@ ApplicationWindow {
         ledManager.setShowProgramIndex(0)
         ledManager.emitExtendedState()
         ledManager.emitClientList()
+        ledManager.showStartMessages()
     }
 
     // --- the keyboard between pages ------------------------------------------------------

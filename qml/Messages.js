@@ -27,7 +27,9 @@ var keys = [
     QT_TRANSLATE_NOOP("MainInterface", "ScreenScanParaIsDifferent"),
     QT_TRANSLATE_NOOP("MainInterface", "changeSuccessAndReconnect"),
     QT_TRANSLATE_NOOP("MainInterface", "PasswordMustChange"),
-    QT_TRANSLATE_NOOP("MainInterface", "sendFailedReTry")
+    QT_TRANSLATE_NOOP("MainInterface", "sendFailedReTry"),
+    QT_TRANSLATE_NOOP("MainInterface", "Try again"),
+    QT_TRANSLATE_NOOP("MainInterface", "Leave without saving")
 ]
 
 // A message: written to the automatic-sending log while automatic sending runs,
@@ -38,13 +40,22 @@ function message(text, title, autoSend) {
     return { kind: "message", text: text, title: title || "" }
 }
 
-// A question with Yes and No; type 7 asks with "Find" and "Close" and no "?".
+// A question with Yes and No; type 7 asks with "Find" and "Close" and no "?", type 41 with
+// "Try again", "Leave without saving" and "Close".
 function question(text, type, para) {
     var q = { kind: "question", type: type, para: para || "", text: text + "?", yes: "", no: "" }
     if (type === 7) {
         q.text = text
         q.yes = tr("Find")
         q.no = tr("Close")
+    }
+    if (type === 41) {
+        // Leaving, and the project could not be saved: try again, leave without saving, or
+        // stay (Close, and Escape). Asked even while automatic sending runs.
+        q.text = text
+        q.yes = tr("Try again")
+        q.no = tr("Leave without saving")
+        q.cancel = true
     }
     return q
 }

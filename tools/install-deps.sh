@@ -17,7 +17,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
   libquazip5-dev zlib1g-dev libxlsxwriter-dev
   # headless runs, network fence, independent peers
-  xvfb xauth x11-apps imagemagick iproute2 util-linux libc-bin
+  xvfb xauth x11-apps imagemagick iproute2 util-linux libc-bin xdotool
   # glyphs for every language of the user interface
   fonts-noto-core fonts-noto-cjk fonts-noto-ui-core fonts-tibetan-machine fonts-dejavu-core
   # sources of the built-in fonts (tools/gen_fonts.py)

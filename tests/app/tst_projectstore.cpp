@@ -5,8 +5,17 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
 #include <csignal>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/ScreenFixtures.h"
 #include "app/KAVProjectStore.h"
@@ -173,6 +182,17 @@ private slots:
         QCOMPARE(readFile(KAVPaths::appFile("default.prjg")), old);
         QCOMPARE(QDir(KAVPaths::applicationFolder()).entryList(QDir::Files), QStringList{"default.prjg"});
         QVERIFY(!KAVProjectStore::writeProjectFile("/nonexistent/folder/x.prjg", small.groups, false));
+
+        // A text that fits the file's buffer fails as late as the buffer's write.
+        QVERIFY(KAVProjectStore::writeProjectText("short", QByteArray(100, 'a')));
+        std::signal(SIGXFSZ, SIG_IGN);
+        limited.rlim_cur = 150;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        const bool shortWritten = KAVProjectStore::writeProjectText("short", QByteArray(1000, 'b'));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(!shortWritten);
+        QCOMPARE(readFile(KAVPaths::appFile("short.prjg")), QByteArray(100, 'a'));
     }
 
     void missingFile()
@@ -215,6 +235,80 @@ private slots:
 
         GroupList none;
         QVERIFY(store.readProjectFile("broken", none.groups, none.current).needsNewGroup);
+    }
+
+    // Project files that are not regular files, or larger than any project: the listing
+    // leaves them out, and a read neither waits for a writer nor reads without end.
+    void devicesAndGiantsAreNotRead()
+    {
+        const QString folder = KAVPaths::applicationFolder();
+        writeFile(KAVPaths::appFile("real.prjg"), "[]");
+        QVERIFY(::mkfifo(QFile::encodeName(KAVPaths::appFile("pipe.prjs")).constData(), 0600) == 0);
+        QVERIFY(QFile::link("/dev/zero", KAVPaths::appFile("zero.prjg")));
+        QVERIFY(QFile::link(KAVPaths::appFile("real.prjg"), KAVPaths::appFile("linked.prjg")));
+        QFile giant(KAVPaths::appFile("giant.prjg")); // sparse: costs no disk
+        QVERIFY(giant.open(QIODevice::WriteOnly));
+        QVERIFY(giant.resize(KAVProjectStore::kMaxProjectBytes + 1));
+        giant.close();
+        QCOMPARE(KAVProjectStore::savedFiles(folder),
+                 (QStringList{"giant.prjg", "linked.prjg", "real.prjg"}));
+
+        // Were the pipe opened for reading, this writer would let it go after a second.
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            QThread::msleep(1000);
+            const QByteArray path = QFile::encodeName(KAVPaths::appFile("pipe.prjs"));
+            for (int i = 0; i < 100 && !done; ++i) {
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    (void)!::write(fd, "[]", 2);
+                    ::close(fd);
+                    return;
+                }
+                QThread::msleep(50);
+            }
+        });
+        KAVProjectStore store(*m_json);
+        struct Case { const char *name; KAVProjectStore::FileRead why; };
+        for (const Case &c : {Case{"pipe.prjs", KAVProjectStore::FileRead::NotRegular},
+                              Case{"zero.prjg", KAVProjectStore::FileRead::NotRegular},
+                              Case{"giant.prjg", KAVProjectStore::FileRead::TooLarge}}) {
+            GroupList one;
+            one.groups << makeGroup("Kept", {}, 2, 4);
+            ScreenGroup *kept = one.groups.first();
+            QElapsedTimer clock;
+            clock.start();
+            KAVProjectStore::ReadOutcome outcome =
+                store.readProjectFile(KAVPaths::appFile(c.name), one.groups, one.current);
+            QVERIFY2(clock.elapsed() < 500, c.name);
+            QCOMPARE(outcome.form, KAVProjectStore::ReadOutcome::Unreadable);
+            QVERIFY2(outcome.fileRead == c.why, c.name);
+            QCOMPARE(outcome.path, KAVPaths::appFile(c.name));
+            QCOMPARE(one.groups, Groups{kept});
+        }
+        done = true;
+        writer.join();
+
+        GroupList linked;
+        KAVProjectStore::ReadOutcome outcome = store.readProjectFile("linked.prjg", linked.groups, linked.current);
+        QCOMPARE(outcome.form, KAVProjectStore::ReadOutcome::Groups);
+        QVERIFY(outcome.fileRead == KAVProjectStore::FileRead::Read);
+        for (const char *name : {"pipe.prjs", "zero.prjg", "giant.prjg", "linked.prjg", "real.prjg"})
+            QFile::remove(KAVPaths::appFile(name));
+    }
+
+    // A damaged project is set aside beside itself, under a name that says so and that
+    // no earlier one took.
+    void setAsideNames()
+    {
+        const QDateTime at(QDate(2024, 5, 1), QTime(10, 22, 33));
+        const QString folder = KAVPaths::applicationFolder();
+        QCOMPARE(KAVProjectStore::setAsidePath(folder + "default.prjg", at),
+                 folder + "default.unreadable-20240501-102233.prjg");
+        writeFile(folder + "default.unreadable-20240501-102233.prjg", "x");
+        QCOMPARE(KAVProjectStore::setAsidePath(folder + "default.prjg", at),
+                 folder + "default.unreadable-20240501-102233-2.prjg");
+        QFile::remove(folder + "default.unreadable-20240501-102233.prjg");
     }
 
     void singleScreenEdition_data()
@@ -466,8 +560,8 @@ private slots:
         for (const char *name : {"g.prj", "a.prjg", "c.PRJG", "B.prjs", "d.json", "f.prjs_d", "e.prj_d",
                                  "h.prjgx", "prjg", "i.prjs.bak"})
             writeFile(KAVPaths::appFile(name), "[]");
-        QDir(KAVPaths::applicationFolder()).mkdir("folder.prjg");
-        const QStringList expected{"a.prjg", "B.prjs", "e.prj_d", "f.prjs_d", "folder.prjg", "g.prj"};
+        QDir(KAVPaths::applicationFolder()).mkdir("folder.prjg"); // no file: not listed
+        const QStringList expected{"a.prjg", "B.prjs", "e.prj_d", "f.prjs_d", "g.prj"};
         QCOMPARE(KAVProjectStore::savedFiles(KAVPaths::applicationFolder()), expected);
         QCOMPARE(KAVProjectStore::savedFileText(KAVPaths::applicationFolder()), expected.join("-K)H(V-"));
         QDir(KAVPaths::applicationFolder()).rmdir("folder.prjg");

@@ -19,6 +19,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 #include "app/KAVFileChooser.h"
 #include "app/KAVLanguages.h"
 #include "app/KAVPalette.h"
@@ -611,6 +615,28 @@ QString QmlHarness::readTextFile(const QString &path) const
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());
+}
+
+bool QmlHarness::writeTextFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+void QmlHarness::limitFileSize(qint64 bytes)
+{
+    static struct rlimit original;
+    static bool limited = false;
+    if (!limited) {
+        getrlimit(RLIMIT_FSIZE, &original);
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending us
+    }
+    struct rlimit limit = original;
+    if (bytes >= 0)
+        limit.rlim_cur = rlim_t(bytes);
+    limited = bytes >= 0;
+    setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 void QmlHarness::setSystemCountry(const QString &code)

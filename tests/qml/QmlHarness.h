@@ -135,6 +135,11 @@ public:
 
     // The text of a file (UTF-8), empty when it cannot be read.
     Q_INVOKABLE QString readTextFile(const QString &path) const;
+    // Writes text (UTF-8) as the whole file; false when it could not.
+    Q_INVOKABLE bool writeTextFile(const QString &path, const QString &text);
+    // From now on no file of the process grows past bytes, as on a full disk (such writes
+    // fail); a negative value lifts the limit.
+    Q_INVOKABLE void limitFileSize(qint64 bytes);
     // A variable of the test's environment ("" when unset): the end-to-end run reads its
     // screenshot folder and language from there.
     Q_INVOKABLE QString environment(const QString &name) const;

@@ -252,6 +252,44 @@ SorvaneTestCase {
         click("openPopupCancel")
     }
 
+    // A file of the list that cannot be read (here cut to half its size) leaves the project
+    // and the program shown as they were, and the operator reads which file it was.
+    function test_3b_open_list_keeps_the_project_when_a_file_cannot_be_read() {
+        ledManager.saveToFile("whole")
+        var text = harness.readTextFile(savedPath("whole.prjg"))
+        verify(text.length > 100)
+        verify(harness.writeTextFile(savedPath("cut.prjg"), text.substring(0, text.length / 2)))
+        ledManager.addProgram()
+        ledManager.setShowProgramIndex(ledManager.programCount - 1)
+        var programs = ledManager.programCount
+        var shown = ledManager.programIndex
+        verify(shown > 0)
+
+        ledManager.getSavedFile()
+        var open = child("openPopup")
+        tryCompare(open, "opened", true)
+        var names = []
+        for (var k = 0; k < win.lmSavedFiles.count; ++k) names.push(win.lmSavedFiles.get(k).val)
+        var at = names.indexOf("cut.prjg")
+        verify(at >= 0, JSON.stringify(names))
+        var row = null
+        tryVerify(function () { row = findChild(overlay(), "savedFile" + at); return row !== null }, eventWaitMs, "row " + at)
+        settle()
+        mouseClick(row)
+        compare(open.chosen, at)
+        click("openPopupOk")
+        tryCompare(open, "opened", false)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), qsTranslate("LEDManager", "projectUnreadable").arg("cut.prjg"))
+        compare(ledManager.programCount, programs)
+        compare(ledManager.programIndex, shown)
+        var shots = harness.environment("SORVANE_E2E_SHOTS")
+        if (shots !== "")
+            harness.grab(win.contentItem).save(shots + "/open_unreadable.png")
+        mouseClick(findChild(win.msgDlg.contentItem, "dlgFirst"))
+        tryCompare(win.msgDlg, "opened", false)
+    }
+
     function test_4_project_name_rule_data() {
         return [
             { tag: "plain", name: "work", why: "" },

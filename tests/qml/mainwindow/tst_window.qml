@@ -693,6 +693,64 @@ SorvaneTestCase {
         compare(ledManager.programCount, programs)
     }
 
+    // Leaving while the project cannot be saved (a full disk): the window stays and asks;
+    // Close stays, Try again tries again, Leave without saving leaves the old file as it was.
+    function test_exit_when_the_save_fails() {
+        var path = ledManager.localSavedPath() + "default.prjg"
+        var quits = harness.quitCount()
+        ledManager.addProgram()
+        ledManager.addProgram()
+        var programs = ledManager.programCount
+        // saved as it is, so that no save after the clicks below finds a change to write
+        ledManager.saveProject()
+        var old = harness.readTextFile(path)
+        verify(old.length > 100)
+        var ask = function () {
+            var before = harness.quitCount()
+            ledManager.showMsg(qsTr("ConfirmQuit"), 6, "")
+            tryCompare(win.msgDlg, "opened", true)
+            clickDialog("dlgFirst")
+            tryCompare(win.msgDlg, "opened", true)
+            compare(dialogText(), qsTranslate("LEDManager", "exitSaveFailed"))
+            compare(findChild(win.msgDlg.contentItem, "dlgFirst").text, tr("Try again"))
+            compare(findChild(win.msgDlg.contentItem, "dlgSecond").text, tr("Leave without saving"))
+            verify(findChild(win.msgDlg.contentItem, "dlgClose").visible)
+            compare(harness.quitCount(), before)
+            compare(harness.readTextFile(path), old)
+        }
+        harness.limitFileSize(64)
+        ask()
+        var shots = harness.environment("SORVANE_E2E_SHOTS")
+        if (shots !== "") {
+            harness.limitFileSize(-1)
+            harness.grab(win.contentItem).save(shots + "/exit_save_failed.png")
+            harness.limitFileSize(64)
+        }
+        clickDialog("dlgClose") // stays: nothing saved, nothing left
+        verify(!win.msgDlg.opened)
+        compare(harness.quitCount(), quits)
+        ask()
+        clickDialog("dlgFirst") // try again, still no room: asked again
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), qsTranslate("LEDManager", "exitSaveFailed"))
+        harness.limitFileSize(-1)
+        clickDialog("dlgFirst") // room again: saved, and leaves
+        compare(harness.quitCount(), quits + 1)
+        ledManager.openProjectFile("default")
+        compare(ledManager.programCount, programs)
+
+        // leaving without saving keeps the file as it was
+        ledManager.addProgram()
+        ledManager.saveProject()
+        old = harness.readTextFile(path)
+        harness.limitFileSize(64)
+        ask()
+        harness.limitFileSize(-1)
+        clickDialog("dlgSecond")
+        compare(harness.quitCount(), quits + 2)
+        compare(harness.readTextFile(path), old)
+    }
+
     function test_guide_steps() {
         ledManager.mainViewEdition = 1
         win.guideIndex = 0

@@ -1,0 +1,393 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QQmlApplicationEngine>
+#include <QSignalSpy>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/KAVAutosave.h"
+#include "app/LEDManager.h"
+#include "model/KAVInfo.h"
+#include "model/KAVPaths.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "support/ManagerFixture.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QString lastRun() { return KAVPaths::appFile("default.prjg"); }
+
+// The files set aside in the data folder.
+QStringList setAside()
+{
+    return QDir(KAVPaths::applicationFolder()).entryList({"default.unreadable-*"}, QDir::System | QDir::Files);
+}
+
+// Files may not grow past limit bytes while it lives: writes fail as on a full disk.
+class FullDisk
+{
+public:
+    explicit FullDisk(qint64 limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        struct rlimit limited = m_saved;
+        limited.rlim_cur = rlim_t(limit);
+        m_previous = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previous);
+    }
+
+private:
+    struct rlimit m_saved;
+    void (*m_previous)(int);
+};
+
+} // namespace
+
+// The project of the last run: written shortly after changes, a damaged one set aside at
+// the start and never written over, a project that cannot be opened leaving the current
+// one alone, and an exit whose save fails asking before anything is lost.
+class TestLastRun : public QObject
+{
+    Q_OBJECT
+    QQmlApplicationEngine engine;
+
+    std::unique_ptr<LEDManager> make()
+    {
+        return std::make_unique<LEDManager>(qobject_cast<QApplication *>(qApp), &engine, 2);
+    }
+    // What the operator typed into the current caption.
+    static void type(LEDManager &m, const QString &text)
+    {
+        m.setInfoContent(text);
+        // the key's release, as the window hands it on
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(&m, &release);
+    }
+
+private slots:
+    void init()
+    {
+        QDir folder(KAVPaths::applicationFolder());
+        for (const QString &f : folder.entryList(QDir::Files | QDir::System))
+            folder.remove(f);
+        QSettings().clear();
+        QSettings().setValue("isAgreeStateMent", 1);
+    }
+
+    // --- when the saves come ------------------------------------------------------------
+
+    // One check a quiet time after the last sign, at the latest a fixed time after the
+    // first; a text the file already holds is not written again.
+    void savesComeAfterTheLastChange()
+    {
+        QByteArray text = "one";
+        QList<QByteArray> written;
+        KAVAutosave save([&] { return text; },
+                         [&](const QByteArray &t) { written << t; return true; }, 100, 400);
+        save.noteSaved("one");
+        save.noteChange();
+        QTRY_VERIFY(!save.isPending());
+        QCOMPARE(written.size(), 0); // nothing changed
+
+        text = "two";
+        QElapsedTimer clock;
+        clock.start();
+        save.noteChange();
+        QTest::qWait(60);
+        save.noteChange(); // the quiet time starts again
+        QTRY_COMPARE(written.size(), 1);
+        QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(written.last(), QByteArray("two"));
+
+        // Changes that never stop are saved all the same.
+        clock.restart();
+        int round = 0;
+        while (written.size() == 1 && clock.elapsed() < 3000) {
+            text = "three " + QByteArray::number(++round);
+            save.noteChange();
+            QTest::qWait(20);
+        }
+        QCOMPARE(written.size(), 2);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A failed write is said once, tried again at the next sign, and said again only
+    // after a write succeeded in between.
+    void failuresAreSaidOnce()
+    {
+        bool disk = false;
+        int writes = 0;
+        QByteArray text = "a";
+        KAVAutosave save([&] { return text; }, [&](const QByteArray &) { ++writes; return disk; }, 10, 50);
+        QSignalSpy failed(&save, &KAVAutosave::failed);
+        QVERIFY(!save.saveNow());
+        text = "b";
+        QVERIFY(!save.saveNow());
+        QCOMPARE(writes, 2);
+        QCOMPARE(failed.count(), 1);
+        disk = true;
+        QVERIFY(save.saveNow());
+        QVERIFY(save.saveNow()); // unchanged: no write
+        QCOMPARE(writes, 3);
+        disk = false;
+        text = "c";
+        QVERIFY(!save.saveNow());
+        QCOMPARE(failed.count(), 2);
+    }
+
+    // The operator's keys, clicks and wheel anywhere are signs of a change.
+    void inputIsASignOfChange()
+    {
+        KAVAutosave save([] { return QByteArray(); }, [](const QByteArray &) { return true; }, 5000, 5000);
+        qApp->installEventFilter(&save);
+        QObject target;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &press);
+        QVERIFY(!save.isPending());
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &release);
+        QVERIFY(save.isPending());
+        qApp->removeEventFilter(&save);
+    }
+
+    // --- the program's roads ------------------------------------------------------------
+
+    // An edit reaches the project of the last run within seconds, without the window ever
+    // losing activation: a crash right after it loses nothing.
+    void anEditIsSavedShortly()
+    {
+        std::unique_ptr<LEDManager> m = make();
+        QVERIFY(!QFile::exists(lastRun())); // a new project is not written before a change
+        type(*m, QStringLiteral("first words"));
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(lastRun()).contains("first words"), 10000);
+
+        // An edit that draws nothing anew, only the operator's release tells of it.
+        m->setInfoStop(37);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+        QCoreApplication::sendEvent(m.get(), &release);
+        QTRY_VERIFY_WITH_TIMEOUT(!m->autosave()->isPending(), 10000);
+        m->setQuitAction([] {});
+        // The file as the crash leaves it is what the next start reads.
+        const QByteArray saved = readFile(lastRun());
+        m.reset();
+        writeFile(lastRun(), saved);
+        std::unique_ptr<LEDManager> again = make();
+        QCOMPARE(again->currentInfo()->content(), QStringLiteral("first words"));
+        QCOMPARE(again->currentInfo()->stop(), 37);
+    }
+
+    // A project of the last run that cannot be read is set aside as it was, the operator
+    // learns where, and the new project of the last run never takes its place unseen.
+    void damagedLastRunIsSetAside_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("cut to half its size") << "half";
+        QTest::newRow("zero length") << "empty";
+        QTest::newRow("a picture") << "picture";
+        QTest::newRow("a pipe") << "fifo";
+        QTest::newRow("a link to a device") << "device";
+    }
+    void damagedLastRunIsSetAside()
+    {
+        QFETCH(QString, kind);
+        {
+            std::unique_ptr<LEDManager> m = make();
+            type(*m, QStringLiteral("worth rescuing"));
+            QVERIFY(m->writeProjectFile("default"));
+        }
+        const QByteArray whole = readFile(lastRun());
+        QByteArray damaged;
+        if (kind == "half") {
+            damaged = whole.left(whole.size() / 2);
+        } else if (kind == "picture") {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            QVERIFY(picture.save(lastRun(), "PNG"));
+            damaged = readFile(lastRun());
+        }
+        QFile::remove(lastRun());
+        if (kind == "fifo")
+            QVERIFY(::mkfifo(QFile::encodeName(lastRun()).constData(), 0600) == 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link("/dev/null", lastRun()));
+        else
+            writeFile(lastRun(), damaged);
+
+        std::unique_ptr<LEDManager> m = make();
+        QVERIFY(m->currentScreen());
+        const QStringList aside = setAside();
+        QCOMPARE(aside.size(), 1);
+        const QString asidePath = KAVPaths::appFile(aside.first());
+        QVERIFY2(aside.first().startsWith("default.unreadable-") && aside.first().endsWith(".prjg"),
+                 qPrintable(aside.first()));
+        if (kind == "fifo")
+            QVERIFY(QFileInfo(asidePath).exists() && !QFileInfo(asidePath).isFile());
+        else if (kind == "device")
+            QCOMPARE(QFileInfo(asidePath).symLinkTarget(), QString("/dev/null"));
+        else
+            QCOMPARE(readFile(asidePath), damaged);
+
+        // Told once the window can show it, with the place.
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->showStartMessages();
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.first().at(1).toString(),
+                 testsupport::managerText("lastRunSetAside").arg(QDir::toNativeSeparators(asidePath)));
+        m->showStartMessages();
+        QCOMPARE(results.count(), 1);
+
+        // The next project of the last run is written beside it.
+        type(*m, QStringLiteral("new work"));
+        m->setQuitAction([] {});
+        m->exitApplication();
+        QVERIFY(readFile(lastRun()).contains("new work"));
+        QCOMPARE(setAside(), aside);
+        if (kind != "fifo" && kind != "device")
+            QCOMPARE(readFile(asidePath), damaged);
+    }
+
+    // Opening a project that cannot be read keeps the current project and selection and
+    // says so, naming the file.
+    void unreadableProjectIsNotOpened_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("truncated") << "cut.prjg";
+        QTest::newRow("flipped bytes") << "flipped.prjg";
+        QTest::newRow("zero length") << "empty.prjg";
+        QTest::newRow("a picture renamed") << "picture.prjg";
+        QTest::newRow("a pipe") << "pipe.prjs";
+        QTest::newRow("a link to /dev/zero") << "zero.prjg";
+        QTest::newRow("larger than any project") << "giant.prjg";
+        QTest::newRow("gone since it was listed") << "gone.prjg";
+    }
+    void unreadableProjectIsNotOpened()
+    {
+        QFETCH(QString, name);
+        std::unique_ptr<LEDManager> m = make();
+        type(*m, QStringLiteral("kept words"));
+        m->saveToFile("whole");
+        const QByteArray whole = readFile(KAVPaths::appFile("whole.prjg"));
+        const QString path = KAVPaths::appFile(name);
+        if (name == "cut.prjg") {
+            writeFile(path, whole.left(whole.size() * 2 / 3));
+        } else if (name == "flipped.prjg") {
+            QByteArray flipped = whole;
+            for (int i = flipped.size() / 3; i < flipped.size() / 3 + 8; ++i)
+                flipped[i] = char(flipped.at(i) ^ 0xA5);
+            writeFile(path, flipped);
+        } else if (name == "empty.prjg") {
+            writeFile(path, QByteArray());
+        } else if (name == "picture.prjg") {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::blue);
+            QVERIFY(picture.save(path, "PNG"));
+        } else if (name == "pipe.prjs") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (name == "zero.prjg") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (name == "giant.prjg") {
+            QFile giant(path);
+            QVERIFY(giant.open(QIODevice::WriteOnly));
+            QVERIFY(giant.resize((qint64(128) << 20) + 1));
+        }
+
+        m->addProgram();
+        m->setShowProgramIndex(1);
+        KAVScreen *screen = m->currentScreen();
+        KAVProgram *program = m->currentProgram();
+        const QList<ScreenGroup *> groups = m->screenGroups();
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QSignalSpy programs(m.get(), &LEDManager::programIndexChanged);
+        QElapsedTimer clock;
+        clock.start();
+        m->openProjectFile(name);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m->screenGroups(), groups);
+        QCOMPARE(m->currentScreen(), screen);
+        QCOMPARE(m->currentProgram(), program);
+        QCOMPARE(m->programIndex(), 1);
+        QCOMPARE(programs.count(), 0);
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.first().at(1).toString(), testsupport::managerText("projectUnreadable").arg(name));
+        QFile::remove(path);
+    }
+
+    // Leaving on a full disk: nothing is released and the operator is asked; the old
+    // file stays whole. Trying again once there is room leaves with the project saved;
+    // leaving without saving leaves the old file as it was, the destructor included.
+    void exitWhenTheSaveFails()
+    {
+        std::unique_ptr<LEDManager> m = make();
+        type(*m, QStringLiteral("before"));
+        QVERIFY(m->writeProjectFile("default"));
+        const QByteArray old = readFile(lastRun());
+        int quits = 0;
+        m->setQuitAction([&quits] { ++quits; });
+        for (int i = 0; i < 4; ++i)
+            m->addProgram();
+        type(*m, QStringLiteral("after"));
+        m->autosave()->stop(); // only the exit writes here
+
+        QSignalSpy asked(m.get(), &LEDManager::showMsgCalled);
+        {
+            FullDisk full(old.size() + 16);
+            m->exitApplication();
+        }
+        QCOMPARE(quits, 0);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(0).toString(), testsupport::managerText("exitSaveFailed"));
+        QCOMPARE(asked.first().at(1).toInt(), 41);
+        QCOMPARE(readFile(lastRun()), old);
+        QCOMPARE(QDir(KAVPaths::applicationFolder()).entryList({"default*"}, QDir::Files),
+                 QStringList{"default.prjg"});
+
+        // try again, with room
+        m->exitApplication();
+        QCOMPARE(quits, 1);
+        QVERIFY(readFile(lastRun()).contains("after"));
+
+        // leave without saving: the file stays as it was, through the destructor too
+        const QByteArray kept = readFile(lastRun());
+        type(*m, QStringLiteral("never saved"));
+        m->autosave()->stop();
+        {
+            FullDisk full(kept.size() / 2);
+            m->exitApplication();
+            QCOMPARE(quits, 1);
+            QCOMPARE(asked.count(), 2);
+        }
+        m->leaveWithoutSaving();
+        QCOMPARE(quits, 2);
+        m.reset();
+        QCOMPARE(readFile(lastRun()), kept);
+    }
+};
+
+SORVANE_NETWORK_TEST_MAIN(TestLastRun)
+#include "tst_lastrun.moc"
