@@ -112,7 +112,10 @@ void TCPClient::take(const QByteArray &bytes)
                 const QByteArray frame = m_buffer;
                 m_buffer.clear();
                 m_expected = 0;
-                deliver(frame);
+                // a false start whose header happened to add up: the frames it swallowed
+                // are found again from the byte after it
+                if (!deliver(frame))
+                    work.prepend(frame.mid(1));
             }
             continue;
         }
@@ -158,8 +161,7 @@ void TCPClient::take(const QByteArray &bytes)
         const qint64 total = qint64(offset) + qint64(length);
         if (work.size() >= total) {
             const QByteArray frame = work.left(int(total));
-            work.remove(0, int(total));
-            deliver(frame);
+            work.remove(0, deliver(frame) ? int(total) : 1);
         } else {
             m_expected = total;
             m_buffer = work;
@@ -168,10 +170,10 @@ void TCPClient::take(const QByteArray &bytes)
     }
 }
 
-void TCPClient::deliver(const QByteArray &frame)
+bool TCPClient::deliver(const QByteArray &frame)
 {
     if (!KAVPublicTools::checkRpac(frame))
-        return;
+        return false;
     int l1, l2, kind, l3, offset;
     quint32 length;
     KAVPublicTools::parseRpacHeader(frame, l1, l2, kind, l3, offset, length);
@@ -187,4 +189,5 @@ void TCPClient::deliver(const QByteArray &frame)
     };
     const int type = quint8(frame.at(6));
     emit clientDataReceived(m_handle, name(n1), name(n2), type, frame.mid(offset, int(length)));
+    return true;
 }

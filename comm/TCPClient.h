@@ -34,7 +34,8 @@ private slots:
     void sendOutgoing();
 
 private:
-    void deliver(const QByteArray &frame);
+    // Emits the frame's data; false when its data check fails (nothing is emitted).
+    bool deliver(const QByteArray &frame);
 
     QList<QByteArray> m_outgoing; // parts waiting their turn, the first one from m_outgoingAt
     qint64 m_outgoingAt = 0;

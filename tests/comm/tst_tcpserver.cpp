@@ -34,6 +34,15 @@ QByteArray login(const QByteArray &numberField, int heartbeat, const QByteArray 
 
 using testsupport::waitFor;
 
+// A frame as the independent peer writes it: type 0, flag 4, no first name.
+QByteArray peerFrame(const QByteArray &data, const QByteArray &name2)
+{
+    bool ok = false;
+    const QByteArray out = testsupport::runPeer(
+        "rpac.py", {"encode", "0", "4", QString(), QString::fromLatin1(name2.toHex())}, data, &ok);
+    return ok ? out : QByteArray();
+}
+
 } // namespace
 
 // The server for controllers in client mode, with test sockets playing the controllers.
@@ -261,6 +270,22 @@ private slots:
             << QList<QByteArray>{falseStart + f1, f2} << QStringList{"one", "two"};
         QTest::newRow("bad sum dropped, next kept") << QList<QByteArray>{QByteArray(f1).replace("one", "onf") + f2}
                                                      << QStringList{"two"};
+        // A stray "rpac" whose header adds up declares a length that takes in the frames
+        // behind it; its data check fails, and those frames are found from the byte after it.
+        const QByteArray p1 = peerFrame("one", "x"), p2 = peerFrame("two", "y");
+        const int swallowed = p1.size() + p2.size();
+        // the header of a frame of zeros: its data sum (0) is not that of the frames it covers
+        const QByteArray zeros = peerFrame(QByteArray(swallowed, '\0'), QByteArray());
+        const QByteArray stray = zeros.left(zeros.size() - swallowed);
+        QTest::newRow("false start that adds up, in one read")
+            << QList<QByteArray>{stray + p1 + p2} << QStringList{"one", "two"};
+        QTest::newRow("false start that adds up, over reads")
+            << QList<QByteArray>{stray + p1.left(5), p1.mid(5) + p2.left(3), p2.mid(3)}
+            << QStringList{"one", "two"};
+        const QByteArray longer = peerFrame(QByteArray(swallowed + 4, '\0'), QByteArray());
+        QTest::newRow("false start that adds up, waiting past the frames")
+            << QList<QByteArray>{longer.left(longer.size() - swallowed - 4) + p1 + p2, QByteArray("abcd")}
+            << QStringList{"one", "two"};
     }
     void reassembly()
     {
