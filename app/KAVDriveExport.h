@@ -14,12 +14,21 @@ struct Volume
 {
     QString displayName;
     QString rootPath;
+    QString device; // "/dev/sdb1", when known
 };
 
-// The mounted volumes, in the order the system lists them. A test replaces the source
-// with folders standing in for mount points; an empty provider restores the system's.
+// The volumes play data may be exported to, in the order the system lists them: removable
+// and mounted media only (isMedia), never the system's own file systems. A test replaces
+// the source of mounted volumes with folders standing in for mount points, and the root
+// they are judged from with a folder of its own; an empty provider restores the system's.
 QList<Volume> volumes();
 void setProvider(std::function<QList<Volume>()> provider);
+// The root of the file system ("/" unless a test says otherwise).
+void setSystemRoot(const QString &root);
+// Media: mounted under <root>/media, <root>/run/media or <root>/mnt, or on a block device
+// the system marks removable (<root>/sys/class/block/<device>/removable, or that of the disk
+// it is a part of). The root itself never is.
+bool isMedia(const Volume &volume, const QString &root);
 
 // "name(root)" when the name says more than the root, else the root alone.
 QString entryText(const Volume &volume);

@@ -10,6 +10,9 @@ ShellPopup {
     property Item combo: null
     caption: qsTr("ExportToDrive")
     okText: qsTr("Export")
+    // only removable and mounted media are offered; with none there is nothing to choose
+    readonly property bool hasDrives: ledManager.drivers.length > 0
+    okEnabled: hasDrives
     signal problem(string text)
 
     function openFresh() {
@@ -19,16 +22,30 @@ ShellPopup {
         open()
     }
     onAccepted: {
+        if (!hasDrives) { problem(qsTr("noRemovableDrive")); return }
         if (root.combo.currentIndex < 0 || root.combo.currentText === "") { problem(qsTr("chooseDrive")); return }
         var entry = root.combo.currentText
         close()
         ledManager.saveDataToFile(entry)
     }
-    body: ComboBox {
-        Component.onCompleted: root.combo = combo
-        id: combo
-        objectName: "exportDrives"
-        width: 320
-        model: ledManager.drivers
+    body: Column {
+        spacing: Theme.spacing
+        ComboBox {
+            Component.onCompleted: root.combo = combo
+            id: combo
+            objectName: "exportDrives"
+            width: 320
+            visible: root.hasDrives
+            model: ledManager.drivers
+        }
+        Text {
+            objectName: "exportNoDrive"
+            width: 320
+            visible: !root.hasDrives
+            wrapMode: Text.Wrap
+            text: qsTr("noRemovableDrive")
+            color: Theme.controlText
+            font.pixelSize: Theme.fontSize
+        }
     }
 }

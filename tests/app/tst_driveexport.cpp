@@ -34,9 +34,12 @@ class TestDriveExport : public QObject
     Q_OBJECT
     QQmlApplicationEngine engine;
     std::unique_ptr<LEDManager> m;
-    std::unique_ptr<QTemporaryDir> stick;   // stands in for a mounted stick
-    std::unique_ptr<QTemporaryDir> plain;   // a volume without a name
-    QString stickEntry() const { return "USB (1)(" + stick->path() + ")"; }
+    // stands in for the file system's root, with a stick mounted under media and a
+    // volume without a name under mnt
+    std::unique_ptr<QTemporaryDir> fakeRoot;
+    QString stickPath, plainPath;
+    QString stickEntry() const { return "USB (1)(" + stickPath + ")"; }
+    QString under(const QString &relative) const { return QDir(fakeRoot->path()).filePath(relative); }
 
     QVariantList lastResult(const SignalRecorder &rec) const
     {
@@ -54,11 +57,14 @@ class TestDriveExport : public QObject
 private slots:
     void init()
     {
-        stick = std::make_unique<QTemporaryDir>();
-        plain = std::make_unique<QTemporaryDir>();
-        const QString s = stick->path(), p = plain->path();
-        KAVDriveExport::setProvider([s, p] {
-            return QList<KAVDriveExport::Volume>{{"USB (1)", s}, {QString(), p}, {p, p}};
+        fakeRoot = std::make_unique<QTemporaryDir>();
+        stickPath = under("media/operator/USB1");
+        plainPath = under("mnt/plain");
+        QVERIFY(QDir().mkpath(stickPath) && QDir().mkpath(plainPath));
+        const QString s = stickPath, p = plainPath, r = fakeRoot->path();
+        KAVDriveExport::setSystemRoot(r);
+        KAVDriveExport::setProvider([s, p, r] {
+            return QList<KAVDriveExport::Volume>{{"root", r}, {"USB (1)", s}, {QString(), p}, {p, p}};
         });
         m = testsupport::freshManager(&engine);
         m->setInfoContent("Export 42");
@@ -67,17 +73,65 @@ private slots:
     {
         m.reset();
         KAVDriveExport::setProvider({});
+        KAVDriveExport::setSystemRoot(QString());
     }
 
     void drivers()
     {
-        QCOMPARE(m->drivers(), (QStringList{stickEntry(), plain->path(), plain->path()}));
+        // the root file system is no drive to export to
+        QCOMPARE(m->drivers(), (QStringList{stickEntry(), plainPath, plainPath}));
         SignalRecorder rec(m.get());
         m->setDrivers({"ignored"});
         QCOMPARE(rec.names(), QStringList{"driversChanged"});
-        // the program's own list comes from the system
-        KAVDriveExport::setProvider({});
-        QVERIFY(!m->drivers().isEmpty());
+    }
+
+    // Only removable and mounted media are offered: what is mounted under media, run/media
+    // and mnt, and volumes on a block device the system marks removable.
+    void onlyMedia_data()
+    {
+        QTest::addColumn<QString>("rootPath");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("the root") << "" << "/dev/sda1" << false;
+        QTest::newRow("home") << "home" << "/dev/sda2" << false;
+        QTest::newRow("boot") << "boot" << "/dev/sda3" << false;
+        QTest::newRow("media itself") << "media" << "" << false;
+        QTest::newRow("a stick under media") << "media/operator/STICK" << "/dev/sdb1" << true;
+        QTest::newRow("a card under run/media") << "run/media/operator/CARD" << "/dev/mmcblk0p1" << true;
+        QTest::newRow("a volume under mnt") << "mnt/usb" << "" << true;
+        QTest::newRow("mnt itself") << "mnt" << "" << false;
+        QTest::newRow("a name that only begins alike") << "mntx/usb" << "" << false;
+        QTest::newRow("removable partition elsewhere") << "srv/stick" << "/dev/sdc1" << true;
+        QTest::newRow("removable disk elsewhere") << "srv/disk" << "/dev/sdc" << true;
+        QTest::newRow("fixed disk elsewhere") << "srv/data" << "/dev/sdd1" << false;
+        QTest::newRow("a device not in the list") << "srv/other" << "/dev/sdz9" << false;
+    }
+    void onlyMedia()
+    {
+        QFETCH(QString, rootPath);
+        QFETCH(QString, device);
+        QFETCH(bool, offered);
+        // the system's block devices: sdc removable with its partition sdc1, sdd fixed
+        auto write = [this](const QString &relative, const QByteArray &text) {
+            QVERIFY(QDir().mkpath(QFileInfo(under(relative)).path()));
+            QFile f(under(relative));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        write("sys/devices/block/sdc/removable", "1\n");
+        QVERIFY(QDir().mkpath(under("sys/devices/block/sdc/sdc1")));
+        write("sys/devices/block/sdd/removable", "0\n");
+        QVERIFY(QDir().mkpath(under("sys/devices/block/sdd/sdd1")));
+        QVERIFY(QDir().mkpath(under("sys/class/block")));
+        for (const QString &link : {"sdc", "sdc/sdc1", "sdd/sdd1"})
+            QVERIFY(QFile::link(under("sys/devices/block/" + link),
+                                under("sys/class/block/" + link.section('/', -1))));
+        const QString path = rootPath.isEmpty() ? fakeRoot->path() : under(rootPath);
+        QVERIFY(QDir().mkpath(path));
+        KAVDriveExport::setProvider([path, device] {
+            return QList<KAVDriveExport::Volume>{{"volume", path, device}};
+        });
+        QCOMPARE(m->drivers().size(), offered ? 1 : 0);
     }
 
     // "LedRom" at the root holds the whole image: its 24-bit head is the file's length
@@ -91,9 +145,9 @@ private slots:
     void writesLedRom()
     {
         QFETCH(bool, named);
-        const QString root = named ? stick->path() : plain->path();
+        const QString root = named ? stickPath : plainPath;
         SignalRecorder rec(m.get());
-        m->saveDataToFile(named ? stickEntry() : plain->path());
+        m->saveDataToFile(named ? stickEntry() : plainPath);
         QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("SendSuccess")}));
         const QByteArray image = bytes(QDir(root).filePath("LedRom"));
         QVERIFY(image.size() > 100);
@@ -119,12 +173,12 @@ private slots:
                 said << e.args.at(1).toString();
         QCOMPARE(said, (QStringList{QCoreApplication::translate("GenerateData", "dataCut"),
                                     testsupport::managerText("SendSuccess")}));
-        QVERIFY(QFile::exists(QDir(stick->path()).filePath("LedRom")));
+        QVERIFY(QFile::exists(QDir(stickPath).filePath("LedRom")));
     }
 
     void replacesAnExistingFile()
     {
-        const QString target = QDir(stick->path()).filePath("LedRom");
+        const QString target = QDir(stickPath).filePath("LedRom");
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(50000, 'x'));
@@ -138,12 +192,12 @@ private slots:
     // A folder in the way of the file: the export fails and leaves it as it was.
     void unwritableTarget()
     {
-        QVERIFY(QDir(stick->path()).mkpath("LedRom/keep"));
+        QVERIFY(QDir(stickPath).mkpath("LedRom/keep"));
         SignalRecorder rec(m.get());
         m->saveDataToFile(stickEntry());
         QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("SendFailed")}));
-        QVERIFY(QFileInfo(QDir(stick->path()).filePath("LedRom/keep")).isDir());
-        QCOMPARE(QDir(stick->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(QFileInfo(QDir(stickPath).filePath("LedRom/keep")).isDir());
+        QCOMPARE(QDir(stickPath).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // An entry the current list does not hold (a stick pulled out meanwhile) is refused.
@@ -159,7 +213,7 @@ private slots:
         SignalRecorder rec(m.get());
         m->saveDataToFile(entry);
         QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("SendFailed")}));
-        QVERIFY(!QFile::exists(QDir(stick->path()).filePath("LedRom")));
+        QVERIFY(!QFile::exists(QDir(stickPath).filePath("LedRom")));
     }
 
     // The largest image the 24-bit length describes is exported; 16 MiB is refused.
@@ -181,8 +235,8 @@ private slots:
     // A root path holding "(" is found whole.
     void rootWithParenthesis()
     {
-        QVERIFY(QDir(stick->path()).mkpath("odd(1)"));
-        const QString odd = QDir(stick->path()).filePath("odd(1)");
+        QVERIFY(QDir(stickPath).mkpath("odd(1)"));
+        const QString odd = QDir(stickPath).filePath("odd(1)");
         KAVDriveExport::setProvider([odd] { return QList<KAVDriveExport::Volume>{{"Stick", odd}}; });
         m->saveDataToFile("Stick(" + odd + ")");
         QVERIFY(QFile::exists(QDir(odd).filePath("LedRom")));
@@ -197,7 +251,7 @@ private slots:
         SignalRecorder rec(m.get());
         m->saveDataToFile(stickEntry());
         QCOMPARE(lastResult(rec), (QVariantList{0, problem}));
-        QVERIFY(!QFile::exists(QDir(stick->path()).filePath("LedRom")));
+        QVERIFY(!QFile::exists(QDir(stickPath).filePath("LedRom")));
     }
 
     // Overlapping areas: the problem first, then the question whether to split them.
@@ -220,7 +274,7 @@ private slots:
             QCOMPARE(lastResult(rec), (QVariantList{0xFE, text + "<br>" + testsupport::managerText("Do you want to use the automatic split rectangle function")}));
         else
             QCOMPARE(lastResult(rec), (QVariantList{0, text}));
-        QVERIFY(!QFile::exists(QDir(stick->path()).filePath("LedRom")));
+        QVERIFY(!QFile::exists(QDir(stickPath).filePath("LedRom")));
         QVERIFY2(m->canSplitProgram(), "the question is asked for areas that can be split");
     }
 };

@@ -153,6 +153,7 @@ private slots:
         m_fake.stop();
         KAVTimings::reset();
         KAVDriveExport::setProvider({});
+        KAVDriveExport::setSystemRoot(QString());
     }
 
     void threeProgramScreenInEveryMode()
@@ -234,8 +235,11 @@ private slots:
     void ledRomAcceptedByTheCard()
     {
         QCOMPARE(m->currentScreen()->programs.size(), 3);
-        QTemporaryDir stick;
-        const QString root = stick.path();
+        // a file system of the test's own, a stick mounted under its media folder
+        QTemporaryDir fakeRoot;
+        const QString root = QDir(fakeRoot.path()).filePath("media/operator/USB1");
+        QVERIFY(QDir().mkpath(root));
+        KAVDriveExport::setSystemRoot(fakeRoot.path());
         KAVDriveExport::setProvider([root] { return QList<KAVDriveExport::Volume>{{"USB (1)", root}}; });
         QSignalSpy results(m.get(), &LEDManager::commandResult);
         m->saveDataToFile("USB (1)(" + root + ")");

@@ -23,6 +23,7 @@
 
 #include <sys/resource.h>
 
+#include "app/KAVDriveExport.h"
 #include "app/KAVFileChooser.h"
 #include "app/KAVLanguages.h"
 #include "app/KAVPalette.h"
@@ -196,6 +197,23 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
 
     harness->answerFileChooser({});
 
+    // The drives of the export: a root of the test's own, with nothing mounted at first.
+    const QString sandbox = qEnvironmentVariable("SORVANE_TEST_SANDBOX", QDir::tempPath());
+    harness->m_driveRoot = QDir(sandbox).filePath(QStringLiteral("drive-root"));
+    QDir().mkpath(harness->m_driveRoot);
+    KAVDriveExport::setSystemRoot(harness->m_driveRoot);
+    QPointer<QmlHarness> self(harness);
+    KAVDriveExport::setProvider([self] {
+        QList<KAVDriveExport::Volume> out;
+        if (!self)
+            return out;
+        out << KAVDriveExport::Volume{QStringLiteral("/"), self->m_driveRoot, QString()};
+        for (const QString &name : self->m_fakeDrives)
+            out << KAVDriveExport::Volume{name, QDir(self->m_driveRoot).filePath(QStringLiteral("media/operator/") + name),
+                                          QString()};
+        return out;
+    });
+
     // No browser ever starts from a test.
     QDesktopServices::setUrlHandler(QStringLiteral("http"), harness, "openLink");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), harness, "openLink");
@@ -208,6 +226,8 @@ QmlHarness::~QmlHarness()
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     KAVVideoToImageList::setFactory({});
     KAVFileChooser::setAnswer({});
+    KAVDriveExport::setProvider({});
+    KAVDriveExport::setSystemRoot(QString());
     delete m_manager;
     QCoreApplication::removeTranslator(&m_translator);
 }
@@ -723,6 +743,16 @@ void QmlHarness::setCloudAnswerMs(int ms)
     KAVTimings t = KAVTimings::current();
     t.cloudAnswerMs = ms > 0 ? ms : KAVTimings().cloudAnswerMs;
     KAVTimings::set(t);
+}
+
+QString QmlHarness::addFakeDrive(const QString &name)
+{
+    const QString path = QDir(m_driveRoot).filePath(QStringLiteral("media/operator/") + name);
+    if (!QDir().mkpath(path))
+        return QString();
+    if (!m_fakeDrives.contains(name))
+        m_fakeDrives << name;
+    return path;
 }
 
 void QmlHarness::stopFakeCloud()

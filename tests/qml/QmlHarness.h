@@ -148,6 +148,9 @@ public:
 
     // How often exitApplication tried to end the process.
     Q_INVOKABLE int quitCount() const { return m_quitCount; }
+    // Export to a drive looks at a file system of the test's own, never at the machine's
+    // mounts: a stick named name mounted under its media folder; its mount point.
+    Q_INVOKABLE QString addFakeDrive(const QString &name);
     // The program as it is after it ended and started again: the LEDManager goes (saving
     // as at the end of the process) and a new one, reading the settings and files the
     // first left, takes its place as "ledManager". The windows are the caller's to destroy
@@ -225,6 +228,8 @@ private:
     std::shared_ptr<testsupport::PeerProcess> m_fakeDownload;
     std::shared_ptr<testsupport::PeerProcess> m_fakeSms;
     int m_chooserRequests = 0;
+    QString m_driveRoot;
+    QStringList m_fakeDrives;
 };
 
 // The QML engine's warnings (a document or binding named: ReferenceError, TypeError,

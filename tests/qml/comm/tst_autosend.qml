@@ -150,15 +150,34 @@ Item {
             verify(sw.checked) // follows the program's state
         }
 
+        // Removable and mounted media only: with none mounted the popup says so and offers
+        // nothing (the root file system is no drive); a stick mounted is listed.
         function test_exportListsTheDrives() {
             var spy = Qt.createQmlObject('import QtTest 1.15; SignalSpy { signalName: "driversChanged" }', root)
             spy.target = ledManager
             center.openExport()
             openedPopup(center.exportPopup)
             compare(spy.count, 1) // the list was asked for afresh
+            compare(ledManager.drivers.length, 0)
+            verify(!child(center.exportPopup, "exportDrives").visible)
+            var none = child(center.exportPopup, "exportNoDrive")
+            verify(none.visible)
+            compare(none.text, tr("ExportPopup", "noRemovableDrive"))
+            verify(!child(center.exportPopup, "exportPopupOk").enabled)
+            center.exportPopup.close()
+            tryCompare(center.exportPopup, "visible", false)
+
+            var stick = harness.addFakeDrive("STICK")
+            verify(stick !== "")
+            center.openExport()
+            openedPopup(center.exportPopup)
+            compare(spy.count, 2)
             var combo = child(center.exportPopup, "exportDrives")
-            compare(combo.count, ledManager.drivers.length)
-            if (combo.count > 0) compare(combo.currentText, ledManager.drivers[0])
+            verify(combo.visible)
+            compare(combo.count, 1)
+            compare(combo.currentText, "STICK(" + stick + ")")
+            verify(!child(center.exportPopup, "exportNoDrive").visible)
+            verify(child(center.exportPopup, "exportPopupOk").enabled)
             spy.destroy()
         }
 
