@@ -799,6 +799,10 @@ public:
     Q_INVOKABLE bool canRotate(int type) const;
     bool fitRectToContent(const QString &rectLace = QString(), const QString &programLace = QString());
     void clampRectToScreen(int index = -2);
+    // After the current area's geometry changed by itself (a fit to its content, a clamp):
+    // the change signals of what differs from before, which the canvas and the position
+    // and size fields follow, so that they show it at once.
+    void announceAreaGeometry(const QRect &before);
     QString splitDescription() const;
     bool canSplitProgram() const;
     // Geometry of all programs after the screen changed size or rotation.

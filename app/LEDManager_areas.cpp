@@ -269,17 +269,39 @@ bool LEDManager::fitRectToContent(const QString &rectLace, const QString &progra
 {
     if (!m_curRect || !m_curScreen || !m_curProgram)
         return false;
-    return m_layout->fitToContent(m_curScreen, m_curProgram, m_curRect, m_curInfo, rectLace, programLace);
+    const QRect before = m_curRect->geometry;
+    const bool fitted =
+        m_layout->fitToContent(m_curScreen, m_curProgram, m_curRect, m_curInfo, rectLace, programLace);
+    if (fitted)
+        announceAreaGeometry(before);
+    return fitted;
 }
 
 void LEDManager::clampRectToScreen(int index)
 {
     if (!m_curRect || !m_curScreen)
         return;
+    const QRect before = m_curRect->geometry;
     m_curRect->geometry = KAVAreaLayout::clamped(m_curRect->geometry,
                                                  QSize(m_curScreen->width(), m_curScreen->height()),
                                                  programLace());
     emit refreshRect(index == -2 ? m_rectIndex : index);
+    announceAreaGeometry(before);
+}
+
+void LEDManager::announceAreaGeometry(const QRect &before)
+{
+    if (!m_curRect || m_curRect->geometry == before)
+        return;
+    const QRect now = m_curRect->geometry;
+    if (now.left() != before.left())
+        emit rectPosLeftChanged();
+    if (now.top() != before.top())
+        emit rectPosTopChanged();
+    if (now.width() != before.width())
+        emit rectWidthChanged();
+    if (now.height() != before.height())
+        emit rectHeightChanged();
 }
 
 // --- templates, relayout, rotation ----------------------------------------------------------

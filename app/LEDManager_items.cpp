@@ -452,6 +452,7 @@ void LEDManager::setInfoSensorPara(QString text)
         emit infoSensorParaChanged(); // refused: the panel shows the kept list again
         return;
     }
+    // a fit announces the geometry it changed
     if (!fitRectToContent()) {
         item->setSensorPara(previous);
         emit infoOutofArea();
@@ -459,10 +460,6 @@ void LEDManager::setInfoSensorPara(QString text)
     }
     emit rectMinHeightChanged();
     emit rectMinWidthChanged();
-    emit rectWidthChanged();
-    emit rectHeightChanged();
-    emit rectPosLeftChanged();
-    emit rectPosTopChanged();
     refreshNow();
 }
 

@@ -725,7 +725,13 @@ Item {
                     cellHeight: 74
                     boundsBehavior: Flickable.StopAtBounds
                     model: root.splitOrder
-                    ScrollBar.vertical: ScrollBar {}
+                    // rows below the popup's height are there to scroll to, and the bar says so
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "splitScroll"
+                        // (the last row has no gap under it)
+                        policy: splitGrid.contentHeight - (splitGrid.cellHeight - 64) > splitGrid.height
+                                ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
                     activeFocusOnTab: true
                     keyNavigationEnabled: true
                     highlightFollowsCurrentItem: true

@@ -1,5 +1,7 @@
 #include "render/LEDImageProvider.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPen>
@@ -81,8 +83,18 @@ QImage LEDImageProvider::splitThumbnail(const QString &id, QSize *size)
     painter.setBrush(Qt::NoBrush);
     for (int type = 0; type < KAVRectSplit::TypeCount; ++type) {
         for (const QRect &r : m_split->rects(type)) {
-            painter.drawRect(QRect(int(r.left() * sx), int(r.top() * sy), int(r.width() * sx),
-                                   int(r.height() * sy)));
+            const int l = int(r.left() * sx), t = int(r.top() * sy);
+            const int w = int(r.width() * sx), h = int(r.height() * sy);
+            if (w == 0 && h == 0)
+                continue;
+            // An area that reaches the screen's right or bottom edge has that side of its
+            // outline on the thumbnail's last column or row, not past the picture.
+            const int right = std::min(l + w, kThumbnailWidth - 1);
+            const int bottom = std::min(t + h, kThumbnailHeight - 1);
+            painter.drawLine(l, t, right, t);
+            painter.drawLine(l, bottom, right, bottom);
+            painter.drawLine(l, t, l, bottom);
+            painter.drawLine(right, t, right, bottom);
         }
     }
     return image;

@@ -524,7 +524,9 @@ private slots:
         m->setInfoSensorType(1);
         QCOMPARE(sensor->sensorType(), 1);
         const QStringList names = rec.names();
-        QCOMPARE(names.mid(0, 5), (QStringList{"refreshRect", "infoSensorTypeChanged", "infoSensorParaChanged",
+        // the area took the new kind's size: the fields and the canvas are told at once
+        QCOMPARE(names.mid(0, 7), (QStringList{"rectWidthChanged", "rectHeightChanged", "refreshRect",
+                                               "infoSensorTypeChanged", "infoSensorParaChanged",
                                                "infoContentChanged", "refreshImage"}));
 
         rec.clear();
@@ -542,9 +544,9 @@ private slots:
         SignalRecorder rec(m.get());
         m->setInfoSensorPara(green);
         QCOMPARE(sensor->sensorPara(), green);
-        QCOMPARE(rec.names(), (QStringList{"rectMinHeightChanged", "rectMinWidthChanged", "rectWidthChanged",
-                                           "rectHeightChanged", "rectPosLeftChanged", "rectPosTopChanged",
-                                           "refreshImage"}));
+        // what the fit changed is announced, the rest of the geometry stays unannounced
+        QCOMPARE(rec.names(), (QStringList{"rectWidthChanged", "rectHeightChanged", "rectMinHeightChanged",
+                                           "rectMinWidthChanged", "refreshImage"}));
         m->setInfoSensorWarning("30");
         QCOMPARE(m->infoSensorWarning(), QString("30"));
         // a caption has no sensor fields to set

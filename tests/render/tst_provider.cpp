@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,8 @@ const QSize kUnset(-7, -7);
 
 // The outline a 1-pixel pen gives a rectangle: its columns l and l + w and its rows t and
 // t + h over the closed ranges, clipped to the picture; a rectangle of no extent has none.
+// The outline of (l, t, w, h) one pixel wide, its right and bottom sides at l + w and t + h,
+// kept on the picture's last column and row when they would fall past it.
 void drawOutline(QImage *image, int l, int t, int w, int h)
 {
     if (w == 0 && h == 0)
@@ -24,13 +27,15 @@ void drawOutline(QImage *image, int l, int t, int w, int h)
         if (x >= 0 && y >= 0 && x < image->width() && y < image->height())
             image->setPixel(x, y, kWhite);
     };
-    for (int x = l; x <= l + w; ++x) {
+    const int right = std::min(l + w, image->width() - 1);
+    const int bottom = std::min(t + h, image->height() - 1);
+    for (int x = l; x <= right; ++x) {
         set(x, t);
-        set(x, t + h);
+        set(x, bottom);
     }
-    for (int y = t; y <= t + h; ++y) {
+    for (int y = t; y <= bottom; ++y) {
         set(l, y);
-        set(l + w, y);
+        set(right, y);
     }
 }
 
@@ -123,6 +128,14 @@ private slots:
         QTest::newRow("256-wide screen: right edge at 1 + 250 / 2")
             << "split-256-64-3-0-1-5" << false << QSize(128, 64) << kUnset << QPoint(126, 3)
             << QPoint(127, 3);
+        // An area down to the screen's bottom and right edges: its outline closes on the
+        // thumbnail's last row and column.
+        QTest::newRow("bottom side on the last row")
+            << "split-128-64-0-0,1-0-1" << false << QSize(128, 64) << kUnset << QPoint(3, 63)
+            << QPoint(3, 62);
+        QTest::newRow("right side on the last column")
+            << "split-128-64-0-0,1-0-1" << false << QSize(128, 64) << kUnset << QPoint(127, 3)
+            << QPoint(126, 3);
         QTest::newRow("preview with four fields: black 320 x 64")
             << "7" + kSep + "0" + kSep + "2" + kSep + "0" << false << QSize(320, 64)
             << QSize(320, 64) << none << QPoint(319, 63);

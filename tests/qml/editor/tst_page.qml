@@ -205,6 +205,21 @@ Item {
             tryCompare(popup, "opened", true)
             compare(findChild(popup.contentItem, "splitGrid").height + 2 * popup.padding,
                     Math.min(316, Math.ceil(count / 2) * 64 + (Math.ceil(count / 2) - 1) * 10 + 20))
+            // the rows the popup's height holds are shown whole; more rows are scrolled to, and
+            // the bar that says so stands in sight
+            var grid = findChild(popup.contentItem, "splitGrid")
+            waitForRendering(grid)
+            var rows = Math.ceil(count / 2)
+            for (var r = 0; r < count; ++r) {
+                var cell = grid.itemAtIndex(r)
+                if (!cell || Math.floor(r / 2) >= 4) continue
+                var top = cell.mapToItem(grid, 0, 0).y
+                verify(top >= 0 && top + cell.height <= grid.height, "thumbnail " + r + " whole: " + top)
+            }
+            var bar = findChild(popup.contentItem, "splitScroll")
+            verify(bar, "the grid's scroll bar")
+            compare(bar.policy, rows > 4 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded)
+            if (rows > 4) verify(bar.visible)
             // the thumbnails: "split-" + description + "-" + i + "-" + a number below 10000
             for (var i = 0; i < count; ++i) {
                 var thumb = findChild(popup.contentItem, "splitThumb" + i)
