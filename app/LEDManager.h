@@ -446,6 +446,8 @@ signals:
     void canSendDataChanged();
     void btnFindCaptionChanged();
     void commandResult(uchar type, QString msg);
+    // the project was written under that name by the operator's Save
+    void projectSaved(QString name);
     void updateProcess(int msg);
     void allFontsChanged();
     void screenGroupModify(int type, QString para);
@@ -1171,6 +1173,11 @@ private:
     QLocale::Country m_systemCountry = QLocale::AnyCountry; // AnyCountry: ask the system
     int m_needLogin = 0;
     QString m_clientNum;
+    // While set, the frames sendFrameToTargets sends report to no controller row: the scan
+    // parameters that follow a change of the screen are no operation the operator follows.
+    bool m_quietFrames = false;
+    // Server clients sent such a frame, until when their answer 88 is that frame's own.
+    QHash<QString, qint64> m_quietAnswerDue;
 
 private:
     // After a project was read: the current screen, program, area and item, made whole.
@@ -1387,7 +1394,9 @@ public:
     // carry ("101@0" is controller 101), empty entries left out.
     QStringList selectedControllers() const;
     void sendNetworkPassword(const NetworkControllerInfo *entry, QString pwd, bool bSave);
-    void sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait);
+    // report false: the result is the caller's alone, no controller row shows it.
+    void sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait,
+                           bool report = true);
     // The controller replies of the TCP-server mode (their handling belongs to the transfer).
     void onClientData(QString num, QByteArray data);
 

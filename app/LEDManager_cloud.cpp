@@ -453,6 +453,8 @@ void LEDManager::cloudServerReply(const QByteArray &data)
     case P::Login:
         if (data.size() < 7) { // a success that names no account is none
             cloudRequestFailed(P::Login);
+            // nobody is logged in on this link: it is closed, and the login comes back
+            disconnectCloud();
             return;
         }
         m_cloudStatus = 2;

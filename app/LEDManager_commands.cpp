@@ -258,6 +258,7 @@ void LEDManager::cmd_timerPower(QString para)
         std::shared_ptr<KAVTaskRelay> relay = m_relay;
         const QHostAddress ip = c->ip;
         const QString ok = tr("SendSuccess"), failed = tr("SendFailed");
+        emit sendByNetStateChanged(num, tr("Sending..."), -1);
         QThreadPool::globalInstance()->start([relay, ip, num, clock, schedule, ok, failed] {
             // Each step succeeds with an acknowledgement or any other reply.
             auto step = [&](QByteArray frame) {
@@ -427,10 +428,28 @@ void LEDManager::cmd_setScanPara(QString para)
         writeDirect(f);
         break;
     case 1:
-    case 2:
-        m_clientNum = m_clientNum.section(QLatin1Char(','), 0, 0);
+    case 2: {
+        // The parameters are those of the screen in the editor: a controller the last send
+        // chose for another screen must not take them. An entry without a screen is the
+        // controller made current by hand.
+        QString target;
+        for (const QString &entry : m_clientNum.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int at = entry.indexOf(QLatin1Char('@'));
+            bool isNumber = false;
+            const int screen = at < 0 ? -1 : entry.mid(at + 1).toInt(&isNumber);
+            if (at < 0 || (isNumber && screen == m_curGroupIndex)) {
+                target = entry;
+                break;
+            }
+        }
+        if (target.isEmpty())
+            break;
+        m_clientNum = target;
+        m_quietFrames = true;
         sendFrameToTargets(f, 1, true, -1);
+        m_quietFrames = false;
         break;
+    }
     default:
         break;
     }

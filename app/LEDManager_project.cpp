@@ -38,8 +38,8 @@ void LEDManager::saveProject()
 
 void LEDManager::saveToFile(QString fileName)
 {
-    if (!fileName.isEmpty())
-        writeProjectFile(fileName);
+    if (!fileName.isEmpty() && writeProjectFile(fileName))
+        emit projectSaved(fileName);
 }
 
 bool LEDManager::readProjectFile(const QString &name)

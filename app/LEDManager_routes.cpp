@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include "comm/KAVRpacRead.h"
+#include "model/KAVClock.h"
 #include "comm/KAVTimings.h"
 
 namespace {
@@ -58,12 +59,18 @@ void LEDManager::sendFrameTo(const QStringList &targets, QByteArray frame, char 
         mode = m_communicationMode;
     const bool lanFlag = m_lanMode != 0;
     const bool clockFrame = frame.size() == 15 && quint8(frame.at(6)) == 0x07;
+    const bool report = !m_quietFrames;
     for (const QString &t : targets) {
-        emit sendByNetStateChanged(t, tr("Sending..."), -1);
+        if (report)
+            emit sendByNetStateChanged(t, tr("Sending..."), -1);
         if (lanFlag || mode == 1) {
             if (const NetworkControllerInfo *c = m_controllerList->find(t))
-                sendCommandToHost(c->ip, frame, t, type, wait);
+                sendCommandToHost(c->ip, frame, t, type, wait, report);
         } else if (mode == 2) {
+            if (!report)
+                m_quietAnswerDue.insert(t, KAVClock::now().toMSecsSinceEpoch() + KAVTimings::current().replyMs);
+            else
+                m_quietAnswerDue.remove(t);
             // a new frame to a controller replaces the follow-up it was owed; the other
             // controllers still wait for theirs
             if (!clockFrame && m_postSendAction.waiting.removeAll(t) > 0 && m_postSendAction.waiting.isEmpty()) {
@@ -88,13 +95,16 @@ QStringList LEDManager::selectedControllers() const
     return out;
 }
 
-void LEDManager::sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait)
+void LEDManager::sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait,
+                                   bool report)
 {
     std::shared_ptr<KAVTaskRelay> relay = m_relay;
-    QThreadPool::globalInstance()->start([relay, ip, frame, num, type, wait] {
+    QThreadPool::globalInstance()->start([relay, ip, frame, num, type, wait, report] {
         QByteArray f = frame;
         QString status;
         commandToHost(ip, f, num, type, wait, &status);
+        if (!report)
+            return;
         if (!status.isEmpty())
             emit relay->commandStatus(num, status);
         else

@@ -12,6 +12,7 @@
 #include "comm/KAVNetworkSettings.h"
 #include "comm/KAVTimings.h"
 #include "comm/KAVTransferTask.h"
+#include "model/KAVClock.h"
 #include "model/KAVProgram.h"
 
 // A model as the operator knows it: the catalogue's name of the card and its code.
@@ -411,6 +412,10 @@ void LEDManager::onClientData(QString num, QByteArray data)
     };
     if (n == 1) {
         if (b0 == 0x88) {
+            // the answer to a frame no row follows (the scan parameters after a change)
+            const qint64 quietUntil = m_quietAnswerDue.take(num);
+            if (quietUntil >= KAVClock::now().toMSecsSinceEpoch())
+                return;
             if (!sendFollowUp(num))
                 status(tr("SendSuccess"));
         } else if (b0 == 0xE1) {

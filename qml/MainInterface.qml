@@ -119,6 +119,10 @@ ApplicationWindow {
     // What the chooser's operations do with the selection it set; operations whose popups
     // belong to the command side are opened from commandOperation.
     function runChooserOperation(op) {
+        // the chosen controllers are followed until each has answered
+        var followed = Win.followedOperation(op)
+        if (followed !== "")
+            sendWatch.startCommand(clientChooser.chosen, followed === "read")
         switch (op) {
         case 1: ledManager.cmd_powerOn(); break
         case 2: ledManager.cmd_powerDown(); break
@@ -143,12 +147,13 @@ ApplicationWindow {
         }
     }
     function sendClicked() {
-        var start = Ctl.sendStart(ledManager.communicationMode, ledManager.cloudStatus, lmClient.count)
+        var start = Ctl.sendStart(ledManager.communicationMode, ledManager.cloudStatus, lmClient.count, ledManager.lanMode)
         if (start.kind === "direct") {
             if (ledManager.communicationMode === 0) progressPopup.start()
             ledManager.sendData()
         } else if (start.kind === "empty") {
-            showMsg(start.key === "NoClientFound" ? qsTr("NoClientFound") : qsTr("NoClientConnect"))
+            showMsg(start.key === "NoClientFound" ? qsTr("NoClientFound")
+                    : start.key === "NoControllerAdded" ? qsTr("NoControllerAdded") : qsTr("NoClientConnect"))
         } else if (start.kind === "chooser") {
             showControllerChooser(0)
         } else if (start.kind === "login") {
@@ -657,6 +662,13 @@ ApplicationWindow {
         function onCommandResult(type, msg) {
             if (fontDownload.takesFailure(type, msg))
                 return
+            // the login opens when the link to the cloud is lost: it says why, where the
+            // operator looks, instead of a message hidden behind it
+            if ((type & 0xFF) === 0 && msg === qsTranslate("LEDManager", "CloudConnectionLost")
+                    && ledManager.communicationMode === 3 && !ledManager.autoSend) {
+                popCloudLogin.notice = msg
+                return
+            }
             applyActions(Messages.commandResultActions(type, msg, commandState()))
             if ((type & 0xFF) === 0x82) bClickReadBack = false
         }
@@ -674,6 +686,7 @@ ApplicationWindow {
         }
         function onProgramCountChanged() { initProgramList() }
         function onInfoOutofArea() { showMsg(qsTr("infoOutofArea")) }
+        function onProjectSaved(name) { if (!ledManager.autoSend) notice.say(qsTr("projectSavedAs").arg(name)) }
         function onBackPressed() { showBackView() }
         function onSavedFileGot(para) {
             lmSavedFiles.clear()
@@ -1057,6 +1070,30 @@ ApplicationWindow {
         }
     }
 
+    // A short word that something went as asked (a project saved), gone by itself: it asks
+    // nothing and takes no keys.
+    Popup {
+        id: notice
+        objectName: "notice"
+        parent: Overlay.overlay
+        x: (parent.width - width) / 2
+        y: parent.height - height - 48
+        modal: false
+        focus: false
+        closePolicy: Popup.NoAutoClose
+        padding: Theme.spacing
+        property alias text: noticeText.text
+        function say(t) { text = t; open(); noticeTimer.restart() }
+        background: Rectangle { color: Theme.panel; border.color: Theme.controlFrame; radius: Theme.radius }
+        contentItem: Text {
+            id: noticeText
+            objectName: "noticeText"
+            color: Theme.text
+            font.pixelSize: Theme.fontSize
+        }
+        Timer { id: noticeTimer; interval: 2500; onTriggered: notice.close() }
+    }
+
     // --- menus --------------------------------------------------------------------------
     KAVMenu {
         id: systemMenu
@@ -1242,7 +1279,7 @@ ApplicationWindow {
                             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                             width: 40
                             text: "…"
-                            onClicked: { programMenu.row = index; programMenu.open() }
+                            onClicked: { programMenu.row = index; programMenu.openAt(rowMenuButton) }
                         }
                     }
                 }
@@ -1253,7 +1290,12 @@ ApplicationWindow {
                     objectName: "programMenu"
                     property int row: 0
                     x: rtl ? 8 : drawer.width - width - 8
-                    y: 80
+                    // the menu opens at the row it belongs to
+                    function openAt(button) {
+                        var top = button.mapToItem(parent, 0, 0).y
+                        y = Win.menuTop(top, button.height, implicitHeight, parent.height)
+                        open()
+                    }
                     model: [
                         { cap: qsTr("Copy"), type: 0, show: true, enb: true },
                         { cap: qsTr("Paste"), type: 1, show: true, enb: ledManager.programCanPaste },
@@ -1500,6 +1542,8 @@ ApplicationWindow {
         id: sendWatch
         objectName: "sendWatch"
         parent: Overlay.overlay
+        clients: lmClient
+        followsCommands: !commands.fineAdjust.opened
         onFinished: showMsg(summary)
     }
     // the test scan of the menu's "Test" row; the settings page has its own

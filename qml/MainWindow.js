@@ -52,6 +52,24 @@ function chooserOperation(cmd) {
     return cmd + 1
 }
 
+// How the window follows a chooser operation's controllers until each has answered:
+// "command" (a frame goes at once), "read" (a read whose answer opens a popup) or ""
+// (the operation opens a popup of its own first).
+function followedOperation(op) {
+    if ([1, 2, 3, 16, 17].indexOf(op) >= 0) return "command"
+    if ([4, 5, 6, 9, 14, 15].indexOf(op) >= 0) return "read"
+    return ""
+}
+
+// The top of a menu opened from a row: under the row when the menu fits below it in the
+// area, else above it (never above the area's top).
+function menuTop(rowTop, rowHeight, menuHeight, areaHeight) {
+    var below = rowTop + rowHeight
+    if (below + menuHeight <= areaHeight)
+        return below
+    return Math.max(0, rowTop - menuHeight)
+}
+
 // min + random × (max − min), rounded.
 function randomBetween(max, min, random) { return Math.round(min + random * (max - min)) }
 

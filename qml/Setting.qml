@@ -87,6 +87,9 @@ Rectangle {
     // --- finding controllers: with the mode shown on the page, told while it runs and after
     property bool findStarted: false
     property int foundCount: 0
+    // the controllers that answered this search, by number: each reply of every round of
+    // the search comes again, and a controller counts once
+    property var foundNums: ({})
     readonly property bool finding: findStarted && ledManager.searchRunning
     function shownLanMode() { return curCommMode === 1 ? lanMode : 0 }
     // The window owns the switch (its controller list and menus follow the mode).
@@ -105,6 +108,7 @@ Rectangle {
         if (!applyShownMode())
             return
         foundCount = 0
+        foundNums = {}
         findStarted = true
         ledManager.findNetworkController(true)
     }
@@ -238,7 +242,12 @@ Rectangle {
         function onScanStateChanged(isScanning) { page.bScanning = isScanning }
         function onUpdateProcess(msg) { page.showProgress(msg) }
         function onExtendedFunctionEnabledChanged() { page.refreshExtIO() }
-        function onClientSearched(num, name, mac, ip) { if (page.finding) page.foundCount += 1 }
+        function onClientSearched(num, name, mac, ip) {
+            if (!page.finding || page.foundNums.hasOwnProperty(num))
+                return
+            page.foundNums[num] = true
+            page.foundCount += 1
+        }
     }
 
     // --- the page

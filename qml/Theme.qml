@@ -85,6 +85,8 @@ QtObject {
     readonly property color menuHover: fieldHover
     readonly property color menuSeparator: border
     readonly property color menuDisabledText: "#a8afb9"   // dimmer than text, still readable
+    // every other row of a list on a control's face: a shade apart, the texts still readable
+    readonly property color listRowAlternate: "#2c3139"
     readonly property int passwordTipMs: 5000
     readonly property int fieldIconSize: 24
 

@@ -21,10 +21,19 @@ ShellPopup {
     property bool asked: false
     readonly property bool waiting: asked && ledManager.cloudWaiting
     okEnabled: !waiting
+    // what the login is opened for (the link to the server was lost), shown in it
+    property string notice: ""
+    onNoticeChanged: if (opened && notice !== "") showNotice()
+    function showNotice() {
+        root.problem.color = Theme.danger
+        root.problem.text = notice
+        notice = ""
+    }
     onAboutToShow: {
         asked = false
         root.problem.text = ""
         root.problem.color = "red"
+        if (notice !== "") showNotice()
         if (root.user.text === "")
             root.user.text = ledManager.cloudUser()
         root.remember.checked = ledManager.cloudSavePwd()

@@ -49,7 +49,14 @@ LazyPopup {
     onEscapePressed: finish()
     background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
 
+    // the controllers of the last choice, each {num, name}
+    property var chosen: []
+
     function openFor(op) {
+        // a new operation: what the rows said belongs to the one before
+        if (op >= 0)
+            for (var i = 0; i < clients.count; ++i)
+                clients.setProperty(i, "status", "")
         operation = op
         if (cloud) showCloudGroups()
         open()
@@ -112,6 +119,17 @@ LazyPopup {
     function groupName(i) {
         var names = ledManager.allScreenName
         return i >= 0 && i < names.length ? names[i] : ""
+    }
+
+    // What a controller says of its screen, in words ("  192×64 Full colour Scan:16"), or
+    // nothing when it says nothing.
+    function paraWords(para) {
+        var p = Ctl.screenPara(para)
+        if (p === null)
+            return ""
+        return "  " + p.width + "×" + p.height + " "
+                + (p.full ? qsTranslate("Setting", "AllColor") : qsTranslate("Setting", "SingleDoubleColor"))
+                + " " + qsTranslate("Setting", "Scan:") + p.scan
     }
 
     // --- the cloud account's devices ------------------------------------------------------------
@@ -205,6 +223,7 @@ LazyPopup {
         var targets = []
         for (var i = 0; i < all.length; ++i)
             if (sel.nums.indexOf(all[i].num) >= 0) targets.push({ num: all[i].num, name: Ctl.shownName(mode, all[i]) })
+        chosen = targets
         if (operation === 0) {
             setStatus(sel.nums, qsTr("generateDataing"))
             sendStarted(targets, skipped)
@@ -417,7 +436,7 @@ LazyPopup {
                     objectName: "clientRow" + index
                     width: list.width
                     height: 56
-                    color: index % 2 ? "#f2f5f8" : "transparent"
+                    color: index % 2 ? Theme.listRowAlternate : "transparent"
                     readonly property string link: Ctl.passwordLink(root.mode, model.cardPwd, model.savedPwd)
                     readonly property int screenIndex: model.screen
                     CheckBox {
@@ -433,7 +452,7 @@ LazyPopup {
                         anchors { left: tick.right; verticalCenter: parent.verticalCenter }
                         width: 12; height: 12; radius: 6
                         // on line blue, off line grey
-                        color: model.ol > 0 ? "#2f8cff" : "#a0a4aa"
+                        color: model.ol > 0 ? Theme.accent : Theme.textDisabled
                     }
                     Column {
                         anchors { left: dot.right; leftMargin: 8; right: tools.left; verticalCenter: parent.verticalCenter }
@@ -446,8 +465,8 @@ LazyPopup {
                             // a cloud device's registered number is its number again
                             text: model.num + (model.name !== model.num ? "  " + model.name : "") + "  " + model.ip
                                   + (model.card !== "" ? "  " + model.card + " " + model.ver : "")
-                                  + (model.para !== "" ? "  " + model.para : "")
-                            color: model.ol > 0 ? Theme.controlText : "#8a8f96"
+                                  + root.paraWords(model.para)
+                            color: model.ol > 0 ? Theme.controlText : Theme.textDim
                             font.pixelSize: Theme.fontSize
                         }
                         Row {

@@ -116,6 +116,24 @@ function rowLabel(num, name) {
     return name === "" || name === String(num) ? String(num) : name + " (" + num + ")"
 }
 
+// A controller's screen parameters as it reports them ("full colour flag-scan-width-height",
+// "1-16-192-64"): {full, scan, width, height}, or null when they say nothing (a read that
+// found no screen gives "0-0-0-0") or are not of that form.
+function screenPara(para) {
+    var parts = String(para === undefined || para === null ? "" : para).split("-")
+    if (parts.length !== 4)
+        return null
+    var v = []
+    for (var i = 0; i < 4; ++i) {
+        if (!/^[0-9]+$/.test(parts[i]))
+            return null
+        v.push(Number(parts[i]))
+    }
+    if (v[2] === 0 || v[3] === 0)
+        return null
+    return { full: v[0] === 1, scan: v[1], width: v[2], height: v[3] }
+}
+
 // Whether a controller's status text of a send still changes: generating, sending or a
 // percentage; every other text is the send's result for that controller.
 function statusRunning(status, runningTexts) {
@@ -150,14 +168,15 @@ function onlineCount(rows) {
 }
 
 // What the Send button does first by communication mode and list: "direct" (modes 0 and
-// 4), "login" (cloud without login), "empty" with the message key, or "chooser".
-function sendStart(mode, cloudStatus, rowCount) {
+// 4), "login" (cloud without login), "empty" with the message key, or "chooser". On the
+// local network with fixed addresses nothing is searched: controllers are added.
+function sendStart(mode, cloudStatus, rowCount, lanMode) {
     if (mode === 0 || mode === 4)
         return { kind: "direct" }
     if (mode === 3 && cloudStatus < 2)
         return { kind: "login" }
     if (rowCount === 0)
-        return { kind: "empty", key: mode === 1 ? "NoClientFound" : "NoClientConnect" }
+        return { kind: "empty", key: mode !== 1 ? "NoClientConnect" : lanMode === 1 ? "NoControllerAdded" : "NoClientFound" }
     return { kind: "chooser" }
 }
 

@@ -9,9 +9,10 @@ ShellPopup {
     id: root
     // the inner items of the body that the functions reach, set when it is made
     property Item pwdField: null
-    caption: qsTr("Please input a password")
     // "" for every listed controller without a password, else one controller number
     property string num: ""
+    // for one controller it is the step after the service code
+    caption: num === "" ? qsTr("controllerPassword") : qsTr("controllerPasswordAfterServiceCode")
     signal message(string text)
     // the password was taken for these numbers
     signal taken(var nums, string pwd)
@@ -27,7 +28,7 @@ ShellPopup {
         if (pwd === "") return
         var why = Ctl.networkPasswordProblem(pwd)
         if (why !== "") {
-            message(why === "Password error" ? qsTr("Password error") : qsTr("The maximum password length is 8"))
+            message(why === "Password error" ? qsTr("controllerPasswordChars") : qsTr("The maximum password length is 8"))
             return
         }
         taken(num === "" ? [] : [num], pwd)
@@ -39,7 +40,7 @@ ShellPopup {
         objectName: "networkPwd"
         width: 320
         echoMode: TextInput.Password
-        placeholderText: qsTr("Please input a password")
+        placeholderText: qsTr("inputControllerPassword")
         validator: RegularExpressionValidator { regularExpression: Ctl.networkPasswordPattern }
     }
 }

@@ -8,6 +8,9 @@ import "Controllers.js" as Ctl
 // and sent; when every controller has its result (or nothing changed for a long while) the
 // popup closes and finished() hands on one line per controller. Closed early, it still
 // follows the send and hands on the results at its end.
+// A command to listed controllers (power, brightness, the time, ...) is followed the same
+// way: from the chooser's choice, or from the first frame it sends; a read whose answer
+// opens its popup ends without lines, the popup being its result.
 LazyPopup {
     id: root
     // rows {num, label, status}
@@ -15,11 +18,22 @@ LazyPopup {
     // what the generator or the transfer last reported ("35.20%")
     property string progress: ""
     property alias quietLimit: quiet.interval
+    // "send", "upgrade" or "command"
+    property string kind: "send"
+    // the window's controller rows ({num, name}), for the names of a command's controllers
+    property var clients: null
+    // a command's read: its answer opens a popup, which ends the watch
+    property bool awaitsAnswer: false
+    // false while a popup sends step after step and shows the value itself (fine adjustment)
+    property bool followsCommands: true
+    // how long a controller may stay silent before it counts as not answering
+    property int sendQuietMs: 90000
+    property int commandQuietMs: 15000
+    readonly property string sendingText: qsTranslate("LEDManager", "Sending...")
     readonly property var runningTexts: [qsTranslate("ClientChooser", "generateDataing"),
-                                         qsTranslate("LEDManager", "Sending..."),
-                                         qsTranslate("LEDManager", "Uploading")]
+                                         sendingText, qsTranslate("LEDManager", "Uploading")]
     // what is followed: a send, or a firmware upgrade
-    property bool upgrade: false
+    readonly property bool upgrade: kind === "upgrade"
     property int doneCount: 0
     // a send is being followed (the popup may have been closed meanwhile)
     property bool watching: false
@@ -35,10 +49,26 @@ LazyPopup {
 
     // list: the controllers sent to, each {num, name}; skipped: those left out, each
     // {num, name, why} with the reason already in words.
-    function start(list, skipped) { follow(list, skipped, false) }
-    function startUpgrade(list, skipped) { follow(list, skipped, true) }
-    function follow(list, skipped, isUpgrade) {
-        upgrade = isUpgrade
+    function start(list, skipped) { follow(list, skipped, "send") }
+    function startUpgrade(list, skipped) { follow(list, skipped, "upgrade") }
+    // A command that reaches the controllers of list ({num, name}); answer: it is a read
+    // whose answer opens a popup.
+    function startCommand(list, answer) {
+        awaitsAnswer = answer === true
+        follow(list, [], "command")
+    }
+    function labelOf(num) {
+        if (clients)
+            for (var i = 0; i < clients.count; ++i)
+                if (String(clients.get(i).num) === String(num))
+                    return Ctl.rowLabel(num, clients.get(i).name)
+        return String(num)
+    }
+    function follow(list, skipped, what) {
+        if (what !== "command")
+            awaitsAnswer = false
+        kind = what
+        quiet.interval = what === "command" ? commandQuietMs : sendQuietMs
         targets.clear()
         progress = ""
         for (var i = 0; i < skipped.length; ++i)
@@ -46,8 +76,7 @@ LazyPopup {
                              status: skipped[i].why, running: false })
         for (var k = 0; k < list.length; ++k)
             targets.append({ num: String(list[k].num), label: Ctl.rowLabel(list[k].num, list[k].name),
-                             status: upgrade ? qsTranslate("LEDManager", "Sending...")
-                                             : qsTranslate("ClientChooser", "generateDataing"),
+                             status: kind === "send" ? qsTranslate("ClientChooser", "generateDataing") : sendingText,
                              running: true })
         count()
         watching = true
@@ -62,6 +91,16 @@ LazyPopup {
         doneCount = n
     }
     function statusOf(num, status) {
+        num = String(num)
+        // a frame to listed controllers outside a send is a command: it is followed
+        if (num !== "" && status === sendingText && followsCommands && (!watching || kind === "command")) {
+            if (!watching)
+                startCommand([], false)
+            if (indexOf(num) < 0) {
+                targets.append({ num: num, label: labelOf(num), status: status, running: true })
+                count()
+            }
+        }
         if (!watching)
             return
         for (var i = 0; i < targets.count; ++i) {
@@ -78,6 +117,18 @@ LazyPopup {
             return
         }
     }
+    function indexOf(num) {
+        for (var i = 0; i < targets.count; ++i)
+            if (targets.get(i).num === num)
+                return i
+        return -1
+    }
+    // The read was answered: its popup shows the answer.
+    function answered() {
+        quiet.stop()
+        watching = false
+        close()
+    }
     function end() {
         quiet.stop()
         watching = false
@@ -93,6 +144,10 @@ LazyPopup {
     Connections {
         target: ledManager
         function onSendByNetStateChanged(num, status, ol) { root.statusOf(num, status) }
+        function onGetCmdSetting(type, para) {
+            if (root.watching && root.kind === "command" && root.awaitsAnswer)
+                root.answered()
+        }
         // a send refused before it began (one still running): the window says why
         function onCommandResult(type, msg) {
             if (root.watching && root.untouched && (type & 0xFF) === 0) {
@@ -113,7 +168,8 @@ LazyPopup {
             spacing: 8
             Text {
                 objectName: "sendWatchTitle"
-                text: (root.upgrade ? qsTranslate("LEDManager", "Upgrade") : qsTranslate("ClientChooser", "Send"))
+                text: (root.kind === "upgrade" ? qsTranslate("LEDManager", "Upgrade")
+                       : root.kind === "command" ? qsTr("ControllerCommand") : qsTranslate("ClientChooser", "Send"))
                       + ": " + root.doneCount + "/" + root.targets.count
                 color: Theme.controlText
                 font.pixelSize: Theme.titleFontSize

@@ -22,7 +22,14 @@ ShellPopup {
     signal passwordEntryAllowed(string num)
     okEnabled: root.field !== null && root.field.text !== ""
 
-    caption: kind === 5 ? qsTr("Set WiFi hotspot password") : kind === 8 || kind === 12 ? qsTr("secondaryValidation") : qsTr("serviceCode")
+    // the kinds that ask for the service code, not a password (in cloud mode the account's
+    // password unlocks the access-code kinds too: there the field asks for either)
+    readonly property bool asksServiceCode: kind === 1
+                                            || ((kind === 0 || kind === 2 || kind === 3) && ledManager.communicationMode !== 3)
+    readonly property string wrongText: asksServiceCode ? qsTr("serviceCodeWrong") : qsTr("Password error")
+    // kind 3 is the first of two steps: the controller's password follows
+    caption: kind === 5 ? qsTr("Set WiFi hotspot password") : kind === 8 || kind === 12 ? qsTr("secondaryValidation")
+             : kind === 3 ? qsTr("serviceCodeThenPassword") : qsTr("serviceCode")
 
     function openKind(k, passwords, num) {
         kind = k
@@ -42,15 +49,15 @@ ShellPopup {
     onAccepted: {
         var t = root.field.text
         if (kind === 0 || kind === 2) {
-            if (!ledManager.checkServiceCode(2, t) && !cloudUnlocks(t)) { problem(qsTr("Password error")); return }
+            if (!ledManager.checkServiceCode(2, t) && !cloudUnlocks(t)) { problem(root.wrongText); return }
             close()
             ledManager.readCmdSetting(kind === 0 ? 6 : 4)
         } else if (kind === 3) {
-            if (!ledManager.checkServiceCode(2, t) && !cloudUnlocks(t)) { problem(qsTr("Password error")); return }
+            if (!ledManager.checkServiceCode(2, t) && !cloudUnlocks(t)) { problem(root.wrongText); return }
             close()
             passwordEntryAllowed(controller)
         } else if (kind === 1) {
-            if (!ledManager.checkServiceCode(1, t)) { problem(qsTr("Password error")); return }
+            if (!ledManager.checkServiceCode(1, t)) { problem(root.wrongText); return }
             close()
             defaultServerAllowed()
         } else if (kind === 5) {
@@ -75,6 +82,7 @@ ShellPopup {
         objectName: root.objectName + "Field"
         width: 240
         echoMode: root.kind === 5 ? TextInput.Normal : TextInput.Password
-        placeholderText: root.kind === 5 ? qsTr("inputNewPassword") : qsTr("inputPassword")
+        placeholderText: root.kind === 5 ? qsTr("inputNewPassword")
+                         : root.asksServiceCode ? qsTr("inputServiceCode") : qsTr("inputPassword")
     }
 }

@@ -433,7 +433,9 @@ private slots:
         m->cloud_Login("u1", "pw");
         QTRY_COMPARE(results.size(), 1);
         QCOMPARE(results.at(0), (QVariantList{0, testsupport::managerText("Login") + " " + noAnswer}));
-        QCOMPARE(m->cloudStatus(), 1);
+        // nobody is logged in: the link is closed as after a time-out, without a second message
+        QTRY_COMPARE(m->cloudStatus(), 0);
+        QVERIFY(!m->cloudConnection());
         QTest::qWait(t.cloudAnswerMs + 500); // answered, if badly: no time-out follows
         QCOMPARE(results.size(), 1);
     }

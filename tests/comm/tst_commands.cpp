@@ -345,7 +345,10 @@ private slots:
         freshSession(1);
         QSignalSpy states(m_m.get(), &LEDManager::sendByNetStateChanged);
         m_m->cmd_timerPower(kPowerSchedule);
-        QTRY_VERIFY(!states.isEmpty());
+        // the controller's row follows it as every command: sending, then the answer
+        QCOMPARE(states.size(), 1);
+        QCOMPARE(states.first().at(1).toString(), tr("Sending..."));
+        QTRY_COMPARE(states.size(), 2);
         QCOMPARE(states.last().at(1).toString(), tr("SendSuccess"));
         QCOMPARE(lanPayloads(), both);
         m_m->setClientNum("NOTHERE");

@@ -262,14 +262,48 @@ private slots:
                                  + QString::number(memory + 1)});
             QVERIFY(m->sendQueue().value("1")->data.isEmpty());
             QTest::qWait(300);
-            // the card changes above sent the chosen controller its scan parameters; nothing
-            // of the refused send follows them
+            // A was chosen for screen 1: the card changes of screen 0 above sent it nothing,
+            // and nothing of the refused send reached it either
             QStringList frames;
             for (const auto v : m_fake.received("lan"))
                 frames << v.toObject().value("name").toString();
-            frames.removeAll(QStringLiteral("scan parameters"));
             QCOMPARE(frames, QStringList());
         }
+    }
+
+    // A change of a screen's card sends its scan parameters to the controller the last send
+    // chose for that screen, and to none chosen for another; no controller row shows that
+    // push as the state of an operation.
+    void scanParametersFollowTheirScreen_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("reached"); // "" for none
+        QTest::newRow("chosen for this screen") << "A@0" << "A";
+        QTest::newRow("chosen for another screen") << "A@1" << "";
+        QTest::newRow("the one chosen for this screen, after one for another") << "A@1,B@0" << "B";
+        QTest::newRow("made current by hand") << "A" << "A";
+    }
+    void scanParametersFollowTheirScreen()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, reached);
+        groups(2);
+        m->setCommunicationMode(1);
+        known("A");
+        known("B");
+        m->setClientNum(selection);
+        SignalRecorder rec(m.get());
+        const int card = m->screenCard();
+        m->setScreenCard(card == 0 ? 1 : 0);
+        QTest::qWait(600);
+        QStringList to;
+        for (const auto v : m_fake.received("lan")) {
+            const QJsonObject e = v.toObject();
+            if (e.value("dir").toString() == "in" && e.value("name").toString() == "scan parameters")
+                to << e.value("names").toArray().at(1).toString();
+        }
+        QCOMPARE(to, reached.isEmpty() ? QStringList() : QStringList{reached});
+        QCOMPARE(rec.count("sendByNetStateChanged"), 0);
     }
 
     // The server route: the data check, or with a program playing by the clock the clock

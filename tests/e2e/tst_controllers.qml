@@ -290,6 +290,12 @@ SorvaneTestCase {
         tryVerify(function () { sets = received(0, "0A"); return sets.length > 0 }, eventWaitMs)
         verify(sets[0].hex.indexOf("AA55AA5500000AFC04") >= 0, sets[0].hex)
         compare(received(1, "0A").length, 0)
+        // the command ends with the card's answer where the operator reads it
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
+        compare(dialogText(), "Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"))
+        shot("03_brightness_result")
+        clickNamed("dlgFirst", win.msgDlg.contentItem)
+        tryCompare(win.msgDlg, "visible", false)
     }
 
     // The timer power from the advanced menu: read from the card, shown, sent back.
@@ -313,6 +319,10 @@ SorvaneTestCase {
         var schedule = received(0, "0D")[0].hex
         verify(schedule.indexOf("AA55AA5500000D0700161EFFFFFFFF0804") > 0, schedule)
         compare(received(1, "0D").length, 0)
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
+        compare(dialogText(), "Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"))
+        clickNamed("dlgFirst", win.msgDlg.contentItem)
+        tryCompare(win.msgDlg, "visible", false)
     }
 
     // The client IP list of the settings page finds the cards on the local network.

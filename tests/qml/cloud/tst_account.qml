@@ -174,9 +174,12 @@ Item {
                 { tag: "cloud, remembered password", mode: 3, kind: 0, text: "saved1", ok: true },
                 { tag: "cloud, password of the login", mode: 3, kind: 2, text: "current2", ok: true },
                 { tag: "cloud, access code", mode: 3, kind: 0, text: "462", ok: true },
-                { tag: "cloud, other text", mode: 3, kind: 2, text: "saved", ok: false },
-                { tag: "cloud, password for the server code", mode: 3, kind: 1, text: "current2", ok: false },
-                { tag: "network, cloud password", mode: 1, kind: 0, text: "current2", ok: false },
+                // where the account's password unlocks too, the field asks for either: "Password error";
+                // where only the service code does, the refusal says so
+                { tag: "cloud, other text", mode: 3, kind: 2, text: "saved", ok: false, refused: "Password error" },
+                { tag: "cloud, password for the server code", mode: 3, kind: 1, text: "current2", ok: false,
+                  refused: "serviceCodeWrong" },
+                { tag: "network, cloud password", mode: 1, kind: 0, text: "current2", ok: false, refused: "serviceCodeWrong" },
                 { tag: "network, access code", mode: 1, kind: 2, text: "462", ok: true }
             ]
         }
@@ -197,7 +200,7 @@ Item {
             } else {
                 verify(servicePopup.opened)
                 compare(serviceProblems.count, 1)
-                compare(serviceProblems.signalArguments[0][0], qsTranslate("ServicePopup", "Password error"))
+                compare(serviceProblems.signalArguments[0][0], qsTranslate("ServicePopup", d.refused))
             }
             ledManager.communicationMode = 0
         }

@@ -279,6 +279,33 @@ SorvaneTestCase {
         child("popCloudLogin").close()
     }
 
+    // The link to the server is lost: the login that opens on it says so, where the operator
+    // reads, and no message waits unseen behind it.
+    function test_connection_lost_is_said_in_the_login() {
+        loggedIn()
+        verify(harness.faultFakeCloud("drop"))
+        ledManager.cloud_GetDevices()
+        var login = child("popCloudLogin")
+        tryCompare(ledManager, "cloudStatus", 0, eventWaitMs)
+        tryCompare(login, "opened", true)
+        tryCompare(findChild(login.contentItem, "cloudLoginProblem"), "text", trm("CloudConnectionLost"))
+        verify(findChild(login.contentItem, "cloudLoginProblem").visible)
+        wait(100)
+        verify(!win.msgDlg.visible)
+        // the next opening of the login starts clean
+        login.close()
+        tryCompare(login, "visible", false)
+        win.openCloudPopup("login")
+        tryCompare(login, "opened", true)
+        compare(findChild(login.contentItem, "cloudLoginProblem").text, "")
+        // and logs in again, for the cases that follow
+        type(findChild(login.contentItem, "cloudUser"), "u1")
+        type(findChild(login.contentItem, "cloudPassword"), "pw")
+        mouseClick(findChild(login.contentItem, "popCloudLoginOk"))
+        tryCompare(ledManager, "cloudStatus", 2, eventWaitMs)
+        tryCompare(login, "opened", false)
+    }
+
     // While automatic sending runs nobody reads a dialog: the answer goes to its log.
     function test_answers_go_to_the_log_while_sending_automatically() {
         loggedIn()

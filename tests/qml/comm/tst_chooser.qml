@@ -97,6 +97,12 @@ SorvaneTestCase {
         click("btnSend")
         expectMessage(tr("MainInterface", "NoClientFound"))
         verify(!chooser.opened)
+        // with fixed addresses nothing is searched: the message points to adding one
+        ledManager.lanMode = 1
+        click("btnSend")
+        expectMessage(tr("MainInterface", "NoControllerAdded"))
+        verify(!chooser.opened)
+        ledManager.lanMode = 0
     }
 
     // One pass through the list as an operator works it: search, give the passwords, send.
@@ -118,20 +124,25 @@ SorvaneTestCase {
         var link = rowItem("A1B2C3", "clientPwdLink")
         tryCompare(link, "visible", true)
         compare(link.text, tr("ClientChooser", "Please input a password"))
-        // the service code comes first: a wrong one stops there, the access code goes on
+        // the service code comes first: a wrong one stops there, the access code goes on;
+        // each step says which of the two it asks for
         mouseClick(link)
         var service = win.commands.service
         tryCompare(service, "opened", true)
+        compare(service.caption, tr("ServicePopup", "serviceCodeThenPassword"))
+        compare(child("servicePopupField", service.contentItem).placeholderText, tr("ServicePopup", "inputServiceCode"))
         type(child("servicePopupField", service.contentItem), "999")
         click("servicePopupOk", service.contentItem)
-        expectMessage(tr("ServicePopup", "Password error"))
+        expectMessage(tr("ServicePopup", "serviceCodeWrong"))
         verify(!child("networkPwdPopup").opened)
         type(child("servicePopupField", service.contentItem), "462")
         click("servicePopupOk", service.contentItem)
         tryCompare(service, "visible", false)
         var pwdPopup = child("networkPwdPopup")
         tryCompare(pwdPopup, "opened", true)
+        compare(pwdPopup.caption, tr("NetworkPwdPopup", "controllerPasswordAfterServiceCode"))
         var field = child("networkPwd", pwdPopup.contentItem)
+        compare(field.placeholderText, tr("NetworkPwdPopup", "inputControllerPassword"))
         type(field, "pw-1")
         compare(field.text, "pw1") // marks are not typed
         click("networkPwdPopupOk", pwdPopup.contentItem)
@@ -241,6 +252,8 @@ SorvaneTestCase {
         click("initCardPopupOk", init.contentItem)
         tryVerify(function () { return cardGot("98").length === 1 }, eventWaitMs)
         compare(cardGot("98")[0].verdict, "ok")
+        // the initialisation ends with the card's answer
+        expectMessage("Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"))
 
         win.advancedMenuClicked(0)
         tryCompare(chooser, "opened", true)
@@ -254,6 +267,61 @@ SorvaneTestCase {
         tryVerify(function () { return cardGot("97").some(function (e) { return e.name === "test scan" }) }, eventWaitMs)
         scan.close()
         tryCompare(scan, "scanning", false)
+        harness.stopFakeCard()
+        chooser.clients.clear()
+    }
+
+    // A command through the list ends with each controller's answer in a message; a read
+    // answered opens its popup and says nothing more, a read that failed says so.
+    function test_2c_commands_end_with_their_results() {
+        chooser.clients.clear()
+        ledManager.setNetworkCardPwdToIni("A1B2C3", "pw1")
+        // the card answers a parameter read with a whole block (brightness byte 255 - 4)
+        var block = ""
+        for (var b = 0; b < 0x90; ++b) block += b === 0x34 ? "FB" : "00"
+        verify(harness.startFakeCard(JSON.stringify({ cards: [{ address: "10.47.0.1", number: "A1B2C3", name: "Hall",
+                                     networkPassword: "pw1", statusInterval: 0.2, screenPara: block }] }),
+                                     "qc", ["10.47.0.2/24"]))
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        function usable() { var r = row("A1B2C3"); return r !== null && r.ol === 1 && r.savedPwd === "pw1" }
+        var watch = child("sendWatch")
+
+        // power off: the card answers 88
+        win.systemMenuClicked(2)
+        tryCompare(chooser, "opened", true)
+        compare(chooser.operation, 2)
+        tryVerify(usable, eventWaitMs)
+        click("clientOk", chooser.contentItem)
+        tryCompare(chooser, "visible", false)
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
+        compare(dialogText(), "Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"))
+        verify(!watch.opened)
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
+
+        // the brightness read answered: its popup, no message
+        win.systemMenuClicked(4)
+        tryCompare(chooser, "opened", true)
+        click("clientOk", chooser.contentItem)
+        var level = win.commands.levelPopup
+        tryCompare(level, "opened", true, eventWaitMs)
+        wait(200)
+        verify(!win.msgDlg.opened)
+        verify(!watch.opened)
+        level.close()
+        tryCompare(level, "visible", false)
+
+        // the brightness read unanswered: the failure, where the operator reads it
+        verify(harness.setFakeCardFault(0, { transport: "lan", kind: "drop", repeat: true }))
+        win.systemMenuClicked(4)
+        tryCompare(chooser, "opened", true)
+        click("clientOk", chooser.contentItem)
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
+        compare(dialogText(), "Hall (A1B2C3): " + tr("LEDManager", "SendFailed"))
+        verify(!level.opened)
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
         harness.stopFakeCard()
         chooser.clients.clear()
     }
@@ -280,6 +348,54 @@ SorvaneTestCase {
         expectMessage(tr("ClientChooser", "NoClientToSend") + "\nDoor (D1): " + tr("ClientChooser", d.why))
         verify(chooser.opened)
         compare(results.count, 0)
+        chooser.clients.clear()
+    }
+
+    // Every row reads well on its stripe: the controller's line, its status and its password
+    // link; what a controller says of its screen is in words, and a read that found nothing
+    // ("0-0-0-0") shows nothing.
+    function luminance(c) {
+        function f(v) { return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4) }
+        return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b)
+    }
+    function contrast(a, b) {
+        var la = luminance(a), lb = luminance(b)
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+    }
+    function test_3b_rows_read_well() {
+        chooser.clients.clear()
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        ledManager.clientStateChanged("D1", "10.47.0.9", "Door", "1-16-192-64", 1, "", "", "x", "x", true)
+        ledManager.clientStateChanged("D2", "10.47.0.10", "Gate", "0-0-0-0", 1, "", "", "x", "y", true)
+        ledManager.clientStateChanged("D3", "10.47.0.11", "Yard", "", 0, "", "", "x", "", true)
+        chooser.setStatus(["D1", "D2", "D3"], tr("LEDManager", "SendSuccess"))
+        click("btnFind")
+        tryCompare(chooser, "opened", true)
+        var face = chooser.background.color
+        for (var n = 0; n < 3; ++n) {
+            var num = ["D1", "D2", "D3"][n]
+            var i = chooser.rowOf(num)
+            var stripe = null
+            tryVerify(function () { stripe = findChild(child("clientList", chooser.contentItem), "clientRow" + i); return stripe !== null })
+            var under = stripe.color.a === 0 ? face : stripe.color
+            var texts = ["clientText", "clientStatus", "clientPwdLink"]
+            for (var k = 0; k < texts.length; ++k) {
+                var t = rowItem(num, texts[k])
+                if (!t.visible || t.text === "") continue
+                verify(contrast(t.color, under) >= 4.5,
+                       num + " " + texts[k] + " " + t.color + " on " + under + ": " + contrast(t.color, under).toFixed(2))
+            }
+        }
+        var door = rowItem("D1", "clientText").text
+        verify(door.indexOf("192×64") >= 0 && door.indexOf(tr("Setting", "AllColor")) >= 0
+               && door.indexOf(tr("Setting", "Scan:") + "16") >= 0, door)
+        verify(door.indexOf("1-16-192-64") < 0, door)
+        var gate = rowItem("D2", "clientText").text
+        verify(gate.indexOf("0-0-0-0") < 0, gate)
+        compare(gate, "D2  Gate  10.47.0.10")
+        chooser.finish()
+        tryCompare(chooser, "visible", false)
         chooser.clients.clear()
     }
 

@@ -454,7 +454,7 @@ Item {
 
         function test_serviceDialog_data() {
             return [
-                { tag: "access code wrong", kind: 0, text: "123", refused: "Password error" },
+                { tag: "access code wrong", kind: 0, text: "123", refused: "serviceCodeWrong" },
                 { tag: "hotspot password of 8", kind: 5, text: "12345678",
                   refused: "The password length must be greater than 8 digits" },
                 { tag: "validation off, wrong card password", kind: 8, text: "zzz", refused: "Password error" },

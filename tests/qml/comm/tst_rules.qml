@@ -75,19 +75,34 @@ SorvaneTestCase {
     }
     function test_selection(d) { compare(Ctl.selection(d.rows, d.mode, d.send).text, d.text) }
 
+    function test_screen_para_data() {
+        return [
+            { tag: "full colour", para: "1-16-192-64", want: { full: true, scan: 16, width: 192, height: 64 } },
+            { tag: "single or dual colour", para: "0-8-64-32", want: { full: false, scan: 8, width: 64, height: 32 } },
+            { tag: "a read that found nothing", para: "0-0-0-0", want: null },
+            { tag: "empty", para: "", want: null },
+            { tag: "three parts", para: "1-16-192", want: null },
+            { tag: "not numbers", para: "a-b-c-d", want: null }
+        ]
+    }
+    function test_screen_para(d) { compare(Ctl.screenPara(d.para), d.want) }
+
     function test_send_start_data() {
         return [
             { tag: "direct", mode: 0, cloud: 0, rows: 0, kind: "direct", key: undefined },
             { tag: "bluetooth", mode: 4, cloud: 0, rows: 0, kind: "direct", key: undefined },
             { tag: "cloud without login", mode: 3, cloud: 1, rows: 3, kind: "login", key: undefined },
             { tag: "no controller found", mode: 1, cloud: 0, rows: 0, kind: "empty", key: "NoClientFound" },
+            { tag: "no controller added (fixed addresses)", mode: 1, lan: 1, cloud: 0, rows: 0, kind: "empty",
+              key: "NoControllerAdded" },
+            { tag: "fixed addresses, one added", mode: 1, lan: 1, cloud: 0, rows: 1, kind: "chooser", key: undefined },
             { tag: "none connected", mode: 2, cloud: 0, rows: 0, kind: "empty", key: "NoClientConnect" },
             { tag: "cloud, logged in, none", mode: 3, cloud: 2, rows: 0, kind: "empty", key: "NoClientConnect" },
             { tag: "list", mode: 1, cloud: 0, rows: 2, kind: "chooser", key: undefined }
         ]
     }
     function test_send_start(d) {
-        var s = Ctl.sendStart(d.mode, d.cloud, d.rows)
+        var s = Ctl.sendStart(d.mode, d.cloud, d.rows, d.lan === undefined ? 0 : d.lan)
         compare(s.kind, d.kind)
         compare(s.key, d.key)
     }

@@ -49,6 +49,14 @@ SorvaneTestCase {
         mouseClick(findChild(menu.contentItem, "menuRow" + row))
         wait(0)
     }
+    // A row's menu opens at the row: right under its button, or right above it.
+    function opensAtItsRow(menu, buttonName) {
+        tryCompare(menu, "opened", true)
+        var b = child(buttonName)
+        var top = b.mapToItem(menu.parent, 0, 0).y
+        verify(menu.y === top + b.height || menu.y + menu.height === top,
+               buttonName + " at " + top + ", its menu at " + menu.y)
+    }
     function savedPath(name) {
         var folder = ledManager.localSavedPath()
         return folder + (folder.charAt(folder.length - 1) === "/" ? "" : "/") + name
@@ -136,9 +144,11 @@ SorvaneTestCase {
         var areas3 = ledManager.rectCount
         verify(areas3 >= 2)
         pressRowButton("programMenuButton2")
+        opensAtItsRow(child("programMenu"), "programMenuButton2")
         clickRow(child("programMenu"), 2)
         // MenuDown on the first: order 3, 1, 2
         pressRowButton("programMenuButton0")
+        opensAtItsRow(child("programMenu"), "programMenuButton0")
         clickRow(child("programMenu"), 3)
         // the check box sets the selected state
         var before = ledManager.programSelectedState(1)
@@ -146,6 +156,12 @@ SorvaneTestCase {
         compare(ledManager.programSelectedState(1), !before)
         ledManager.saveToFile("order")
         compare(rectCounts(savedPath("order.prjg")), [areas3, 1, areas2])
+        // a successful save says so, briefly, and asks nothing
+        var notice = child("notice")
+        tryCompare(notice, "opened", true)
+        compare(child("noticeText").text, qsTranslate("MainInterface", "projectSavedAs").arg("order"))
+        verify(!win.msgDlg.visible)
+        tryCompare(notice, "visible", false, 5000)
         // Paste over the last (two areas → one), Delete the first
         pressRowButton("programMenuButton2")
         clickRow(child("programMenu"), 1)

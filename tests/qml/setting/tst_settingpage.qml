@@ -658,6 +658,21 @@ Item {
             verify(!child("findBusy").visible)
             compare(child("findStatusText").text, tr("No controller found"))
             verify(child("findButton").enabled)
+            // every round of a search brings every controller's reply again: each counts once
+            clickButton("findButton")
+            verify(ledManager.searchRunning)
+            for (var round = 0; round < 4; ++round) {
+                ledManager.clientSearched("A1B2C3", "Hall", "00-1A-2B-3C-4D-5E", "10.47.0.1")
+                ledManager.clientSearched("A1B2C3", "Hall", "00-1A-2B-3C-4D-5E", "10.47.0.1")
+                ledManager.clientSearched("C0FFEE", "Lobby", "", "10.47.0.3")
+            }
+            tryCompare(ledManager, "searchRunning", false, eventWaitMs)
+            compare(child("findStatusText").text, tr("Controllers found: %1").arg(2))
+            // a new search counts afresh
+            clickButton("findButton")
+            ledManager.clientSearched("C0FFEE", "Lobby", "", "10.47.0.3")
+            tryCompare(ledManager, "searchRunning", false, eventWaitMs)
+            compare(child("findStatusText").text, tr("Controllers found: %1").arg(1))
             ledManager.communicationMode = mode
         }
 
