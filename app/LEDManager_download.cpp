@@ -581,6 +581,10 @@ bool LEDManager::dlStoreFile(DownloadTask &task)
         // The font list reads the display names back under the file's name.
         m_tools.setStringValue(task.fileName, task.displayName);
         emit allFontsChanged();
+        // the new font goes before the system fonts: an item's system font moves one place on
+        emit infoFontIndexChanged();
+        emit infoDialDateFontIndexChanged();
+        emit infoDialWeekFontIndexChanged();
         return true;
     }
     case Dl::Firmware:

@@ -103,19 +103,28 @@ Item {
             return entries
         }
 
-        // System stays in the caption's font box when a downloaded font joins the list.
-        function test_fontBoxAfterAFontDownload() {
+        // The caption's font stays in its box when a downloaded font joins the list: one of
+        // the program's own fonts, and a system font, whose place the new font moves on.
+        function test_fontBoxAfterAFontDownload_data() {
+            return [
+                { tag: "own font", font: "System", systemFonts: false, file: "DejaVuSerif.ttf", family: "DejaVu Serif" },
+                { tag: "system font", font: "DejaVu Sans", systemFonts: true, file: "DejaVuSansMono.ttf",
+                  family: "DejaVu Sans Mono" }
+            ]
+        }
+        function test_fontBoxAfterAFontDownload(d) {
             if (!harness.startFakeDownload())
                 skip("the fake download server needs the private network")
-            verify(harness.serveDownloadCopy("Font/serif.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"))
-            harness.serveDownload("Font/Index.json", JSON.stringify([{ fileName: "serif.ttf", displayName: "Serif", type: "" }]))
+            verify(harness.serveDownloadCopy("Font/" + d.file, "/usr/share/fonts/truetype/dejavu/" + d.file))
+            harness.serveDownload("Font/Index.json", JSON.stringify([{ fileName: d.file, displayName: d.family, type: "" }]))
+            ledManager.showSystemFonts(d.systemFonts)
             var p = page()
             var box = find(find(p, "font"), "fontBox")
-            var system = ledManager.allFonts.indexOf("System")
-            verify(system > 0)
-            pick(box, system)
-            compare(ledManager.infoFontIndex, system)
-            compare(box.displayText, "System")
+            var chosen = ledManager.allFonts.indexOf(d.font)
+            verify(chosen > 0, ledManager.allFonts)
+            pick(box, chosen)
+            compare(ledManager.infoFontIndex, chosen)
+            compare(box.displayText, d.font)
 
             var c = Qt.createComponent("qrc:/FontDownload.qml")
             compare(c.status, Component.Ready, c.errorString())
@@ -127,10 +136,11 @@ Item {
             mouseClick(find(dialog.contentItem, "downloadButton"))
             tryCompare(fontsChanged, "count", 1, eventWaitMs)
             dialog.close()
-            verify(ledManager.allFonts.indexOf("DejaVu Serif") >= 0, ledManager.allFonts)
-            compare(ledManager.infoFontIndex, system)
-            compare(box.currentIndex, system)
-            compare(box.displayText, "System")
+            verify(ledManager.allFonts.indexOf(d.family) >= 0, ledManager.allFonts)
+            compare(ledManager.infoFontIndex, ledManager.allFonts.indexOf(d.font))
+            compare(box.currentIndex, ledManager.allFonts.indexOf(d.font))
+            compare(box.displayText, d.font)
+            ledManager.showSystemFonts(false)
         }
 
         // A picture background keeps its category shown when a download adds categories;
