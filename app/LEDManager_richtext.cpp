@@ -11,6 +11,7 @@
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVRandom.h"
+#include "model/KAVRichTextBudget.h"
 #include "model/KAVRect.h"
 #include "render/KAVRichTextDocument.h"
 #include "render/LEDImageDrawer.h"
@@ -38,9 +39,16 @@ QString LEDManager::printRichText(QString text)
         return QString();
     const bool tall = m_curInfo && (m_curInfo->showStyle() == 17 || m_curInfo->showStyle() == 18);
 
+    const QString html = QString::fromUtf8(decoded.decoded);
+    const int pageHeight = tall ? 0 : m_curRect->geometry.height();
+    const KAVRichTextBudget::Verdict verdict = KAVRichTextBudget::check(html, pageHeight);
+    if (verdict != KAVRichTextBudget::Verdict::Fits) {
+        showMsg(KAVRichTextBudget::message(verdict));
+        return QString();
+    }
     KAVRichTextDocument doc;
     doc.setDocumentMargin(0);
-    doc.setHtmlWithoutResources(QString::fromUtf8(decoded.decoded));
+    doc.setHtmlWithoutResources(html, pageHeight);
     // LED pixels are on or off: no font in the preview is smoothed.
     QTextCursor all(&doc);
     all.select(QTextCursor::Document);

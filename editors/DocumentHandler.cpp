@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include "model/KAVRichTextBudget.h"
 #include "render/KAVRichTextDocument.h"
 
 #include <algorithm>
@@ -533,8 +534,14 @@ QString DocumentHandler::toHtml() const
     return QString::fromLatin1(doc->toHtml().toUtf8().toBase64(QByteArray::Base64UrlEncoding));
 }
 
-QString DocumentHandler::safeHtml(const QString &html) const
+QString DocumentHandler::safeHtml(const QString &html)
 {
+    // The text area lays its text out on one page as tall as the text.
+    const KAVRichTextBudget::Verdict verdict = KAVRichTextBudget::check(html, 0);
+    if (verdict != KAVRichTextBudget::Verdict::Fits) {
+        emit error(KAVRichTextBudget::message(verdict));
+        return QString();
+    }
     const QTextDocument *doc = textDocument();
     return KAVRichTextDocument::withoutResources(html, doc ? doc->defaultFont() : QFont());
 }

@@ -122,8 +122,9 @@ signals:
 public slots:
     void load(const QString &filePath);
     // html as the text area may show it: without the images and backgrounds it names, which
-    // the text area would otherwise open from any path or address.
-    QString safeHtml(const QString &html) const;
+    // the text area would otherwise open from any path or address. A text the text area
+    // could not lay out in time is refused: empty, and error() says why.
+    QString safeHtml(const QString &html);
     // The document's stored form: URL-safe Base64 ("=" padded) of its HTML's UTF-8 bytes.
     QString toHtml() const;
     void insertTable(int row, int col, const QColor &color);

@@ -34,7 +34,7 @@ Rectangle {
         pageHeight: root.rectHeight
         dpi: Math.round(Screen.pixelDensity * 25.4)
         onLoaded: textArea.text = handler.safeHtml(text)
-        onError: textArea.text = message
+        onError: ledManager.showMsg(message)
         onFontSizeChanged: sizeBox.val = root.sizeText(handler.fontSize)
     }
 

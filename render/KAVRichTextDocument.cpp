@@ -6,6 +6,8 @@
 #include <QTextTable>
 #include <QVariant>
 
+#include "model/KAVRichTextBudget.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -47,8 +49,12 @@ QVariant KAVRichTextDocument::loadResource(int, const QUrl &)
     return QVariant();
 }
 
-void KAVRichTextDocument::setHtmlWithoutResources(const QString &html)
+bool KAVRichTextDocument::setHtmlWithoutResources(const QString &html, int pageHeight)
 {
+    if (!KAVRichTextBudget::fits(html, pageHeight)) {
+        clear();
+        return false;
+    }
     setHtml(html);
     // Image characters, last first so that earlier positions stay valid.
     std::vector<int> images;
@@ -68,12 +74,14 @@ void KAVRichTextDocument::setHtmlWithoutResources(const QString &html)
         cursor.removeSelectedText();
     });
     dropFrameBackgrounds(rootFrame());
+    return true;
 }
 
 QString KAVRichTextDocument::withoutResources(const QString &html, const QFont &defaultFont)
 {
     KAVRichTextDocument document;
     document.setDefaultFont(defaultFont);
-    document.setHtmlWithoutResources(html);
+    if (!document.setHtmlWithoutResources(html, 0))
+        return QString();
     return document.toHtml();
 }

@@ -16,11 +16,15 @@ public:
 
     // setHtml, then every image and background image the text names taken out before
     // anything is laid out: the layout would open an image's name as a file on its own.
-    void setHtmlWithoutResources(const QString &html);
+    // A text whose layout on pages pageHeight high (0: one page as tall as the text) is
+    // beyond KAVRichTextBudget is not read at all: the document is left empty and the
+    // result is false.
+    bool setHtmlWithoutResources(const QString &html, int pageHeight);
 
     // html with every outside resource taken out (images removed, background images
     // dropped), for documents that would load them, such as the editor's text area.
     // defaultFont is that document's default font, so the text looks as it would there.
+    // Empty for a text beyond KAVRichTextBudget on one tall page.
     static QString withoutResources(const QString &html, const QFont &defaultFont);
 
 protected:

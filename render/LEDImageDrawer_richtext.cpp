@@ -113,18 +113,22 @@ bool LEDImageDrawer::drawRichText(const QRect &rect, KAVInfo *info, const QStrin
     m_contentWidth = w;
     m_contentHeight = h;
     const QString html = info->content();
-    if (html.isEmpty()) {
+    auto drawEmpty = [&] {
         QImage empty(w, h, QImage::Format_ARGB32);
         empty.fill(backgroundColour);
         m_frameCount = 1;
         *out = empty;
         return true;
-    }
+    };
+    if (html.isEmpty())
+        return drawEmpty();
     const int effect = info->showStyle();
 
     KAVRichTextDocument document;
     document.setDocumentMargin(0);
-    document.setHtmlWithoutResources(html);
+    // A text beyond the layout's bounds is drawn as an empty one; the item keeps it.
+    if (!document.setHtmlWithoutResources(html, continuousVertical(effect) ? 0 : h))
+        return drawEmpty();
     withoutAntialiasing(&document);
     document.setPageSize(QSizeF(w, continuousVertical(effect) ? 65534 : h));
     const QSizeF docSize = document.size();

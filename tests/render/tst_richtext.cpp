@@ -1,9 +1,11 @@
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
 
 #include "model/KAVInfo.h"
+#include "model/KAVRichTextBudget.h"
 #include "render/LEDImageDrawer.h"
 #include "support/RenderFixtures.h"
 #include "support/RenderSupport.h"
@@ -65,6 +67,26 @@ QString threeLines()
     const QString p = QStringLiteral("<p style=\"font-family:'%1'; font-size:12px; color:#ff0000\">%2</p>");
     return p.arg(family(), QStringLiteral("One")) + p.arg(family(), QStringLiteral("Two"))
            + p.arg(family(), QStringLiteral("Six"));
+}
+
+// Tables in table cells, `depth` deep, each table `breadth` cells wide, unclosed as a
+// hand-made text leaves them or closed as the editor writes them.
+QString nestedTables(int depth, int breadth = 1, bool closed = false)
+{
+    if (depth == 0)
+        return QStringLiteral("x");
+    if (!closed)
+        return QStringLiteral("<table><tr><td>").repeated(depth) + QStringLiteral("x");
+    QString row;
+    for (int i = 0; i < breadth; ++i)
+        row += QStringLiteral("<td>") + nestedTables(depth - 1, breadth, true) + QStringLiteral("</td>");
+    return QStringLiteral("<table border=\"1\"><tr>") + row + QStringLiteral("</tr></table>");
+}
+
+QString flatTable(int rows, int cols)
+{
+    const QString row = QStringLiteral("<tr>") + QStringLiteral("<td>x</td>").repeated(cols) + QStringLiteral("</tr>");
+    return QStringLiteral("<table>") + row.repeated(rows) + QStringLiteral("</table>");
 }
 
 // Bands of consecutive rows with a lit pixel.
@@ -265,6 +287,95 @@ private slots:
                 }
             QVERIFY(ownCount > 0);
         }
+    }
+
+    // What a text costs to lay out is known from its HTML alone: nested tables by their
+    // depth and by the pages they are laid out on, other elements by their nesting, and
+    // the ends a hand-made text leaves out are supplied as the HTML reader supplies them.
+    void budget_data()
+    {
+        using V = KAVRichTextBudget::Verdict;
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("pageHeight");
+        QTest::addColumn<int>("verdict");
+        const QString p = QStringLiteral("<p>line</p>");
+        QTest::newRow("paragraphs") << p.repeated(2000) << 16 << int(V::Fits);
+        QTest::newRow("unclosed paragraphs") << QStringLiteral("<p>line").repeated(2000) << 16 << int(V::Fits);
+        QTest::newRow("unclosed list items") << QStringLiteral("<ul>") + QStringLiteral("<li>item").repeated(1000)
+                                             << 16 << int(V::Fits);
+        QTest::newRow("unclosed cells and rows") << QStringLiteral("<table>") + QStringLiteral("<tr><td>a<td>b").repeated(300)
+                                                 << 16 << int(V::Fits);
+        QTest::newRow("a table in a cell") << nestedTables(2, 6, true) << 16 << int(V::Fits);
+        QTest::newRow("tables 8 deep, tall page") << nestedTables(8) << 0 << int(V::Fits);
+        QTest::newRow("tables 9 deep") << nestedTables(9) << 0 << int(V::TablesTooDeep);
+        QTest::newRow("tables 9 deep, closed") << nestedTables(9, 1, true) << 0 << int(V::TablesTooDeep);
+        QTest::newRow("tables 7 deep on low pages") << nestedTables(7) << 16 << int(V::TooMuchWork);
+        QTest::newRow("tables 7 deep on tall pages") << nestedTables(7) << 64 << int(V::Fits);
+        QTest::newRow("wide tree on low pages") << nestedTables(4, 6, true) << 32 << int(V::TooMuchWork);
+        QTest::newRow("table of 4200 cells") << flatTable(70, 60) << 0 << int(V::TooMuchWork);
+        QTest::newRow("table of 2000 cells") << flatTable(40, 50) << 16 << int(V::Fits);
+        QTest::newRow("lists 200 deep") << QStringLiteral("<ul><li>").repeated(200) << 0 << int(V::NestedTooDeep);
+        QTest::newRow("a comment hides tags") << QStringLiteral("<!--") + nestedTables(30) + QStringLiteral("-->")
+                                              << 16 << int(V::Fits);
+        QTest::newRow("a quoted \">\" is no tag end")
+            << QStringLiteral("<table title=\"a>b\"><tr><td>").repeated(9) << 0 << int(V::TablesTooDeep);
+    }
+
+    void budget()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, pageHeight);
+        QFETCH(int, verdict);
+        QCOMPARE(int(KAVRichTextBudget::check(html, pageHeight)), verdict);
+    }
+
+    // Texts past the bounds draw at once as an empty area, in the preview and for sending,
+    // on low and tall pages; before they were bounded, 12 levels took seconds, 14 more than
+    // twenty, 25 never ended and thousands overflowed the stack inside the layout.
+    void hostileNestingDrawsEmptyAtOnce_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("12 levels") << nestedTables(12);
+        QTest::newRow("14 levels") << nestedTables(14);
+        QTest::newRow("25 levels") << nestedTables(25);
+        QTest::newRow("4300 levels") << nestedTables(4300);
+        QTest::newRow("tree 6 deep, 3 wide") << nestedTables(6, 3, true);
+        QTest::newRow("lists 20000 deep") << QStringLiteral("<ul><li>").repeated(20000);
+    }
+
+    void hostileNestingDrawsEmptyAtOnce()
+    {
+        QFETCH(QString, html);
+        for (int effect : {0, 17, 19}) {
+            auto item = richItem(html, effect);
+            auto nothing = richItem(QString(), effect);
+            for (bool sendMode : {false, true}) {
+                LEDImageDrawer drawer(sendMode);
+                QImage empty;
+                QVERIFY(drawer.drawRichText(QRect(0, 0, 64, 16), nothing.get(), kNoBackground, &empty));
+                QImage out;
+                QElapsedTimer clock;
+                clock.start();
+                QVERIFY(drawer.drawRichText(QRect(0, 0, 64, 16), item.get(), kNoBackground, &out));
+                QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+                QCOMPARE(drawer.frameCount(), 1);
+                QCOMPARE(out, empty);
+            }
+        }
+    }
+
+    // A table inside a table cell, as the editor makes it, is still drawn.
+    void nestedTableWithinBoundsIsDrawn()
+    {
+        const QString html = QStringLiteral("<table border=\"1\"><tr><td><table border=\"1\"><tr><td>"
+                                            "<span style=\"font-family:'%1'; font-size:12px; color:#ff0000\">Hi</span>"
+                                            "</td></tr></table></td></tr></table>")
+                                 .arg(family());
+        auto item = richItem(html, 17);
+        LEDImageDrawer drawer(true);
+        QImage out;
+        QVERIFY(drawer.drawRichText(QRect(0, 0, 64, 16), item.get(), kNoBackground, &out));
+        QVERIFY(litBands(out) > 0);
     }
 
     // Empty text: the background-coloured area, one frame whatever was drawn before; an area
