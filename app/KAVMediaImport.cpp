@@ -9,10 +9,13 @@
 
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
+#include "model/KAVPictureReader.h"
 #include "model/KAVRandom.h"
 #include "model/KAVResource.h"
 
 namespace {
+// The size an imported picture is decoded at to show that it reads.
+constexpr int kCheckSide = 64;
 const char *const kPictures = "*.jpg *.jpeg *.jpe *.png *.bmp *.gif";
 
 struct KindRow
@@ -148,12 +151,16 @@ KAVMediaImport::Imported KAVMediaImport::importPicture(const QString &source, in
     result.type = categories.at(categoryPosition).type;
     const bool border = result.type == QLatin1String("lace");
 
-    QImage picture;
-    if (QFileInfo(source).isFile()) {
-        QImageReader reader(source);
-        picture = reader.read();
+    // The declared size first; then a decoding at a small size (a photo decodes at an
+    // eighth of its sides) shows that the picture reads.
+    KAVPictureReader reader(source);
+    if (reader.status() == KAVPictureReader::Status::TooLarge) {
+        result.failure = Failure::TooLarge;
+        result.message = reader.tooLargeMessage(QFileInfo(source).fileName());
+        return result;
     }
-    if (border && (picture.isNull() || picture.height() > kMaxBorderHeight)) {
+    const QImage picture = reader.read(QSize(kCheckSide, kCheckSide));
+    if (border && (picture.isNull() || reader.size().height() > kMaxBorderHeight)) {
         result.failure = Failure::BorderTooHigh;
         return result;
     }

@@ -59,17 +59,19 @@ public:
     // no picture, categories past the catalogue and the colour category.
     int categoryOf(int kind) const;
 
-    enum class Failure { None, Unreadable, BorderTooHigh, CopyFailed, Refused };
+    enum class Failure { None, Unreadable, BorderTooHigh, CopyFailed, Refused, TooLarge };
     struct Imported
     {
         Failure failure = Failure::None;
+        QString message; // the operator's text for TooLarge
         QString type;    // the category's type key
         int index = -1;  // the new item's position
         QString address; // its address for QML images
         QString name;    // the copy's file name
     };
     // Copies a readable picture into the folder and appends it to the category; on any
-    // failure nothing is copied and nothing appended. Borders are at most 16 pixels high.
+    // failure nothing is copied and nothing appended. Borders are at most 16 pixels high;
+    // a picture whose declared size is past KAVPictureReader's bounds is TooLarge.
     Imported importPicture(const QString &source, int categoryPosition);
 
     // The new name of a copy of source in folder: a number below kNameRange, "." and

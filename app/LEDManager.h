@@ -1162,8 +1162,9 @@ private:
     void importBackground(const QString &file, bool program);
     void importCategoryImage(const QString &file, int kind);
     void takeFirmware(const QString &file, bool controllerList);
-    // Reports a picture that was not imported.
-    void reportImportFailure(int failure);
+    // Reports a picture that was not imported; message: the import's own text for the
+    // failure, when it has one.
+    void reportImportFailure(int failure, const QString &message = QString());
     // Made on first use (shared_ptr: this header needs no complete type to delete it).
     mutable std::shared_ptr<KAVMediaImport> m_import;
     int m_fileDialogType = -1;

@@ -101,9 +101,11 @@ void LEDManager::handleGetImageFile(QString path)
         refreshNow();
 }
 
-void LEDManager::reportImportFailure(int failure)
+void LEDManager::reportImportFailure(int failure, const QString &message)
 {
-    if (KAVMediaImport::Failure(failure) == KAVMediaImport::Failure::BorderTooHigh)
+    if (!message.isEmpty())
+        emit commandResult(0, message);
+    else if (KAVMediaImport::Failure(failure) == KAVMediaImport::Failure::BorderTooHigh)
         emit commandResult(0, tr("cannotAddImageWhenHeightOver16"));
     else
         emit commandResult(0, tr("importImageFailed"));
@@ -118,7 +120,7 @@ int LEDManager::importIntoCatalogue(const QString &file, int category)
         category = import->categoryOf(KAVMediaImport::PictureItem);
     const KAVMediaImport::Imported picture = import->importPicture(file, category);
     if (picture.failure != KAVMediaImport::Failure::None) {
-        reportImportFailure(int(picture.failure));
+        reportImportFailure(int(picture.failure), picture.message);
         return -1;
     }
     emit resourceItemChanged(picture.type, 0, picture.address, 1);

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "generate/FunctionRecords.h"
 #include "model/KAVClock.h"
 #include "model/KAVInfo.h"
+#include "model/KAVPictureReader.h"
 #include "model/KAVProgram.h"
 #include "model/KAVPublicTools.h"
 #include "model/KAVRect.h"
@@ -84,7 +84,7 @@ QImage laceImage(const QString &lacePara)
         if (path.isEmpty() || !QFileInfo(path).isFile())
             return QImage();
     }
-    QImageReader reader(path);
+    KAVPictureReader reader(path);
     return reader.read();
 }
 

@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QMutex>
 #include <QStringList>
 
+#include "model/KAVPictureReader.h"
 #include "model/KAVResource.h"
 
 int KAVLace::height(const QString &lace, const KAVResource *resource)
@@ -33,11 +33,9 @@ int KAVLace::height(const QString &lace, const KAVResource *resource)
     auto it = cache.constFind(path);
     if (it != cache.constEnd())
         return it.value();
-    QImageReader reader(path);
-    QSize size = reader.size();
-    if (!size.isValid())
-        size = reader.read().size();
-    const int h = size.isValid() ? size.height() : 0;
+    // The declared size alone: nothing is decoded, and a picture past the bounds is no border.
+    const KAVPictureReader reader(path);
+    const int h = reader.status() == KAVPictureReader::Status::Ok ? reader.size().height() : 0;
     cache.insert(path, h);
     return h;
 }

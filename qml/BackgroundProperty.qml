@@ -216,6 +216,7 @@ Column {
                 Image {
                     anchors.fill: parent; anchors.margins: 4
                     source: modelData; smooth: false; fillMode: Image.PreserveAspectFit
+                    sourceSize: Qt.size(24, 24) // a thumbnail: decoded at this size, not whole
                 }
                 MouseArea { anchors.fill: parent; onClicked: root.toggleIndex(index) }
             }
@@ -295,6 +296,7 @@ Column {
                 source: root.isPictures && root.indexes.length > 0
                         ? ledManager.firstResImagePath(root.category + "-" + root.indexes.join(",") + "-" + root.mode) : ""
                 fillMode: Image.PreserveAspectFit
+                sourceSize: Qt.size(94, 46) // decoded at the preview's size, not whole
                 cache: false
             }
         }

@@ -69,6 +69,7 @@ Column {
                 anchors.fill: parent
                 anchors.margins: 4
                 fillMode: Image.PreserveAspectFit
+                sourceSize: Qt.size(56, 56) // a thumbnail: a photo is decoded at this size, not whole
                 asynchronous: true
                 source: index < pictures.count ? pictures.get(index).src
                         : index === pictures.count ? "qrc:/icon/add.png" : ""

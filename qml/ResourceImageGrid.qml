@@ -58,6 +58,8 @@ GridView {
             anchors.bottomMargin: isAdd ? 22 : 16
             source: modelData.src
             fillMode: Image.PreserveAspectFit
+            // a thumbnail: a photo is decoded at the thumbnail's size, not whole
+            sourceSize: Qt.size(Math.max(1, width), Math.max(1, height))
             asynchronous: false
             cache: false
         }

@@ -2,12 +2,12 @@
 
 #include <QColor>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "model/KAVPictureReader.h"
 #include "model/KAVPublicTools.h"
 #include "model/KAVResource.h"
 
@@ -38,13 +38,15 @@ bool isReadablePath(const QString &path)
     return info.isAbsolute() && info.isFile();
 }
 
-// Every image the file holds, in order (all frames of an animation), as ARGB32.
+// Every image the file holds, in order (all frames of an animation), as ARGB32. A picture
+// whose declared size is past the reader's bounds gives none; the frames are kept, so they
+// stop at 64 Mi pixels in all (256 MiB).
 QVector<QImage> readImages(const QString &path)
 {
     QVector<QImage> images;
     if (path.isEmpty() || !isReadablePath(path))
         return images;
-    QImageReader reader(path);
+    KAVPictureReader reader(path, qint64(1) << 26);
     while (true) {
         const QImage image = reader.read();
         if (image.isNull())
@@ -471,7 +473,7 @@ bool LEDBackground::isAnimated(const QString &parameter) const
     const QString path = resolve(fields.at(0), fields.at(1)).value(0);
     if (path.isEmpty() || !isReadablePath(path))
         return false;
-    QImageReader reader(path);
+    KAVPictureReader reader(path);
     if (reader.imageCount() > 1)
         return true;
     // Formats that cannot count their images ahead: read a second one.

@@ -2,14 +2,12 @@
 // frame of a GIF for the play data.
 #include "render/LEDImageDrawer.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 
 #include "model/KAVInfo.h"
 #include "model/KAVLace.h"
+#include "model/KAVPictureReader.h"
 #include "model/KAVResource.h"
 
 namespace {
@@ -27,22 +25,6 @@ QString picturePath(const KAVResource *resource, const QString &content)
         .section(QLatin1Char(','), 0, 0);
 }
 
-// Reads a picture by its name and, failing that, by what its bytes are.
-QImage readPicture(const QString &path)
-{
-    if (path.isEmpty())
-        return QImage();
-    QImage image;
-    if (image.load(path))
-        return image;
-    // Only a regular file is read whole: a device or pipe would never end.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return QImage();
-    image.loadFromData(file.readAll());
-    return image;
-}
-
 } // namespace
 
 bool LEDImageDrawer::drawPicture(const QRect &rect, KAVInfo *info, QImage *out)
@@ -57,16 +39,17 @@ bool LEDImageDrawer::drawPicture(const QRect &rect, KAVInfo *info, QImage *out)
     m_contentHeight = h;
     m_frameCount = 1;
 
-    const QString path = picturePath(m_resource, info->content());
-    QImage picture = readPicture(path);
+    // The picture is decoded at no more than the area needs: its declared size is read
+    // first, and one past the bounds is drawn as a missing one.
+    KAVPictureReader reader(picturePath(m_resource, info->content()));
+    const int frames = info->isGif() ? std::max(1, reader.imageCount()) : 1;
+    QImage picture = reader.read(QSize(w, h), info->cutPara(), info->rotate());
     if (picture.isNull())
         return true;
-    if (info->isGif()) {
-        QImageReader reader(path);
-        m_frameCount = std::max(1, reader.imageCount());
-    }
+    m_frameCount = frames;
 
-    m_adjustTools.transformImage(picture, info->cutPara(), info->mirror(), info->rotate(),
+    m_adjustTools.transformImage(picture, KAVPictureReader::cropFor(info->cutPara(), reader.size(), picture.size()),
+                                 info->mirror(), info->rotate(),
                                  info->stretchMode(), info->gamma(), w, h, info->hslH(),
                                  info->hslS(), info->hslL(),
                                  info->imageDither() ? colourType : -1, greyLevels);
@@ -99,18 +82,17 @@ void LEDImageDrawer::renderGifFrames(const QString &para, QVector<QImage> *frame
 
     KAVInfo item(KAVInfo::Picture, 0);
     item.setParaString(parts.at(0));
-    const QString path = picturePath(m_resource, item.content());
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return;
-    QImageReader reader(path);
-    // The reader's own count: reading on past it would repeat or invent frames.
+    KAVPictureReader reader(picturePath(m_resource, item.content()));
+    // The reader's own count: reading on past it would repeat or invent frames. Frames past
+    // the reader's budget are not decoded: the animation ends there.
     const int count = reader.imageCount();
     const int dither = item.imageDither() ? colourType : -1;
     for (int i = 0; i < count; ++i) {
-        QImage frame = reader.read();
+        QImage frame = reader.read(QSize(w, h), item.cutPara(), item.rotate());
         if (frame.isNull())
             break;
-        m_adjustTools.transformImage(frame, item.cutPara(), item.mirror(), item.rotate(),
+        m_adjustTools.transformImage(frame, KAVPictureReader::cropFor(item.cutPara(), reader.size(), frame.size()),
+                                     item.mirror(), item.rotate(),
                                      item.stretchMode(), item.gamma(), w, h, item.hslH(),
                                      item.hslS(), item.hslL(), dither, greyLevels);
         frames->append(frame);

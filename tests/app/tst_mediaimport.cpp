@@ -319,6 +319,13 @@ private slots:
         QTest::newRow("texture missing") << 10 << src("missing.gif") << failed;
         QTest::newRow("category image not a picture") << 102 << src("text.png") << failed;
         QTest::newRow("border through its category") << 104 << src("border17.png") << high;
+        // 35 bytes declaring a picture of 16000 x 16000: refused before it is decoded.
+        const QString huge = "declared-16000x16000.gif is 16000 × 16000 pixels, more than the 4096 × 4096 "
+                             "pixels a picture of its kind may have.";
+        const QString declared = testsupport::dataFile("pictures/declared-16000x16000.gif");
+        QTest::newRow("picture declaring 16000 x 16000") << 0 << declared << huge;
+        QTest::newRow("background declaring 16000 x 16000") << 1 << declared << huge;
+        QTest::newRow("texture declaring 16000 x 16000") << 10 << declared << huge;
     }
     void refused()
     {

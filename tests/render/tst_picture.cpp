@@ -1,6 +1,7 @@
 // Picture, GIF and video areas drawn through the drawer, on pictures and videos that the
 // ffmpeg tool makes at test time (tests/data/video/make_fixtures.py).
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -241,6 +242,49 @@ private slots:
         KAVInfo none(KAVInfo::Picture, 2);
         drawer.renderGifFrames(none.paraString(false) + "-K)SP(V-" + plain, &frames);
         QVERIFY(frames.isEmpty());
+    }
+
+    // A picture is read by its declared size first: one that declares more than may be
+    // decoded (35 bytes of GIF declaring 16000 x 16000) is drawn as a missing one at once,
+    // in the preview, for sending and as GIF frames; a photo is decoded at no more than the
+    // area needs, and its crop still takes the same part of it.
+    void picturesByTheirDeclaredSize()
+    {
+        QVERIFY(QFile::copy(testsupport::dataFile("pictures/declared-16000x16000.gif"), fixture("huge.gif")));
+        const QString hugeRef = import(QStringLiteral("huge.gif"));
+        QVERIFY(!hugeRef.isEmpty());
+        KAVInfo huge(KAVInfo::Picture, 2);
+        huge.setContent(hugeRef);
+        QElapsedTimer clock;
+        clock.start();
+        for (bool sendMode : {false, true}) {
+            LEDImageDrawer drawer(sendMode);
+            QImage out;
+            QVERIFY(drawer.drawArea(QRect(0, 0, 64, 32), &huge, colourArea("#204060"), kNoLace, "0-0-0", 64, 32,
+                                    &out));
+            SORVANE_COMPARE_IMAGES(out, filled(QSize(64, 32), QColor("#204060")), "huge");
+        }
+        LEDImageDrawer drawer(true);
+        QVector<QImage> frames{QImage(1, 1, QImage::Format_ARGB32)};
+        const QString plain = QStringList{"1", "0,0,64,32", kNoLace, "0-0-0", "0"}.join(kSep);
+        drawer.renderGifFrames(huge.paraString(false) + "-K)SP(V-" + plain, &frames);
+        QVERIFY(frames.isEmpty());
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        QPainter(&photo).fillRect(2000, 0, 2000, 3000, Qt::blue);
+        QVERIFY(photo.save(fixture("photo.jpg"), "JPEG", 90));
+        KAVInfo item(KAVInfo::Picture, 2);
+        item.setContent(import(QStringLiteral("photo.jpg")));
+        QImage out;
+        QVERIFY(drawer.drawArea(QRect(0, 0, 64, 32), &item, colourArea("#000000"), kNoLace, "0-0-0", 64, 32, &out));
+        QCOMPARE(out.pixelColor(2, 16).red() > 200 && out.pixelColor(2, 16).blue() < 60, true);
+        QCOMPARE(out.pixelColor(61, 16).blue() > 200 && out.pixelColor(61, 16).red() < 60, true);
+        item.setCutPara(QStringLiteral("2000-0-2000-3000")); // the blue half
+        QVERIFY(drawer.drawArea(QRect(0, 0, 64, 32), &item, colourArea("#000000"), kNoLace, "0-0-0", 64, 32, &out));
+        QCOMPARE(out.pixelColor(2, 16).blue() > 200 && out.pixelColor(2, 16).red() < 60, true);
+        QCOMPARE(out.pixelColor(61, 16).blue() > 200, true);
     }
 
     // Pictures and videos are never composed over the program's background.
