@@ -100,6 +100,77 @@ QString fontText(const QFont &font)
         .arg(font.underline() ? 1 : 0);
 }
 
+// The line sizes as the document writes them: numbers joined by ",".
+QString joinedSizes(const QVector<int> &v)
+{
+    QStringList parts;
+    parts.reserve(v.size());
+    for (int x : v)
+        parts << QString::number(x);
+    return parts.join(QLatin1Char(','));
+}
+
+QString mergeText(const tagMerge &m)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(m.row).arg(m.col).arg(m.rowSpan).arg(m.colSpan);
+}
+
+// Bytes the JSON writer gives a string's characters, quotes left out: two for a quote, a
+// backslash and the control characters with a short escape, six for the other control
+// characters and for a lone surrogate, UTF-8 for the rest.
+qint64 jsonTextBytes(const QString &s)
+{
+    qint64 n = 0;
+    const ushort *u = s.utf16();
+    const int length = s.size();
+    for (int i = 0; i < length; ++i) {
+        const ushort c = u[i];
+        if (c < 0x80) {
+            if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t')
+                n += 2;
+            else
+                n += c < 0x20 ? 6 : 1;
+        } else if (c < 0x800) {
+            n += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(u[i + 1])) {
+            n += 4;
+            ++i;
+        } else {
+            n += QChar::isSurrogate(c) ? 6 : 3;
+        }
+    }
+    return n;
+}
+
+qint64 decimalBytes(qint64 v)
+{
+    return QByteArray::number(v).size();
+}
+
+// A cell as the indented document writes it, its line end and comma included: 157 bytes
+// of keys, quotes, colours, indentation and line ends, then the font text, the text and
+// the alignment.
+qint64 cellBytes(const tagCell *c)
+{
+    return 157 + jsonTextBytes(c->font.family()) + decimalBytes(c->font.pixelSize()) + 7 + jsonTextBytes(c->text)
+           + decimalBytes(c->alignment);
+}
+
+qint64 defaultCellBytes()
+{
+    static const qint64 bytes = [] {
+        const tagCell cell;
+        return cellBytes(&cell);
+    }();
+    return bytes;
+}
+
+// A merge as the document writes it, line end and comma included; its bound holds every
+// number at its largest.
+constexpr qint64 kMergeBytesBound = 41 + 4 * 5 + 3;
+// A line size at its largest, with its comma.
+constexpr qint64 kLineBytesBound = 6;
+
 // Where a block of lines [pos, pos + count) inserted before line `at` leaves a merge's
 // lines (start, span): lines before it move it, lines inside it grow it.
 void followInsert(int &start, int &span, int at, int count)
@@ -212,6 +283,9 @@ bool KAVTableModel::setData(const QModelIndex &index, const QVariant &value, int
     if (!cell(index.row(), index.column()) || index.model() != this)
         return false;
     tagCell *c = m_cells[index.row()][index.column()];
+    const qint64 bound = documentBound();
+    const tagCell before = *c;
+    const qint64 was = cellBytes(c);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -233,7 +307,15 @@ bool KAVTableModel::setData(const QModelIndex &index, const QVariant &value, int
     default:
         break;
     }
+    // A cell that grows past what the table can save and read back keeps what it held.
+    const qint64 growth = cellBytes(c) - was;
+    if (growth > 0 && !roomFor(bound, growth)) {
+        *c = before;
+        return false;
+    }
     touched();
+    m_bound = bound + growth;
+    m_boundSeen = m_changes;
     emit dataChanged(index, index, {role});
     return true;
 }
@@ -372,6 +454,9 @@ int KAVTableModel::rowsThatFit(int height) const
     qint64 n = (kMaxExtent - used) / (height + m_gridWidth);
     const int cols = std::max(1, m_colWidths.size());
     n = std::min<qint64>(n, kMaxCells / cols - m_rowHeights.size());
+    // New rows are rows of default cells.
+    const qint64 room = KAVSheetTable::maxDocumentBytes - measuredSize(true);
+    n = std::min<qint64>(n, room / (qint64(m_colWidths.size()) * defaultCellBytes() + kLineBytesBound));
     return int(std::max<qint64>(0, n));
 }
 
@@ -383,7 +468,99 @@ int KAVTableModel::columnsThatFit(int width) const
     qint64 n = (kMaxExtent - used) / (qint64(width) + m_gridWidth);
     const int rows = std::max(1, m_rowHeights.size());
     n = std::min<qint64>(n, kMaxCells / rows - m_colWidths.size());
+    const qint64 room = KAVSheetTable::maxDocumentBytes - measuredSize(true);
+    n = std::min<qint64>(n, room / (qint64(m_rowHeights.size()) * defaultCellBytes() + kLineBytesBound));
     return int(std::max<qint64>(0, n));
+}
+
+qint64 KAVTableModel::measuredSize(bool bound) const
+{
+    // The document without cells and merges, written; then what each adds to it.
+    QJsonObject skeleton;
+    skeleton.insert(QStringLiteral("colWidths"), bound ? QString() : joinedSizes(m_colWidths));
+    skeleton.insert(QStringLiteral("rowHeights"), bound ? QString() : joinedSizes(m_rowHeights));
+    skeleton.insert(QStringLiteral("gridColor"), m_gridColor.name());
+    skeleton.insert(QStringLiteral("cells"), QJsonArray());
+    skeleton.insert(QStringLiteral("merges"), QJsonArray());
+    qint64 n = QJsonDocument(skeleton).toJson().size();
+    if (bound)
+        n += kLineBytesBound * (qint64(m_colWidths.size()) + m_rowHeights.size());
+    qint64 cells = 0;
+    for (const auto &row : m_cells) {
+        for (const tagCell *c : row)
+            n += cellBytes(c);
+        cells += row.size();
+    }
+    // The last cell and the last merge have no comma.
+    if (cells > 0)
+        n -= 1;
+    for (const tagMerge &m : m_merges)
+        n += bound ? kMergeBytesBound : 41 + mergeText(m).size();
+    if (!m_merges.isEmpty() && !bound)
+        n -= 1;
+    return n;
+}
+
+qint64 KAVTableModel::documentSize() const
+{
+    return measuredSize(false);
+}
+
+qint64 KAVTableModel::documentBound() const
+{
+    if (m_boundSeen != m_changes) {
+        m_bound = measuredSize(true);
+        m_boundSeen = m_changes;
+    }
+    return m_bound;
+}
+
+bool KAVTableModel::roomFor(qint64 bound, qint64 more)
+{
+    if (bound + more <= KAVSheetTable::maxDocumentBytes)
+        return true;
+    emit message(tr("This change was not made: a sheet's table may take at most %1 MiB when saved.")
+                     .arg(KAVSheetTable::maxDocumentBytes >> 20));
+    return false;
+}
+
+int KAVTableModel::fitDocument()
+{
+    const int rows = m_rowHeights.size();
+    qint64 over = measuredSize(false) - KAVSheetTable::maxDocumentBytes;
+    int keep = rows;
+    while (keep > 0 && over > 0) {
+        --keep;
+        for (const tagCell *c : qAsConst(m_cells.at(keep)))
+            over -= cellBytes(c);
+    }
+    if (keep == rows)
+        return rows;
+    for (int r = keep; r < rows; ++r)
+        qDeleteAll(m_cells.at(r));
+    m_cells.resize(keep);
+    m_rowHeights.resize(keep);
+    // Merges below the cut go, merges across it end there; one cut down to a cell goes.
+    for (int i = m_merges.size() - 1; i >= 0; --i) {
+        tagMerge &m = m_merges[i];
+        if (m.row >= keep) {
+            m_merges.remove(i);
+        } else if (m.row + m.rowSpan > keep) {
+            m.rowSpan = keep - m.row;
+            if (m.rowSpan * m.colSpan < 2)
+                m_merges.remove(i);
+        }
+    }
+    return keep;
+}
+
+QString KAVTableModel::cutNote() const
+{
+    if (!m_readCut.isValid())
+        return QString();
+    return tr("A table was larger than a sheet can hold; only its first %1 rows and %2 columns were kept.")
+        .arg(m_readCut.height())
+        .arg(m_readCut.width());
 }
 
 void KAVTableModel::newSheet(int rows, int cols)
@@ -394,11 +571,13 @@ void KAVTableModel::newSheet(int rows, int cols)
     clearTable();
     // At least one column, or the width below divides by zero.
     cols = std::max(1, cols);
+    rows = std::max(0, rows);
+    const int askedCols = cols, askedRows = rows;
     int w = (m_rectWidth - cols - 1) / cols;
     w = std::min(std::max(w, m_defaultPixelSize), kMaxExtent - 2);
     cols = std::min(cols, columnsThatFit(w));
     m_colWidths.fill(w, cols);
-    rows = std::max(0, std::min(rows, rowsThatFit(kRowHeight)));
+    rows = std::min(rows, rowsThatFit(kRowHeight));
     m_rowHeights.fill(kRowHeight, rows);
     m_cells.resize(rows);
     for (auto &row : m_cells) {
@@ -408,6 +587,10 @@ void KAVTableModel::newSheet(int rows, int cols)
     }
     touched();
     endResetModel();
+    if (rows < askedRows || cols < askedCols)
+        emit message(tr("The sheet was made with %1 rows and %2 columns, as many as a sheet can hold.")
+                         .arg(rows)
+                         .arg(cols));
 }
 
 void KAVTableModel::addRow(int row, int count)
@@ -417,11 +600,16 @@ void KAVTableModel::addRow(int row, int count)
     if (row < 0 || row > m_rowHeights.size() || count < 1)
         return;
     if (m_colWidths.isEmpty()) {
-        if (m_rowHeights.isEmpty() && rowsThatFit(kRowHeight) < 1)
+        if (m_rowHeights.isEmpty() && rowsThatFit(kRowHeight) < 1) {
+            emit message(tr("A sheet cannot hold more rows or columns."));
             return;
+        }
         insertColumns(0, 1, kFirstColumnWidth);
     }
+    const int asked = count;
     count = std::min(count, rowsThatFit(kRowHeight));
+    if (count < asked)
+        emit message(tr("A sheet cannot hold more rows or columns."));
     if (count < 1)
         return;
     beginInsertRows(QModelIndex(), row, row + count - 1);
@@ -469,7 +657,10 @@ void KAVTableModel::addColumn(int col, int count)
         width = m_colWidths.at(col);
     else if (!m_colWidths.isEmpty())
         width = m_colWidths.last();
+    const int asked = count;
     count = std::min(count, columnsThatFit(width));
+    if (count < asked)
+        emit message(tr("A sheet cannot hold more rows or columns."));
     if (count < 1)
         return;
     insertColumns(col, count, width);
@@ -567,6 +758,8 @@ tagMerge *KAVTableModel::mergeCells(QModelIndexList list)
     if (block.row < 0 || block.col < 0 || block.row + block.rowSpan > m_rowHeights.size() ||
         block.col + block.colSpan > m_colWidths.size())
         return nullptr;
+    if (!roomFor(documentBound(), kMergeBytesBound))
+        return nullptr;
     for (const QModelIndex &index : list) {
         for (int i = m_merges.size() - 1; i >= 0; --i) {
             if (m_merges.at(i).contains(index.row(), index.column())) {
@@ -622,13 +815,6 @@ void KAVTableModel::setRowHeight(int index, int Height)
 
 QByteArray KAVTableModel::documentData() const
 {
-    auto joined = [](const QVector<int> &v) {
-        QStringList parts;
-        parts.reserve(v.size());
-        for (int x : v)
-            parts << QString::number(x);
-        return parts.join(QLatin1Char(','));
-    };
     QJsonArray cells;
     for (const auto &row : m_cells) {
         for (const tagCell *c : row) {
@@ -642,16 +828,11 @@ QByteArray KAVTableModel::documentData() const
         }
     }
     QJsonArray merges;
-    for (const tagMerge &m : m_merges) {
-        merges.append(QJsonObject{{QStringLiteral("m"), QStringLiteral("%1,%2,%3,%4")
-                                                           .arg(m.row)
-                                                           .arg(m.col)
-                                                           .arg(m.rowSpan)
-                                                           .arg(m.colSpan)}});
-    }
+    for (const tagMerge &m : m_merges)
+        merges.append(QJsonObject{{QStringLiteral("m"), mergeText(m)}});
     QJsonObject doc;
-    doc.insert(QStringLiteral("colWidths"), joined(m_colWidths));
-    doc.insert(QStringLiteral("rowHeights"), joined(m_rowHeights));
+    doc.insert(QStringLiteral("colWidths"), joinedSizes(m_colWidths));
+    doc.insert(QStringLiteral("rowHeights"), joinedSizes(m_rowHeights));
     doc.insert(QStringLiteral("gridColor"), m_gridColor.name());
     doc.insert(QStringLiteral("cells"), cells);
     doc.insert(QStringLiteral("merges"), merges);
@@ -671,6 +852,7 @@ void KAVTableModel::setDocumentData(const QString &data)
     beginResetModel();
     clearTable();
     m_gridWidth = 1;
+    m_readCut = QSize();
 
     auto sizes = [&doc](const char *key) {
         QVector<int> out;
@@ -695,14 +877,13 @@ void KAVTableModel::setDocumentData(const QString &data)
         keepRows = std::min(keepRows, kMaxCells / m_colWidths.size());
     m_rowHeights.resize(keepRows);
     const int cols = m_colWidths.size();
-    const int rows = m_rowHeights.size();
 
     m_gridColor = QColor(doc.value(QLatin1String("gridColor")).toString());
 
     const QJsonArray cellArray = doc.value(QLatin1String("cells")).toArray();
-    m_cells.resize(rows);
+    m_cells.resize(keepRows);
     if (docCols > 0) {
-        const qint64 wanted = std::min<qint64>(cellArray.size(), qint64(rows) * docCols);
+        const qint64 wanted = std::min<qint64>(cellArray.size(), qint64(keepRows) * docCols);
         for (qint64 i = 0; i < wanted; ++i) {
             const int r = int(i / docCols), c = int(i % docCols);
             if (c >= cols)
@@ -725,6 +906,7 @@ void KAVTableModel::setDocumentData(const QString &data)
         while (row.size() < cols)
             row.append(newCell());
     }
+    const int rows = keepRows;
 
     const QJsonArray mergeArray = doc.value(QLatin1String("merges")).toArray();
     if (!mergeArray.isEmpty() && rows > 0 && cols > 0) {
@@ -757,6 +939,10 @@ void KAVTableModel::setDocumentData(const QString &data)
             m_merges.append(m);
         }
     }
+    // The table writes back what it holds: rows its document cannot hold go from the bottom.
+    const int kept = fitDocument();
+    if (kept < docRows || cols < docCols)
+        m_readCut = QSize(cols, kept);
     touched();
     endResetModel();
     emit loadSuccess(false);

@@ -51,10 +51,12 @@ class KAVTableModel : public QAbstractTableModel, public KAVSheetTable
     Q_OBJECT
 public:
     // Every road into a table keeps it within these: the running height (grid line, then
-    // each row plus its grid line) and the running width stay within kMaxExtent pixels and
-    // the table holds at most kMaxCells cells.
+    // each row plus its grid line) and the running width stay within kMaxExtent pixels,
+    // the table holds at most kMaxCells cells, and its document stays within what an
+    // item's packed field is read back up to (KAVSheetTable::maxDocumentBytes), so what a
+    // table holds is what is saved and read again. kMaxCells default cells fit there.
     static constexpr int kMaxExtent = 65534;
-    static constexpr int kMaxCells = 1048576;
+    static constexpr int kMaxCells = 384000;
     // One draw never makes an image of more pixels than this (1 GiB of ARGB32).
     static constexpr qint64 kMaxImagePixels = qint64(1) << 28;
     explicit KAVTableModel(QObject *parent = nullptr);
@@ -96,6 +98,13 @@ public:
     // document's text knows when to write it again.
     quint64 changeCount() const override { return m_changes; }
     bool hasCells() const override { return !m_rowHeights.isEmpty() || !m_colWidths.isEmpty(); }
+    QString cutNote() const override;
+
+    // The size of documentData() in bytes, worked out without writing it.
+    qint64 documentSize() const;
+    // A size the document never passes whatever line sizes are set and wherever merges
+    // move: what the limit on the document is held against.
+    qint64 documentBound() const;
 
     // The rows one page of drawTable paints: the first and last row of the band, how far
     // the page starts below the band's top, and the page number after clamping.
@@ -144,6 +153,13 @@ private:
     // How many lines of the given size still fit after the existing ones.
     int rowsThatFit(int height) const;
     int columnsThatFit(int width) const;
+    // The document's size (exact, or its bound) from the cells, merges and lines.
+    qint64 measuredSize(bool bound) const;
+    // Whether a document bound may grow by more bytes; tells the operator when it may not.
+    bool roomFor(qint64 bound, qint64 more);
+    // Drops rows from the bottom (their merges cut back) until the document fits the
+    // limit; the rows kept. Inside a model reset only.
+    int fitDocument();
     void insertColumns(int col, int count, int width);
     void drawWhole(QImage &ret, QSize size, bool strip);
     void drawPage(QImage &ret, QSize size, int index);
@@ -162,4 +178,9 @@ private:
     QFont m_defaultFont;
     int m_defaultPixelSize = 13;
     quint64 m_changes = 0;
+    // documentBound() as it was at change count m_boundSeen.
+    mutable qint64 m_bound = 0;
+    mutable quint64 m_boundSeen = ~quint64(0);
+    // The rows and columns the last document read kept, when it was cut to the limits.
+    QSize m_readCut;
 };

@@ -88,9 +88,25 @@ void KAVTableModel::readSheet(QString sheetName)
         return;
     int rows = 0, cols = 0;
     extent(sheet.maxRow, sheet.maxCol, rows, cols);
+    if (rows < sheet.maxRow || cols < sheet.maxCol) {
+        // A worksheet larger than a table: the table reaches as far as the stored cells and
+        // merged ranges inside the part kept, so a stray cell far off costs no dense table
+        // of empty cells, and its columns are as wide as that part's count makes them.
+        int usedRows = std::max(1, sheet.keptMaxRow), usedCols = std::max(1, sheet.keptMaxCol);
+        for (const KAVWorkbook::Range &in : qAsConst(sheet.merges)) {
+            const int r0 = std::min(in.firstRow, in.lastRow), c0 = std::min(in.firstCol, in.lastCol);
+            if (r0 <= rows && c0 <= cols && std::max(in.lastRow, in.firstRow) <= sheet.maxRow
+                && std::max(in.lastCol, in.firstCol) <= sheet.maxCol) {
+                usedRows = std::max(usedRows, std::min(std::max(in.firstRow, in.lastRow), rows));
+                usedCols = std::max(usedCols, std::min(std::max(in.firstCol, in.lastCol), cols));
+            }
+        }
+        extent(usedRows, usedCols, rows, cols);
+    }
 
     beginResetModel();
     clearTable();
+    m_readCut = QSize();
     m_gridWidth = 1;
     m_gridColor = QColor(255, 0, 0);
     m_colWidths.fill(width, cols);
@@ -134,6 +150,8 @@ void KAVTableModel::readSheet(QString sheetName)
         taken.cover(m);
         m_merges.append(m);
     }
+    // The table writes back what it holds: rows its document cannot hold go from the bottom.
+    rows = fitDocument();
     releaseWorkbook();
     touched();
     endResetModel();

@@ -503,15 +503,19 @@ bool KAVWorkbook::readSheet(const QString &name, const Extent &extent, Sheet &ou
         extent(out.maxRow, out.maxCol, keepRows, keepCols);
     if (keepRows <= 0 || keepCols <= 0) {
         out.cells.clear();
-    } else if (!overflow) {
-        out.cells.erase(std::remove_if(out.cells.begin(), out.cells.end(),
-                                       [&](const Cell &c) { return c.row > keepRows || c.col > keepCols; }),
-                        out.cells.end());
+        out.keptMaxRow = out.keptMaxCol = 0;
+    } else if (!overflow && keepRows >= out.maxRow && keepCols >= out.maxCol) {
+        // All of it is kept.
     } else {
+        // Kept in part: a second pass keeps only what the caller retains and finds how
+        // far the stored cells inside that part reach.
         Sheet second;
+        second.merges = out.merges; // read once
         if (!scanSheet(data, keepRows, keepCols, kMaxKeptCells, second, &overflow))
             return false;
         out.cells = std::move(second.cells);
+        out.keptMaxRow = second.keptMaxRow;
+        out.keptMaxCol = second.keptMaxCol;
     }
     return true;
 }
@@ -585,7 +589,13 @@ bool KAVWorkbook::scanSheet(const QByteArray &data, int keepRows, int keepCols, 
             ++out.storedCells;
             out.maxRow = std::max(out.maxRow, r);
             out.maxCol = std::max(out.maxCol, c);
-            if (*overflow || r > keepRows || c > keepCols) {
+            if (r > keepRows || c > keepCols) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            out.keptMaxRow = std::max(out.keptMaxRow, r);
+            out.keptMaxCol = std::max(out.keptMaxCol, c);
+            if (*overflow) {
                 xml.skipCurrentElement();
                 continue;
             }

@@ -58,6 +58,10 @@ public:
         int maxRow = 0;
         int maxCol = 0;
         qint64 storedCells = 0; // every stored cell, kept or not
+        // The largest row and column of the stored cells (with or without a value) inside
+        // the part kept.
+        int keptMaxRow = 0;
+        int keptMaxCol = 0;
         QVector<Cell> cells;    // the kept ones, in document order
         QVector<Range> merges;  // in document order
     };

@@ -22,6 +22,9 @@ public:
     virtual quint64 changeCount() const = 0;
     // A table without rows and columns stores as the empty text.
     virtual bool hasCells() const = 0;
+    // The operator's text when the last document read was cut to the table's limits;
+    // empty when it was read whole.
+    virtual QString cutNote() const = 0;
     virtual QByteArray documentData() const = 0;
     virtual void setDocumentData(const QString &data) = 0;
 

@@ -46,6 +46,8 @@ inline QString invariantFault(const KAVTableModel &m)
         return QStringLiteral("beyond the extent limit");
     if (qint64(rows) * cols > KAVTableModel::kMaxCells)
         return QStringLiteral("beyond the cell budget");
+    if (m.documentSize() > KAVSheetTable::maxDocumentBytes)
+        return QStringLiteral("a document that would not be read back");
     return QString();
 }
 

@@ -7,6 +7,7 @@
 #include "TableChecks.h"
 #include "XlsxSupport.h"
 #include "editors/KAVTableModel.h"
+#include "model/KAVInfo.h"
 #include "support/ImageCompare.h"
 #include "support/RenderSupport.h"
 #include "support/TestSupport.h"
@@ -126,7 +127,7 @@ private slots:
         const QList<QPair<const char *, const char *>> books = {
             {"lx_basic.xlsx", "-"}, {"lx_values.xlsx", "-"}, {"lx_styles.xlsx", "-"},
             {"lx_merge.xlsx", "-"}, {"lx_wide.xlsx", "-"}, {"lx_tall.xlsx", "-"},
-            {"lx_stray.xlsx", "-"}, {"lx_two.xlsx", "First"}, {"lx_two.xlsx", "Second"},
+            {"lx_stray.xlsx", "-"}, {"lx_corner.xlsx", "-"}, {"lx_two.xlsx", "First"}, {"lx_two.xlsx", "Second"},
             {"op_values.xlsx", "-"}, {"op_chart.xlsx", "-"},
             {"lo_book.xlsx", "S,2"}, {"lo_book.xlsx", "Second"}, {"lo_single.xlsx", "-"},
             {"hm_chartfirst.xlsx", "-"}, {"hm_colors.xlsx", "-"}, {"hm_1904.xlsx", "-"},
@@ -320,7 +321,8 @@ private slots:
         QTest::addColumn<qint64>("limit");
         QTest::newRow("zip bomb") << "hm_bomb.xlsx" << (qint64(128) << 20);
         QTest::newRow("two million strings") << "hm_twomillion.xlsx" << (qint64(128) << 20);
-        QTest::newRow("stray cell") << "lx_stray.xlsx" << (qint64(256) << 20);
+        QTest::newRow("stray cell") << "lx_stray.xlsx" << (qint64(64) << 20);
+        QTest::newRow("opposite corners") << "lx_corner.xlsx" << (qint64(64) << 20);
     }
 
     void limitsInBoundedMemory()
@@ -356,11 +358,24 @@ private slots:
         qInfo("%s: %lld ms, peak growth %lld bytes", qPrintable(file), t.elapsed(), growth);
         QVERIFY2(growth < limit, qPrintable(QString::number(growth)));
         if (file == "lx_stray.xlsx") {
+            // A far stray cell costs no dense table: the cells that are kept make it.
             QCOMPARE(o.loaded, 1);
-            QCOMPARE(m.rowHeights().size(), 144);
-            QCOMPARE(m.colWidths(), QVector<int>(7281, 8));
-            QCOMPARE(o.messages, QStringList{kCut.arg(144).arg(7281)});
+            QCOMPARE(m.rowHeights().size(), 2);
+            QCOMPARE(m.colWidths(), QVector<int>(3, 65));
+            QCOMPARE(o.messages, QStringList{kCut.arg(2).arg(3)});
             QCOMPARE(m.cell(1, 2)->text, QString("5"));
+        } else if (file == "lx_corner.xlsx") {
+            QCOMPARE(o.loaded, 1);
+            QCOMPARE(m.rowHeights().size(), 1);
+            QCOMPARE(m.colWidths(), QVector<int>(1, 198));
+            QCOMPARE(o.messages, QStringList{kCut.arg(1).arg(1)});
+            QCOMPARE(m.cell(0, 0)->text, QString("first"));
+            // What was imported is what the sheet saves and reads back.
+            KAVInfo sheet(KAVInfo::Sheet, 2);
+            KAVTableModel::of(&sheet)->setDocumentData(QString::fromUtf8(m.documentData()));
+            KAVInfo again(KAVInfo::Sheet, 2);
+            again.setParaString(sheet.paraString(true), true);
+            QCOMPARE(KAVTableModel::of(&again)->documentData(), m.documentData());
         } else {
             QCOMPARE(o.messages, QStringList{"loadFileFailed"});
             QCOMPARE(m.documentData(), before);

@@ -456,13 +456,20 @@ private slots:
         QCOMPARE(tablechecks::invariantFault(*model), QString());
     }
 
-    // At the table's limits the model refuses a line: nothing changes, nothing is signalled.
+    // At the table's limits the model refuses a line: nothing changes, nothing is signalled,
+    // and the operator is told.
     void insertAtTheLimits()
     {
         open(NewSheetDialog::kMaxRows, 1, QSize(30, 100));
         QCOMPARE(model->rowCount(), NewSheetDialog::kMaxRows);
         const QByteArray before = model->documentData();
+        QString shown;
+        whenShown<QMessageBox>([&shown](QMessageBox *box) {
+            shown = box->text();
+            QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+        });
         click("insertRows");
+        QCOMPARE(shown, QString("A sheet cannot hold more rows or columns."));
         QCOMPARE(model->rowCount(), NewSheetDialog::kMaxRows);
         QCOMPARE(model->documentData(), before);
         QCOMPARE(changed->size(), 0);

@@ -202,13 +202,113 @@ private slots:
             h << "1";
         KAVTableModel m;
         m.setDocumentData(QString::fromUtf8(document(0, {}, {{"colWidths", w.join(',')}, {"rowHeights", h.join(',')},
-                                                             {"merges", mergeArray({"1047,0,3,2", "1048,5,1,1"})}})));
+                                                             {"merges", mergeArray({"383,0,3,2", "384,5,1,1"})}})));
         QCOMPARE(m.columnCount(), 1000);
-        QCOMPARE(m.rowCount(), 1048);
+        QCOMPARE(m.rowCount(), 384);
         QCOMPARE(m.merges().size(), 1);
         QCOMPARE(m.merges().first().rowSpan, 1);
         QCOMPARE(m.merges().first().colSpan, 2);
         QCOMPARE(tablechecks::invariantFault(m), QString());
+        QCOMPARE(m.cutNote(), QString("A table was larger than a sheet can hold; only its first 384 rows and 1000 "
+                                      "columns were kept."));
+        // A table read whole says nothing.
+        m.setDocumentData(QString::fromUtf8(document(2, {40, 40})));
+        QCOMPARE(m.cutNote(), QString());
+    }
+
+    // The document's size is known without writing it, to the byte: texts with every
+    // kind of escape, fonts, alignments of any size, merges, invalid colours. Its bound
+    // holds whatever sizes the lines are given and wherever the merges move.
+    void documentSizeIsWhatIsWritten()
+    {
+        KAVTableModel m;
+        QCOMPARE(m.documentSize(), qint64(m.documentData().size()));
+        m.newSheet(3, 4);
+        QCOMPARE(m.documentSize(), qint64(m.documentData().size()));
+        const QStringList texts{QString("a\"b\\c\nd\te\x1f f/\x7f"), QString::fromUtf8("ü✓😀 中文"),
+                                QString(QChar(0xD800)) + "x" + QChar(0xDC00), QString(QChar(0xFFFF)),
+                                QString(300, QChar('x'))};
+        for (int i = 0; i < texts.size(); ++i)
+            QVERIFY(m.setData(m.index(i % 3, i % 4), texts.at(i)));
+        QFont odd(QString::fromUtf8("Fam \"ily\" 宋体"));
+        odd.setPointSize(9); // no pixel size: written as -1
+        QVERIFY(m.setData(m.index(1, 1), odd, Qt::FontRole));
+        for (int align : {-5, 0, 1000000, 2147483647})
+            QVERIFY(m.setData(m.index(2, 3), align, Qt::TextAlignmentRole));
+        QVERIFY(m.setData(m.index(0, 3), QString("not a colour"), Qt::BackgroundRole));
+        QVERIFY(m.mergeCells({m.index(0, 0), m.index(1, 1)}));
+        QVERIFY(m.mergeCells({m.index(2, 2), m.index(2, 3)}));
+        QCOMPARE(m.documentSize(), qint64(m.documentData().size()));
+        const qint64 bound = m.documentBound();
+        QVERIFY(bound >= m.documentSize());
+        m.addRow(0, 3000); // moves the merges down: their numbers grow
+        for (int c = 0; c < m.columnCount(); ++c)
+            m.setColWidth(c, 65534);
+        for (int r = 0; r < m.rowCount(); ++r)
+            m.setRowHeight(r, 65534);
+        QCOMPARE(m.documentSize(), qint64(m.documentData().size()));
+        QVERIFY(m.documentBound() >= m.documentSize());
+        QVERIFY(m.documentBound() - bound <= 3000 * (4 * 173 + 6));
+    }
+
+    // What a table holds is what its item saves and reads back: a new sheet asked for
+    // larger than a sheet can hold is made as large as reads back, and says so; a table
+    // grown to the limit by texts refuses the change past it; a document read past the
+    // limit keeps the rows that fit, and says so.
+    void whatATableHoldsReadsBack()
+    {
+        auto readBack = [](KAVTableModel &m) {
+            KAVInfo sheet(KAVInfo::Sheet, 2);
+            KAVTableModel::of(&sheet)->setDocumentData(QString::fromUtf8(m.documentData()));
+            KAVInfo again(KAVInfo::Sheet, 2);
+            again.setParaString(sheet.paraString(true), true);
+            return KAVTableModel::of(&again)->documentData();
+        };
+        KAVTableModel m;
+        m.setRectWidth(1024);
+        QSignalSpy said(&m, &KAVTableModel::message);
+        m.newSheet(1024, 1024);
+        QCOMPARE(said.count(), 1);
+        QCOMPARE(said.first().value(0).toString(),
+                 QString("The sheet was made with %1 rows and 1024 columns, as many as a sheet can hold.")
+                     .arg(m.rowCount()));
+        QVERIFY(m.rowCount() > 300);
+        QVERIFY(m.documentSize() <= KAVSheetTable::maxDocumentBytes);
+        QCOMPARE(readBack(m), m.documentData());
+        said.clear();
+        m.addRow(-1, 1);
+        QCOMPARE(said.count(), 1);
+        QCOMPARE(said.first().value(0).toString(), QString("A sheet cannot hold more rows or columns."));
+
+        // Texts up to the limit: the change past it is not made.
+        KAVTableModel texts;
+        texts.newSheet(1, 3);
+        QSignalSpy refused(&texts, &KAVTableModel::message);
+        const QString third(KAVSheetTable::maxDocumentBytes / 3, QChar('t'));
+        QVERIFY(texts.setData(texts.index(0, 0), third));
+        QVERIFY(texts.setData(texts.index(0, 1), third));
+        QVERIFY(!texts.setData(texts.index(0, 2), third));
+        QCOMPARE(texts.cell(0, 2)->text, QString());
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.first().value(0).toString(),
+                 QString("This change was not made: a sheet's table may take at most 64 MiB when saved."));
+        QCOMPARE(readBack(texts), texts.documentData());
+
+        // Read past the limit (a document as compact as JSON allows writes longer): the
+        // rows that fit are kept.
+        QJsonArray cells;
+        const QString long17(17 << 20, QChar('l'));
+        for (int i = 0; i < 4; ++i)
+            cells.append(QJsonObject{{"Text", long17}});
+        KAVTableModel past;
+        past.setDocumentData(QString::fromUtf8(QJsonDocument(QJsonObject{{"colWidths", "40"},
+                                                                         {"rowHeights", "14,14,14,14"},
+                                                                         {"cells", cells}})
+                                                   .toJson(QJsonDocument::Compact)));
+        QCOMPARE(past.rowCount(), 3);
+        QCOMPARE(past.cutNote(),
+                 QString("A table was larger than a sheet can hold; only its first 3 rows and 1 columns were kept."));
+        QCOMPARE(readBack(past), past.documentData());
     }
 
     // Tables made by edits, written by the model, read by the peer: the same table.

@@ -400,18 +400,18 @@ private slots:
     void picturesAbove2To28PixelsAreNotDrawn()
     {
         KAVTableModel m;
-        m.newSheet(4368, 200);
-        for (int c = 0; c < 200; ++c)
-            m.setColWidth(c, 300);
-        QCOMPARE(m.tableSize(), QSize(60201, 65521));
+        m.newSheet(4368, 15);
+        for (int c = 0; c < 15; ++c)
+            m.setColWidth(c, 4000);
+        QCOMPARE(m.tableSize(), QSize(60016, 65521));
         QImage image(4, 4, QImage::Format_ARGB32);
         int h = 50;
-        m.drawTable(image, 60201, h, 0, -1);
+        m.drawTable(image, 60016, h, 0, -1);
         QVERIFY(image.isNull());
         QCOMPARE(h, 65521);
         h = 50;
-        m.drawTable(image, 60201, h, 0, 3); // a page is small enough
-        QCOMPARE(image.size(), QSize(60201, 50));
+        m.drawTable(image, 60016, h, 0, 3); // a page is small enough
+        QCOMPARE(image.size(), QSize(60016, 50));
     }
 };
 

@@ -55,7 +55,7 @@ private slots:
         QTest::newRow("negative rows: none") << 200 << -1 << 3 << 0 << 3 << 65;
         QTest::newRow("rows up to the height limit") << 200 << 100000 << 3 << 4368 << 3 << 65;
         QTest::newRow("columns up to the width limit") << 0 << 1 << 100000 << 1 << 4680 << 13;
-        QTest::newRow("rows cut by the cell budget") << 0 << 4000 << 4000 << 262 << 4000 << 13;
+        QTest::newRow("rows cut by the cell budget") << 0 << 4000 << 4000 << 96 << 4000 << 13;
     }
     void newSheetSizes()
     {

@@ -28,7 +28,8 @@ MAX_FORMATS = 65536
 MAX_ROW = 1048576
 MAX_COL = 16384
 EXTENT = 65534
-MAX_CELLS = 1048576
+MAX_CELLS = 384000
+MAX_DOC = 64 << 20
 GRID = 1
 ROW_H = 14
 
@@ -454,7 +455,7 @@ def expect(path, sheet, widths):
     # A cell's text, background and alignment hang on its type, value and style alone: each
     # different one is worked out once for all widths.
     made, tables = {}, {}
-    for width in widths:
+    def extent(width, max_row, max_col):
         # Step 3: the column width (raised to 8; at most what one column can be).
         w = int((width - max_col - 1) / max_col)
         w = min(max(w, 8), EXTENT - 2)
@@ -470,6 +471,21 @@ def expect(path, sheet, widths):
         # The cell budget: rows cut from the bottom.
         if rows * cols > MAX_CELLS:
             rows = MAX_CELLS // cols
+        return w, rows, cols
+
+    for width in widths:
+        w, rows, cols = extent(width, max_row, max_col)
+        if rows < max_row or cols < max_col:
+            # Cut: the table reaches as far as the stored cells and merged ranges inside
+            # the part kept (at least one cell), its columns as wide as their count gives.
+            used_r = max([1] + [r for r, c, *_ in cells if r <= rows and c <= cols])
+            used_c = max([1] + [c for r, c, *_ in cells if r <= rows and c <= cols])
+            for r0, c0, r1, c1 in merges:
+                if min(r0, r1) <= rows and min(c0, c1) <= cols and max(r0, r1) <= max_row \
+                        and max(c0, c1) <= max_col:
+                    used_r = max(used_r, min(max(r0, r1), rows))
+                    used_c = max(used_c, min(max(c0, c1), cols))
+            w, rows, cols = extent(width, used_r, used_c)
         # widths that give the same columns give the same table
         if (w, rows, cols) in tables:
             out.append(tables[(w, rows, cols)])
@@ -507,12 +523,43 @@ def expect(path, sheet, widths):
                 continue
             covered |= area
             kept.append([r0 - 1, c0 - 1, r1 - r0 + 1, c1 - c0 + 1])
+        # The table's document (indented JSON) must be read back: rows go from the bottom,
+        # with what their cells write, while it is larger than a stored table is read.
+        over = doc_bytes(rows, cols, w, table, kept) - MAX_DOC
+        while over > 0 and rows > 0:
+            rows -= 1
+            stored = [v for k, v in table.items() if k[0] == rows]
+            over -= (cols - len(stored)) * cell_bytes(None) + sum(cell_bytes(v) for v in stored)
+            table = {k: v for k, v in table.items() if k[0] < rows}
+            kept = [[r, c, min(rs, rows - r), cs] for r, c, rs, cs in kept if r < rows]
+            kept = [m for m in kept if m[2] * m[3] >= 2]
         out.append({"status": "ok", "names": names, "rows": rows, "cols": cols,
                     "widths": [w] * cols, "heights": [ROW_H] * rows,
                     "cells": [table[k] for k in sorted(table)], "merges": kept,
                     "cut": [rows, cols] if rows < max_row or cols < max_col else None})
         tables[(w, rows, cols)] = out[-1]
     return out
+
+
+def cell_bytes(cell):
+    """A cell of the indented document, two levels deep, with its comma and line end."""
+    text, align = (cell[2], cell[4]) if cell else ("", 132)
+    one = json.dumps({"BColor": "#000000", "FColor": "#ff0000", "Font": "tlei,13,0,0,0",
+                      "Text": text, "align": align}, indent=4, sort_keys=True, ensure_ascii=False)
+    return len(one.encode("utf-8")) + 8 * (one.count("\n") + 1) + 2
+
+
+def doc_bytes(rows, cols, w, table, merges):
+    skeleton = json.dumps({"cells": [], "colWidths": ",".join([str(w)] * cols), "gridColor": "#ff0000",
+                           "merges": [], "rowHeights": ",".join([str(ROW_H)] * rows)},
+                          indent=4, sort_keys=True)
+    # Empty lists are written "[", a line end, the indentation and "]" in the document.
+    n = len(skeleton) + 2 * 6
+    inside = [v for k, v in table.items() if k[0] < rows and k[1] < cols]
+    n += (rows * cols - len(inside)) * cell_bytes(None) + sum(cell_bytes(v) for v in inside)
+    n -= 1 if rows * cols else 0
+    n += sum(41 + len("%d,%d,%d,%d" % tuple(m)) for m in merges) - (1 if merges else 0)
+    return n
 
 
 def selftest():
@@ -529,6 +576,7 @@ def selftest():
         (ref("XFD1048576"), (1048576, 16384)), (ref("XFE1"), None), (ref("A0"), None),
         (ref("ZZZZZZZZ99999999999"), None), (resolve("xl/workbook.xml", "worksheets/s.xml"), "xl/worksheets/s.xml"),
         (resolve("xl/workbook.xml", "/xl/s.xml"), "xl/s.xml"), (resolve("xl/workbook.xml", "../../s.xml"), None),
+        (cell_bytes(None), 173),
     ]
     bad = [(i, got, want) for i, (got, want) in enumerate(checks) if got != want]
     for b in bad:

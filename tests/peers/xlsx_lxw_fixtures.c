@@ -183,6 +183,16 @@ static void stray(void)
     close_book(wb);
 }
 
+/* Two values at opposite corners of the largest worksheet: A1 and XFD1048576. */
+static void corner(void)
+{
+    lxw_workbook *wb = open_book("lx_corner.xlsx");
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Corner");
+    worksheet_write_string(ws, 0, 0, "first", NULL);
+    worksheet_write_string(ws, 1048575, 16383, "last", NULL);
+    close_book(wb);
+}
+
 static void two(void)
 {
     lxw_workbook *wb = open_book("lx_two.xlsx");
@@ -257,6 +267,7 @@ int main(int argc, char **argv)
     wide();
     tall();
     stray();
+    corner();
     two();
     return 0;
 }
