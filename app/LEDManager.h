@@ -1823,6 +1823,8 @@ private:
     bool ensureCloudConnected();
     // Places a screen read back from a controller or the cloud into the current group.
     void placeReadScreen(KAVScreen *screen);
+    // Tells the operator what screens just read hold that cannot be drawn or was cut.
+    void reportContentLimits(const QList<const KAVScreen *> &screens);
     // While the table editor is open its table belongs to the screen in the group: a screen
     // read back must not replace it. True (and the operator told) when one is open.
     bool readBackBlockedByEditor(const QString &num);

@@ -6,10 +6,17 @@
 #include <QTranslator>
 
 #include "app/KAVLanguages.h"
+#include "model/KAVContentLimits.h"
 
 void LEDManager::showMsg(QString content, int type, QString para)
 {
     emit showMsgCalled(content, type, para);
+}
+
+void LEDManager::reportContentLimits(const QList<const KAVScreen *> &screens)
+{
+    for (const QString &note : KAVContentLimits::notes(screens))
+        emit commandResult(0, note);
 }
 
 QStringList LEDManager::infoTimeZone() const

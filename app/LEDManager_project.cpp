@@ -84,6 +84,11 @@ bool LEDManager::readProjectFile(const QString &name)
     }
     if (m_unknownArea)
         emit commandResult(0, tr("needLatestVersion"));
+    QList<const KAVScreen *> read;
+    for (const ScreenGroup *group : qAsConst(m_screenGroups))
+        for (const KAVScreen *screen : group->screens)
+            read << screen;
+    reportContentLimits(read);
     emit allScreenNameChanged();
     emit colorTypeChanged();
     emit canSendDataChanged();

@@ -70,6 +70,7 @@ void LEDManager::placeReadScreen(KAVScreen *screen)
     refreshScreen();
     emit mainViewEditionChanged();
     emit colorTypeChanged();
+    reportContentLimits({screen});
 }
 
 bool LEDManager::readBackBlockedByEditor(const QString &num)

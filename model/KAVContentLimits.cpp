@@ -1,0 +1,68 @@
+#include "model/KAVContentLimits.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "model/KAVInfo.h"
+#include "model/KAVLace.h"
+#include "model/KAVPictureReader.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "model/KAVRichTextBudget.h"
+#include "model/KAVScreen.h"
+#include "model/KAVSheetTable.h"
+
+namespace {
+
+// The note for one item, empty when it draws as it is.
+QString noteOf(const KAVRect *rect, const KAVInfo *item)
+{
+    if (item->type() == KAVInfo::Picture) {
+        // Only the declared size is read.
+        const QString path = item->picturePath().section(QLatin1Char(','), 0, 0);
+        const KAVPictureReader picture(path);
+        return picture.status() == KAVPictureReader::Status::TooLarge
+                   ? picture.tooLargeMessage(QFileInfo(path).fileName())
+                   : QString();
+    }
+    if (item->type() == KAVInfo::Sheet)
+        return item->sheetTable() ? item->sheetTable()->cutNote() : QString();
+    if (item->type() != KAVInfo::RichText)
+        return QString();
+    const QString html = item->content();
+    if (html.isEmpty())
+        return QString();
+    // The pages the drawer lays the text out on: the area inside its border, or one tall
+    // page for the vertical scrolling effects.
+    const int style = item->showStyle();
+    const int pageHeight = style == 17 || style == 18
+                               ? 0
+                               : std::max(1, rect->geometry.height() - 2 * KAVLace::height(rect->lacePara));
+    return KAVRichTextBudget::message(KAVRichTextBudget::check(html, pageHeight));
+}
+
+} // namespace
+
+QStringList KAVContentLimits::notes(const QList<const KAVScreen *> &screens)
+{
+    QStringList out;
+    for (const KAVScreen *screen : screens) {
+        if (!screen)
+            continue;
+        for (const KAVProgram *program : screen->programs) {
+            if (!program)
+                continue;
+            for (const KAVRect *rect : program->rects) {
+                if (!rect)
+                    continue;
+                for (const KAVInfo *item : rect->infos) {
+                    const QString note = item ? noteOf(rect, item) : QString();
+                    if (!note.isEmpty() && !out.contains(note))
+                        out << note;
+                }
+            }
+        }
+    }
+    return out;
+}

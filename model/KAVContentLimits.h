@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+class KAVScreen;
+
+// What a document read from outside (a project, a controller's read-back, the cloud)
+// holds that the program cannot draw or keep whole: rich texts beyond the layout's
+// bounds, pictures whose declared size is past the reader's, tables cut to the sheet's
+// limits as they were read. The items keep what they hold (the tables what fits); the
+// operator is told, once for each kind.
+namespace KAVContentLimits {
+// The operator's messages for screens just read, in the current language, each once.
+QStringList notes(const QList<const KAVScreen *> &screens);
+} // namespace KAVContentLimits
