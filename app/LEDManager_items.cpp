@@ -3,7 +3,6 @@
 // clocks, dates and timers are in LEDManager_clockitems.cpp.
 #include "app/LEDManager.h"
 
-#include <QFontDatabase>
 #include <QMetaProperty>
 #include <QMovie>
 #include <QTextCodec>
@@ -63,7 +62,7 @@ bool decodeRichText(const QString &text, QString *html)
 
 QString generalFontFamily()
 {
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return KAVInfo::generalFontFamily();
 }
 } // namespace
 

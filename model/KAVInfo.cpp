@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QRawFont>
@@ -325,9 +326,16 @@ KAVInfo::KAVInfo(int type, int languageIndex, QObject *parent)
 KAVInfo::KAVInfo(Blank, int languageIndex, QObject *parent)
     : QObject(parent), m_languageIndex(languageIndex), m_resource(KAVResource::instance())
 {
-    m_defaultFontFamily = languageIndex >= 12
-                              ? QStringLiteral("tlei")
-                              : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    m_defaultFontFamily = languageIndex >= 12 ? QStringLiteral("tlei") : generalFontFamily();
+}
+
+QString KAVInfo::generalFontFamily()
+{
+    // Without a GUI application there is no platform font yet: nothing is kept then.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    static const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return family;
 }
 
 KAVInfo::~KAVInfo() = default;

@@ -145,6 +145,9 @@ public:
     int languageIndex() const { return m_languageIndex; }
     QString defaultColor() const { return m_defaultColor; }
     QString defaultFontFamily() const { return m_defaultFontFamily; }
+    // The family of the system's general font. The font database is asked once per
+    // process: it answers slowly, and every new item needs the family.
+    static QString generalFontFamily();
 
     static int minimumFieldCount(int type);
     static int fullFieldCount(int type);

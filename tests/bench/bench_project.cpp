@@ -1,6 +1,6 @@
 // Saves and opens projects of growing size and prints the times; not a test. Run:
 //   build/tests/bench_project [repeats]
-// The times should grow in step with the size of the project.
+// The times should grow in step with the size of the project, and with the items of one area.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +11,10 @@
 #include <limits>
 
 #include "app/KAVProjectStore.h"
+#include "model/KAVInfo.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "model/KAVScreen.h"
 #include "model/KAVScreenJson.h"
 #include "support/ScreenFixtures.h"
 #include "model/ScreenGroup.h"
@@ -83,6 +87,46 @@ int main(int argc, char **argv)
         std::printf("%10d %8d %8d %12lld %10.1f %10.1f %12.1f %12.1f\n", 4 * programs, 4 * programs * 8,
                     items, bytes, best[0] / 1e6, best[1] / 1e6, best[0] / 1e3 / items,
                     best[1] / 1e3 / items);
+        qDeleteAll(groups);
+    }
+
+    // One area holding many captions, read as an English operator's program reads it: the
+    // time per item should not grow with the area.
+    KAVScreenJson english(&settings);
+    english.setLanguageIndex(2);
+    KAVProjectStore englishStore(english);
+    std::printf("\n%10s %12s %10s %12s\n", "area items", "bytes", "open ms", "open us/item");
+    for (int items : {1000, 10000, 100000}) {
+        auto *group = new ScreenGroup;
+        KAVScreen *screen = fixtures::makeScreen(&settings, 2, true, 0, 0, 1);
+        auto *program = new KAVProgram(screen);
+        auto *area = new KAVRect(128, 64);
+        area->setType(KAVInfo::Caption);
+        area->geometry = QRect(0, 0, 128, 64);
+        for (int i = 0; i < items; ++i) {
+            KAVInfo *item = fixtures::makeItem(KAVInfo::Caption, i);
+            item->setParent(area);
+            area->infos.append(item);
+        }
+        program->addRect(area);
+        screen->programs.append(program);
+        delete group->setScreen(screen);
+        QList<ScreenGroup *> groups{group};
+        if (!KAVProjectStore::writeProjectFile("area", groups, false))
+            return 1;
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int r = 0; r < (items > 10000 ? 1 : repeats); ++r) {
+            QList<ScreenGroup *> read;
+            int current = 0;
+            QElapsedTimer t;
+            t.start();
+            if (englishStore.readProjectFile("area", read, current).form != KAVProjectStore::ReadOutcome::Groups)
+                return 1;
+            best = qMin(best, t.nsecsElapsed());
+            qDeleteAll(read);
+        }
+        std::printf("%10d %12lld %10.1f %12.1f\n", items, QFileInfo(KAVProjectStore::projectPath("area")).size(),
+                    best / 1e6, best / 1e3 / items);
         qDeleteAll(groups);
     }
     return 0;
