@@ -1686,7 +1686,7 @@ public slots:
     void cmd_upgrade(QString path);
 
 private:
-    int readDirectVersion(QByteArray *version);
+    bool readDirectVersion(QByteArray *version);
     // The selected controllers that may take the firmware image: each other one is told why
     // not.
     QStringList firmwareTargets(const QStringList &numbers, const QByteArray &image);

@@ -35,25 +35,28 @@ QString LEDManager::firmwareRefusal(int fileModel, int cardModel) const
 }
 
 // Reads the model and version of the controller on the hotspot into version (3 bytes).
-// 0 when read; a connection failure code for reportCommandResult; -1 when the controller
-// answered no version.
-int LEDManager::readDirectVersion(QByteArray *version)
+// On failure the operator is told why and false is returned: without the controller's
+// model and version no image can be checked, so none is sent.
+bool LEDManager::readDirectVersion(QByteArray *version)
 {
     const KAVTimings t = KAVTimings::current();
     QTcpSocket socket;
     const int result = connectDirect(&socket, QString(), t.connectMs, true);
     if (result != 0) {
         socket.abort();
-        return result;
+        reportCommandResult(result, 0);
+        return false;
     }
     QByteArray r;
     m_command.readVersion(r);
     const int n = requestReply(&socket, r, t.replyMs, -1);
     socket.abort();
-    if (n != 3 || r.size() != 3)
-        return -1;
+    if (n != 3 || r.size() != 3) {
+        emit commandResult(0, QStringLiteral("NoConnectedMsg"));
+        return false;
+    }
     *version = r;
-    return 0;
+    return true;
 }
 
 KAVTransferReporter *LEDManager::transferReporter()
@@ -187,15 +190,8 @@ void LEDManager::cmd_upgrade(QString path)
         return;
     }
     QByteArray version;
-    const int result = readDirectVersion(&version);
-    if (result > 0) {
-        reportCommandResult(result, 0);
+    if (!readDirectVersion(&version))
         return;
-    }
-    if (result < 0) {
-        emit commandResult(0, QStringLiteral("NoConnectedMsg"));
-        return;
-    }
     const int card = quint8(version.at(0));
     if (image.fitFor(card) != KAVFirmwareImage::Fits) {
         emit commandResult(0, firmwareRefusal(image.model(), card));
@@ -271,16 +267,8 @@ QStringList LEDManager::firmwareTargets(const QStringList &numbers, const QByteA
 void LEDManager::upgradeSpecial()
 {
     QByteArray r;
-    const int result = readDirectVersion(&r);
-    if (result > 0) {
-        reportCommandResult(result, 0);
+    if (!readDirectVersion(&r))
         return;
-    }
-    if (result < 0) {
-        // without the controller's model and version no image is checked, so none is sent
-        emit commandResult(0, QStringLiteral("NoConnectedMsg"));
-        return;
-    }
     const quint8 model = quint8(r.at(0));
     const QString name = QStringLiteral("%1").arg(model, 2, 16, QLatin1Char('0')).toUpper() + QStringLiteral(".bin");
     const QByteArray file = readFirmwareFile(name);
