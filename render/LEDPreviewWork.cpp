@@ -10,7 +10,7 @@
 namespace {
 
 // Drawings kept for areas not shown any more are dropped past this many.
-constexpr int kKeptDrawings = 32;
+constexpr int kKeptDrawings = 16;
 
 QImage draw(const LEDPreviewWork::Job &job)
 {
