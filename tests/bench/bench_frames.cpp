@@ -19,7 +19,8 @@
 //      JPEG, clocks, dates), saved with the program's own save, opened as the open popup does;
 //   c. a program of that project copied and pasted onto the shown program (the program menu);
 //   d. the screen width set to 8192, as the screen settings page sets it.
-// SORVANE_FRAMES_SHOTS=<folder> keeps a picture of the window just after each action's start.
+// SORVANE_FRAMES_SHOTS=<folder> keeps a picture of the window just after each action's start,
+// SORVANE_FRAMES_SHOT_MS=<ms> after that many milliseconds of the work (the busy sign fades in).
 #include <QApplication>
 #include <QColor>
 #include <QDir>
@@ -216,7 +217,7 @@ int main(int argc, char **argv)
     const auto shoot = [&](const char *name, int round) {
         if (shots.isEmpty() || round > 0)
             return;
-        spin(50);
+        spin(qEnvironmentVariableIntValue("SORVANE_FRAMES_SHOT_MS"));
         win->grabWindow().save(QDir(shots).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
     };
     QObject::connect(win, &QQuickWindow::frameSwapped, win, [] {
