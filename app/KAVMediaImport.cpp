@@ -142,6 +142,54 @@ int KAVMediaImport::categoryOf(int kind) const
 
 KAVMediaImport::Imported KAVMediaImport::importPicture(const QString &source, int categoryPosition)
 {
+    Imported result = checkPicture(source, categoryPosition);
+    if (result.failure != Failure::None)
+        return result;
+    result.failure = readPicture(source, result.type == QLatin1String("lace"));
+    if (result.failure != Failure::None)
+        return result;
+    return addPicture(source, categoryPosition);
+}
+
+KAVMediaImport::Imported KAVMediaImport::checkPicture(const QString &source, int categoryPosition,
+                                                      bool *readsLong) const
+{
+    Imported result;
+    if (readsLong)
+        *readsLong = false;
+    const QVector<ResourceCategory> categories = m_catalogue->categories();
+    if (categoryPosition < 0 || categoryPosition >= categories.size()) {
+        result.failure = Failure::Refused;
+        return result;
+    }
+    result.type = categories.at(categoryPosition).type;
+    // The declared size first: a picture past the bounds is refused before any pixel.
+    const KAVPictureReader reader(source);
+    if (reader.status() == KAVPictureReader::Status::TooLarge) {
+        result.failure = Failure::TooLarge;
+        result.message = reader.tooLargeMessage(QFileInfo(source).fileName());
+        return result;
+    }
+    if (readsLong)
+        *readsLong = reader.readsLong();
+    return result;
+}
+
+KAVMediaImport::Failure KAVMediaImport::readPicture(const QString &source, bool border)
+{
+    // A decoding at a small size (a photo decodes at an eighth of its sides) shows that the
+    // picture reads.
+    KAVPictureReader reader(source);
+    const QImage picture = reader.read(QSize(kCheckSide, kCheckSide));
+    if (border && (picture.isNull() || reader.size().height() > kMaxBorderHeight))
+        return Failure::BorderTooHigh;
+    if (picture.isNull())
+        return Failure::Unreadable;
+    return Failure::None;
+}
+
+KAVMediaImport::Imported KAVMediaImport::addPicture(const QString &source, int categoryPosition)
+{
     Imported result;
     const QVector<ResourceCategory> categories = m_catalogue->categories();
     if (categoryPosition < 0 || categoryPosition >= categories.size()) {
@@ -149,26 +197,6 @@ KAVMediaImport::Imported KAVMediaImport::importPicture(const QString &source, in
         return result;
     }
     result.type = categories.at(categoryPosition).type;
-    const bool border = result.type == QLatin1String("lace");
-
-    // The declared size first; then a decoding at a small size (a photo decodes at an
-    // eighth of its sides) shows that the picture reads.
-    KAVPictureReader reader(source);
-    if (reader.status() == KAVPictureReader::Status::TooLarge) {
-        result.failure = Failure::TooLarge;
-        result.message = reader.tooLargeMessage(QFileInfo(source).fileName());
-        return result;
-    }
-    const QImage picture = reader.read(QSize(kCheckSide, kCheckSide));
-    if (border && (picture.isNull() || reader.size().height() > kMaxBorderHeight)) {
-        result.failure = Failure::BorderTooHigh;
-        return result;
-    }
-    if (picture.isNull()) {
-        result.failure = Failure::Unreadable;
-        return result;
-    }
-
     result.name = copyToFolder(source, m_folder);
     if (result.name.isEmpty()) {
         result.failure = Failure::CopyFailed;

@@ -74,6 +74,16 @@ public:
     // a picture whose declared size is past KAVPictureReader's bounds is TooLarge.
     Imported importPicture(const QString &source, int categoryPosition);
 
+    // importPicture in three steps, so that the decoding can leave the window's thread.
+    // First what the picture's header and the category tell at once (a failure, TooLarge
+    // with its message), and whether decoding it takes long (KAVPictureReader::readsLong).
+    Imported checkPicture(const QString &source, int categoryPosition, bool *readsLong = nullptr) const;
+    // Then a decoding at a small size shows that it reads (None, Unreadable, or
+    // BorderTooHigh for a border); touches nothing but the file, on any thread.
+    static Failure readPicture(const QString &source, bool border);
+    // Last the copy and the catalogue entry of a picture that checked and read.
+    Imported addPicture(const QString &source, int categoryPosition);
+
     // The new name of a copy of source in folder: a number below kNameRange, "." and
     // the source's suffix, neither an existing file nor an imported catalogue item.
     // Random first; after kMaxDraws taken draws the lowest free number. Empty when the

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "render/LEDPreviewWork.h"
 #include "comm/TCPClient.h"
 #include <QUdpSocket>
 
@@ -68,6 +69,9 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
 
     // 5, 6, 8. time zones (the table sorts and completes the lists) and the catalogue
     m_resource = KAVResource::instance(m_backgroundFolder);
+    // previews drawn away from the window's thread: the canvas asks again when one is there
+    connect(LEDPreviewWork::instance(), &LEDPreviewWork::drawn, this, &LEDManager::previewDrawn);
+    connect(LEDPreviewWork::instance(), &LEDPreviewWork::runningChanged, this, &LEDManager::noteBusy);
     // 7. password history
     loadPasswordHistory();
     m_timeZonesCn = KAVTimeZones::standard().chineseNames();

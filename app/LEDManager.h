@@ -42,6 +42,7 @@ class TCPClient;
 #include "model/KAVItemSetter.h"
 
 class GenerateData;
+class KAVImportQueue;
 class KAVAreaLayout;
 class KAVAutosave;
 class KAVFontList;
@@ -159,6 +160,9 @@ class LEDManager : public QObject
     // --- languages ---------------------------------------------------------------------
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageIndexChanged)
     Q_PROPERTY(QStringList infoTimeZone READ infoTimeZone NOTIFY infoTimeZoneChanged)
+    // work of the operator's that runs away from the window's thread (a large picture read
+    // for an import, the preview of an area showing one): the window shows that it goes on
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
     // --- communication (controller protocol) ---------------------------------------
     Q_PROPERTY(int communicationMode READ communicationMode WRITE setCommunicationMode NOTIFY communicationModeChanged)
@@ -619,6 +623,9 @@ signals:
     void refreshRect(int index);
     void refreshInfoList(QString content, int type);
     void refreshImage(QString para);
+    // the preview with that id was drawn away from the window's thread: the canvas asks again
+    void previewDrawn(QString para);
+    void busyChanged();
     void infoOutofArea();
     void infoDateShowHeightChanged();
     void allScreenNameChanged();
@@ -1153,8 +1160,21 @@ signals:
     void cloudOperate(int type, QString para);
     void switchToProgramView();
 
+public:
+    bool busy() const { return m_busy; }
+    // Waits for the pictures being read and the previews being drawn away from the window's
+    // thread, and hands in their results (tests).
+    void finishWorkAside();
+
 private:
     int importIntoCatalogue(const QString &file, int category = -1);
+    // Imports file into category (-1: that of picture items) and gives its position to use on
+    // the window's thread, unless alive() says that what it was chosen for went meanwhile.
+    void importThen(const QString &file, int category, std::function<bool()> alive,
+                    std::function<void(int index, bool later)> use);
+    KAVImportQueue *importQueue();
+    void noteBusy();
+    void addPictureItem(KAVRect *area, int index, bool later);
     void importPictureItem(const QString &file);
     // The current video item takes file when it is a video it can show; otherwise it keeps
     // what it had and the operator is told why.
@@ -1167,6 +1187,8 @@ private:
     void reportImportFailure(int failure, const QString &message = QString());
     // Made on first use (shared_ptr: this header needs no complete type to delete it).
     mutable std::shared_ptr<KAVMediaImport> m_import;
+    std::shared_ptr<KAVImportQueue> m_importQueue; // made on first use
+    bool m_busy = false;
     int m_fileDialogType = -1;
     QPointer<KAVTableDialog> m_tableDialog; // the open table editor; it deletes itself on closing
     QByteArray m_transferImage;

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 
 #include "app/KAVFileChooser.h"
+#include "app/KAVImportQueue.h"
 #include "app/KAVMediaImport.h"
+#include "app/KAVAutosave.h"
 #include "editors/KAVTableDialog.h"
 #include "model/KAVClock.h"
 #include "model/KAVInfo.h"
@@ -16,6 +18,7 @@
 #include "model/KAVResource.h"
 #include "render/KAVFFmpeg.h"
 #include "render/KAVVideoProbe.h"
+#include "render/LEDPreviewWork.h"
 
 namespace {
 constexpr int kPictureArea = 1;
@@ -127,20 +130,97 @@ int LEDManager::importIntoCatalogue(const QString &file, int category)
     return picture.index;
 }
 
+KAVImportQueue *LEDManager::importQueue()
+{
+    if (!m_importQueue) {
+        m_importQueue = std::make_shared<KAVImportQueue>();
+        connect(m_importQueue.get(), &KAVImportQueue::pendingChanged, this, &LEDManager::noteBusy);
+    }
+    return m_importQueue.get();
+}
+
+void LEDManager::noteBusy()
+{
+    const bool busy = (m_importQueue && m_importQueue->pending() > 0) || LEDPreviewWork::instance()->running() > 0;
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void LEDManager::finishWorkAside()
+{
+    if (m_importQueue)
+        m_importQueue->finishAll();
+    LEDPreviewWork::instance()->finishAll();
+}
+
+void LEDManager::importThen(const QString &file, int category, std::function<bool()> alive,
+                            std::function<void(int, bool)> use)
+{
+    KAVMediaImport *import = mediaImport();
+    if (category < 0)
+        category = import->categoryOf(KAVMediaImport::PictureItem);
+    bool readsLong = false;
+    const KAVMediaImport::Imported checked = import->checkPicture(file, category, &readsLong);
+    // Refused from its header at once, whatever waits before it.
+    if (checked.failure != KAVMediaImport::Failure::None) {
+        reportImportFailure(int(checked.failure), checked.message);
+        return;
+    }
+    KAVImportQueue *queue = importQueue();
+    if (!readsLong && queue->pending() == 0) {
+        const int index = importIntoCatalogue(file, category);
+        if (index >= 0)
+            use(index, false);
+        return;
+    }
+    // Decoded on the import's thread; a picture chosen after it waits its turn.
+    const bool border = checked.type == QLatin1String("lace");
+    queue->queue([file, border] { return int(KAVMediaImport::readPicture(file, border)); },
+                 [this, file, category, alive, use](int failure) {
+                     if (!alive())
+                         return;
+                     if (KAVMediaImport::Failure(failure) != KAVMediaImport::Failure::None) {
+                         reportImportFailure(failure);
+                         return;
+                     }
+                     const KAVMediaImport::Imported picture = mediaImport()->addPicture(file, category);
+                     if (picture.failure != KAVMediaImport::Failure::None) {
+                         reportImportFailure(int(picture.failure), picture.message);
+                         return;
+                     }
+                     emit resourceItemChanged(picture.type, 0, picture.address, 1);
+                     use(picture.index, true);
+                 });
+}
+
+void LEDManager::addPictureItem(KAVRect *area, int index, bool later)
+{
+    auto *item = new KAVInfo(KAVInfo::Picture, m_languageIndex, area);
+    item->setContent(QStringLiteral("gif-%1-0").arg(index));
+    area->infos.append(item);
+    if (area != m_curRect) {
+        // the operator went on meanwhile: the area it was chosen for takes it
+        if (m_autosave)
+            m_autosave->noteChange();
+        return;
+    }
+    m_curInfo = item;
+    m_infoIndex = m_curRect->infos.size() - 1;
+    refreshAreaState(true);
+    if (later)
+        refreshNow();
+}
+
 void LEDManager::importPictureItem(const QString &file)
 {
     // Items of an area share its type: pictures go into picture areas only.
     if (!m_curRect || m_curRect->type() != kPictureArea)
         return;
-    const int index = importIntoCatalogue(file);
-    if (index < 0)
-        return;
-    auto *item = new KAVInfo(KAVInfo::Picture, m_languageIndex, m_curRect);
-    item->setContent(QStringLiteral("gif-%1-0").arg(index));
-    m_curRect->infos.append(item);
-    m_curInfo = item;
-    m_infoIndex = m_curRect->infos.size() - 1;
-    refreshAreaState(true);
+    const QPointer<KAVRect> area(m_curRect);
+    importThen(file, -1, [area] { return area && area->type() == kPictureArea; },
+               [this, area](int index, bool later) { addPictureItem(area, index, later); });
 }
 
 void LEDManager::takeVideo(const QString &file)
@@ -166,18 +246,47 @@ void LEDManager::importBackground(const QString &file, bool program)
 {
     if (program ? !m_curProgram : !m_curRect)
         return;
-    const int index = importIntoCatalogue(file);
-    if (index < 0)
-        return;
     if (!program) {
-        m_curRect->bkPara = KAVMediaImport::backgroundPara(index, m_curRect->bkPara);
-        emit rectBKParaChanged();
-        emit resourceTypeStringChanged();
+        const QPointer<KAVRect> area(m_curRect);
+        importThen(file, -1, [area] { return !area.isNull(); }, [this, area](int index, bool later) {
+            area->bkPara = KAVMediaImport::backgroundPara(index, area->bkPara);
+            if (area != m_curRect) {
+                if (m_autosave)
+                    m_autosave->noteChange();
+                return;
+            }
+            emit rectBKParaChanged();
+            emit resourceTypeStringChanged();
+            if (later)
+                refreshNow();
+        });
         return;
     }
-    setProgramBKPara(KAVMediaImport::backgroundPara(index, m_curProgram->bkPara));
-    emit programBKParaChanged();
-    emit switchToProgramView();
+    const QPointer<KAVProgram> target(m_curProgram);
+    importThen(file, -1, [target] { return !target.isNull(); }, [this, target](int index, bool) {
+        const QString para = KAVMediaImport::backgroundPara(index, target->bkPara);
+        if (target == m_curProgram) {
+            setProgramBKPara(para);
+            emit programBKParaChanged();
+            emit switchToProgramView();
+            return;
+        }
+        // The operator went on to another program: the one it was chosen for takes it, and
+        // its areas give their own backgrounds up as they would have.
+        if (para == target->bkPara)
+            return;
+        target->bkPara = para;
+        const KAVScreen *screen = m_curScreen && m_curScreen->programs.contains(target) ? m_curScreen : nullptr;
+        for (KAVRect *area : target->rects) {
+            if (!area)
+                continue;
+            area->bkPara = QStringLiteral("0-0-0");
+            if (!(screen && screen->useBKXCZ()))
+                area->xczPara = QStringLiteral("0");
+        }
+        if (m_autosave)
+            m_autosave->noteChange();
+    });
 }
 
 void LEDManager::importCategoryImage(const QString &file, int kind)
@@ -186,7 +295,7 @@ void LEDManager::importCategoryImage(const QString &file, int kind)
     const int category = import->categoryOf(kind);
     if (category < 0)
         return;
-    importIntoCatalogue(file, category);
+    importThen(file, category, [] { return true; }, [](int, bool) {});
 }
 
 void LEDManager::takeFirmware(const QString &file, bool controllerList)

@@ -39,6 +39,11 @@ KAVPictureReader::KAVPictureReader(const QString &path, qint64 totalPixels) : m_
 
 KAVPictureReader::~KAVPictureReader() = default;
 
+bool KAVPictureReader::readsLong() const
+{
+    return m_status == Status::Ok && qint64(m_size.width()) * m_size.height() > kManyPixels;
+}
+
 int KAVPictureReader::imageCount() const
 {
     return m_status == Status::Ok ? std::max(0, m_reader->imageCount()) : 0;

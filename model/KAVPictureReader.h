@@ -23,6 +23,9 @@ public:
     static constexpr qint64 kMaxJpegPixels = kMaxPixels * 4;
     // The most pixels decoded from one file in all (every frame of an animation together).
     static constexpr qint64 kMaxTotalPixels = qint64(1) << 28;
+    // A picture declaring more pixels than this (a camera's photo) takes long enough to
+    // decode that the window would stop: it is imported and drawn away from the window's thread.
+    static constexpr qint64 kManyPixels = 2000000;
 
     enum class Status {
         Ok,
@@ -38,6 +41,8 @@ public:
     Status status() const { return m_status; }
     // The size the picture declares; invalid when unreadable.
     QSize size() const { return m_size; }
+    // Whether reading it takes long: a readable picture of more than kManyPixels.
+    bool readsLong() const;
     // The images the file holds (frames of an animation), 0 when not Ok.
     int imageCount() const;
     // Reads images one after the other (an animation's frames), without decoding more.

@@ -146,6 +146,12 @@ Flickable {
             else
                 root.setSlot(slot, { id: para })
         }
+        // a preview drawn away from the window's thread: the area asks again, if it still shows that item
+        function onPreviewDrawn(para) {
+            var slot = Editor.areaOfId(para, ledManager.screenHandle(), root.shownProgram)
+            if (slot >= 0 && root.slots[slot].present && root.slots[slot].id === para)
+                areas.itemAt(slot).reload()
+        }
         function onRectSplitChanged() {
             for (var i = 0; i < root.slots.length; ++i) {
                 if (root.slots[i].present)

@@ -65,6 +65,21 @@ ApplicationWindow {
     ListModel { id: lmScreenList; objectName: "lmScreenList" }
     ListModel { id: lmClient }
 
+    // Work of the operator's that runs away from the window's thread (a large picture read or
+    // drawn): the window goes on drawing and shows that the work goes on.
+    BusyIndicator {
+        objectName: "workBusy"
+        palette.dark: Theme.accent // the turning dots, seen on the dark window
+        running: ledManager.busy
+        visible: running
+        z: 1000
+        width: 48
+        height: 48
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.spacing
+    }
+
     property alias lmSystemMenu: lmSystemMenu
     property alias lmSystemAdvancedMenu: lmSystemAdvancedMenu
     property alias lmRectClass: lmRectClass

@@ -9,6 +9,7 @@
 #include "model/KAVResource.h"
 #include "model/KAVScreen.h"
 #include "model/KAVScreenHandles.h"
+#include "render/LEDPreviewWork.h"
 
 namespace {
 
@@ -248,20 +249,48 @@ bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
     if (itemIndex < 0)
         return false;
 
-    if (itemIndex == area->infos.size()) {
+    // The empty slot's picture: the area's outline, transparent inside.
+    const auto outline = [area] {
         const QSize size = area->geometry.size();
         if (size.width() <= 0 || size.height() <= 0)
-            return false;
+            return QImage();
         QImage placeholder(size, QImage::Format_ARGB32);
         if (placeholder.isNull())
-            return false;
+            return QImage();
         placeholder.fill(0);
         drawOutline(&placeholder);
-        *out = placeholder;
-        return true;
+        return placeholder;
+    };
+    if (itemIndex == area->infos.size()) {
+        *out = outline();
+        return !out->isNull();
     }
-    return drawArea(area->geometry, area->infos.at(itemIndex),
-                    area->bkPara + m_tools.separator() + area->xczPara, area->lacePara,
+    KAVInfo *item = area->infos.at(itemIndex);
+    const QString areaBackground = area->bkPara + m_tools.separator() + area->xczPara;
+    if (!sendMode && item->type() == KAVInfo::Picture && pictureReadsLong(item)) {
+        // Drawn on a worker thread: the window shows the area's last drawing meanwhile.
+        LEDPreviewWork::Job job;
+        job.previewId = fields.mid(0, 4).join(kPreviewSeparator);
+        job.itemType = item->type();
+        job.itemPara = item->paraString();
+        job.geometry = area->geometry;
+        job.areaBackground = areaBackground;
+        job.lace = area->lacePara;
+        job.programBackground = program->bkPara;
+        job.screenWidth = screen->width();
+        job.screenHeight = screen->height();
+        job.colourType = colourType;
+        job.greyLevels = greyLevels;
+        const QRect &g = job.geometry;
+        job.state = QStringList{job.itemPara, QStringLiteral("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()),
+                                job.areaBackground, job.lace, job.programBackground,
+                                QStringLiteral("%1,%2,%3,%4").arg(job.screenWidth).arg(job.screenHeight)
+                                    .arg(job.colourType).arg(job.greyLevels)}
+                        .join(kPreviewSeparator);
+        *out = LEDPreviewWork::instance()->serve(job, outline());
+        return !out->isNull();
+    }
+    return drawArea(area->geometry, item, areaBackground, area->lacePara,
                     program->bkPara, screen->width(), screen->height(), out);
 }
 

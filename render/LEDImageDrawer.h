@@ -255,6 +255,8 @@ public:
     // Renderers, one per area type; false (out untouched) until each is written.
     bool drawCaption(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
     bool drawPicture(const QRect &rect, KAVInfo *info, QImage *out);
+    // Whether the picture a picture item shows takes long to decode (KAVPictureReader::readsLong).
+    bool pictureReadsLong(const KAVInfo *info) const;
     bool drawDial(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
     bool drawDate(const QRect &rect, KAVInfo *info, const QString &areaBackground, QImage *out);
     bool drawVideo(const QRect &rect, KAVInfo *info, QImage *out);

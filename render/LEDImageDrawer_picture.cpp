@@ -63,6 +63,11 @@ bool LEDImageDrawer::drawPicture(const QRect &rect, KAVInfo *info, QImage *out)
     return true;
 }
 
+bool LEDImageDrawer::pictureReadsLong(const KAVInfo *info) const
+{
+    return info && KAVPictureReader(picturePath(m_resource, info->content())).readsLong();
+}
+
 void LEDImageDrawer::renderGifFrames(const QString &para, QVector<QImage> *frames)
 {
     if (!frames)

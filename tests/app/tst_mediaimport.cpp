@@ -2,6 +2,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QRegularExpression>
@@ -23,6 +26,7 @@
 #include "model/KAVRect.h"
 #include "model/KAVResource.h"
 #include "render/KAVVideoToImageList.h"
+#include "render/LEDImageProvider.h"
 #include "support/SignalRecorder.h"
 #include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
@@ -138,6 +142,15 @@ private slots:
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.close();
         QVERIFY(QFile::copy(src("empty.png"), src("empty.bin")));
+        // Pictures of more pixels than are decoded on the window's thread: a photo whose
+        // left half is red and right half blue, and a plain one of another format.
+        QImage photo(2000, 1200, QImage::Format_RGB32);
+        photo.fill(Qt::blue);
+        QPainter(&photo).fillRect(0, 0, 1000, 1200, Qt::red);
+        QVERIFY(QImageWriter(src("big.jpg"), "jpeg").write(photo));
+        QImage plain(1800, 1200, QImage::Format_RGB32);
+        plain.fill(Qt::darkCyan);
+        QVERIFY(plain.save(src("big2.png")));
         QFile firmware(src("fw.bin"));
         QVERIFY(firmware.open(QIODevice::WriteOnly));
         firmware.write(QByteArray("\x01\x02\x00\xfe firmware", 13));
@@ -255,6 +268,125 @@ private slots:
         QCOMPARE(announced.args, (QVariantList{"gif", 0, KAVResource::instance()->resourcePaths("gif", 0, QString::number(first)), 1}));
         // the index file holds the copies
         QVERIFY(bytes(KAVResource::instance()->indexFilePath()).contains(names.first().toUtf8()));
+    }
+
+    // Pictures of many pixels are read away from the window's thread: the call returns at
+    // once with the work shown as going on, and the items come in the order chosen, a small
+    // picture chosen after a large one too. A picture whose header declares too many pixels
+    // is still refused at once.
+    void largePicturesReadAside()
+    {
+        KAVRect *area = emptyArea(1);
+        const QString huge = testsupport::dataFile("pictures/declared-16000x16000.gif");
+        answer({src("big.jpg"), src("a.png"), huge, src("big2.png")});
+        const int first = itemCount("gif");
+        SignalRecorder rec(m.get());
+        m->openFileDialog(0);
+        QCOMPARE(area->infos.size(), 0);
+        QVERIFY(m->busy());
+        QCOMPARE(rec.count("busyChanged"), 1);
+        QCOMPARE(rec.count("commandResult"), 1);
+        QVERIFY(rec.entries().at(rec.indexOf("commandResult")).args.at(1).toString()
+                    .startsWith("declared-16000x16000.gif is 16000 × 16000 pixels"));
+
+        QTRY_VERIFY(!m->busy());
+        QCOMPARE(rec.count("busyChanged"), 2);
+        QCOMPARE(rec.count("resourceItemChanged"), 3);
+        QCOMPARE(area->infos.size(), 3);
+        QCOMPARE(m->currentInfo(), area->infos.last());
+        const QStringList kept{src("big.jpg"), src("a.png"), src("big2.png")};
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(area->infos.at(k)->content(), QStringLiteral("gif-%1-0").arg(first + k));
+            const ResourceItem entry = KAVResource::instance()->categories().at(2).items.at(first + k);
+            QCOMPARE(bytes(resourceFolder() + entry.name), bytes(kept.at(k)));
+        }
+    }
+
+    // While a large picture is read the operator goes on: when the area it was chosen for is
+    // gone, nothing is made of it (no copy, no entry, no item); when another area became
+    // current, the item goes to the one it was chosen for and the current item stays.
+    void largePictureWhileTheOperatorGoesOn_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("area deleted") << true;
+        QTest::newRow("another area current") << false;
+    }
+    void largePictureWhileTheOperatorGoesOn()
+    {
+        QFETCH(bool, deleted);
+        KAVRect *area = emptyArea(1);
+        const QPointer<KAVRect> chosenFor(area);
+        const int slot = m->rectIndex();
+        QVERIFY(m->addRect(0));
+        KAVRect *other = m->currentRect();
+        const int otherSlot = m->rectIndex();
+        const int otherItems = other->infos.size();
+        QVERIFY(other != area);
+        m->setShowRectIndex(slot);
+        const QStringList before = copies();
+        const int entries = catalogueSize();
+        m->selectFileByDialog(0, src("big.jpg"));
+        QVERIFY(m->busy());
+        if (deleted)
+            m->delRect(slot);
+        else
+            m->setShowRectIndex(otherSlot);
+        KAVInfo *current = m->currentInfo();
+        m->finishWorkAside();
+        QVERIFY(!m->busy());
+        QCOMPARE(m->currentInfo(), current);
+        QCOMPARE(other->infos.size(), otherItems);
+        if (deleted) {
+            QVERIFY(chosenFor.isNull());
+            QCOMPARE(copies(), before);
+            QCOMPARE(catalogueSize(), entries);
+        } else {
+            QCOMPARE(area->infos.size(), 1);
+            QCOMPARE(copies().size(), before.size() + 1);
+            QCOMPARE(catalogueSize(), entries + 1);
+        }
+    }
+
+    // The preview of a picture of many pixels is drawn away from the window's thread: the
+    // provider answers at once with the area's outline and, once the drawing is there, with
+    // the drawing. After an edit it answers with the last drawing until the edited one is
+    // there, and then with that one.
+    void largePicturePreviewDrawnAside()
+    {
+        KAVRect *area = emptyArea(1);
+        m->selectFileByDialog(0, src("big.jpg"));
+        m->finishWorkAside();
+        QCOMPARE(area->infos.size(), 1);
+        const int w = area->geometry.width(), h = area->geometry.height();
+        LEDImageProvider provider;
+        QSignalSpy drawn(m.get(), &LEDManager::previewDrawn);
+        const QString id = m->previewId();
+        const auto ask = [&] {
+            QSize size;
+            return provider.requestImage(id + "-K)SP(V-1", &size, QSize());
+        };
+        const auto isRed = [](QRgb p) { return qRed(p) > 180 && qBlue(p) < 80; };
+        const auto isBlue = [](QRgb p) { return qBlue(p) > 180 && qRed(p) < 80; };
+
+        const QImage first = ask();
+        QCOMPARE(first.size(), QSize(w, h));
+        QCOMPARE(qAlpha(first.pixel(w / 2, h / 2)), 0);
+        QVERIFY(m->busy());
+        QTRY_COMPARE(drawn.count(), 1);
+        QCOMPARE(drawn.first().first().toString(), id);
+        QVERIFY(!m->busy());
+        const QImage picture = ask();
+        QVERIFY(isRed(picture.pixel(2, h / 2)));
+        QVERIFY(isBlue(picture.pixel(w - 3, h / 2)));
+        QVERIFY(!m->busy()); // the drawing of this state is served, not drawn again
+
+        m->setInfoMirror(true);
+        QCOMPARE(ask(), picture);
+        QVERIFY(m->busy());
+        QTRY_COMPARE(drawn.count(), 2);
+        const QImage mirrored = ask();
+        QVERIFY(isBlue(mirrored.pixel(2, h / 2)));
+        QVERIFY(isRed(mirrored.pixel(w - 3, h / 2)));
     }
 
     // Chosen files that are not imported: nothing copied, no entry, no item, a message.

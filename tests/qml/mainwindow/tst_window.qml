@@ -15,6 +15,7 @@ SorvaneTestCase {
     property var win: null
     SignalSpy { id: results; target: ledManager; signalName: "commandResult" }
     SignalSpy { id: settings; target: ledManager; signalName: "getCmdSetting" }
+    SignalSpy { id: busySign; signalName: "visibleChanged" }
 
     function tr(key) { return qsTranslate("MainInterface", key) }
     function initTestCase() {
@@ -552,6 +553,44 @@ SorvaneTestCase {
         verify(!overlaps(placed[2], placed[0]) && !overlaps(placed[2], placed[1]),
                JSON.stringify(placed[2]) + " over another area")
         compare(placed[2].x + placed[2].width, 224) // right beside the sheet
+    }
+
+    // A picture of many pixels chosen with the picture panel's add button is read and drawn
+    // away from the window's thread: the busy sign shows while it is, goes when the work is
+    // over, and the area then shows the picture.
+    function test_large_picture_shows_the_busy_sign() {
+        ledManager.screenWidth = 256
+        ledManager.screenHeight = 128
+        clearAreas()
+        verify(ledManager.addRect(1))
+        var busy = child("workBusy")
+        compare(busy.visible, false)
+        busySign.target = busy
+        busySign.clear()
+        var big = harness.makePicture("large.png", 3000, 2000, "teal")
+        harness.answerFileChooser([big])
+        var add = null
+        tryVerify(function () { add = findChild(win.stack.currentItem, "addPicture"); return add !== null && add.visible })
+        // the panel was just made: a click of an earlier test is not taken for a double click
+        waitForRendering(add)
+        wait(Qt.styleHints.mouseDoubleClickInterval + 20)
+        var asked = harness.fileChooserRequests()
+        mouseClick(add)
+        compare(harness.fileChooserRequests(), asked + 1)
+        harness.answerFileChooser([])
+        tryVerify(function () { return busySign.count >= 2 && !busy.visible }, 30000, "the sign shown, then gone")
+        compare(ledManager.rectInfoCount(), 1)
+        var area = null
+        for (var i = 0; i < 8 && !area; ++i) {
+            var a = findChild(win.stack.currentItem, "area" + i)
+            if (a && a.current) area = a
+        }
+        verify(area, "the current area on the canvas")
+        var picture = findChild(area, "areaPicture")
+        tryVerify(function () {
+            var p = harness.grab(picture).pixel(picture.width / 2, picture.height / 2)
+            return p.r < 0.2 && p.g > 0.3 && p.b > 0.3
+        }, 30000, "the picture shown")
     }
 
     function test_master_and_slave_refused_both_ways_data() {
