@@ -41,6 +41,7 @@
 #include <map>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -134,7 +135,7 @@ public:
     }
 
     // Waits until a mapped window of the main window's size is drawn into; the time of that, or
-    // -1 at the deadline or when the child ended first.
+    // -1 at the deadline, -2 when the child ended first.
     double waitForFirstFrame(pid_t child, double deadline)
     {
         for (;;) {
@@ -220,6 +221,7 @@ struct Kind
     QString cache;
     QString folder;
     QList<double> times;
+    QList<double> cpu; // the processor time the start took, all threads, user and system
 };
 
 double median(QList<double> v)
@@ -316,7 +318,11 @@ double startOnce(XWatch &x, Kind &kind, int run, bool warmUp)
             usleep(20000);
     }
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    rusage usage{};
+    wait4(pid, nullptr, 0, &usage);
+    if (!warmUp && drawn > 0)
+        kind.cpu << (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     if (drawn < 0) {
         QFile err(home + QStringLiteral("/stderr"));
         err.open(QIODevice::ReadOnly);
@@ -406,7 +412,8 @@ int main(int argc, char **argv)
             kinds[i].times << t[i];
         }
         ratios << t[0] / t[1];
-        printf("pair %2d  A %6.0f ms  B %6.0f ms  A/B %.2f\n", run, t[0], t[1], t[0] / t[1]);
+        printf("pair %2d  A %6.0f ms (processor %4.0f ms)  B %6.0f ms (processor %4.0f ms)  A/B %.2f\n", run,
+               t[0], kinds[0].cpu.last(), t[1], kinds[1].cpu.last(), t[0] / t[1]);
         fflush(stdout);
     }
 
@@ -415,9 +422,10 @@ int main(int argc, char **argv)
     printf("\nprocess start to the first frame of the mapped 1024 × 768 window, %d interleaved pairs; "
            "load average %s before, %s after\n",
            runs, qPrintable(loadBefore), qPrintable(loadAverage()));
-    printf("| | program | median | range |\n|---|---|---|---|\n");
-    printf("| A | %s | %.0f ms | %s ms |\n", qPrintable(kinds[0].label), ma, qPrintable(range(kinds[0].times, 0)));
-    printf("| B | %s | %.0f ms | %s ms |\n", qPrintable(kinds[1].label), mb, qPrintable(range(kinds[1].times, 0)));
+    printf("| | program | median | range | processor time, median (all threads) |\n|---|---|---|---|---|\n");
+    for (int i = 0; i < 2; ++i)
+        printf("| %c | %s | %.0f ms | %s ms | %.0f ms |\n", 'A' + i, qPrintable(kinds[i].label),
+               median(kinds[i].times), qPrintable(range(kinds[i].times, 0)), median(kinds[i].cpu));
     printf("\n| figure | value | range of the pairs | goal |\n|---|---|---|---|\n");
     printf("| A / B (medians) | %.2f | %s (pair median %.2f) | at most %.1f: %s |\n", ratio,
            qPrintable(range(ratios, 2)), median(ratios), kGoal, ratio <= kGoal ? "met" : "MISSED");
