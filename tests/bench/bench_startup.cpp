@@ -63,6 +63,13 @@ double nowMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// Whether the child has ended, leaving it to be reaped (with its processor time) later.
+bool ended(pid_t child)
+{
+    siginfo_t info{};
+    return waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
+}
+
 // The DAMAGE extension's two requests, written out: its client library is not part of a
 // usual installation, the core one is.
 xcb_extension_t g_damage = {"DAMAGE", 0};
@@ -138,6 +145,7 @@ public:
     // -1 at the deadline, -2 when the child ended first.
     double waitForFirstFrame(pid_t child, double deadline)
     {
+        m_childEnded = false;
         for (;;) {
             while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
                 const bool drawn = handle(e);
@@ -146,10 +154,12 @@ public:
                     return nowMs();
             }
             if (xcb_connection_has_error(m_c) || nowMs() > deadline)
-                return -1;
-            int status;
-            if (waitpid(child, &status, WNOHANG) == child)
-                return -2;
+                return m_childEnded ? -2 : -1;
+            if (!m_childEnded && ended(child)) {
+                // a program that quits at its first frame: its drawing may still be on the way
+                m_childEnded = true;
+                deadline = std::min(deadline, nowMs() + 200);
+            }
             pollfd p{xcb_get_file_descriptor(m_c), POLLIN, 0};
             ::poll(&p, 1, 20);
         }
@@ -211,6 +221,7 @@ private:
     uint8_t m_firstEvent = 0;
     QString m_rootSize;
     std::map<uint32_t, Window> m_windows;
+    bool m_childEnded = false;
 };
 
 // One kind of program under measure, with the cache it keeps from start to start.
@@ -314,7 +325,7 @@ double startOnce(XWatch &x, Kind &kind, int run, bool warmUp)
     const double drawn = x.waitForFirstFrame(pid, t0 + 60000);
     if (warmUp && drawn > 0) {
         const double until = nowMs() + 2000;
-        while (nowMs() < until && waitpid(pid, nullptr, WNOHANG) == 0)
+        while (nowMs() < until && !ended(pid))
             usleep(20000);
     }
     kill(pid, SIGKILL);
