@@ -18,6 +18,8 @@ PACKAGES=(
   libquazip5-dev zlib1g-dev libxlsxwriter-dev
   # headless runs, network fence, independent peers
   xvfb xauth x11-apps imagemagick iproute2 util-linux libc-bin xdotool
+  # the start-up benchmark watches the X server itself and pairs the program with an empty window
+  libxcb1-dev qmlscene
   # glyphs for every language of the user interface
   fonts-noto-core fonts-noto-cjk fonts-noto-ui-core fonts-tibetan-machine fonts-dejavu-core
   # sources of the built-in fonts (tools/gen_fonts.py)

@@ -1,7 +1,8 @@
 // Workbook import speed and memory: a 4368 x 60 workbook written by libxlsxwriter, opened and
-// read into an area 1000 pixels wide, against only inflating its parts with QuaZip; then a
-// worksheet of empty cells against an ordinary one.
-//   bench_xlsx            the table
+// read into an area 1000 pixels wide, against only inflating its parts with QuaZip and against
+// only tokenizing its worksheet part with QXmlStreamReader (the floor of any reader built on it);
+// then a worksheet of declared empty cells against an ordinary one.
+//   bench_xlsx            the tables (run it in the sandbox: tools/test-sandbox.sh tests/bench_xlsx)
 //   bench_xlsx one FILE   one import in this process (time and peak growth), for the table
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,15 +69,20 @@ int one(const QString &path)
     return 0;
 }
 
-// Only tokenizes the worksheet part with QXmlStreamReader (the floor of any reader over it).
-double tokenizeOnly(const QString &path)
+// The worksheet part, inflated.
+QByteArray worksheet(const QString &path)
 {
     QuaZip zip(path);
     zip.open(QuaZip::mdUnzip);
     zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml"));
     QuaZipFile f(&zip);
     f.open(QIODevice::ReadOnly);
-    const QByteArray data = f.readAll();
+    return f.readAll();
+}
+
+// Only tokenizes the worksheet part with QXmlStreamReader, keeping nothing.
+double tokenizeOnly(const QByteArray &data)
+{
     QElapsedTimer t;
     t.start();
     QXmlStreamReader xml(data);
@@ -85,7 +91,8 @@ double tokenizeOnly(const QString &path)
         if (xml.readNext() == QXmlStreamReader::StartElement)
             ++n;
     const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("worksheet part: %d bytes, %lld elements\n", int(data.size()), n);
+    if (n == 0)
+        std::fprintf(stderr, "the worksheet part holds no element\n");
     return ms;
 }
 
@@ -121,8 +128,12 @@ int main(int argc, char **argv)
     int rows = 0, cols = 0;
     runOne(book, firstMs, growth, rows, cols);
 
-    QVector<double> open, total, inflate;
+    const QByteArray sheetXml = worksheet(book);
+    QVector<double> open, total, inflate, tokenize;
+    // interleaved, so that the machine's load falls alike on every figure
     for (int i = 0; i < 7; ++i) {
+        tokenize << tokenizeOnly(sheetXml);
+
         QElapsedTimer t;
         t.start();
         inflateAll(book);
@@ -153,23 +164,33 @@ int main(int argc, char **argv)
     std::printf("|---|---|---|---|---|---|---|---|\n");
     std::printf("| 4368 x 60, libxlsxwriter | %.1f | %.1f | %.1f | %.2f | %lld | %lld | %lld |\n", openMs,
                 readMs, inflateMs, totalMs / inflateMs, cells, growth, modelBytes + (qint64(64) << 20));
-    std::printf("targets: (open + read) / inflate <= 6: %s; peak growth <= model + 64 MiB: %s\n",
-                totalMs / inflateMs <= 6 ? "met" : "NOT met",
-                growth <= modelBytes + (qint64(64) << 20) ? "met" : "NOT met");
+    const double tokenizeMs = median(tokenize);
+    const double ratio = totalMs / inflateMs, floorRatio = tokenizeMs / inflateMs;
+    std::printf("\n| figure | value | goal |\n|---|---|---|\n");
+    std::printf("| (open + read) / inflate | %.2f | at most 6: %s |\n", ratio, ratio <= 6 ? "met" : "MISSED");
+    std::printf("| tokenizing the %d-byte worksheet part only / inflate (the floor of a QXmlStreamReader reader) "
+                "| %.2f (%.1f ms) | |\n",
+                int(sheetXml.size()), floorRatio, tokenizeMs);
+    std::printf("| (open + read) / tokenizing only | %.2f | |\n", totalMs / tokenizeMs);
+    std::printf("| peak growth | %lld bytes | at most model + 64 MiB = %lld: %s |\n", growth,
+                modelBytes + (qint64(64) << 20), growth <= modelBytes + (qint64(64) << 20) ? "met" : "MISSED");
+    if (ratio > 6)
+        std::printf("why the goal is missed: inflating is %.1f ms for %d bytes of worksheet XML, while merely "
+                    "tokenizing that XML with QXmlStreamReader and keeping nothing takes %.1f times as long; "
+                    "the import, which keeps every cell, takes %.1f times that floor\n",
+                    inflateMs, int(sheetXml.size()), floorRatio, totalMs / tokenizeMs);
     double strayMs = 0;
     qint64 strayGrowth = 0;
     int sr = 0, sc = 0;
     runOne(stray, strayMs, strayGrowth, sr, sc);
-    QVector<double> tokenize;
-    for (int i = 0; i < 5; ++i)
-        tokenize << tokenizeOnly(book);
-    std::printf("tokenizing the worksheet part only (QXmlStreamReader, no cell kept): %.1f ms\n", median(tokenize));
     std::printf("stray-cell workbook (area 1000 px): %d x %d cells, %.1f ms, peak growth %lld bytes\n", sr, sc,
                 strayMs, strayGrowth);
 
-    // Time follows the cells that hold something, not the extent a worksheet declares:
-    // 128 rows of 16384 empty cells (an 11 KB package of 8.4 MB of XML, written by hand)
-    // against an ordinary 1000 x 50 sheet (libxlsxwriter). Each import in a process of its
+    // What the import's time follows: the cells the worksheet declares, empty or not, and the
+    // table they make. 128 rows of 16384 empty cells (an 11 KB package of 8.4 MB of XML, written
+    // by hand) against an ordinary 1000 x 50 sheet (libxlsxwriter): every declared cell element is
+    // read, and the table covers the extent they declare, cut to the table's limits, so the
+    // empty sheet takes several times as long as the ordinary one. Each import in a process of its
     // own, median of 5, area 1000 pixels wide.
     const QString blanks = dir.filePath("hm_manycells.xlsx");
     if (QProcess::execute(QStringLiteral(SORVANE_DEBIAN_PYTHON),
@@ -178,8 +199,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the hand-made workbook was not written\n");
         return 1;
     }
-    std::printf("\n| workbook | package bytes | import ms (median of 5) | peak growth (bytes) | table |\n");
-    std::printf("|---|---|---|---|---|\n");
+    std::printf("\n| workbook | package bytes | worksheet XML bytes | import ms (median of 5) | peak growth (bytes) | table |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    QVector<double> importMs;
     for (const auto &w : {qMakePair(QStringLiteral("128 x 16384 empty cells, hand-made"), blanks),
                           qMakePair(QStringLiteral("1000 x 50, libxlsxwriter"), dir.filePath("lx_bench1000.xlsx"))}) {
         QVector<double> times;
@@ -192,8 +214,10 @@ int main(int argc, char **argv)
             times << ms;
             peaks << double(peak);
         }
-        std::printf("| %s | %lld | %.1f | %.0f | %d x %d |\n", qPrintable(w.first), QFileInfo(w.second).size(),
-                    median(times), median(peaks), r, c);
+        importMs << median(times);
+        std::printf("| %s | %lld | %d | %.1f | %.0f | %d x %d |\n", qPrintable(w.first), QFileInfo(w.second).size(),
+                    int(worksheet(w.second).size()), median(times), median(peaks), r, c);
     }
+    std::printf("the empty-cell sheet takes %.1f times the 1000 x 50 one\n", importMs.value(0) / importMs.value(1));
     return 0;
 }

@@ -1,6 +1,7 @@
-// The floor of the start-up benchmark (bench_startup): an empty Qt Quick window of the main
-// window's size in a program that links Qt alone. Prints the monotonic clock at main() as
-// "start <ms>" and the window's first frame as "frame <ms>", milliseconds since main(), and quits.
+// An empty Qt Quick window of the main window's size in a program that links Qt alone: the
+// start-up benchmark's other empty window where qmlscene is missing
+// (tests/bench_startup 9 sorvane floor). Prints the monotonic clock at main() as "start <ms>"
+// and the window's first frame as "frame <ms>", milliseconds since main(), and quits.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
