@@ -136,6 +136,7 @@ public:
         qint64 uncompressed = 0; // plane bytes of all blocks
         qint64 inlineBytes = 0;  // items' data written after their records instead of in blocks
         qint64 largestItem = 0;  // ARGB bytes of the frames of the largest item
+        qint64 mediaBytes = 0;   // ARGB bytes of the frames of all pictures, GIFs, videos, animations
     };
     PhaseTimes lastTimes() const;
 
