@@ -60,6 +60,9 @@ public:
     static QJsonObject screenToJson(KAVScreen *screen);
     // Blocks until no job is queued or running.
     void waitForJobs();
+    // Lets go of the image in data and of the rooms kept for a next run, for when none is
+    // expected soon (a send has ended). A run still queued or working is not disturbed.
+    void releaseBuffers();
 
     // Parameter record tree (function blocks, their groups and function records).
     struct PairRec
