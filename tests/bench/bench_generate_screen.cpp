@@ -7,7 +7,8 @@
 // and over frames (GIF and video of 10, 20 and 40 frames); and a 750-frame 256 x 128 video.
 // Each case is compared with a memcpy of U bytes (U = the plane bytes of all blocks) between
 // buffers larger than the last-level cache, and its peak memory growth with U + output +
-// 2 x the largest item's ARGB frames + 64 MiB. Its time per plane byte counts every plane
+// 2 x the largest item's ARGB frames + 64 MiB and with 4 x output + its media decoded
+// ("4xo+m"). Its time per plane byte counts every plane
 // byte it encodes: U and the items' inline data (planes written after their records, which
 // the blocks' total leaves out; captions with a horizontal effect are mostly such). The media are made with the ffmpeg tool and
 // put in the resource catalogue, so it runs in a sandbox. Not a test. Run:
@@ -348,13 +349,15 @@ double report(Case &c)
     }
     const double drawer = c.times.drawing / 1e6;
     const long bound = long((u + c.output + 2 * c.times.largestItem) / 1024) + 64 * 1024;
+    const long fourOut = long((4 * qint64(c.output) + c.times.mediaBytes) / 1024);
     std::printf("%-22s %8.1f %8.1f %8.1f %8.1f %10lld %9lld %9d %6.1fx %7d %8.1fx %8.1fx %8.1fx "
-                "%8ld %7.2f %9ld %s %s\n",
+                "%8ld %7.2f %9ld %9ld %s %s %s\n",
                 qPrintable(c.label), c.total, drawer, c.first, own, static_cast<long long>(u),
                 static_cast<long long>(c.times.inlineBytes), c.output,
                 c.output == 0 ? 0.0 : double(u) / double(c.output), c.reused, own / copy,
-                c.first / copy, c.total / copy, c.growth, perByte, bound,
-                own / copy <= 40 ? "met" : "MISSED", c.growth <= bound ? "met" : "MISSED");
+                c.first / copy, c.total / copy, c.growth, perByte, bound, fourOut,
+                own / copy <= 40 ? "met" : "MISSED", c.growth <= bound ? "met" : "MISSED",
+                c.growth <= fourOut ? "met" : "MISSED");
     return perByte;
 }
 
@@ -564,10 +567,10 @@ int main(int argc, char **argv)
     const int sendAt = int(args.indexOf(QStringLiteral("send")));
     if (sendAt > 0)
         return sendCase(args.value(sendAt + 1).toInt() > 0 ? args.value(sendAt + 1).toInt() : 3);
-    std::printf("%-22s %8s %8s %8s %8s %10s %9s %9s %7s %7s %9s %9s %9s %8s %7s %9s %s\n", "case",
+    std::printf("%-22s %8s %8s %8s %8s %10s %9s %9s %7s %7s %9s %9s %9s %8s %7s %9s %9s %s\n", "case",
                 "total ms", "drawer", "own 1st", "own ms", "U bytes", "inline", "output", "ratio",
                 "reuse", "own/cpy", "1st/cpy", "total/cpy", "VmHWM+KiB", "ns/B", "bound KiB",
-                "own<=40x mem<=bound");
+                "4xo+m KiB", "own<=40x mem<=bound mem<=4xo+m");
     // The headline: the whole screen as the first generation of this process, which is
     // what an operator's Send pays, with the warm figure beside it.
     if (std::unique_ptr<Case> headline = firstRun(QStringLiteral("whole screen 8x8"), 8, 1, 3, 20)) {
