@@ -1692,6 +1692,9 @@ public:
         QStringList targets;
         QByteArray data;
         qint32 sum = 0;
+        // The data went to local-network transfers: no controller asks for it afterwards,
+        // so it is let go once they have ended.
+        bool handedToTransfers = false;
     };
     // The send queue: jobs by screen-group index text, in key order.
     QMap<QString, std::shared_ptr<SendJob>> &sendQueue() { return m_sendQueue; }
@@ -1758,11 +1761,16 @@ private:
     void generateQueuedScreen(bool first);
     KAVScreen *queuedScreen(const QString &key) const;
     void setSendPosition(const QString &key);
+    // Gives back what an ended send no longer needs (see LEDManager_send.cpp).
+    void releaseSendMemory();
+    // A local-network transfer of play data has ended and let go of its copy.
+    void playTransferEnded();
     // Automatic sending: a controller accepted, or the run ended.
     void noteAutoSendResult(QString num, QString status, int ol);
     void markAutoRunSent();
 
     QString m_sendKey;
+    int m_playTransfers = 0; // local-network transfers of play data still running
     int m_jackpotWaitMs = 5000;
     QDate m_autoRunDay;        // the day an automatic run was started for
     bool m_autoRunAccepted = false;

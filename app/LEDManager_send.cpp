@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/KAVJackpot.h"
+#include "generate/BigBuffer.h"
 #include "generate/GenerateData.h"
 #include "model/KAVProgram.h"
 #include "model/KAVScreen.h"
@@ -63,9 +64,42 @@ KAVScreen *LEDManager::queuedScreen(const QString &key) const
 void LEDManager::setSendPosition(const QString &key)
 {
     const std::shared_ptr<SendJob> job = key.isEmpty() ? nullptr : m_sendQueue.value(key);
+    const bool wasWalking = m_sendQueueWalking;
     m_sendKey = job ? key : QString();
     m_sendQueueWalking = bool(job);
     m_currentJobTargets = job ? job->targets : QStringList();
+    if (wasWalking && !m_sendQueueWalking)
+        releaseSendMemory();
+}
+
+// An ended walk needs neither the generator's image nor the rooms it keeps for a next run:
+// a send is seldom followed at once by another, and until then they would hold several
+// times the play data. The local-network jobs' data and the transfer image go once no
+// transfer holds them. Jobs sent through the server or the cloud keep their data: their
+// controllers ask for it, or for its check, when they reply later.
+void LEDManager::releaseSendMemory()
+{
+    if (m_sendQueueWalking)
+        return;
+    m_generator->releaseBuffers();
+    if (m_playTransfers == 0) {
+        for (const std::shared_ptr<SendJob> &job : qAsConst(m_sendQueue)) {
+            if (!job || !job->handedToTransfers)
+                continue;
+            if (m_transferImage.isSharedWith(job->data))
+                m_transferImage = QByteArray();
+            job->data = QByteArray();
+        }
+    }
+    BigBuffer::returnFreedMemory();
+}
+
+void LEDManager::playTransferEnded()
+{
+    if (m_playTransfers > 0)
+        --m_playTransfers;
+    if (m_playTransfers == 0)
+        releaseSendMemory();
 }
 
 void LEDManager::sendData(int sleepSec)
@@ -215,6 +249,7 @@ void LEDManager::generateComplete(bool bResult)
         sendFrameToTargets(frame, 1, true, -1);
         sendNextScreen();
     } else if (mode == 1) {
+        job->handedToTransfers = true;
         for (const QString &t : job->targets) {
             if (const NetworkControllerInfo *c = m_controllerList->find(t)) {
                 emit sendByNetStateChanged(t, tr("Sending..."), -1);

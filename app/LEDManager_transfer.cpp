@@ -76,6 +76,7 @@ KAVTransferReporter *LEDManager::transferReporter()
         emit commandResult(cmd, text);
     });
     connect(r, &KAVTransferReporter::progress, this, &LEDManager::progressChanged);
+    connect(r, &KAVTransferReporter::dataReleased, this, &LEDManager::playTransferEnded);
     connect(r, &KAVTransferReporter::firmwareRefused, this, [this, r](QString num, int fileModel, int cardModel) {
         r->flushProgress();
         emit sendByNetStateChanged(num, firmwareRefusal(fileModel, cardModel), -1);
@@ -122,7 +123,17 @@ void LEDManager::transferToHost(QHostAddress ip, QString key, QString num, int t
     }
     transferReporter();
     const std::shared_ptr<KAVTransferReporter> report = m_transferReport;
-    QThreadPool::globalInstance()->start([t, report] { KAVTransferTask::toHost(t, report); });
+    if (upgrade) {
+        QThreadPool::globalInstance()->start([t, report] { KAVTransferTask::toHost(t, report); });
+        return;
+    }
+    ++m_playTransfers;
+    QThreadPool::globalInstance()->start([t, report]() mutable {
+        KAVTransferTask::toHost(t, report);
+        // the task's copy goes first, so that the manager's release frees the bytes
+        t = KAVHostTransfer();
+        emit report->dataReleased();
+    });
 }
 
 void LEDManager::transferDirect(int delaySeconds, int kind)

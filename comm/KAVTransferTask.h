@@ -70,6 +70,8 @@ signals:
     void firmwareRefused(QString num, int fileModel, int cardModel);
     // The task has ended, after its last report (for whoever waits on it).
     void finished(QString num);
+    // A task that was handed play data has ended and let go of its copy.
+    void dataReleased();
 };
 
 // Play data or a firmware file for one controller on the local network. Everything is

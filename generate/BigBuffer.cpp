@@ -11,6 +11,9 @@
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace BigBuffer {
 
@@ -157,6 +160,29 @@ bool take(QByteArray &buffer, qsizetype bytes, Head head)
     }
     reserve(buffer, bytes, head);
     return false;
+}
+
+void releaseKept()
+{
+    QVector<QByteArray> rooms;
+    {
+        QMutexLocker locker(&keptLock());
+        rooms.swap(keptRooms());
+    }
+    // freed here, outside the lock
+}
+
+int keptRoomCount()
+{
+    QMutexLocker locker(&keptLock());
+    return int(keptRooms().size());
+}
+
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
 }
 
 } // namespace BigBuffer

@@ -43,5 +43,13 @@ void keep(QByteArray &buffer);
 // Returns whether buffer got a kept room (whose pages an earlier run has made).
 bool take(QByteArray &buffer, qsizetype bytes, Head head = Head::Now);
 qsizetype keptRoomBytes();
+// Frees the kept rooms (when no run is expected soon: a send has ended). Rooms of a run
+// still working are its own and are kept as usual when it ends.
+void releaseKept();
+// How many rooms are kept now.
+int keptRoomCount();
+// Gives the memory the process has freed back to the system: freed blocks below the
+// allocator's threshold for their own mappings otherwise stay with the process.
+void returnFreedMemory();
 
 } // namespace BigBuffer

@@ -37,6 +37,12 @@ void GenerateData::waitForJobs()
     }
 }
 
+void GenerateData::releaseBuffers()
+{
+    data = QByteArray();
+    BigBuffer::releaseKept();
+}
+
 GenerateData::PhaseTimes GenerateData::lastTimes() const
 {
     QMutexLocker lock(&m_jobsLock);

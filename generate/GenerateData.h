@@ -60,6 +60,9 @@ public:
     static QJsonObject screenToJson(KAVScreen *screen);
     // Blocks until no job is queued or running.
     void waitForJobs();
+    // Lets go of the image in data and of the rooms kept for a next run, for when none is
+    // expected soon (a send has ended). A run still queued or working is not disturbed.
+    void releaseBuffers();
 
     // Parameter record tree (function blocks, their groups and function records).
     struct PairRec
@@ -136,6 +139,7 @@ public:
         qint64 uncompressed = 0; // plane bytes of all blocks
         qint64 inlineBytes = 0;  // items' data written after their records instead of in blocks
         qint64 largestItem = 0;  // ARGB bytes of the frames of the largest item
+        qint64 mediaBytes = 0;   // ARGB bytes of the frames of all pictures, GIFs, videos, animations
     };
     PhaseTimes lastTimes() const;
 

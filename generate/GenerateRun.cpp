@@ -665,6 +665,8 @@ void GenerateRun::item(KAVRect *rect, KAVInfo *info, int mode, int programIndex,
     frames = QImage();
     m_drawer->frameImages.clear();
     times.largestItem = qMax(times.largestItem, qint64(frameCount) * cw * ch * 4);
+    if (multi || areaType == 1)
+        times.mediaBytes += qint64(frameCount) * cw * ch * 4;
     if (clock)
         cut = cut || m_gen->contentCut();
     else if (frameCount == 0)

@@ -118,12 +118,13 @@ private slots:
         m->setAutoSend(true);
         m->setClientNum("C1@0,C2@1");
         SignalRecorder rec(m.get());
+        const auto handed = testsupport::recordHandedOn(m.get());
         m->sendData();
         QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
         QVERIFY(QFile::exists(marker()));
         QCOMPARE(m->sendQueue().keys(), (QStringList{"0", "1"}));
-        const QString first = sentDocument(m->sendQueue().value("0")->data);
-        const QString second = sentDocument(m->sendQueue().value("1")->data);
+        const QString first = sentDocument(handed->value("0"));
+        const QString second = sentDocument(handed->value("1"));
         QVERIFY2(first.contains("Jackpot 777 000 today"), qPrintable(first.left(400)));
         QVERIFY(second.contains("Next @AMOUNT"));
         QCOMPARE(m->screenGroups().at(0)->currentScreen()->programs.at(0)->rect(0)->infos.at(0)->content(),
@@ -139,6 +140,7 @@ private slots:
         m->setAutoSend(true);
         m->setClientNum("C1@0");
         SignalRecorder rec(m.get());
+        const auto handed = testsupport::recordHandedOn(m.get());
         m->sendData();
         QVERIFY(rec.count("showMsgCalled") > 0);
         QCOMPARE(rec.entries().at(rec.indexOf("showMsgCalled")).args, (QVariantList{"ReadLottoFailed", 0, ""}));
@@ -150,7 +152,7 @@ private slots:
         m->setInfoContent("No jackpot");
         m->sendData();
         QCOMPARE(rec.count("commandResult"), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueue().value("0")->data.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!handed->value("0").isEmpty(), 20000);
     }
 
     void noProgramWithoutPlaceholder_data()
@@ -169,10 +171,11 @@ private slots:
         m->setCommunicationMode(1);
         m->setAutoSend(autoSend);
         m->setClientNum("C1@0");
+        const auto handed = testsupport::recordHandedOn(m.get());
         m->sendData();
         QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
         QVERIFY(!QFile::exists(marker()));
-        QVERIFY(sentDocument(m->sendQueue().value("0")->data).contains(content));
+        QVERIFY(sentDocument(handed->value("0")).contains(content));
     }
 };
 

@@ -7,7 +7,8 @@
 // and over frames (GIF and video of 10, 20 and 40 frames); and a 750-frame 256 x 128 video.
 // Each case is compared with a memcpy of U bytes (U = the plane bytes of all blocks) between
 // buffers larger than the last-level cache, and its peak memory growth with U + output +
-// 2 x the largest item's ARGB frames + 64 MiB. Its time per plane byte counts every plane
+// 2 x the largest item's ARGB frames + 64 MiB and with 4 x output + its media decoded
+// ("4xo+m"). Its time per plane byte counts every plane
 // byte it encodes: U and the items' inline data (planes written after their records, which
 // the blocks' total leaves out; captions with a horizontal effect are mostly such). The media are made with the ffmpeg tool and
 // put in the resource catalogue, so it runs in a sandbox. Not a test. Run:
@@ -18,13 +19,21 @@
 // BENCH_ROUNDS=<n> and BENCH_RUNS=<n> time each case in n rounds (3) of n runs (3);
 // BENCH_OUTPUT=<folder> writes each case's play data there (case<n>.bin)
 // and makes the media in <folder>/media, so two runs in sandboxes of the same path can be
-// compared byte for byte.
+// compared byte for byte. The headline also sets its peak growth against 4 x its play data
+// + its media decoded (every frame of its pictures, GIFs and videos).
+// Argument "send [n]": instead of the cases, a real LEDManager opens the headline screen as
+// a project and sends it n times (3) to a fake card inside the namespace, printing resident
+// memory before each send, its peak and after the send has ended (goal: after within 10 %
+// of before). Needs tools/in-netns.sh around the sandbox.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QQmlEngine>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -36,11 +45,16 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "app/KAVProjectStore.h"
+#include "app/LEDManager.h"
 #include "generate/BigBuffer.h"
 #include "generate/GenerateData.h"
 #include "model/KAVClock.h"
 #include "model/KAVResource.h"
+#include "model/ScreenGroup.h"
 #include "support/BenchMemory.h"
+#include "support/FakeCard.h"
+#include "support/ManagerFixture.h"
 #include "support/RenderFixtures.h"
 #include "support/TestSupport.h"
 
@@ -252,6 +266,7 @@ struct Case
     int reused = 0;
     std::vector<double> own;
     Where where;
+    double copy = 0; // memcpy of U, measured once for the case: the table and headline share it
 };
 
 // A screen's first run in the process pays once for fresh pages (the image, the stores the
@@ -309,11 +324,13 @@ void timeRound(Case &c)
 
 // Prints the case; returns its own time per plane byte. The own time is the fastest timed
 // run, as the memcpy it is compared with is the fastest of its five.
-double report(const Case &c)
+double report(Case &c)
 {
     const qint64 u = c.times.uncompressed;
     const double own = c.own.empty() ? 0 : *std::min_element(c.own.begin(), c.own.end());
-    const double copy = memcpyMs(size_t(std::max<qint64>(u, 1)));
+    if (c.copy <= 0)
+        c.copy = memcpyMs(size_t(std::max<qint64>(u, 1)));
+    const double copy = c.copy;
     const qint64 planeBytes = u + c.times.inlineBytes;
     const double perByte = planeBytes > 0 ? own * 1e6 / double(planeBytes) : 0;
     if (qEnvironmentVariableIsSet("BENCH_PHASES")) {
@@ -332,13 +349,15 @@ double report(const Case &c)
     }
     const double drawer = c.times.drawing / 1e6;
     const long bound = long((u + c.output + 2 * c.times.largestItem) / 1024) + 64 * 1024;
+    const long fourOut = long((4 * qint64(c.output) + c.times.mediaBytes) / 1024);
     std::printf("%-22s %8.1f %8.1f %8.1f %8.1f %10lld %9lld %9d %6.1fx %7d %8.1fx %8.1fx %8.1fx "
-                "%8ld %7.2f %9ld %s %s\n",
+                "%8ld %7.2f %9ld %9ld %s %s %s\n",
                 qPrintable(c.label), c.total, drawer, c.first, own, static_cast<long long>(u),
                 static_cast<long long>(c.times.inlineBytes), c.output,
                 c.output == 0 ? 0.0 : double(u) / double(c.output), c.reused, own / copy,
-                c.first / copy, c.total / copy, c.growth, perByte, bound,
-                own / copy <= 40 ? "met" : "MISSED", c.growth <= bound ? "met" : "MISSED");
+                c.first / copy, c.total / copy, c.growth, perByte, bound, fourOut,
+                own / copy <= 40 ? "met" : "MISSED", c.growth <= bound ? "met" : "MISSED",
+                c.growth <= fourOut ? "met" : "MISSED");
     return perByte;
 }
 
@@ -351,7 +370,7 @@ std::vector<double> timeAndReport(std::vector<std::unique_ptr<Case>> &cases)
         for (auto &c : cases)
             timeRound(*c);
     std::vector<double> perByte;
-    for (const auto &c : cases)
+    for (auto &c : cases)
         perByte.push_back(report(*c));
     return perByte;
 }
@@ -425,6 +444,112 @@ void printAxis(const char *name, const std::vector<std::unique_ptr<Case>> &cases
                     name, outside, values, lines, widest);
 }
 
+// The program itself sends the headline screen, opened as a project, over the local network
+// to a fake card inside the namespace, as the window's Send does: resident memory before
+// the send, the peak during it and once the send has ended (transfers done, what they
+// report handled), for sends one after the other.
+int sendCase(int sends)
+{
+    QString why;
+    if (!testsupport::inPrivateNetwork(&why)) {
+        std::fprintf(stderr, "send: %s\n", qPrintable(why));
+        return 77;
+    }
+    testsupport::FakeCard card;
+    const QString number = QStringLiteral("BENCH1");
+    const QJsonObject scenario{{"cards", QJsonArray{QJsonObject{{"address", "10.47.9.9"},
+                                                                  {"number", number},
+                                                                  {"statusInterval", 100},
+                                                                  {"memorySize", 64}}}}};
+    if (!card.start(scenario, QStringLiteral("bg"), {QStringLiteral("10.47.9.2/24")}, &why)) {
+        std::fprintf(stderr, "send: %s\n", qPrintable(why));
+        return 1;
+    }
+    QQmlEngine engine;
+    std::unique_ptr<LEDManager> m = testsupport::freshManager(&engine);
+    m->setMainViewEdition(2);
+    {
+        ScreenGroup group;
+        KAVScreen *s = build(8, 1, 3, 20);
+        delete group.setScreen(s);
+        const QString path = mediaPath(QStringLiteral("send.prjg"));
+        if (!KAVProjectStore::writeProjectFile(path, {&group}, false)) {
+            std::fprintf(stderr, "send: the project could not be written\n");
+            return 1;
+        }
+        m->openProjectFile(path);
+    }
+    KAVScreen *opened = m->currentScreen();
+    if (!opened || opened->programs.size() != 8) {
+        std::fprintf(stderr, "send: the project did not open as eight programs\n");
+        return 1;
+    }
+    // the card with the most memory, so that the play data fit
+    int best = -1, most = -1;
+    for (int i = 0; i < m->allCard().size(); ++i) {
+        m->setScreenCard(i);
+        if (m->currentScreen()->cardMemorySize() > most) {
+            most = m->currentScreen()->cardMemorySize();
+            best = i;
+        }
+    }
+    m->setScreenCard(best);
+    // the card's change takes the screen to its default grey level: back to the headline's
+    {
+        KAVScreen *sent = m->currentScreen();
+        QStringList para = sent->paraString(false).split(QLatin1Char(','));
+        para[KAVScreen::IdxGrayLevel] = QStringLiteral("7");
+        sent->setParaString(para.join(QLatin1Char(',')));
+    }
+    m->setCommunicationMode(1);
+    m->controllerList().ensure(number)->ip = QHostAddress(QStringLiteral("10.47.9.9"));
+    m->setClientNum(number + QStringLiteral("@0"));
+    QString last;
+    QObject::connect(m.get(), &LEDManager::sendByNetStateChanged,
+                     [&last, number](const QString &num, const QString &text, int) {
+                         if (num == number)
+                             last = text;
+                     });
+    const QString success = testsupport::managerText("SendSuccess");
+    const QString sending = testsupport::managerText("Sending...");
+    auto settle = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    settle(500);
+    std::printf("send of the whole screen 8x8 by the program to a fake card (resident KiB)\n");
+    std::printf("%-6s %10s %10s %10s %10s %9s %s\n", "send", "before", "peak", "after", "data KiB",
+                "after/bf", "after within 10 % of before");
+    bool allMet = true;
+    for (int i = 1; i <= sends; ++i) {
+        last.clear();
+        card.ask({{"op", "clear"}});
+        const long before = statusKb("VmRSS:");
+        resetPeak();
+        m->sendData();
+        const bool ended = testsupport::waitFor(
+            [&] { return !m->sendQueueWalking() && !last.isEmpty() && last != sending; }, 120000);
+        // what the transfer reports after its answer (its end) is handled
+        settle(300);
+        const long peak = statusKb("VmHWM:");
+        const long after = statusKb("VmRSS:");
+        const double ratio = before > 0 ? double(after) / double(before) : 0;
+        qint64 data = 0; // the play data the card took
+        for (const auto v : card.received(QStringLiteral("lan")))
+            if (v.toObject().value("command").toString() == QLatin1String("data"))
+                data = v.toObject().value("length").toInt();
+        const bool met = ended && last == success && ratio <= 1.10;
+        allMet = allMet && met;
+        std::printf("%-6d %10ld %10ld %10ld %10lld %8.3fx %s%s\n", i, before, peak, after,
+                    static_cast<long long>(data / 1024), ratio,
+                    met ? "met" : "MISSED",
+                    last == success ? "" : qPrintable(QStringLiteral(" (the card said: %1)").arg(last)));
+    }
+    return allMet ? 0 : 3;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -437,10 +562,15 @@ int main(int argc, char **argv)
                              "through tools/test-sandbox.sh\n");
         return 2;
     }
-    std::printf("%-22s %8s %8s %8s %8s %10s %9s %9s %7s %7s %9s %9s %9s %8s %7s %9s %s\n", "case",
+    // "send [n]": the program's own send, n times (3)
+    const QStringList args = QCoreApplication::arguments();
+    const int sendAt = int(args.indexOf(QStringLiteral("send")));
+    if (sendAt > 0)
+        return sendCase(args.value(sendAt + 1).toInt() > 0 ? args.value(sendAt + 1).toInt() : 3);
+    std::printf("%-22s %8s %8s %8s %8s %10s %9s %9s %7s %7s %9s %9s %9s %8s %7s %9s %9s %s\n", "case",
                 "total ms", "drawer", "own 1st", "own ms", "U bytes", "inline", "output", "ratio",
                 "reuse", "own/cpy", "1st/cpy", "total/cpy", "VmHWM+KiB", "ns/B", "bound KiB",
-                "own<=40x mem<=bound");
+                "4xo+m KiB", "own<=40x mem<=bound mem<=4xo+m");
     // The headline: the whole screen as the first generation of this process, which is
     // what an operator's Send pays, with the warm figure beside it.
     if (std::unique_ptr<Case> headline = firstRun(QStringLiteral("whole screen 8x8"), 8, 1, 3, 20)) {
@@ -448,15 +578,21 @@ int main(int argc, char **argv)
         one.push_back(std::move(headline));
         timeAndReport(one);
         const Case &c = *one.front();
-        const double copy = memcpyMs(size_t(std::max<qint64>(c.times.uncompressed, 1)));
+        const double copy = c.copy; // the table's own figure
         const double warm = *std::min_element(c.own.begin(), c.own.end());
         const double fresh = freshMemoryMs(c.output);
+        const long peakGoal = long((4 * qint64(c.output) + c.times.mediaBytes) / 1024);
         std::printf("\nheadline, whole screen 8x8: first run of a fresh process, own work %.1f ms "
-                    "= %.1fx memcpy (goal at most 40x: %s); warm, fastest of %d re-runs: %.1f ms "
-                    "= %.1fx memcpy; writing the play data's %d bytes into fresh memory alone: "
-                    "%.1f ms = %.1fx memcpy\n\n",
-                    c.first, c.first / copy, c.first / copy <= 40 ? "met" : "MISSED",
-                    int(c.own.size()), warm, warm / copy, c.output, fresh, fresh / copy);
+                    "= %.1fx memcpy of %.2f ms (goal at most 40x: %s); warm, fastest of %d "
+                    "re-runs: %.1f ms = %.1fx memcpy; writing the play data's %d bytes into "
+                    "fresh memory alone: %.1f ms = %.1fx memcpy\n"
+                    "  peak growth %ld KiB = %.2fx the play data; goal at most 4 x play data + "
+                    "decoded media (%lld KiB) = %ld KiB: %s\n\n",
+                    c.first, c.first / copy, copy, c.first / copy <= 40 ? "met" : "MISSED",
+                    int(c.own.size()), warm, warm / copy, c.output, fresh, fresh / copy,
+                    c.growth, c.output > 0 ? c.growth * 1024.0 / c.output : 0.0,
+                    static_cast<long long>(c.times.mediaBytes / 1024), peakGoal,
+                    c.growth <= peakGoal ? "met" : "MISSED");
     }
     if (qEnvironmentVariableIsSet("BENCH_HEADLINE_ONLY"))
         return 0;

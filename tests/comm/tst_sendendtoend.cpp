@@ -170,12 +170,13 @@ private slots:
                                         {"pause", 0.4}}));
         }
         SignalRecorder rec(m.get());
+        const auto handed = testsupport::recordHandedOn(m.get());
         m->setClientNum(kNumbers.at(Lan1) + "@0," + kNumbers.at(Lan2) + "@0");
         m->sendData();
         for (Card c : {Lan1, Lan2})
             QTRY_COMPARE_WITH_TIMEOUT(statuses(rec, kNumbers.at(c)),
                                       (QStringList{testsupport::managerText("Sending..."), testsupport::managerText("SendSuccess")}), 20000);
-        const int size = m->sendQueue().value("0")->data.size();
+        const int size = handed->value("0").size();
         for (Card c : {Lan1, Lan2}) {
             QCOMPARE(sendSteps(c, "lan"), (QStringList{"07", "78", "data"}));
             checkTaken(c, "lan", size);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/LEDManager.h"
+#include "generate/BigBuffer.h"
 #include "generate/GenerateData.h"
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
@@ -95,6 +96,14 @@ private slots:
         for (const QString &n : {"A", "B", "C"})
             known(n);
         m->setClientNum("A@2,B@10,C@2");
+        const auto handed = testsupport::recordHandedOn(m.get());
+        // what the transfers were given, as the last screen's were started
+        QByteArray imageHandedOn;
+        QByteArray dataOfJob2;
+        connect(m->generator(), &GenerateData::genComplete, this, [&] {
+            imageHandedOn = m->transferImage();
+            dataOfJob2 = m->sendQueue().value("2")->data;
+        });
         m->sendData();
         QVERIFY(m->sendQueueWalking());
         QCOMPARE(m->sendPosition(), QString("10"));
@@ -107,16 +116,40 @@ private slots:
         QCOMPARE(got.keys(), (QStringList{"A", "B", "C"}));
         for (const QString &n : {"A", "B", "C"})
             QCOMPARE(got.value(n).value("verdict").toString(), QString("ok"));
-        QCOMPARE(got.value("B").value("length").toInt(), m->sendQueue().value("10")->data.size());
-        QCOMPARE(got.value("A").value("length").toInt(), m->sendQueue().value("2")->data.size());
+        QCOMPARE(got.value("B").value("length").toInt(), handed->value("10").size());
+        QCOMPARE(got.value("A").value("length").toInt(), handed->value("2").size());
         const auto job = m->sendQueue().value("2");
         QCOMPARE(job->targets, (QStringList{"A", "C"}));
         quint32 sum = 0;
-        for (char c : job->data)
+        for (char c : handed->value("2"))
             sum += quint8(c);
         QCOMPARE(job->sum, qint32(sum));
         // the data handed on is the image from its fourth byte, and the transfer image
-        QCOMPARE(m->transferImage(), m->sendQueue().value("2")->data);
+        QCOMPARE(dataOfJob2, handed->value("2"));
+        QCOMPARE(imageHandedOn, handed->value("2"));
+    }
+
+    // Once the transfers have ended nothing of the send is held: neither the jobs' data nor
+    // the transfer image, nor the generator's image and the rooms it keeps for a next run.
+    void endedSendLetsGoOfItsData()
+    {
+        groups(2);
+        m->setCommunicationMode(1);
+        known("A");
+        known("B");
+        m->setClientNum("A@0,B@1");
+        SignalRecorder rec(m.get());
+        m->sendData();
+        QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
+        for (const QString &n : {"A", "B"})
+            QTRY_COMPARE_WITH_TIMEOUT(statuses(rec, n).value(statuses(rec, n).size() - 1), testsupport::managerText("SendSuccess"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m->sendQueue().value("0")->data.isEmpty(), 5000);
+        QVERIFY(m->sendQueue().value("1")->data.isEmpty());
+        QCOMPARE(m->sendQueue().value("1")->targets, QStringList{"B"});
+        QCOMPARE(m->transferImage(), QByteArray());
+        QCOMPARE(m->generator()->data, QByteArray());
+        QCOMPARE(BigBuffer::keptRoomCount(), 0);
+        QCOMPARE(dataReceived().keys(), (QStringList{"A", "B"}));
     }
 
     void invalidEntries_data()
