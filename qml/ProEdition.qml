@@ -508,10 +508,12 @@ Item {
                 width: areaFlick.width - 12
                 spacing: 5
 
+                // made for the area left current, not for each area a refresh passes over;
+                // the type is asked afresh when the pass ends, before it is announced
                 Loader {
                     objectName: "typePanel"
                     width: parent.width
-                    source: root.typePanelSource(root.rectType, root.edition2)
+                    source: ledManager.announcingAreas ? "" : root.typePanelSource(ledManager.rectType, root.edition2)
                 }
 
                 Row {
