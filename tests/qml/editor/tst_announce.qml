@@ -24,11 +24,12 @@ Item {
         visible: true
 
         property var pageItem: null
-        readonly property var types: [1, 2, 3, 5, 8]
+        readonly property var mixed: [1, 2, 3, 5, 8]
+        readonly property var captions: [0, 0, 0, 0, 0]
 
         // Two programs on a 512 x 128 full-colour screen, each a caption in slot 0 and then
         // an area of each of the types, the first shown; the page made after them.
-        function page() {
+        function page(types) {
             ledManager.mainViewEdition = 2
             ledManager.colorType = 1
             ledManager.colorCount = 2
@@ -66,15 +67,17 @@ Item {
             return loader.item
         }
 
+        // made: the panels made; a panel whose type every area passed over has is kept
         function test_panelBuiltOnce_data() {
             return [
-                { tag: "next program", control: "nextProgram" },
-                { tag: "program border", control: "laceSwitch", inside: "programLace" },
-                { tag: "program background", control: "bkSwitch", inside: "programBackground" }
+                { tag: "next program", control: "nextProgram", types: mixed, made: 1 },
+                { tag: "program border", control: "laceSwitch", inside: "programLace", types: mixed, made: 1 },
+                { tag: "program background", control: "bkSwitch", inside: "programBackground", types: mixed, made: 1 },
+                { tag: "next program, captions only", control: "nextProgram", types: captions, made: 0 }
             ]
         }
         function test_panelBuiltOnce(d) {
-            page()
+            page(d.types)
             var panel = programPanel()
             var typePanel = findChild(pageItem, "typePanel")
             loads.target = typePanel
@@ -84,13 +87,13 @@ Item {
             verify(control && control.visible, d.control)
             mouseClick(control)
             compare(ledManager.announcingAreas, false)
-            compare(loads.count, 1, "panels made while " + (types.length + 1) + " areas were announced")
+            compare(loads.count, d.made, "panels made while " + (d.types.length + 1) + " areas were announced")
             // the panel made is the one of the area left current
             verify(typePanel.item !== null)
             compare(String(typePanel.source), pageItem.typePanelSource(ledManager.rectType, true))
             // the canvas still learnt every area of the shown program
             var canvas = findChild(pageItem, "canvas")
-            for (var slot = 0; slot <= types.length; ++slot)
+            for (var slot = 0; slot <= d.types.length; ++slot)
                 verify(canvas.slots[slot].present, "area " + slot + " on the canvas")
         }
     }
