@@ -148,6 +148,9 @@ class LEDManager : public QObject
     Q_PROPERTY(QString rectXCZPara READ rectXCZPara WRITE setRectXCZPara NOTIFY rectXCZParaChanged)
     Q_PROPERTY(int rectMinWidth READ rectMinWidth NOTIFY rectMinWidthChanged)
     Q_PROPERTY(int rectMinHeight READ rectMinHeight NOTIFY rectMinHeightChanged)
+    // true while a refresh passes over every area of the program in turn, until the area
+    // left current is current again: what follows only the current area waits for it
+    Q_PROPERTY(bool announcingAreas READ announcingAreas NOTIFY announcingAreasChanged)
 
     // --- extended inputs, Modbus and sensor areas of the screen ------------------------------
     Q_PROPERTY(QString modbusBaudRate READ modbusBaudRate WRITE setModbusBaudRate NOTIFY modbusBaudRateChanged)
@@ -523,6 +526,7 @@ signals:
     void rectBKParaChanged();
     void rectCountChanged();
     void rectIndexChanged(int index);
+    void announcingAreasChanged();
     void rectLaceParaChanged();
     void rectMinHeightChanged();
     void rectMinWidthChanged();
@@ -816,6 +820,9 @@ public:
     bool canSplitProgram() const;
     // Geometry of all programs after the screen changed size or rotation.
     void relayoutAllPrograms(int dx);
+    // The same without the refresh, for callers that refresh the program right after: each
+    // refresh announces every area and redraws its preview.
+    void relayoutEveryProgram(int dx);
     void relayoutProgram(KAVProgram *program, int dx);
     void unrotateScreen();
     void rotateScreen(int code);
@@ -845,6 +852,11 @@ public:
     // --- selection of the current program, area and item ---------------------------------
     Q_INVOKABLE void setShowProgramIndex(int index);
     void refreshProgram();
+    bool announcingAreas() const { return m_announcingAreas > 0; }
+    // Around a pass over the areas; the end comes once the area to be left current is
+    // current again, before it is announced.
+    void beginAnnouncingAreas();
+    void endAnnouncingAreas();
     Q_INVOKABLE void setShowRectIndex(int index, bool refresh = true);
     Q_INVOKABLE void setShowInfoIndex(int index);
     // The texts of the current area's items, in their order (empty without an area).
@@ -1326,6 +1338,7 @@ private:
     int m_programIndex = 0;
     int m_rectIndex = -1;
     int m_infoIndex = 0;
+    int m_announcingAreas = 0; // refreshes passing over the areas, nested
     KAVInfo *m_placeholder = nullptr; // current item of an area without items
     KAVProgram *m_clipboard = nullptr; // the copied program
     std::unique_ptr<KAVAreaLayout> m_layout;

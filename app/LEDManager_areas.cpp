@@ -333,10 +333,17 @@ void LEDManager::relayoutAllPrograms(int dx)
 {
     if (!m_curScreen)
         return;
+    relayoutEveryProgram(dx);
+    refreshProgram();
+}
+
+void LEDManager::relayoutEveryProgram(int dx)
+{
+    if (!m_curScreen)
+        return;
     m_layout->relayoutAllPrograms(m_curScreen, dx, m_languageIndex,
                                   [this](KAVProgram *target, int type) { return newAreaIn(target, type); });
     ensureSelectionValid();
-    refreshProgram();
 }
 
 bool LEDManager::canRotate(int type) const

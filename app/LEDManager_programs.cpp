@@ -199,6 +199,12 @@ void LEDManager::setProgramBKPara(const QString &v)
     if (!m_curProgram || v == m_curProgram->bkPara)
         return;
     m_curProgram->bkPara = v;
+    int last = -1;
+    for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot)
+        if (m_curProgram->rects[slot])
+            last = slot;
+    if (last >= 0)
+        beginAnnouncingAreas();
     for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot) {
         KAVRect *area = m_curProgram->rects[slot];
         if (!area)
@@ -216,6 +222,8 @@ void LEDManager::setProgramBKPara(const QString &v)
         m_curInfo = firstItemOf(area);
         m_rectIndex = slot;
         m_infoIndex = 0;
+        if (slot == last)
+            endAnnouncingAreas(); // the last area stays current
         emit showColorsChanged();
         emit rectIndexChanged(slot);
         refreshAreaState(true);

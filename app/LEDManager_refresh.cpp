@@ -142,6 +142,7 @@ void LEDManager::refreshProgram()
     if (m_curProgram->rectCount() == 0)
         addRect(0);
 
+    beginAnnouncingAreas();
     int remembered = -1;
     for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot) {
         KAVRect *area = m_curProgram->rects[slot];
@@ -164,9 +165,22 @@ void LEDManager::refreshProgram()
     m_curInfo = firstItemOf(m_curRect);
     m_rectIndex = remembered;
     m_infoIndex = 0;
+    endAnnouncingAreas();
     emit showColorsChanged();
     emit rectIndexChanged(remembered);
     refreshAreaState(true);
+}
+
+void LEDManager::beginAnnouncingAreas()
+{
+    if (m_announcingAreas++ == 0)
+        emit announcingAreasChanged();
+}
+
+void LEDManager::endAnnouncingAreas()
+{
+    if (m_announcingAreas > 0 && --m_announcingAreas == 0)
+        emit announcingAreasChanged();
 }
 
 void LEDManager::refreshAreaState(bool withPreview)

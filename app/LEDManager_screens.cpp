@@ -263,7 +263,7 @@ void LEDManager::setScreenWidth(int v)
     }
     const int dx = v - m_curScreen->width();
     m_curScreen->setWidth(v);
-    relayoutAllPrograms(dx > 0 ? dx : 0);
+    relayoutEveryProgram(dx > 0 ? dx : 0);
     emit screenWidthChanged();
     sendScanPara();
     refreshProgram();
@@ -281,7 +281,7 @@ void LEDManager::setScreenHeight(int v)
     }
     m_curScreen->setHeight(v);
     m_drawer->screenHeight = v;
-    relayoutAllPrograms(0);
+    relayoutEveryProgram(0);
     emit screenHeightChanged();
     sendScanPara();
     refreshProgram();

@@ -153,6 +153,16 @@ Item {
             return ""
         return panels[type] !== undefined ? "qrc:/" + panels[type] : ""
     }
+    // The panel of the current area. While a refresh passes over the areas it stays as long
+    // as they are of its type, and is otherwise let go until the pass ends: it is made once,
+    // for the area left current, not once for each area passed over.
+    property string panelSource: ""
+    function choosePanel() {
+        var wanted = typePanelSource(ledManager.rectType, edition2)
+        panelSource = ledManager.announcingAreas && wanted !== panelSource ? "" : wanted
+    }
+    onEdition2Changed: choosePanel()
+
     // Rebuilds the panels (after a change of language).
     function updateUI() {
         if (!edition2)
@@ -204,6 +214,7 @@ Item {
     }
 
     Component.onCompleted: {
+        choosePanel()
         for (var i = 0; i < ledManager.maxRectCount; ++i) {
             if (ledManager.hasRect(i))
                 showButton(i, true)
@@ -234,6 +245,8 @@ Item {
             root.showAreaPage()
         }
         function onRefreshRect(index) { root.showButton(index, true) }
+        function onRectTypeChanged() { root.choosePanel() }
+        function onAnnouncingAreasChanged() { root.choosePanel() }
         function onProgramIndexChanged() { root.shownButtons = root.noButtons() }
         function onScreenWidthChanged() { root.fitCanvas() }
         function onScreenHeightChanged() { root.fitCanvas() }
@@ -511,7 +524,7 @@ Item {
                 Loader {
                     objectName: "typePanel"
                     width: parent.width
-                    source: root.typePanelSource(root.rectType, root.edition2)
+                    source: root.panelSource
                 }
 
                 Row {

@@ -424,6 +424,52 @@ private slots:
         QCOMPARE(m->programBKPara(), QString("color-3-0"));
     }
 
+    // A refresh passes over the areas with announcingAreas on, and announces the area it
+    // leaves current with it off again: one pass, also for a new screen size.
+    void areasArePassedOverOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("program shown") << "show";
+        QTest::newRow("program background") << "background";
+        QTest::newRow("screen width") << "width";
+        QTest::newRow("screen height") << "height";
+    }
+    void areasArePassedOverOnce()
+    {
+        QFETCH(QString, action);
+        m->setMainViewEdition(2);
+        m->setScreenWidth(256);
+        m->setScreenHeight(64);
+        m->clearRect();
+        m->setRectRect(0, 0, 64, 64);
+        QVERIFY(m->addRect(2));
+        QVERIFY(m->addRect(1));
+        m->setShowProgramIndex(0);
+        QSet<int> passedOver;
+        QList<bool> flagWhenChosen;
+        QObject watching; // the watches end with this test
+        connect(m.get(), &LEDManager::refreshRect, &watching, [&](int slot) {
+            if (m->announcingAreas())
+                passedOver << slot;
+        });
+        connect(m.get(), &LEDManager::rectIndexChanged, &watching,
+                [&](int) { flagWhenChosen << m->announcingAreas(); });
+        QSignalSpy flag(m.get(), &LEDManager::announcingAreasChanged);
+        if (action == "show")
+            m->setShowProgramIndex(0);
+        else if (action == "background")
+            m->setProgramBKPara("color-3-0");
+        else if (action == "width")
+            m->setScreenWidth(512);
+        else
+            m->setScreenHeight(96);
+        QCOMPARE(flag.count(), 2); // on, then off: one pass
+        QVERIFY(!m->announcingAreas());
+        QCOMPARE(passedOver + QSet<int>{m->rectIndex()}, (QSet<int>{0, 1, 2}));
+        QVERIFY(!flagWhenChosen.isEmpty());
+        QCOMPARE(flagWhenChosen.last(), false); // the area left current is announced with it off
+    }
+
     void checkBeforeSending()
     {
         KAVScreen *s = screen();
