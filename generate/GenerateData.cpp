@@ -135,7 +135,12 @@ QByteArray GenerateData::forSending(KAVScreen *screen, const QByteArray &additio
     if (progress)
         QObject::connect(&generator, &GenerateData::progress, progress);
     generator.generate(screen, additionalData, bool(progress), false);
-    return generator.data;
+    QByteArray image;
+    image.swap(generator.data);
+    // A one-off generation (a direct send, a drive export) has no next run to keep rooms for.
+    BigBuffer::releaseKept();
+    BigBuffer::returnFreedMemory();
+    return image;
 }
 
 KAVScreen *GenerateData::prepareScreen(KAVScreen *screen)

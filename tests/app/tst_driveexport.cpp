@@ -9,6 +9,7 @@
 
 #include "app/KAVDriveExport.h"
 #include "app/LEDManager.h"
+#include "generate/BigBuffer.h"
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
@@ -158,6 +159,8 @@ private slots:
         QVERIFY(read["phone"].toObject()["json"].toString().contains("Export 42"));
         // nothing beside the mount point
         QVERIFY(!QFile::exists(root + "LedRom"));
+        // a one-off generation keeps no rooms for a next run
+        QCOMPARE(BigBuffer::keptRoomCount(), 0);
     }
 
     // Content that had to be cut is said before the export's result, as on every road.
