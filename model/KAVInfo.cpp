@@ -372,31 +372,36 @@ int KAVInfo::fieldIndex(int type, Field field)
 }
 
 // A new item takes its default fields as they were made for the first item of its type,
-// language family and prompt: building them (the literals, the prompt, the family that
-// covers the first texts) costs far more than sharing them, and areas hold thousands.
+// language family and texts in the current language: building them (the literals, the
+// translated texts, the family that covers them) costs far more than sharing them, and
+// areas hold thousands of items.
 QStringList KAVInfo::defaultFields(int type) const
 {
     struct Made {
         int type;
         QString family;
         QString colour;
-        QString prompt;
+        QString translated;
         QStringList fields;
     };
     static QMutex lock;
     static std::vector<Made> made;
-    const bool prompted = type == Caption || type == Animation;
-    const QString prompt = prompted ? tr("PleaseInputMsg") : QString();
+    // What the defaults of the type take from the current language.
+    QString translated;
+    if (type == Caption || type == Animation)
+        translated = tr("PleaseInputMsg");
+    else if (type == Sensor)
+        translated = KAVSensorPara::defaultEntries(KAVSensorPara::ThermoHygrometer).join(QChar(0));
     QMutexLocker hold(&lock);
     for (const Made &m : made) {
         if (m.type == type && m.family == m_defaultFontFamily && m.colour == m_defaultColor &&
-            m.prompt == prompt)
+            m.translated == translated)
             return m.fields;
     }
     // The fields as the default text reads back: joined and split once, here.
     const QString sep = separator();
     QStringList fields = buildDefaultFields(type).join(sep).split(sep, Qt::KeepEmptyParts);
-    made.push_back({type, m_defaultFontFamily, m_defaultColor, prompt, fields});
+    made.push_back({type, m_defaultFontFamily, m_defaultColor, translated, fields});
     return fields;
 }
 
