@@ -299,8 +299,8 @@ public:
     Q_INVOKABLE void exitApplication();
     // Leaves without saving the project of the last run: its file stays as it was.
     Q_INVOKABLE void leaveWithoutSaving();
-    // Tells what start-up found (a project of the last run that could not be read), once
-    // the main window can show it.
+    // Tells what start-up found (a project of the last run that could not be read, or what
+    // reading it had to say), once the main window can show it.
     Q_INVOKABLE void showStartMessages();
     KAVAutosave *autosave() const { return m_autosave.get(); }
     // How exitApplication ends the process (by default the application quits); an empty
@@ -1350,6 +1350,9 @@ private:
     bool m_lastRunLocked = false; // its damaged file could not be set aside
     bool m_leaveUnsaved = false;  // the operator chose to leave without saving
     QStringList m_startMessages;
+    // While the last run's project is read at the start there is no window to tell yet.
+    bool m_holdMessages = false;
+    void tellReadResult(const QString &message);
     void openLastRunProject();
     bool writeLastRun(const QByteArray &text);
     void leave(bool save);

@@ -28,7 +28,9 @@ void LEDManager::openLastRunProject()
     if (m_app)
         m_app->installEventFilter(m_autosave.get());
 
+    m_holdMessages = true;
     const bool read = readProjectFile(kLastRun);
+    m_holdMessages = false;
     if (!read && !m_unreadableProject.isEmpty()) {
         // Whatever is in it may still be rescued by hand: it moves aside, and only then
         // may a new project of the last run be written.
@@ -57,6 +59,14 @@ bool LEDManager::writeLastRun(const QByteArray &text)
     if (m_autosave)
         m_autosave->noteSaved(text);
     return true;
+}
+
+void LEDManager::tellReadResult(const QString &message)
+{
+    if (m_holdMessages)
+        m_startMessages << message;
+    else
+        emit commandResult(0, message);
 }
 
 void LEDManager::showStartMessages()

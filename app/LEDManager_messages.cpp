@@ -16,7 +16,7 @@ void LEDManager::showMsg(QString content, int type, QString para)
 void LEDManager::reportContentLimits(const QList<const KAVScreen *> &screens)
 {
     for (const QString &note : KAVContentLimits::notes(screens))
-        emit commandResult(0, note);
+        tellReadResult(note);
 }
 
 QStringList LEDManager::infoTimeZone() const

@@ -71,7 +71,7 @@ bool LEDManager::readProjectFile(const QString &name)
         return false;
     }
     for (int i = 0; i < outcome.checksumFailures; ++i)
-        emit commandResult(0, tr("ReadBackCheckFailed"));
+        tellReadResult(tr("ReadBackCheckFailed"));
     if (outcome.hasShowClientByGroup)
         m_showClientByGroup = outcome.showClientByGroup;
     m_unknownArea = outcome.unknownArea;
@@ -83,7 +83,7 @@ bool LEDManager::readProjectFile(const QString &name)
         emit allFontsChanged();
     }
     if (m_unknownArea)
-        emit commandResult(0, tr("needLatestVersion"));
+        tellReadResult(tr("needLatestVersion"));
     QList<const KAVScreen *> read;
     for (const ScreenGroup *group : qAsConst(m_screenGroups))
         for (const KAVScreen *screen : group->screens)

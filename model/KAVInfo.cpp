@@ -371,7 +371,41 @@ int KAVInfo::fieldIndex(int type, Field field)
     return indexMatrix()[int(field)][type];
 }
 
+// A new item takes its default fields as they were made for the first item of its type,
+// language family and texts in the current language: building them (the literals, the
+// translated texts, the family that covers them) costs far more than sharing them, and
+// areas hold thousands of items.
 QStringList KAVInfo::defaultFields(int type) const
+{
+    struct Made {
+        int type;
+        QString family;
+        QString colour;
+        QString translated;
+        QStringList fields;
+    };
+    static QMutex lock;
+    static std::vector<Made> made;
+    // What the defaults of the type take from the current language.
+    QString translated;
+    if (type == Caption || type == Animation)
+        translated = tr("PleaseInputMsg");
+    else if (type == Sensor)
+        translated = KAVSensorPara::defaultEntries(KAVSensorPara::ThermoHygrometer).join(QChar(0));
+    QMutexLocker hold(&lock);
+    for (const Made &m : made) {
+        if (m.type == type && m.family == m_defaultFontFamily && m.colour == m_defaultColor &&
+            m.translated == translated)
+            return m.fields;
+    }
+    // The fields as the default text reads back: joined and split once, here.
+    const QString sep = separator();
+    QStringList fields = buildDefaultFields(type).join(sep).split(sep, Qt::KeepEmptyParts);
+    made.push_back({type, m_defaultFontFamily, m_defaultColor, translated, fields});
+    return fields;
+}
+
+QStringList KAVInfo::buildDefaultFields(int type) const
 {
     const TypeTable &table = typeTables()[type];
     QStringList out;
@@ -568,7 +602,7 @@ void KAVInfo::setDefaultPara(int type)
     if (type == OldSensor)
         return;
     const int t = type >= Picture && type <= Sensor ? type : Caption;
-    setParaString(defaultFields(t).join(separator()), false);
+    setParaFields(defaultFields(t), false);
     if (t == Video && !m_videoReader)
         m_videoReader.reset(KAVVideoSource::make());
     if (t == Sensor)
@@ -577,7 +611,39 @@ void KAVInfo::setDefaultPara(int type)
 
 void KAVInfo::setParaString(const QString &text, bool unpackSheet)
 {
-    setParaFields(text.split(separator(), Qt::KeepEmptyParts), unpackSheet);
+    setParaFields(splitFields(text), unpackSheet);
+}
+
+// The text split on the field separator as QString::split keeps empty parts. A field that
+// holds what the same field of its type's defaults holds shares that text instead of a copy
+// of its own: most fields of a stored item hold their default, and an area may hold many
+// thousands of items.
+QStringList KAVInfo::splitFields(const QString &text) const
+{
+    const QString sep = separator();
+    QStringList fields;
+    QStringList defaults;
+    int start = 0;
+    while (true) {
+        const int end = text.indexOf(sep, start);
+        const QStringRef part = text.midRef(start, (end < 0 ? text.size() : end) - start);
+        if (fields.isEmpty()) {
+            // A text of the program's own holds the full number of fields of its type.
+            const int t = part.toInt(nullptr, 10);
+            fields.reserve(qMax(1, fullFieldCount(t)));
+            if (t >= 0 && t < typeCount && t != OldSensor)
+                defaults = defaultFields(t);
+        }
+        const int i = fields.size();
+        if (i < defaults.size() && part == defaults.at(i))
+            fields << defaults.at(i);
+        else
+            fields << part.toString();
+        if (end < 0)
+            break;
+        start = end + sep.size();
+    }
+    return fields;
 }
 
 void KAVInfo::setParaFields(QStringList fields, bool unpackSheet)

@@ -279,6 +279,7 @@ private:
     {
     };
     KAVInfo(Blank, int languageIndex, QObject *parent);
+    QStringList splitFields(const QString &text) const;
     // setParaString over a text already split into its fields.
     void setParaFields(QStringList fields, bool unpackSheet);
     // The sensor entries, short lists repaired for the sensor's kind: safe to index.
@@ -294,7 +295,9 @@ private:
     QString textField(Field field, const QString &fallback) const;
     void setTextField(Field field, const QString &value);
 
+    // The default field list of type (its text form read back), made once and shared.
     QStringList defaultFields(int type) const;
+    QStringList buildDefaultFields(int type) const;
     QString resolvePicturePath(const QString &content) const;
     void openVideoFile() const;
     void storeSensorEntries(const QStringList &entries);

@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QSignalSpy>
@@ -18,6 +21,7 @@
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
+#include "model/KAVRichTextBudget.h"
 #include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
@@ -270,6 +274,66 @@ private slots:
         QCOMPARE(setAside(), aside);
         if (kind != "fifo" && kind != "device")
             QCOMPARE(readFile(asidePath), damaged);
+    }
+
+    // What reading the last run's project has to tell comes while there is no window yet:
+    // it waits, and is told once the window can show it.
+    void whatTheLastRunSaysWaitsForTheWindow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("an area of a newer version") << "newer" << testsupport::managerText("needLatestVersion");
+        QTest::newRow("a failed check") << "check" << testsupport::managerText("ReadBackCheckFailed");
+        QTest::newRow("a rich text it cannot draw")
+            << "deep" << KAVRichTextBudget::message(KAVRichTextBudget::Verdict::TablesTooDeep);
+    }
+    void whatTheLastRunSaysWaitsForTheWindow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        {
+            std::unique_ptr<LEDManager> m = make();
+            m->clearRect();
+            QVERIFY(m->addRect(KAVInfo::RichText));
+            if (kind == "deep") {
+                const QString deep = QStringLiteral("<table><tr><td>").repeated(14) + QStringLiteral("x");
+                m->setInfoContent(QString::fromLatin1(deep.toUtf8().toBase64(QByteArray::Base64UrlEncoding)));
+            }
+            QVERIFY(m->writeProjectFile("default"));
+        }
+        QJsonArray groups = QJsonDocument::fromJson(readFile(lastRun())).array();
+        QJsonObject group = groups.at(0).toObject();
+        QJsonArray screens = group.value("screens").toArray();
+        QJsonObject screen = screens.at(0).toObject();
+        if (kind == "check")
+            screen.insert("Checksums", 1);
+        if (kind == "newer") {
+            QJsonObject s = screen.value("Screen").toObject();
+            QJsonArray programs = s.value("Program").toArray();
+            QJsonObject program = programs.at(0).toObject();
+            QJsonArray rects = program.value("Rect").toArray();
+            QJsonObject rect = rects.at(0).toObject();
+            QString para = rect.value("para").toString();
+            para.replace(0, para.indexOf("-K)H(V-"), "99");
+            rect.insert("para", para);
+            rects.replace(0, rect);
+            program.insert("Rect", rects);
+            programs.replace(0, program);
+            s.insert("Program", programs);
+            screen.insert("Screen", s);
+        }
+        screens.replace(0, screen);
+        group.insert("screens", screens);
+        groups.replace(0, group);
+        writeFile(lastRun(), QJsonDocument(groups).toJson());
+
+        std::unique_ptr<LEDManager> m = make();
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->showStartMessages();
+        QStringList told;
+        for (const QList<QVariant> &call : results)
+            told << call.at(1).toString();
+        QCOMPARE(told, QStringList{said});
     }
 
     // Opening a project that cannot be read keeps the current project and selection and

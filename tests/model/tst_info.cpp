@@ -3,6 +3,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <functional>
 
@@ -199,6 +200,27 @@ private slots:
     }
 
     // Which field each accessor writes and reads, per type.
+    // New items share the defaults made for the first of their kind: a language switched in
+    // between still gives the next caption and animation the prompt of that language.
+    void newItemsTakeThePromptOfTheLanguageNow()
+    {
+        struct Prompt : QTranslator {
+            bool isEmpty() const override { return false; }
+            QString translate(const char *, const char *source, const char *, int) const override
+            {
+                return qstrcmp(source, "PleaseInputMsg") == 0 ? QStringLiteral("Bitte eingeben")
+                                                                : QString();
+            }
+        };
+        const QString before = KAVInfo(0, 2).content();
+        Prompt german;
+        QCoreApplication::installTranslator(&german);
+        QCOMPARE(KAVInfo(0, 2).content(), QStringLiteral("Bitte eingeben"));
+        QCOMPARE(KAVInfo(7, 2).content(), QStringLiteral("Bitte eingeben"));
+        QCoreApplication::removeTranslator(&german);
+        QCOMPARE(KAVInfo(0, 2).content(), before);
+    }
+
     void fieldOfAccessor_data()
     {
         QTest::addColumn<int>("type");

@@ -172,6 +172,36 @@ private slots:
             QCOMPARE(again.fields(), item.fields());
     }
 
+    // A complete text reads as its parts, whether they hold the defaults, other values,
+    // empty parts or runs of separators; items read from one text stay apart.
+    void completeTextsReadAsTheirParts_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString caption = KAVInfo(0, 2).paraString();
+        QTest::newRow("caption defaults") << caption;
+        QTest::newRow("caption of others")
+            << defaultsWith(0, {{1, "Hi"}, {2, "3"}, {5, "#00ff00"}, {6, "Serif"}, {21, "0"}}).join(H);
+        QTest::newRow("longer caption") << caption + H + "x" + H + H + "0";
+        QTest::newRow("empty parts") << defaultsWith(0, {{1, ""}, {20, ""}, {21, ""}}).join(H);
+        QTest::newRow("runs of separators") << defaultsWith(0, {{1, "a-K)H(V"}}).join(H) + "-K)H(V-";
+        QTest::newRow("picture") << defaultsWith(1, {{1, "gif-3-0"}}).join(H);
+        QTest::newRow("sheet") << KAVInfo(9, 2).paraString();
+        QTest::newRow("rich text, longer") << repeated({"6", "", "17", "2", "0"}, 7, "0").join(H);
+    }
+
+    void completeTextsReadAsTheirParts()
+    {
+        QFETCH(QString, text);
+        KAVInfo first(0, 2), second(0, 2);
+        first.setParaString(text, true);
+        second.setParaString(text, true);
+        QCOMPARE(first.fields(), text.split(H, Qt::KeepEmptyParts));
+        first.setStop(9);
+        first.setContent("changed");
+        QCOMPARE(second.fields(), text.split(H, Qt::KeepEmptyParts));
+        QCOMPARE(KAVInfo(first.type(), 2).stop(), second.stop());
+    }
+
     void sheetPackedByPeer()
     {
         QFile f(testsupport::dataFile("info/sheet.json"));
