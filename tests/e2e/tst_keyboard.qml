@@ -100,8 +100,11 @@ SorvaneTestCase {
     // A question asked by the last key is answered Yes with Enter (its default button).
     function yesIfAsked() {
         wait(100)
-        if (win.msgDlg.opened && win.msgDlg.showNo) {
-            verify(within(focused(), win.msgDlg.contentItem), "the question has the focus")
+        // a question is shown as the key is handled; on a busy machine it may still be opening
+        if (win.msgDlg.visible && win.msgDlg.showNo) {
+            tryCompare(win.msgDlg, "opened", true)
+            tryVerify(function () { return within(focused(), win.msgDlg.contentItem) }, eventWaitMs,
+                      "the question has the focus")
             keyClick(Qt.Key_Return)
             tryCompare(win.msgDlg, "visible", false)
         }

@@ -157,8 +157,11 @@ SorvaneTestCase {
     // A question opened by the last step is answered Yes.
     function yesIfAsked() {
         wait(100)
-        if (win.msgDlg.opened && win.msgDlg.showNo)
+        // a question is shown as the step is handled; on a busy machine it may still be opening
+        if (win.msgDlg.visible && win.msgDlg.showNo) {
+            tryCompare(win.msgDlg, "opened", true)
             closeDialog()
+        }
     }
     function shot(name) {
         if (shots === "")
