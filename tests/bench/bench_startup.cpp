@@ -346,12 +346,12 @@ double startOnce(XWatch &x, Kind &kind, int run, bool warmUp)
     return drawn - t0;
 }
 
-bool setUp(Kind &kind, const QString &spec, const QString &folder)
+bool setUp(Kind &kind, const QString &program, const QString &folder)
 {
     kind.folder = folder;
     kind.cache = folder + QStringLiteral("/cache");
     QDir().mkpath(kind.cache);
-    if (spec == QLatin1String("empty")) {
+    if (program == QLatin1String("empty")) {
         // Qt's own, not a chooser in the path that reads the user's settings
         const QString qmlscene = QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/qmlscene");
         if (!QFileInfo(qmlscene).isExecutable()) {
@@ -366,12 +366,12 @@ bool setUp(Kind &kind, const QString &spec, const QString &folder)
                 "ApplicationWindow { visible: true; width: 1024; height: 768 }\n");
         kind.label = QStringLiteral("empty window (qmlscene)");
         kind.argv = QStringList{qmlscene, doc};
-    } else if (spec == QLatin1String("floor")) {
+    } else if (program == QLatin1String("floor")) {
         kind.label = QStringLiteral("empty window (floor program)");
         kind.argv = QStringList{QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_floor")};
     } else {
-        kind.label = spec;
-        kind.argv = QStringList{QFileInfo(spec).absoluteFilePath()};
+        kind.label = program;
+        kind.argv = QStringList{QFileInfo(program).absoluteFilePath()};
     }
     if (!QFileInfo(kind.argv.first()).isExecutable()) {
         fprintf(stderr, "%s is no program\n", qPrintable(kind.argv.first()));
