@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "render/LEDPreviewWork.h"
 #include "comm/TCPClient.h"
 #include <QUdpSocket>
 
@@ -30,6 +29,7 @@
 #include "model/KAVSettings.h"
 #include "model/KAVTimeZones.h"
 #include "render/LEDImageDrawer.h"
+#include "render/LEDPreviewWork.h"
 
 namespace {
 const char *const kVersion = "v8.0.87";

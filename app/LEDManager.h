@@ -1192,6 +1192,9 @@ private:
     // what it had and the operator is told why.
     void takeVideo(const QString &file);
     void importBackground(const QString &file, bool program);
+    // A program background of its own replaces the backgrounds of its areas, and their
+    // textures unless the screen (null: none) uses both; whether the texture went too.
+    static bool giveAreaBackgroundUp(KAVRect *area, const KAVScreen *screen);
     void importCategoryImage(const QString &file, int kind);
     void takeFirmware(const QString &file, bool controllerList);
     // Reports a picture that was not imported; message: the import's own text for the

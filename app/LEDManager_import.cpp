@@ -278,11 +278,8 @@ void LEDManager::importBackground(const QString &file, bool program)
         target->bkPara = para;
         const KAVScreen *screen = m_curScreen && m_curScreen->programs.contains(target) ? m_curScreen : nullptr;
         for (KAVRect *area : target->rects) {
-            if (!area)
-                continue;
-            area->bkPara = QStringLiteral("0-0-0");
-            if (!(screen && screen->useBKXCZ()))
-                area->xczPara = QStringLiteral("0");
+            if (area)
+                giveAreaBackgroundUp(area, screen);
         }
         if (m_autosave)
             m_autosave->noteChange();

@@ -194,6 +194,15 @@ void LEDManager::setProgramLacePara(const QString &v)
     refreshProgram();
 }
 
+bool LEDManager::giveAreaBackgroundUp(KAVRect *area, const KAVScreen *screen)
+{
+    area->bkPara = QStringLiteral("0-0-0");
+    if (screen && screen->useBKXCZ())
+        return false;
+    area->xczPara = QStringLiteral("0");
+    return true;
+}
+
 void LEDManager::setProgramBKPara(const QString &v)
 {
     if (!m_curProgram || v == m_curProgram->bkPara)
@@ -210,13 +219,11 @@ void LEDManager::setProgramBKPara(const QString &v)
         if (!area)
             continue;
         if (v != QLatin1String("0-0-0")) {
-            area->bkPara = QStringLiteral("0-0-0");
+            const bool textureGone = giveAreaBackgroundUp(area, m_curScreen);
             emit rectBKParaChanged();
             emit resourceTypeStringChanged();
-            if (!(m_curScreen && m_curScreen->useBKXCZ())) {
-                area->xczPara = QStringLiteral("0");
+            if (textureGone)
                 emit rectXCZParaChanged();
-            }
         }
         m_curRect = area;
         m_curInfo = firstItemOf(area);

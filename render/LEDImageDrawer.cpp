@@ -271,6 +271,7 @@ bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
         // Drawn on a worker thread: the window shows the area's last drawing meanwhile.
         LEDPreviewWork::Job job;
         job.previewId = fields.mid(0, 4).join(kPreviewSeparator);
+        job.area = fields.mid(0, 3).join(kPreviewSeparator);
         job.itemType = item->type();
         job.itemPara = item->paraString();
         job.geometry = area->geometry;

@@ -49,14 +49,9 @@ LEDPreviewWork::~LEDPreviewWork()
     m_pool.waitForDone();
 }
 
-QString LEDPreviewWork::areaKey(const QString &previewId)
-{
-    return previewId.section(QStringLiteral("-K)SP(V-"), 0, 2);
-}
-
 QImage LEDPreviewWork::serve(const Job &job, const QImage &fallback)
 {
-    const QString key = areaKey(job.previewId);
+    const QString &key = job.area;
     const auto kept = m_drawings.find(key);
     if (kept != m_drawings.end() && kept->state == job.state) {
         kept->used = ++m_uses;
@@ -80,7 +75,7 @@ QImage LEDPreviewWork::serve(const Job &job, const QImage &fallback)
 
 void LEDPreviewWork::start(const Job &job)
 {
-    m_drawing.insert(areaKey(job.previewId), job.state);
+    m_drawing.insert(job.area, job.state);
     ++m_running;
     emit runningChanged();
     m_pool.start([this, job] {
@@ -91,7 +86,7 @@ void LEDPreviewWork::start(const Job &job)
 
 void LEDPreviewWork::finished(const Job &job, const QImage &image)
 {
-    const QString key = areaKey(job.previewId);
+    const QString &key = job.area;
     m_drawing.remove(key);
     --m_running;
     m_drawings.insert(key, Drawing{job.state, image, ++m_uses});

@@ -19,6 +19,7 @@ public:
     struct Job
     {
         QString previewId; // "screen-K)SP(V-program-K)SP(V-area-K)SP(V-item"
+        QString area;      // the same without the item: drawings are kept by area
         QString state;     // everything the drawing follows, as one text
         int itemType = 0;
         QString itemPara;  // the item's text form
@@ -51,7 +52,6 @@ signals:
 
 private:
     explicit LEDPreviewWork(QObject *parent = nullptr);
-    static QString areaKey(const QString &previewId);
     void start(const Job &job);
     void finished(const Job &job, const QImage &image);
 
