@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include "model/KAVScreenJson.h"
 #include "model/ScreenGroup.h"
 #include "model/KAVInfo.h"
@@ -140,15 +142,24 @@ KAVProjectStore::FileRead KAVProjectStore::readProjectBytes(const QString &path,
     if (!file.open(QIODevice::ReadOnly))
         return FileRead::Failed;
 #endif
-    // A file that grows while it is read is cut at the bound, and refused.
-    *bytes = file.read(kMaxProjectBytes + 1);
-    if (bytes->size() > kMaxProjectBytes) {
-        bytes->clear();
-        return FileRead::TooLarge;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        bytes->clear();
-        return FileRead::Failed;
+    // Read in steps into room for the size the file has: one read of the bound would take
+    // the bound's memory for every project, however small. A file that grows past the bound
+    // while it is read is refused.
+    bytes->reserve(int(std::min(file.size(), kMaxProjectBytes)));
+    char step[64 * 1024];
+    while (true) {
+        const qint64 got = file.read(step, sizeof step);
+        if (got < 0) {
+            bytes->clear();
+            return FileRead::Failed;
+        }
+        if (got == 0)
+            break;
+        if (bytes->size() + got > kMaxProjectBytes) {
+            bytes->clear();
+            return FileRead::TooLarge;
+        }
+        bytes->append(step, int(got));
     }
     return FileRead::Read;
 }

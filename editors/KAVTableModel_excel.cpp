@@ -89,19 +89,12 @@ void KAVTableModel::readSheet(QString sheetName)
     int rows = 0, cols = 0;
     extent(sheet.maxRow, sheet.maxCol, rows, cols);
     if (rows < sheet.maxRow || cols < sheet.maxCol) {
-        // A worksheet larger than a table: the table reaches as far as the stored cells and
-        // merged ranges inside the part kept, so a stray cell far off costs no dense table
-        // of empty cells, and its columns are as wide as that part's count makes them.
-        int usedRows = std::max(1, sheet.keptMaxRow), usedCols = std::max(1, sheet.keptMaxCol);
-        for (const KAVWorkbook::Range &in : qAsConst(sheet.merges)) {
-            const int r0 = std::min(in.firstRow, in.lastRow), c0 = std::min(in.firstCol, in.lastCol);
-            if (r0 <= rows && c0 <= cols && std::max(in.lastRow, in.firstRow) <= sheet.maxRow
-                && std::max(in.lastCol, in.firstCol) <= sheet.maxCol) {
-                usedRows = std::max(usedRows, std::min(std::max(in.firstRow, in.lastRow), rows));
-                usedCols = std::max(usedCols, std::min(std::max(in.firstCol, in.lastCol), cols));
-            }
-        }
-        extent(usedRows, usedCols, rows, cols);
+        // A worksheet larger than a table: the table reaches as far as the stored cells
+        // inside the part kept, so a stray cell far off costs no dense table of empty cells,
+        // and its columns are as wide as that part's count makes them. A merged range
+        // reaching past those cells covers only empty ones there and is clipped to them: one
+        // range over the whole worksheet would otherwise make the largest table of nothing.
+        extent(std::max(1, sheet.keptMaxRow), std::max(1, sheet.keptMaxCol), rows, cols);
     }
 
     beginResetModel();

@@ -15,8 +15,7 @@ namespace {
 
 const QString kSep = QStringLiteral("-K)H(V-");
 const QString kPartSep = QStringLiteral("-K)SP(V-");
-// The widest frame count an item record holds.
-const int kMaxFrames = 65535;
+const int kMaxFrames = KAVInfo::kMaxPlayFrames;
 
 // A frame of another size than the item's is put on a black frame of the item's size, where
 // the preview shows it (centred for pictures, at the top left for videos), so that every

@@ -814,11 +814,11 @@ void KAVInfo::setContent(const QString &text)
     case Video: {
         setRawField(6, QString());
         // A new video is used whole, from its first frame to its last (counted in the
-        // file's own frames, so that the panel's length is the clip's); the operator
-        // narrows it from there. Nothing read, nothing used.
+        // file's own frames, so that the panel's length is the clip's), or as much of it
+        // as play data holds; the operator narrows it from there. Nothing read, nothing used.
         m_videoFileUnread = true;
         setRawField(2, QStringLiteral("0"));
-        setRawField(3, QString::number(videoDuration()));
+        setRawField(3, QString::number(std::min(videoDuration(), kMaxPlayFrames)));
         break;
     }
     case Sheet:

@@ -113,6 +113,8 @@ public:
         Animation = 7, Lunar = 8, Sheet = 9, OldSensor = 10, Sensor = 11
     };
     static constexpr int typeCount = 12;
+    // The most frames one item's record in the play data holds.
+    static constexpr int kMaxPlayFrames = 65535;
 
     enum class Field {
 #define KAVINFO_ENUM_ACCESSOR(kind, getter, setter) getter,

@@ -51,20 +51,61 @@ double cellWork(int depth, bool lowPages)
     return lowPages ? 0.15 * std::pow(4.5, depth) : 0.6 * std::pow(2.6, depth - 1);
 }
 
+// The cells a table lays out: its grid of rows by columns, where a cell spanning columns
+// or rows fills every place of the grid it spans, and rows shorter than the widest are
+// filled up to it. A cell spanning 65 535 columns costs what as many cells cost.
+class TableGrid
+{
+public:
+    explicit TableGrid(int depth) : m_depth(depth) {}
+
+    int depth() const { return m_depth; }
+
+    void row()
+    {
+        ++m_rows;
+        m_columns = 0;
+    }
+
+    void cell(qint64 columnSpan, qint64 rowSpan)
+    {
+        if (m_rows == 0)
+            row(); // a cell before any row starts one
+        m_columns += columnSpan;
+        m_widest = std::max(m_widest, m_columns);
+        m_spannedRows = std::max(m_spannedRows, qint64(m_rows) - 1 + rowSpan);
+    }
+
+    double cells() const { return double(std::max(qint64(m_rows), m_spannedRows)) * double(m_widest); }
+
+private:
+    int m_depth;
+    int m_rows = 0;
+    qint64 m_columns = 0;
+    qint64 m_widest = 0;
+    qint64 m_spannedRows = 0;
+};
+
 // The open elements as the HTML reader keeps them, with the ends it supplies itself: a
 // cell ends the cell before it, a row the row before it, a list item the item before it,
-// a block the open paragraph.
+// a block the open paragraph. Every table that ends adds the work of its grid of cells.
 class OpenElements
 {
 public:
-    int size() const { return int(m_names.size()); }
-    int tables() const { return m_tables; }
+    explicit OpenElements(bool lowPages) : m_lowPages(lowPages) {}
 
-    void open(const QString &name)
+    int size() const { return int(m_names.size()); }
+    int tables() const { return int(m_grids.size()); }
+
+    // The work of the cells of the tables ended so far, and of cells outside any table.
+    double cellWork() const { return m_cellWork; }
+
+    void open(const QString &name, qint64 columnSpan, qint64 rowSpan)
     {
         if (closesParagraph(name) && !m_names.empty() && m_names.back() == QLatin1String("p"))
             pop();
-        if (name == QLatin1String("td") || name == QLatin1String("th"))
+        const bool cell = name == QLatin1String("td") || name == QLatin1String("th");
+        if (cell)
             closeWithinTable({"td", "th"}, "table");
         else if (name == QLatin1String("tr"))
             closeWithinTable({"tr"}, "table");
@@ -74,9 +115,17 @@ public:
             closeWithinTable({"li"}, "ul", "ol");
         else if (name == QLatin1String("dt") || name == QLatin1String("dd"))
             closeWithinTable({"dt", "dd"}, "dl");
+        if (cell) {
+            if (m_grids.empty())
+                m_cellWork += std::max(1.0, ::cellWork(1, m_lowPages));
+            else
+                m_grids.back().cell(columnSpan, rowSpan);
+        } else if (name == QLatin1String("tr") && !m_grids.empty()) {
+            m_grids.back().row();
+        }
         m_names.push_back(name);
         if (name == QLatin1String("table"))
-            ++m_tables;
+            m_grids.emplace_back(std::min(tables() + 1, KAVRichTextBudget::kMaxTableDepth));
     }
 
     // An end tag ends the nearest open element of its name inside the current table (a
@@ -95,11 +144,21 @@ public:
         }
     }
 
+    // The end of the text ends every element still open.
+    void closeAll()
+    {
+        while (size() > 0)
+            pop();
+    }
+
 private:
     void pop()
     {
-        if (m_names.back() == QLatin1String("table"))
-            --m_tables;
+        if (m_names.back() == QLatin1String("table")) {
+            const TableGrid &grid = m_grids.back();
+            m_cellWork += grid.cells() * std::max(1.0, ::cellWork(grid.depth(), m_lowPages));
+            m_grids.pop_back();
+        }
         m_names.pop_back();
     }
 
@@ -122,9 +181,42 @@ private:
         }
     }
 
+    bool m_lowPages;
     std::vector<QString> m_names;
-    int m_tables = 0;
+    std::vector<TableGrid> m_grids;
+    double m_cellWork = 0;
 };
+
+// The whole-number value of attribute `name` in a tag's attribute text, at least 1 and at
+// most 1 000 000 (the HTML reader reads a span of 0 or less as 1); 1 when it is absent.
+qint64 spanAttribute(QStringView attributes, QLatin1String name)
+{
+    int from = 0;
+    while (true) {
+        const int at = attributes.indexOf(name, from, Qt::CaseInsensitive);
+        if (at < 0)
+            return 1;
+        from = at + name.size();
+        const bool starts = at == 0 || !isNameChar(attributes.at(at - 1));
+        int k = from;
+        while (k < attributes.size() && attributes.at(k).isSpace())
+            ++k;
+        if (!starts || k >= attributes.size() || attributes.at(k) != QLatin1Char('='))
+            continue;
+        ++k;
+        while (k < attributes.size() && (attributes.at(k).isSpace() || attributes.at(k) == QLatin1Char('"')
+                                         || attributes.at(k) == QLatin1Char('\'')))
+            ++k;
+        qint64 value = 0;
+        bool digits = false;
+        while (k < attributes.size() && attributes.at(k).isDigit() && attributes.at(k).unicode() < 128) {
+            value = std::min<qint64>(1000000, value * 10 + (attributes.at(k).unicode() - '0'));
+            digits = true;
+            ++k;
+        }
+        return digits ? std::max<qint64>(1, value) : 1;
+    }
+}
 
 } // namespace
 
@@ -133,11 +225,9 @@ KAVRichTextBudget::Verdict KAVRichTextBudget::check(const QString &html, int pag
     const bool lowPages = pageHeight > 0 && pageHeight < kLowPage;
     const QChar *s = html.constData();
     const int n = html.size();
-    OpenElements open;
-    double cells = 0;    // work of the table cells
+    OpenElements open(lowPages);
     qint64 elements = 0; // start tags
     qint64 text = 0;     // characters outside tags
-    const auto over = [&] { return cells + double(elements) / 8 + double(text) / 256 > kMaxWork; };
 
     int i = 0;
     while (i < n) {
@@ -191,10 +281,15 @@ KAVRichTextBudget::Verdict KAVRichTextBudget::check(const QString &html, int pag
             continue;
         }
         ++elements;
-        if (name == QLatin1String("td") || name == QLatin1String("th"))
-            cells += std::max(1.0, cellWork(qMax(1, qMin(open.tables(), kMaxTableDepth)), lowPages));
         if (!isVoid(name) && !selfClosing) {
-            open.open(name);
+            qint64 columnSpan = 1;
+            qint64 rowSpan = 1;
+            if (name == QLatin1String("td") || name == QLatin1String("th")) {
+                const QStringView attributes = QStringView(html).mid(nameStart, j - nameStart);
+                columnSpan = spanAttribute(attributes, QLatin1String("colspan"));
+                rowSpan = spanAttribute(attributes, QLatin1String("rowspan"));
+            }
+            open.open(name, columnSpan, rowSpan);
             if (open.tables() > kMaxTableDepth)
                 return Verdict::TablesTooDeep;
             if (open.size() > kMaxNesting)
@@ -202,7 +297,9 @@ KAVRichTextBudget::Verdict KAVRichTextBudget::check(const QString &html, int pag
         }
     }
     // Read to the end even past the budget: a nesting too deep is the better reason.
-    return over() ? Verdict::TooMuchWork : Verdict::Fits;
+    open.closeAll();
+    const double work = open.cellWork() + double(elements) / 8 + double(text) / 256;
+    return work > kMaxWork ? Verdict::TooMuchWork : Verdict::Fits;
 }
 
 QString KAVRichTextBudget::message(Verdict verdict)

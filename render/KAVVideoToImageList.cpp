@@ -188,14 +188,17 @@ int KAVVideoToImageList::frameRateFrom(int realNum, int realDen, int averageNum,
 
 int KAVVideoToImageList::frameCountFrom(qint64 nbFrames, qint64 duration, int rate)
 {
-    qint64 count = nbFrames;
-    if (count <= 0) {
-        // AV_NOPTS_VALUE is the most negative value: an unknown duration counts nothing.
-        if (duration <= 0 || rate <= 0)
-            return 0;
+    // AV_NOPTS_VALUE is the most negative value: an unknown duration counts nothing.
+    qint64 byDuration = -1;
+    if (duration > 0 && rate > 0) {
         const qint64 seconds = duration / AV_TIME_BASE;
-        count = seconds > qint64(INT_MAX) / rate ? qint64(INT_MAX) : seconds * rate;
+        byDuration = seconds > qint64(INT_MAX) / rate ? qint64(INT_MAX) : seconds * rate;
     }
+    qint64 count = nbFrames;
+    if (count <= 0)
+        count = std::max<qint64>(0, byDuration);
+    else if (byDuration >= 0 && count - rate > byDuration)
+        count = byDuration; // a frame count the stream's own length denies by over a second
     return int(std::min<qint64>(count, INT_MAX));
 }
 

@@ -132,7 +132,9 @@ bool LEDImageDrawer::drawRichText(const QRect &rect, KAVInfo *info, const QStrin
     withoutAntialiasing(&document);
     document.setPageSize(QSizeF(w, continuousVertical(effect) ? 65534 : h));
     const QSizeF docSize = document.size();
-    const int renderW = std::max(1, int(std::ceil(docSize.width())));
+    // Only the area's width of the document is ever shown: a wider document (a wide table, a
+    // large border) is drawn to that width, never to its own.
+    const int renderW = std::max(1, std::min(w, int(std::ceil(docSize.width()))));
     const int renderH = std::max(1, std::min(65534, int(std::ceil(docSize.height()))));
     QImage rendering(renderW, renderH, QImage::Format_ARGB32);
     if (rendering.isNull())

@@ -297,6 +297,33 @@ private slots:
             QFile::remove(KAVPaths::appFile(name));
     }
 
+    // Reading a project takes room for what the file holds, not for the largest project
+    // there may be: the address space the process ever reserved stays where it was.
+    void readingTakesRoomForTheFileOnly()
+    {
+        const auto vmPeak = [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (!status.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmPeak:"))
+                    return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+            return qint64(-1);
+        };
+        writeFile(KAVPaths::appFile("small.prjg"), QByteArray("[]").repeated(1000));
+        const qint64 before = vmPeak();
+        QVERIFY(before > 0);
+        for (int i = 0; i < 3; ++i) {
+            QByteArray bytes;
+            QVERIFY(KAVProjectStore::readProjectBytes(KAVPaths::appFile("small.prjg"), &bytes)
+                    == KAVProjectStore::FileRead::Read);
+            QCOMPARE(bytes, QByteArray("[]").repeated(1000));
+        }
+        const qint64 growth = vmPeak() - before;
+        QVERIFY2(growth < KAVProjectStore::kMaxProjectBytes / 4, qPrintable(QString::number(growth)));
+        QFile::remove(KAVPaths::appFile("small.prjg"));
+    }
+
     // A damaged project is set aside beside itself, under a name that says so and that
     // no earlier one took.
     void setAsideNames()

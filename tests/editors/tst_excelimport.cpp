@@ -323,6 +323,7 @@ private slots:
         QTest::newRow("two million strings") << "hm_twomillion.xlsx" << (qint64(128) << 20);
         QTest::newRow("stray cell") << "lx_stray.xlsx" << (qint64(64) << 20);
         QTest::newRow("opposite corners") << "lx_corner.xlsx" << (qint64(64) << 20);
+        QTest::newRow("one merge over the worksheet") << "hm_farmerge.xlsx" << (qint64(64) << 20);
     }
 
     void limitsInBoundedMemory()
@@ -364,6 +365,14 @@ private slots:
             QCOMPARE(m.colWidths(), QVector<int>(3, 65));
             QCOMPARE(o.messages, QStringList{kCut.arg(2).arg(3)});
             QCOMPARE(m.cell(1, 2)->text, QString("5"));
+        } else if (file == "hm_farmerge.xlsx") {
+            // A merged range over empty cells makes no dense table of them.
+            QCOMPARE(o.loaded, 1);
+            QCOMPARE(m.rowHeights().size(), 1);
+            QCOMPARE(m.colWidths().size(), 1);
+            QVERIFY(m.merges().isEmpty());
+            QCOMPARE(m.cell(0, 0)->text, QString("first"));
+            QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
         } else if (file == "lx_corner.xlsx") {
             QCOMPARE(o.loaded, 1);
             QCOMPARE(m.rowHeights().size(), 1);

@@ -611,7 +611,7 @@ private slots:
     void newVideoIsUsedWhole()
     {
         QTemporaryDir dir;
-        for (const char *name : {"a25.mp4", "b50.mp4", "c0.mp4"}) {
+        for (const char *name : {"a25.mp4", "b50.mp4", "c0.mp4", "d9000.mp4"}) {
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
@@ -630,6 +630,10 @@ private slots:
         QCOMPARE(item.videoFPS(), 0);
         QCOMPARE(item.captureLength(), 0);
         QCOMPARE(fieldAt(item, 6), QString()); // the crop belongs to the old file
+        // A file longer than play data holds is used as far as it holds.
+        item.setContent(dir.filePath("d9000.mp4"));
+        QCOMPARE(item.videoDuration(), 90000);
+        QCOMPARE(item.captureLength(), KAVInfo::kMaxPlayFrames);
         KAVVideoToImageList::setFactory({});
     }
 

@@ -9,6 +9,7 @@
 #include "render/LEDImageDrawer.h"
 #include "support/RenderFixtures.h"
 #include "support/RenderSupport.h"
+#include "support/TestSupport.h"
 
 // Rich-text areas: the rendering cut into pages at blank rows (checked on synthetic images
 // and against the peer tests/peers/richtext_pages.py), the strips of the effects, the page
@@ -317,6 +318,22 @@ private slots:
         QTest::newRow("lists 200 deep") << QStringLiteral("<ul><li>").repeated(200) << 0 << int(V::NestedTooDeep);
         QTest::newRow("a comment hides tags") << QStringLiteral("<!--") + nestedTables(30) + QStringLiteral("-->")
                                               << 16 << int(V::Fits);
+        QTest::newRow("twenty cells spanning every column")
+            << QStringLiteral("<table><tr>") + QStringLiteral("<td colspan=65535>x</td>").repeated(20) << 0
+            << int(V::TooMuchWork);
+        QTest::newRow("a wide cell over many rows")
+            << QStringLiteral("<table><tr><td colspan=\"2000\">x</td></tr>")
+                   + QStringLiteral("<tr><td>y</td></tr>").repeated(200) + QStringLiteral("</table>")
+            << 0 << int(V::TooMuchWork);
+        QTest::newRow("a tall cell over many columns")
+            << QStringLiteral("<table><tr><td rowspan='3000'>x") + QStringLiteral("<td>y</td>").repeated(20)
+            << 0 << int(V::TooMuchWork);
+        QTest::newRow("spans within a small table")
+            << QStringLiteral("<table><tr><td colspan=3>x</td></tr>") + QStringLiteral("<tr><td>a<td>b<td>c").repeated(40)
+            << 16 << int(V::Fits);
+        QTest::newRow("a span of zero or less is one column")
+            << QStringLiteral("<table><tr>") + QStringLiteral("<td colspan=0>x</td><td colspan=-5>y</td>").repeated(500)
+            << 0 << int(V::Fits);
         QTest::newRow("a quoted \">\" is no tag end")
             << QStringLiteral("<table title=\"a>b\"><tr><td>").repeated(9) << 0 << int(V::TablesTooDeep);
     }
@@ -360,6 +377,42 @@ private slots:
                 QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
                 QCOMPARE(drawer.frameCount(), 1);
                 QCOMPARE(out, empty);
+            }
+        }
+    }
+
+    // Texts whose sizes rather than their nesting would cost minutes and gigabytes: a border
+    // or spacing thousands of pixels wide is drawn only as wide as the area shows it, and
+    // cells spanning thousands of columns or rows are counted as the cells they make.
+    void hostileSizesDrawOrAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("wide border") << "richtext/wide-border.html" << true;
+        QTest::newRow("spanning cells") << "richtext/spanning-cells.html" << false;
+        QTest::newRow("spanning rows") << "richtext/spanning-rows.html" << false;
+    }
+
+    void hostileSizesDrawOrAreRefusedAtOnce()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, fits);
+        QFile in(testsupport::dataFile(file));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(in.readAll());
+        QCOMPARE(KAVRichTextBudget::fits(html, 16), fits);
+        for (int effect : {0, 17, 19}) {
+            auto item = richItem(html, effect);
+            for (bool sendMode : {false, true}) {
+                LEDImageDrawer drawer(sendMode);
+                QImage out;
+                QElapsedTimer clock;
+                clock.start();
+                QVERIFY(drawer.drawRichText(QRect(0, 0, 64, 16), item.get(), kNoBackground, &out));
+                QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+                QCOMPARE(out.width(), 64);
+                if (!fits)
+                    QCOMPARE(litBands(out), 0);
             }
         }
     }

@@ -202,6 +202,8 @@ private slots:
         QTest::newRow("huge duration") << qint64(0) << (qint64(1) << 60) << 30 << INT_MAX;
         QTest::newRow("under a second") << qint64(0) << qint64(999999) << 25 << 0;
         QTest::newRow("nb_frames past int") << qint64(5000000000LL) << qint64(0) << 25 << INT_MAX;
+        QTest::newRow("nb_frames the duration denies") << qint64(INT_MAX) << qint64(4000000) << 25 << 100;
+        QTest::newRow("nb_frames a second past the duration") << qint64(125) << qint64(4000000) << 25 << 125;
     }
     void frameCountRules()
     {
