@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <thread>
@@ -24,6 +25,27 @@
 #include "model/KAVPaths.h"
 #include "model/KAVSettings.h"
 #include "support/TestSupport.h"
+
+// The largest block asked of the allocator while a test watches.
+size_t largestAllocation = 0;
+bool watchingAllocations = false;
+
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *__libc_realloc(void *block, size_t size);
+
+extern "C" void *malloc(size_t size)
+{
+    if (watchingAllocations)
+        largestAllocation = std::max(largestAllocation, size);
+    return __libc_malloc(size);
+}
+
+extern "C" void *realloc(void *block, size_t size)
+{
+    if (watchingAllocations)
+        largestAllocation = std::max(largestAllocation, size);
+    return __libc_realloc(block, size);
+}
 
 namespace {
 
@@ -298,29 +320,22 @@ private slots:
     }
 
     // Reading a project takes room for what the file holds, not for the largest project
-    // there may be: the address space the process ever reserved stays where it was.
+    // there may be.
     void readingTakesRoomForTheFileOnly()
     {
-        const auto vmPeak = [] {
-            QFile status(QStringLiteral("/proc/self/status"));
-            if (!status.open(QIODevice::ReadOnly))
-                return qint64(-1);
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmPeak:"))
-                    return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-            return qint64(-1);
-        };
-        writeFile(KAVPaths::appFile("small.prjg"), QByteArray("[]").repeated(1000));
-        const qint64 before = vmPeak();
-        QVERIFY(before > 0);
+        const QByteArray text = QByteArray("[]").repeated(1000);
+        writeFile(KAVPaths::appFile("small.prjg"), text);
         for (int i = 0; i < 3; ++i) {
             QByteArray bytes;
-            QVERIFY(KAVProjectStore::readProjectBytes(KAVPaths::appFile("small.prjg"), &bytes)
-                    == KAVProjectStore::FileRead::Read);
-            QCOMPARE(bytes, QByteArray("[]").repeated(1000));
+            largestAllocation = 0;
+            watchingAllocations = true;
+            const KAVProjectStore::FileRead read =
+                KAVProjectStore::readProjectBytes(KAVPaths::appFile("small.prjg"), &bytes);
+            watchingAllocations = false;
+            QVERIFY(read == KAVProjectStore::FileRead::Read);
+            QCOMPARE(bytes, text);
+            QVERIFY2(largestAllocation < (size_t(1) << 20), qPrintable(QString::number(largestAllocation)));
         }
-        const qint64 growth = vmPeak() - before;
-        QVERIFY2(growth < KAVProjectStore::kMaxProjectBytes / 4, qPrintable(QString::number(growth)));
         QFile::remove(KAVPaths::appFile("small.prjg"));
     }
 

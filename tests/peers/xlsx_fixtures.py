@@ -285,9 +285,12 @@ def handmade_set(out):
             [("Bad", "worksheet", sheet_xml('<row r="1"><c r="A1"><v>1</v></c></row>'))],
             styles="<styleSheet><fills>")
     package(p("hm_empty.xlsx"), [("Empty", "worksheet", sheet_xml(""))])
-    # One value and one merged range over the whole worksheet: a file of a few hundred bytes.
+    # Values at opposite corners and one merged range over the whole worksheet between them:
+    # a file of a few hundred bytes.
     package(p("hm_farmerge.xlsx"), [("Far", "worksheet", sheet_xml(
-        '<row r="1"><c r="A1" t="inlineStr"><is><t>first</t></is></c></row>', ["A1:XFD1048576"]))])
+        '<row r="1"><c r="A1" t="inlineStr"><is><t>first</t></is></c></row>'
+        '<row r="1048576"><c r="XFD1048576" t="inlineStr"><is><t>last</t></is></c></row>',
+        ["A1:XFD1048576"]))])
     package(p("hm_nosheets.xlsx"), [("Chart", "chartsheet", chart)])
     package(p("hm_notworksheet.xlsx"),
             [("Page", "worksheet", "<html><body><table><tr><td>1</td></tr></table></body></html>")])
