@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/KAVAutosave.h"
+#include "app/KAVProjectStore.h"
 #include "app/LEDManager.h"
 #include "editors/KAVTableModel.h"
 #include "model/KAVInfo.h"
@@ -484,6 +485,84 @@ private slots:
         QCOMPARE(QDir(KAVPaths::applicationFolder()).entryList({name + ".before-*"}, QDir::Files), kept);
         again->setQuitAction([] {});
         again->autosave()->stop();
+    }
+
+    // Where the copy as read cannot be written (a full disk), the project of the last run
+    // is not written over while that file is there: every save says why, in place of the
+    // advice on disk space, and once the operator moves the file away the saves go through.
+    void aCopyThatCannotBeWrittenKeepsTheFileInPlace()
+    {
+        {
+            std::unique_ptr<LEDManager> m = make();
+            QVERIFY(m->writeProjectFile("default"));
+            m->setQuitAction([] {});
+            m->autosave()->stop();
+        }
+        QByteArray original = readFile(lastRun());
+        QJsonArray groups = QJsonDocument::fromJson(original).array();
+        QJsonObject group = groups.at(0).toObject();
+        QJsonArray screens = group.value("screens").toArray();
+        QJsonObject screen = screens.at(0).toObject();
+        screen.insert("Checksums", 1);
+        screens.replace(0, screen);
+        group.insert("screens", screens);
+        groups.replace(0, group);
+        original = QJsonDocument(groups).toJson();
+        writeFile(lastRun(), original);
+
+        std::unique_ptr<LEDManager> m;
+        {
+            FullDisk full(original.size() / 2);
+            m = make();
+        }
+        m->setQuitAction([] {});
+        const QString native = QDir::toNativeSeparators(lastRun());
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->showStartMessages();
+        QCOMPARE(results.count(), 1);
+        QVERIFY2(results.first().at(1).toString().endsWith(testsupport::managerText("projectNotKeptAsRead").arg(native)),
+                 qPrintable(results.first().at(1).toString()));
+        QVERIFY(QDir(KAVPaths::applicationFolder()).entryList({"default.before-*"}, QDir::Files).isEmpty());
+
+        type(*m, QStringLiteral("new words"));
+        m->autosave()->stop();
+        results.clear();
+        QVERIFY(!m->writeProjectFile("default"));
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.first().at(1).toString(), testsupport::managerText("lastRunNotWrittenOver").arg(native));
+        QCOMPARE(readFile(lastRun()), original);
+        int quits = 0;
+        m->setQuitAction([&quits] { ++quits; });
+        QSignalSpy asked(m.get(), &LEDManager::showMsgCalled);
+        m->exitApplication();
+        QCOMPARE(quits, 0);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(0).toString(), testsupport::managerText("exitLastRunNotWrittenOver").arg(native));
+        QCOMPARE(readFile(lastRun()), original);
+
+        // the operator moves it away: nothing is in the way any more
+        QVERIFY(QFile::rename(lastRun(), KAVPaths::appFile("rescued.prjg")));
+        m->exitApplication();
+        QCOMPARE(quits, 1);
+        QVERIFY(readFile(lastRun()).contains("new words"));
+        QCOMPARE(readFile(KAVPaths::appFile("rescued.prjg")), original);
+    }
+
+    // Setting an unreadable project of the last run aside: moved, or found gone (another
+    // program, or the operator, took it in between), which is said as it is.
+    void settingAsideSaysWhatHappened()
+    {
+        const QString damaged = KAVPaths::appFile("default.prjg");
+        writeFile(damaged, "not json");
+        QString aside;
+        QCOMPARE(KAVProjectStore::setAside(damaged, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), &aside),
+                 KAVProjectStore::SetAside::Moved);
+        QCOMPARE(aside, KAVPaths::appFile("default.unreadable-20260102-030405.prjg"));
+        QCOMPARE(readFile(aside), QByteArray("not json"));
+        QCOMPARE(KAVProjectStore::setAside(damaged, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), &aside),
+                 KAVProjectStore::SetAside::Gone);
+        QVERIFY(aside.isEmpty());
+        QVERIFY(QFile::exists(KAVPaths::appFile("default.unreadable-20260102-030405.prjg")));
     }
 
     // Opening a project that cannot be read keeps the current project and selection and
