@@ -101,6 +101,7 @@ bool LEDManager::readProjectFile(const QString &name)
     if (outcome.checksumFailures > 0 || m_unknownArea || outcome.droppedAreas > 0
         || KAVContentLimits::tablesCut(read))
         told << keepAsRead(name, outcome.path, outcome.bytes);
+    told.removeDuplicates();
     if (!told.isEmpty())
         tellReadResult(told.join(QStringLiteral("\n\n")));
     emit allScreenNameChanged();

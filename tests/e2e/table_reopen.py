@@ -193,7 +193,7 @@ def main():
     while time.monotonic() - began < 120:
         box = xdotool("search", "--onlyvisible", "--name", "^Info$")
         if box:
-            time.sleep(0.5)
+            time.sleep(1.5)
             shot("6_import_message")
             said = "a message"
             xdotool("windowfocus", "--sync", box.split("\n")[-1])
