@@ -177,6 +177,48 @@ QString KAVProjectStore::setAsidePath(const QString &path, const QDateTime &now)
     return aside;
 }
 
+QString KAVProjectStore::keptAsReadPath(const QString &path, const QDateTime &now)
+{
+    const QFileInfo file(path);
+    const QString stem = file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName();
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    const QString base =
+        file.dir().filePath(stem + QStringLiteral(".before-") + now.toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    QString kept = base + suffix;
+    for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
+        kept = base + QLatin1Char('-') + QString::number(n) + suffix;
+    return kept;
+}
+
+KAVProjectStore::SetAside KAVProjectStore::setAside(const QString &damaged, const QDateTime &now, QString *aside)
+{
+    *aside = setAsidePath(damaged, now);
+    if (QFile::rename(damaged, *aside))
+        return SetAside::Moved;
+    aside->clear();
+    // A link is a file here too: only a name that holds nothing any more is gone.
+    const QFileInfo still(damaged);
+    return still.exists() || still.isSymLink() ? SetAside::InPlace : SetAside::Gone;
+}
+
+bool KAVProjectStore::writeNewFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.close();
+        file.remove();
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
 KAVProjectStore::ReadOutcome KAVProjectStore::readProjectFile(const QString &name,
                                                               QList<ScreenGroup *> &groups,
                                                               int &currentGroup) const
@@ -202,6 +244,8 @@ KAVProjectStore::ReadOutcome KAVProjectStore::readProjectFile(const QString &nam
         document = QJsonDocument::fromJson(bytes, &error);
         if (error.error != QJsonParseError::NoError)
             document = QJsonDocument();
+        else
+            outcome.bytes = std::move(bytes);
     }
 
     if (document.isObject()) {
@@ -227,6 +271,7 @@ void KAVProjectStore::readSingleScreen(const QJsonObject &object, const QString 
     outcome.form = ReadOutcome::SingleScreen;
     KAVScreenJson::ReadResult read = m_json.readScreenJson(object);
     outcome.unknownArea = read.unknownArea;
+    outcome.droppedAreas += read.droppedAreas;
     if (read.status == KAVScreenJson::ChecksumMismatch)
         ++outcome.checksumFailures;
     if (read.hasShowClientByGroup) {
@@ -275,6 +320,7 @@ void KAVProjectStore::readGroups(const QJsonArray &array, ReadOutcome &outcome,
         for (const QJsonValue &sv : screens) {
             KAVScreenJson::ReadResult read = m_json.readScreenJson(sv.toObject());
             outcome.unknownArea = outcome.unknownArea || read.unknownArea;
+            outcome.droppedAreas += read.droppedAreas;
             if (read.status == KAVScreenJson::ChecksumMismatch)
                 ++outcome.checksumFailures;
             if (read.hasShowClientByGroup) {

@@ -58,6 +58,20 @@ public:
     // Where a project of the last run that could not be read is set aside: beside it,
     // under its name with "unreadable" and the time, and a free name.
     static QString setAsidePath(const QString &path, const QDateTime &now);
+    // Where a project whose reading changed it is kept as it was read: beside it, as
+    // <name>.before-<yyyyMMdd-hhmmss> with its own extension, and a free name.
+    static QString keptAsReadPath(const QString &path, const QDateTime &now);
+
+    // Moving an unreadable project of the last run aside.
+    enum class SetAside {
+        Moved,   // it is at the path given
+        Gone,    // it was no longer there: something else moved or removed it
+        InPlace, // it could not be moved and stays where it was
+    };
+    static SetAside setAside(const QString &damaged, const QDateTime &now, QString *aside);
+    // Writes bytes to a new file at path (never over an existing one). False when it could
+    // not be written whole; nothing is left behind then.
+    static bool writeNewFile(const QString &path, const QByteArray &bytes);
 
     struct ReadOutcome
     {
@@ -74,8 +88,9 @@ public:
         QString path;
         // Why an Unreadable file was not read.
         FileRead fileRead = FileRead::Missing;
-        // SHA-1 of the bytes read.
+        // SHA-1 of the bytes read, and the bytes themselves.
         QByteArray digest;
+        QByteArray bytes;
         // The caller adds a new screen group (addScreen): the list is empty, or the
         // single screen of the file was refused.
         bool needsNewGroup = false;
@@ -83,6 +98,8 @@ public:
         bool unknownArea = false;
         // Screens refused for their checksum ("ReadBackCheckFailed" each).
         int checksumFailures = 0;
+        // Areas left out: past what a program holds, or not readable.
+        int droppedAreas = 0;
         // Program-wide flags of the last screen that carried them.
         bool hasShowClientByGroup = false;
         bool showClientByGroup = false;

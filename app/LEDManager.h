@@ -1350,7 +1350,10 @@ private:
     // the project of the last run (LEDManager_lastrun.cpp)
     std::unique_ptr<KAVAutosave> m_autosave;
     QString m_unreadableProject; // the file the last read found but could not read
-    bool m_lastRunLocked = false; // its damaged file could not be set aside
+    // The file at the place of the project of the last run that is not written over while
+    // it is there (it could not be read or kept as read, and not moved aside).
+    QString m_lastRunBlocker;
+    bool m_videoLibrariesSaid = false; // a project's videos without FFmpeg: said once
     bool m_leaveUnsaved = false;  // the operator chose to leave without saving
     QStringList m_startMessages;
     // While the last run's project is read at the start there is no window to tell yet.
@@ -1874,6 +1877,13 @@ private:
     void placeReadScreen(KAVScreen *screen);
     // Tells the operator what screens just read hold that cannot be drawn or was cut.
     void reportContentLimits(const QList<const KAVScreen *> &screens);
+    // What screens just read hold that cannot be drawn, was cut, or needs what is missing.
+    QStringList readNotes(const QList<const KAVScreen *> &screens);
+    // A read that changed the project keeps the file as it was read beside it; the
+    // sentence that says where (or that it could not be kept).
+    QString keepAsRead(const QString &name, const QString &path, const QByteArray &bytes);
+    // Why a save of the project of the last run failed, for the operator.
+    QString lastRunSaveFailedText() const;
     // While the table editor is open its table belongs to the screen in the group: a screen
     // read back must not replace it. True (and the operator told) when one is open.
     bool readBackBlockedByEditor(const QString &num);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "app/KAVAutosave.h"
 #include "app/KAVProjectStore.h"
@@ -24,7 +25,7 @@ void LEDManager::openLastRunProject()
         [this] { return KAVProjectStore::projectText(m_screenGroups, m_showClientByGroup); },
         [this](const QByteArray &text) { return writeLastRun(text); });
     connect(m_autosave.get(), &KAVAutosave::failed, this,
-            [this] { emit commandResult(0, tr("saveProjectFailed")); });
+            [this] { emit commandResult(0, lastRunSaveFailedText()); });
     if (m_app)
         m_app->installEventFilter(m_autosave.get());
 
@@ -35,12 +36,20 @@ void LEDManager::openLastRunProject()
         // Whatever is in it may still be rescued by hand: it moves aside, and only then
         // may a new project of the last run be written.
         const QString damaged = m_unreadableProject;
-        const QString aside = KAVProjectStore::setAsidePath(damaged, KAVClock::now());
-        if (QFile::rename(damaged, aside)) {
+        QString aside;
+        switch (KAVProjectStore::setAside(damaged, KAVClock::now(), &aside)) {
+        case KAVProjectStore::SetAside::Moved:
             m_startMessages << tr("lastRunSetAside").arg(QDir::toNativeSeparators(aside));
-        } else {
-            m_lastRunLocked = true;
+            break;
+        case KAVProjectStore::SetAside::Gone:
+            // Something else took it away between reading and moving: nothing of it is
+            // here to keep, and nothing is in the way of the new project.
+            m_startMessages << tr("lastRunGone").arg(QDir::toNativeSeparators(damaged));
+            break;
+        case KAVProjectStore::SetAside::InPlace:
+            m_lastRunBlocker = damaged;
             m_startMessages << tr("lastRunKeptInPlace").arg(QDir::toNativeSeparators(damaged));
+            break;
         }
     }
     if (!m_curScreen)
@@ -52,13 +61,25 @@ void LEDManager::openLastRunProject()
 
 bool LEDManager::writeLastRun(const QByteArray &text)
 {
-    if (m_lastRunLocked)
-        return false;
+    if (!m_lastRunBlocker.isEmpty()) {
+        // The operator may have moved that file away meanwhile: then nothing is in the way.
+        const QFileInfo blocker(m_lastRunBlocker);
+        if (blocker.exists() || blocker.isSymLink())
+            return false;
+        m_lastRunBlocker.clear();
+    }
     if (!KAVProjectStore::writeProjectText(kLastRun, text))
         return false;
     if (m_autosave)
         m_autosave->noteSaved(text);
     return true;
+}
+
+QString LEDManager::lastRunSaveFailedText() const
+{
+    if (!m_lastRunBlocker.isEmpty())
+        return tr("lastRunNotWrittenOver").arg(QDir::toNativeSeparators(m_lastRunBlocker));
+    return tr("saveProjectFailed");
 }
 
 void LEDManager::tellReadResult(const QString &message)
@@ -98,7 +119,10 @@ void LEDManager::leave(bool save)
             // question says it all; the saves after changes do not say it again over it.
             if (m_autosave)
                 m_autosave->noteFailureSaid();
-            emit showMsgCalled(tr("exitSaveFailed"), kExitSaveFailedQuestion);
+            emit showMsgCalled(m_lastRunBlocker.isEmpty()
+                                   ? tr("exitSaveFailed")
+                                   : tr("exitLastRunNotWrittenOver").arg(QDir::toNativeSeparators(m_lastRunBlocker)),
+                               kExitSaveFailedQuestion);
             return;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "app/KAVLanguages.h"
 #include "model/KAVContentLimits.h"
+#include "render/KAVFFmpeg.h"
 
 void LEDManager::showMsg(QString content, int type, QString para)
 {
@@ -15,8 +16,20 @@ void LEDManager::showMsg(QString content, int type, QString para)
 
 void LEDManager::reportContentLimits(const QList<const KAVScreen *> &screens)
 {
-    for (const QString &note : KAVContentLimits::notes(screens))
+    for (const QString &note : readNotes(screens))
         tellReadResult(note);
+}
+
+QStringList LEDManager::readNotes(const QList<const KAVScreen *> &screens)
+{
+    QStringList notes = KAVContentLimits::notes(screens);
+    // Videos are drawn through FFmpeg's libraries: without them a video area stays black,
+    // which the operator would otherwise learn from nothing.
+    if (!m_videoLibrariesSaid && KAVContentLimits::holdsVideo(screens) && !KAVFFmpeg::functions()) {
+        m_videoLibrariesSaid = true;
+        notes << tr("projectVideosNeedFFmpeg").arg(KAVFFmpeg::libraryNames());
+    }
+    return notes;
 }
 
 QStringList LEDManager::infoTimeZone() const

@@ -2,11 +2,14 @@
 // and KAVProjectStore's; these members keep the selection and tell QML.
 #include "app/LEDManager.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "app/KAVAutosave.h"
 #include "app/KAVFontList.h"
 #include "app/KAVProjectStore.h"
+#include "model/KAVClock.h"
+#include "model/KAVContentLimits.h"
 #include "model/KAVScreenJson.h"
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
@@ -27,7 +30,7 @@ bool LEDManager::writeProjectFile(const QString &name)
     const bool ok = name == QLatin1String("default") ? writeLastRun(text)
                                                      : KAVProjectStore::writeProjectText(name, text);
     if (!ok)
-        emit commandResult(0, tr("saveProjectFailed"));
+        emit commandResult(0, name == QLatin1String("default") ? lastRunSaveFailedText() : tr("saveProjectFailed"));
     return ok;
 }
 
@@ -44,7 +47,6 @@ void LEDManager::saveToFile(QString fileName)
 
 bool LEDManager::readProjectFile(const QString &name)
 {
-    m_projectName = name;
     m_unknownArea = false;
     // Nothing may point into groups the reader retires: clear the selection first and
     // emit nothing until it points at what was read. A missing file changes nothing.
@@ -70,8 +72,8 @@ bool LEDManager::readProjectFile(const QString &name)
             addScreen();
         return false;
     }
-    for (int i = 0; i < outcome.checksumFailures; ++i)
-        tellReadResult(tr("ReadBackCheckFailed"));
+    // The name of the project whose content is shown: a read that failed left it alone.
+    m_projectName = name;
     if (outcome.hasShowClientByGroup)
         m_showClientByGroup = outcome.showClientByGroup;
     m_unknownArea = outcome.unknownArea;
@@ -82,13 +84,26 @@ bool LEDManager::readProjectFile(const QString &name)
         m_fonts->setSystemFontsShown(outcome.showSystemFonts);
         emit allFontsChanged();
     }
-    if (m_unknownArea)
-        tellReadResult(tr("needLatestVersion"));
     QList<const KAVScreen *> read;
     for (const ScreenGroup *group : qAsConst(m_screenGroups))
         for (const KAVScreen *screen : group->screens)
             read << screen;
-    reportContentLimits(read);
+    // What the read changed, and what cannot be drawn, said together: one message shows
+    // at a time, and where the file as it was read is kept belongs with what changed.
+    QStringList told;
+    for (int i = 0; i < outcome.checksumFailures; ++i)
+        told << tr("ReadBackCheckFailed");
+    if (m_unknownArea)
+        told << tr("needLatestVersion");
+    if (outcome.droppedAreas > 0)
+        told << tr("areasLeftOut").arg(outcome.droppedAreas);
+    told << readNotes(read);
+    if (outcome.checksumFailures > 0 || m_unknownArea || outcome.droppedAreas > 0
+        || KAVContentLimits::tablesCut(read))
+        told << keepAsRead(name, outcome.path, outcome.bytes);
+    told.removeDuplicates();
+    if (!told.isEmpty())
+        tellReadResult(told.join(QStringLiteral("\n\n")));
     emit allScreenNameChanged();
     emit colorTypeChanged();
     emit canSendDataChanged();
@@ -96,6 +111,17 @@ bool LEDManager::readProjectFile(const QString &name)
     if (name == QLatin1String("default") && m_autosave)
         m_autosave->noteSavedDigest(outcome.digest);
     return true;
+}
+
+QString LEDManager::keepAsRead(const QString &name, const QString &path, const QByteArray &bytes)
+{
+    const QString kept = KAVProjectStore::keptAsReadPath(path, KAVClock::now());
+    if (KAVProjectStore::writeNewFile(kept, bytes))
+        return tr("projectKeptAsRead").arg(QDir::toNativeSeparators(kept));
+    // Nothing may write the project of the last run over the only whole copy of what it held.
+    if (name == QLatin1String("default"))
+        m_lastRunBlocker = path;
+    return tr("projectNotKeptAsRead").arg(QDir::toNativeSeparators(path));
 }
 
 void LEDManager::selectAfterReading()

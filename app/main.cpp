@@ -2,11 +2,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QTranslator>
 
+#include <cstdio>
+
+#include "app/KAVInstanceLock.h"
 #include "app/KAVLanguages.h"
 #include "app/KAVPalette.h"
 #include "app/KAVTextInk.h"
@@ -64,6 +68,18 @@ int main(int argc, char *argv[])
     QTranslator translator;
     if (translator.load(KAVLanguages::translationFile(language)))
         app.installTranslator(&translator);
+
+    // One program per data folder: a second one writes nothing, not even its settings.
+    KAVInstanceLock instance(KAVPaths::applicationFolder());
+    if (!instance.tryLock()) {
+        const QString text = QCoreApplication::translate("LEDManager", "alreadyRunning")
+                                 .arg(QDir::toNativeSeparators(KAVPaths::applicationFolder()));
+        fprintf(stderr, "%s\n", qPrintable(text));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Sorvane"), text, QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("alreadyRunning"));
+        box.exec();
+        return 3;
+    }
 
     DocumentHandler::registerQmlType();
     KAVModelSelector::registerQmlType();

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -104,6 +105,7 @@ KAVTableDialog::KAVTableDialog(KAVTableModel *model, QSize areaSize, QWidget *pa
 
     // 2: a model without lines becomes a new sheet here
     m_model = model;
+    m_model->setFitImportedRows(true);
     m_model->setRectWidth(areaSize.width());
     m_model->setRectHeight(areaSize.height());
 
@@ -212,8 +214,10 @@ KAVTableDialog::KAVTableDialog(KAVTableModel *model, QSize areaSize, QWidget *pa
 KAVTableDialog::~KAVTableDialog()
 {
     // The model outlives the dialog: it stops talking to it here.
-    if (m_model)
+    if (m_model) {
         disconnect(m_model, nullptr, this, nullptr);
+        m_model->setFitImportedRows(false);
+    }
 }
 
 void KAVTableDialog::createActions()
@@ -419,8 +423,10 @@ void KAVTableDialog::applyMerges()
 void KAVTableDialog::fitRows()
 {
     m_changeFlag = false;
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        m_view->setRowHeight(r, m_model->autoRowHeight(r));
+    m_model->fitRowHeights();
+    const QVector<int> heights = m_model->rowHeights();
+    for (int r = 0; r < heights.size(); ++r)
+        m_view->setRowHeight(r, heights.at(r));
     m_changeFlag = true;
     emit contentChanged();
 }
@@ -669,10 +675,24 @@ void KAVTableDialog::onPressed(const QModelIndex &index)
 void KAVTableDialog::onSectionResized(bool columns, int logicalIndex, int newSize)
 {
     // Written even while the flag is down: bulk size changes reach the model through here.
-    if (columns)
-        m_model->setColWidth(logicalIndex, newSize);
-    else
-        m_model->setRowHeight(logicalIndex, newSize);
+    const int got = columns ? m_model->setColWidth(logicalIndex, newSize)
+                            : m_model->setRowHeight(logicalIndex, newSize);
+    if (got < newSize) {
+        // The table's extent limit: the view shows the size the table keeps, and says why
+        // once the gesture is over.
+        if (columns)
+            m_view->setColumnWidth(logicalIndex, got);
+        else
+            m_view->setRowHeight(logicalIndex, got);
+        if (!m_limitNoteDue) {
+            m_limitNoteDue = true;
+            QTimer::singleShot(0, this, [this] {
+                m_limitNoteDue = false;
+                onMessage(tr("A sheet's table may be at most %1 pixels high and %1 pixels wide, so the row or column was made only as large as still fits.")
+                              .arg(KAVTableModel::kMaxExtent));
+            });
+        }
+    }
     notify();
 }
 

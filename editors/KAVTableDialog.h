@@ -129,4 +129,6 @@ private:
     KAVTableCellDelegate *m_delegate = nullptr;
     KAVHeaderArrowStyle *m_style = nullptr;
     WorkbookChooser m_chooser;
+    // A note on the table's extent limit waits for the resize that hit it to end.
+    bool m_limitNoteDue = false;
 };

@@ -416,18 +416,14 @@ tagMerge *KAVTableModel::mergeAt(int row, int col)
     return nullptr;
 }
 
-int KAVTableModel::autoRowHeight(int row)
+int KAVTableModel::textHeight(int row) const
 {
-    if (row < 0 || row >= m_rowHeights.size())
-        return 0;
     const int cols = m_colWidths.size();
     const QVector<tagCell *> &cells = m_cells.at(row);
-    if (cols == 0 || std::all_of(cells.begin(), cells.end(), [](tagCell *c) { return c->text.isEmpty(); }))
-        return m_rowHeights.at(row);
     int highest = 0;
     for (int c = 0; c < cols; ++c) {
         int width = m_colWidths.at(c);
-        if (const tagMerge *m = mergeAt(row, c)) {
+        if (const tagMerge *m = const_cast<KAVTableModel *>(this)->mergeAt(row, c)) {
             if (m->row != row || m->col != c)
                 continue;
             width = 0;
@@ -439,9 +435,54 @@ int KAVTableModel::autoRowHeight(int row)
         const QRect box = metrics.boundingRect(QRect(0, 0, width, kMaxExtent), kWrapAnywhere, cellHere->text);
         highest = std::max(highest, box.height());
     }
-    m_rowHeights[row] = clampedSize(highest + 1);
-    touched();
+    return clampedSize(highest + 1);
+}
+
+qint64 KAVTableModel::extentOf(const QVector<int> &sizes) const
+{
+    qint64 run = m_gridWidth;
+    for (int v : sizes)
+        run += qint64(v) + m_gridWidth;
+    return run;
+}
+
+int KAVTableModel::autoRowHeight(int row)
+{
+    if (row < 0 || row >= m_rowHeights.size())
+        return 0;
+    qint64 extent = extentOf(m_rowHeights);
+    fitRow(row, extent);
     return m_rowHeights.at(row);
+}
+
+bool KAVTableModel::fitRow(int row, qint64 &extent)
+{
+    const QVector<tagCell *> &cells = m_cells.at(row);
+    if (m_colWidths.isEmpty() || std::all_of(cells.begin(), cells.end(), [](tagCell *c) { return c->text.isEmpty(); }))
+        return true;
+    // What the reader keeps is what the running height allows: the row grows no further.
+    const int old = m_rowHeights.at(row);
+    const qint64 room = kMaxExtent - (extent - old);
+    const int wanted = textHeight(row);
+    m_rowHeights[row] = int(std::min<qint64>(wanted, std::max<qint64>(room, old)));
+    extent += m_rowHeights.at(row) - old;
+    touched();
+    return m_rowHeights.at(row) >= wanted;
+}
+
+int KAVTableModel::fitRowHeights()
+{
+    int shortRows = 0;
+    qint64 extent = extentOf(m_rowHeights);
+    for (int r = 0; r < m_rowHeights.size(); ++r) {
+        if (!fitRow(r, extent))
+            ++shortRows;
+    }
+    if (shortRows > 0)
+        emit message(tr("%1 rows could not be made as tall as their text needs: a sheet's table may be at most %2 pixels high. Make the columns wider or the text smaller.")
+                         .arg(shortRows)
+                         .arg(kMaxExtent));
+    return shortRows;
 }
 
 // ---- slots --------------------------------------------------------------------------
@@ -536,6 +577,15 @@ int KAVTableModel::fitDocument()
     }
     if (keep == rows)
         return rows;
+    cutRows(keep);
+    return keep;
+}
+
+void KAVTableModel::cutRows(int keep)
+{
+    const int rows = m_rowHeights.size();
+    if (keep >= rows)
+        return;
     for (int r = keep; r < rows; ++r)
         qDeleteAll(m_cells.at(r));
     m_cells.resize(keep);
@@ -551,6 +601,22 @@ int KAVTableModel::fitDocument()
                 m_merges.remove(i);
         }
     }
+}
+
+int KAVTableModel::keepFittedRows()
+{
+    qint64 extent = m_gridWidth;
+    int keep = 0;
+    for (; keep < m_rowHeights.size(); ++keep) {
+        const QVector<tagCell *> &cells = m_cells.at(keep);
+        const bool empty = std::all_of(cells.begin(), cells.end(), [](tagCell *c) { return c->text.isEmpty(); });
+        const int height = empty || m_colWidths.isEmpty() ? m_rowHeights.at(keep) : textHeight(keep);
+        if (extent + height + m_gridWidth > kMaxExtent)
+            break;
+        m_rowHeights[keep] = height;
+        extent += height + m_gridWidth;
+    }
+    cutRows(keep);
     return keep;
 }
 
@@ -793,23 +859,25 @@ void KAVTableModel::splitCells(QModelIndexList list)
     touched();
 }
 
-void KAVTableModel::setColWidth(int index, int width)
+int KAVTableModel::setColWidth(int index, int width)
 {
     if (index < 0 || index >= m_colWidths.size())
-        return;
-    m_colWidths[index] = clampedSize(width);
+        return 0;
+    const qint64 room = kMaxExtent - (extentOf(m_colWidths) - m_colWidths.at(index));
+    m_colWidths[index] = clampedSize(std::min<qint64>(width, std::max<qint64>(room, m_colWidths.at(index))));
     touched();
+    return m_colWidths.at(index);
 }
 
-void KAVTableModel::setRowHeight(int index, int Height)
+int KAVTableModel::setRowHeight(int index, int Height)
 {
     if (index < 0 || index >= m_rowHeights.size())
-        return;
-    m_rowHeights[index] = clampedSize(Height);
+        return 0;
+    const qint64 room = kMaxExtent - (extentOf(m_rowHeights) - m_rowHeights.at(index));
+    m_rowHeights[index] = clampedSize(std::min<qint64>(Height, std::max<qint64>(room, m_rowHeights.at(index))));
     touched();
+    return m_rowHeights.at(index);
 }
-
-
 
 // ---- the table document ---------------------------------------------------------------
 

@@ -87,7 +87,11 @@ public:
     int rectHeight() const { return m_rectHeight; }
     void setRectWidth(int width);
     void setRectHeight(int height);
+    // Fits one row's height to its text, as far as the table's height limit leaves room.
     int autoRowHeight(int row);
+    // Fits every row, from the top, within the height limit; says how many rows could not
+    // be made as tall as their text needs. The rows left short.
+    int fitRowHeights();
     QSize tableSize() const;
     QRect cellRect(const tagMerge &block) const;
     tagMerge *mergeAt(int row, int col);
@@ -128,8 +132,10 @@ public slots:
     void deleteColumn(int col, int count);
     tagMerge *mergeCells(QModelIndexList list);
     void splitCells(QModelIndexList list);
-    void setColWidth(int index, int width);
-    void setRowHeight(int index, int Height);
+    // A line is made only as large as the table's extent limit leaves room for: the size
+    // it got.
+    int setColWidth(int index, int width);
+    int setRowHeight(int index, int Height);
     QByteArray documentData() const override;
     void setDocumentData(const QString &data) override;
     virtual void drawTable(QImage &ret, int rcWidth, int &rcHeight, int showWay, int index = -1);
@@ -140,6 +146,9 @@ public:
     // The worksheet names of the workbook loadExcel opened, for choosers (names may hold ",").
     QStringList sheetNames() const { return m_sheetNames; }
     bool hasWorkbook() const { return m_workbook != nullptr; }
+    // An import fits its rows to their texts (as the table editor does) and keeps the rows
+    // that fit the height limit at those heights; off, imported rows are 14 pixels high.
+    void setFitImportedRows(bool on) { m_fitImportedRows = on; }
 
 signals:
     void message(QString msg);
@@ -150,6 +159,13 @@ private:
     tagCell *newCell() const;
     void clearTable();
     void touched() { ++m_changes; }
+    // The height a row's texts need, the limit left aside.
+    int textHeight(int row) const;
+    // Fits a row within the height limit, given the table's running height (updated);
+    // false when the row stays shorter than its text.
+    bool fitRow(int row, qint64 &extent);
+    // The running extent of the lines (grid line, then each line and its grid line).
+    qint64 extentOf(const QVector<int> &sizes) const;
     // How many lines of the given size still fit after the existing ones.
     int rowsThatFit(int height) const;
     int columnsThatFit(int width) const;
@@ -160,6 +176,11 @@ private:
     // Drops rows from the bottom (their merges cut back) until the document fits the
     // limit; the rows kept. Inside a model reset only.
     int fitDocument();
+    // Drops the rows from keep on, their merges cut back. Inside a model reset only.
+    void cutRows(int keep);
+    // Fits every row to its text from the top; the rows that no longer fit the height
+    // limit go. The rows kept. Inside a model reset only.
+    int keepFittedRows();
     void insertColumns(int col, int count, int width);
     void drawWhole(QImage &ret, QSize size, bool strip);
     void drawPage(QImage &ret, QSize size, int index);
@@ -183,4 +204,5 @@ private:
     mutable quint64 m_boundSeen = ~quint64(0);
     // The rows and columns the last document read kept, when it was cut to the limits.
     QSize m_readCut;
+    bool m_fitImportedRows = false;
 };

@@ -143,6 +143,10 @@ void KAVTableModel::readSheet(QString sheetName)
         taken.cover(m);
         m_merges.append(m);
     }
+    // Rows as tall as their texts: those past the height limit at that height are not
+    // imported, so the table reads back whole.
+    if (m_fitImportedRows)
+        rows = keepFittedRows();
     // The table writes back what it holds: rows its document cannot hold go from the bottom.
     rows = fitDocument();
     releaseWorkbook();

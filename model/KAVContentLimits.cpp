@@ -66,3 +66,42 @@ QStringList KAVContentLimits::notes(const QList<const KAVScreen *> &screens)
     }
     return out;
 }
+
+namespace {
+// Whether any item of the screens passes the test.
+template <typename Test>
+bool anyItem(const QList<const KAVScreen *> &screens, Test test)
+{
+    for (const KAVScreen *screen : screens) {
+        if (!screen)
+            continue;
+        for (const KAVProgram *program : screen->programs) {
+            if (!program)
+                continue;
+            for (const KAVRect *rect : program->rects) {
+                if (!rect)
+                    continue;
+                for (const KAVInfo *item : rect->infos) {
+                    if (item && test(item))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool KAVContentLimits::tablesCut(const QList<const KAVScreen *> &screens)
+{
+    return anyItem(screens, [](const KAVInfo *item) {
+        return item->type() == KAVInfo::Sheet && item->sheetTable() && !item->sheetTable()->cutNote().isEmpty();
+    });
+}
+
+bool KAVContentLimits::holdsVideo(const QList<const KAVScreen *> &screens)
+{
+    return anyItem(screens, [](const KAVInfo *item) {
+        return item->type() == KAVInfo::Video && !item->content().isEmpty();
+    });
+}

@@ -13,4 +13,8 @@ class KAVScreen;
 namespace KAVContentLimits {
 // The operator's messages for screens just read, in the current language, each once.
 QStringList notes(const QList<const KAVScreen *> &screens);
+// Whether reading cut a table of these screens to the sheet's limits.
+bool tablesCut(const QList<const KAVScreen *> &screens);
+// Whether an item of these screens plays a video file.
+bool holdsVideo(const QList<const KAVScreen *> &screens);
 } // namespace KAVContentLimits

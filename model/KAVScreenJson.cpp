@@ -452,12 +452,17 @@ KAVScreenJson::ReadResult KAVScreenJson::readScreenJson(QJsonObject document) co
         if (p.contains(kSelected))
             program->Selected = p.value(kSelected).toBool();
         const QJsonArray rects = p.value(kRect).toArray();
-        for (const QJsonValue &rv : rects) {
-            if (program->rectCount() >= KAVProgram::kMaxRects)
-                break; // areas past the eighth are dropped
-            KAVRect *rect = readRect(rv.toObject(), screenSize, &result.unknownArea);
-            if (program->addRect(rect) < 0)
+        for (int i = 0; i < rects.size(); ++i) {
+            if (program->rectCount() >= KAVProgram::kMaxRects) {
+                // areas past the eighth are dropped
+                result.droppedAreas += rects.size() - i;
+                break;
+            }
+            KAVRect *rect = readRect(rects.at(i).toObject(), screenSize, &result.unknownArea);
+            if (program->addRect(rect) < 0) {
                 delete rect;
+                ++result.droppedAreas;
+            }
         }
         screen->programs.append(program);
     }

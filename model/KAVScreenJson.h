@@ -74,6 +74,7 @@ public:
         Status status = NoScreen;
         std::unique_ptr<KAVScreen> screen;    // the new screen, owned by the caller
         bool unknownArea = false;             // an area type this version lacks became a caption
+        int droppedAreas = 0;                 // areas past what a program holds, left out
         bool hasShowClientByGroup = false;    // the document carried the program-wide flag
         bool showClientByGroup = false;
         bool hasShowSystemFonts = false;      // the caller updates its system font list

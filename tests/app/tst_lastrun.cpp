@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <csignal>
@@ -16,7 +17,9 @@
 #include <unistd.h>
 
 #include "app/KAVAutosave.h"
+#include "app/KAVProjectStore.h"
 #include "app/LEDManager.h"
+#include "editors/KAVTableModel.h"
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"
@@ -41,6 +44,35 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 QString lastRun() { return KAVPaths::appFile("default.prjg"); }
+
+// Every sheet item's packed table (field 6 of its text) in a project document becomes table.
+QJsonValue withSheetTable(const QJsonValue &value, const QByteArray &table, int *replaced)
+{
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &v : value.toArray())
+            out.append(withSheetTable(v, table, replaced));
+        return out;
+    }
+    if (value.isObject()) {
+        QJsonObject out = value.toObject();
+        for (auto it = out.begin(); it != out.end(); ++it)
+            it.value() = withSheetTable(it.value(), table, replaced);
+        return out;
+    }
+    const QString separator = QStringLiteral("-K)H(V-");
+    if (!value.isString() || !value.toString().contains(separator))
+        return value;
+    QStringList fields = value.toString().split(separator);
+    for (QString &field : fields) {
+        const QByteArray unpacked = qUncompress(QByteArray::fromBase64(field.toLatin1()));
+        if (!unpacked.isEmpty() && QJsonDocument::fromJson(unpacked).object().contains("rowHeights")) {
+            field = QString::fromLatin1(qCompress(table, 9).toBase64());
+            ++*replaced;
+        }
+    }
+    return fields.join(separator);
+}
 
 // The files set aside in the data folder.
 QStringList setAside()
@@ -333,7 +365,204 @@ private slots:
         QStringList told;
         for (const QList<QVariant> &call : results)
             told << call.at(1).toString();
-        QCOMPARE(told, QStringList{said});
+        // one message; a read that changed the project also says where the file as read is
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first() == said || told.first().startsWith(said + "\n\n"), qPrintable(told.first()));
+    }
+
+    // A read that drops, cuts or converts anything keeps the file as it was read beside
+    // it, byte for byte, before anything writes the project again, and says so once with
+    // what changed; the project written afterwards reads back without a further copy.
+    void aReadThatChangedTheProjectKeepsItAsRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("lastRun");
+        QTest::newRow("last run: an area of a newer version") << "newer" << true;
+        QTest::newRow("last run: a failed check") << "check" << true;
+        QTest::newRow("last run: a table past the sheet's height") << "table" << true;
+        QTest::newRow("opened: nine areas in a program") << "areas" << false;
+        QTest::newRow("opened: a table past the sheet's height") << "table" << false;
+    }
+    void aReadThatChangedTheProjectKeepsItAsRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, lastRun);
+        const QString name = lastRun ? QStringLiteral("default") : QStringLiteral("big");
+        const QString path = KAVPaths::appFile(name + ".prjg");
+        {
+            std::unique_ptr<LEDManager> m = make();
+            m->clearRect();
+            QVERIFY(m->addRect(KAVInfo::Sheet));
+            QVERIFY(KAVTableModel::of(m->currentInfo()));
+            KAVTableModel::of(m->currentInfo())->newSheet(2, 2);
+            m->setQuitAction([] {});
+            QVERIFY(m->writeProjectFile(name));
+            m->autosave()->stop();
+        }
+        QByteArray original = readFile(path);
+        QJsonArray groups = QJsonDocument::fromJson(original).array();
+        QJsonObject group = groups.at(0).toObject();
+        QJsonArray screens = group.value("screens").toArray();
+        QJsonObject screen = screens.at(0).toObject();
+        QJsonObject s = screen.value("Screen").toObject();
+        QJsonArray programs = s.value("Program").toArray();
+        QJsonObject program = programs.at(0).toObject();
+        QJsonArray rects = program.value("Rect").toArray();
+        if (kind == "check")
+            screen.insert("Checksums", 1);
+        if (kind == "newer") {
+            QJsonObject rect = rects.at(0).toObject();
+            QString para = rect.value("para").toString();
+            para.replace(0, para.indexOf("-K)H(V-"), "99");
+            rect.insert("para", para);
+            rects.replace(0, rect);
+        }
+        if (kind == "areas")
+            while (rects.size() < 9)
+                rects.append(rects.at(0));
+        program.insert("Rect", rects);
+        programs.replace(0, program);
+        s.insert("Program", programs);
+        screen.insert("Screen", s);
+        screens.replace(0, screen);
+        group.insert("screens", screens);
+        groups.replace(0, group);
+        original = QJsonDocument(groups).toJson();
+        if (kind == "table") {
+            // 5 000 rows of 14 pixels: a sheet holds 4 368 of them
+            QStringList heights;
+            for (int r = 0; r < 5000; ++r)
+                heights << "14";
+            const QByteArray big = QJsonDocument(QJsonObject{{"colWidths", "40"}, {"rowHeights", heights.join(',')},
+                                                             {"gridColor", "#ff0000"}, {"cells", QJsonArray()},
+                                                             {"merges", QJsonArray()}})
+                                       .toJson();
+            int replaced = 0;
+            original = QJsonDocument(withSheetTable(QJsonDocument::fromJson(original).array(), big, &replaced).toArray())
+                           .toJson();
+            QCOMPARE(replaced, 1);
+        }
+        writeFile(path, original);
+
+        std::unique_ptr<LEDManager> m = make();
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        if (lastRun)
+            m->showStartMessages();
+        else
+            m->openProjectFile(name);
+        const QStringList kept = QDir(KAVPaths::applicationFolder()).entryList({name + ".before-*.prjg"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QString keptPath = KAVPaths::appFile(kept.first());
+        QVERIFY2(QRegularExpression("^" + name + "\\.before-\\d{8}-\\d{6}\\.prjg$").match(kept.first()).hasMatch(),
+                 qPrintable(kept.first()));
+        QCOMPARE(readFile(keptPath), original);
+        QCOMPARE(results.count(), 1);
+        const QString said = results.first().at(1).toString();
+        QVERIFY2(said.endsWith(testsupport::managerText("projectKeptAsRead").arg(QDir::toNativeSeparators(keptPath))),
+                 qPrintable(said));
+        if (kind == "areas")
+            QVERIFY2(said.startsWith(testsupport::managerText("areasLeftOut").arg(1)), qPrintable(said));
+        if (kind == "table")
+            QVERIFY2(said.contains("only its first 4368 rows"), qPrintable(said));
+
+        // The project is written again (the autosave, the exit): the copy stays as it was.
+        m->setQuitAction([] {});
+        if (lastRun)
+            m->exitApplication();
+        else
+            m->saveToFile(name);
+        QVERIFY(readFile(path) != original);
+        QCOMPARE(readFile(keptPath), original);
+        m.reset();
+        // What was written reads back as it is: no second copy, nothing to say.
+        std::unique_ptr<LEDManager> again = make();
+        QSignalSpy quiet(again.get(), &LEDManager::commandResult);
+        if (lastRun)
+            again->showStartMessages();
+        else
+            again->openProjectFile(name);
+        QCOMPARE(quiet.count(), 0);
+        QCOMPARE(QDir(KAVPaths::applicationFolder()).entryList({name + ".before-*"}, QDir::Files), kept);
+        again->setQuitAction([] {});
+        again->autosave()->stop();
+    }
+
+    // Where the copy as read cannot be written (a full disk), the project of the last run
+    // is not written over while that file is there: every save says why, in place of the
+    // advice on disk space, and once the operator moves the file away the saves go through.
+    void aCopyThatCannotBeWrittenKeepsTheFileInPlace()
+    {
+        {
+            std::unique_ptr<LEDManager> m = make();
+            QVERIFY(m->writeProjectFile("default"));
+            m->setQuitAction([] {});
+            m->autosave()->stop();
+        }
+        QByteArray original = readFile(lastRun());
+        QJsonArray groups = QJsonDocument::fromJson(original).array();
+        QJsonObject group = groups.at(0).toObject();
+        QJsonArray screens = group.value("screens").toArray();
+        QJsonObject screen = screens.at(0).toObject();
+        screen.insert("Checksums", 1);
+        screens.replace(0, screen);
+        group.insert("screens", screens);
+        groups.replace(0, group);
+        original = QJsonDocument(groups).toJson();
+        writeFile(lastRun(), original);
+
+        std::unique_ptr<LEDManager> m;
+        {
+            FullDisk full(original.size() / 2);
+            m = make();
+        }
+        m->setQuitAction([] {});
+        const QString native = QDir::toNativeSeparators(lastRun());
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->showStartMessages();
+        QCOMPARE(results.count(), 1);
+        QVERIFY2(results.first().at(1).toString().endsWith(testsupport::managerText("projectNotKeptAsRead").arg(native)),
+                 qPrintable(results.first().at(1).toString()));
+        QVERIFY(QDir(KAVPaths::applicationFolder()).entryList({"default.before-*"}, QDir::Files).isEmpty());
+
+        type(*m, QStringLiteral("new words"));
+        m->autosave()->stop();
+        results.clear();
+        QVERIFY(!m->writeProjectFile("default"));
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.first().at(1).toString(), testsupport::managerText("lastRunNotWrittenOver").arg(native));
+        QCOMPARE(readFile(lastRun()), original);
+        int quits = 0;
+        m->setQuitAction([&quits] { ++quits; });
+        QSignalSpy asked(m.get(), &LEDManager::showMsgCalled);
+        m->exitApplication();
+        QCOMPARE(quits, 0);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(0).toString(), testsupport::managerText("exitLastRunNotWrittenOver").arg(native));
+        QCOMPARE(readFile(lastRun()), original);
+
+        // the operator moves it away: nothing is in the way any more
+        QVERIFY(QFile::rename(lastRun(), KAVPaths::appFile("rescued.prjg")));
+        m->exitApplication();
+        QCOMPARE(quits, 1);
+        QVERIFY(readFile(lastRun()).contains("new words"));
+        QCOMPARE(readFile(KAVPaths::appFile("rescued.prjg")), original);
+    }
+
+    // Setting an unreadable project of the last run aside: moved, or found gone (another
+    // program, or the operator, took it in between), which is said as it is.
+    void settingAsideSaysWhatHappened()
+    {
+        const QString damaged = KAVPaths::appFile("default.prjg");
+        writeFile(damaged, "not json");
+        QString aside;
+        QCOMPARE(KAVProjectStore::setAside(damaged, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), &aside),
+                 KAVProjectStore::SetAside::Moved);
+        QCOMPARE(aside, KAVPaths::appFile("default.unreadable-20260102-030405.prjg"));
+        QCOMPARE(readFile(aside), QByteArray("not json"));
+        QCOMPARE(KAVProjectStore::setAside(damaged, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), &aside),
+                 KAVProjectStore::SetAside::Gone);
+        QVERIFY(aside.isEmpty());
+        QVERIFY(QFile::exists(KAVPaths::appFile("default.unreadable-20260102-030405.prjg")));
     }
 
     // Opening a project that cannot be read keeps the current project and selection and
@@ -399,6 +628,7 @@ private slots:
         QCOMPARE(programs.count(), 0);
         QCOMPARE(results.count(), 1);
         QCOMPARE(results.first().at(1).toString(), testsupport::managerText("projectUnreadable").arg(name));
+        QCOMPARE(m->currentProjectName(), QString("default"));
         QFile::remove(path);
     }
 

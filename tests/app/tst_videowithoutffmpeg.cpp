@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/KAVAutosave.h"
 #include "app/KAVFileChooser.h"
 #include "app/LEDManager.h"
 #include "model/KAVInfo.h"
@@ -82,6 +83,37 @@ private slots:
         if (language == 1)
             QVERIFY2(said.contains(QStringLiteral("Bibliotheken")), qPrintable(said));
         m->setLanguageIndex(2);
+    }
+
+    // A project that already holds a video, read at the start or opened: its video area
+    // would stay black without a word. It is said once, with the libraries it needs.
+    void aProjectWithAVideoSaysSoOnce()
+    {
+        {
+            std::unique_ptr<LEDManager> m = testsupport::freshManager(&engine);
+            m->setMainViewEdition(2);
+            m->clearRect();
+            QVERIFY(m->addRect(4));
+            m->setShowRectIndex(m->rectCount() - 1);
+            QVERIFY(m->currentInfo() && m->currentInfo()->type() == KAVInfo::Video);
+            m->setInfoContent(m_dir.filePath("clip.mp4"));
+            QVERIFY(!m->currentInfo()->content().isEmpty());
+            QVERIFY(m->writeProjectFile("default"));
+            QVERIFY(m->writeProjectFile("withvideo"));
+            m->setQuitAction([] {});
+            m->autosave()->stop();
+        }
+        const QString said = testsupport::managerText("projectVideosNeedFFmpeg").arg(KAVFFmpeg::libraryNames());
+        std::unique_ptr<LEDManager> m = std::make_unique<LEDManager>(qobject_cast<QApplication *>(qApp), &engine, 2);
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->showStartMessages();
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.first().at(1).toString(), said);
+        // opened again in the same run: already said
+        m->openProjectFile("withvideo");
+        QCOMPARE(results.count(), 1);
+        m->setQuitAction([] {});
+        m->autosave()->stop();
     }
 };
 

@@ -101,7 +101,8 @@ private slots:
         QCOMPARE(m->programIndex(), 1);
         QCOMPARE(edition.count(), 0);
         QCOMPARE(programs.count(), 0);
-        QCOMPARE(m->currentProjectName(), QString("no-such-project"));
+        // The name stays the one whose content is shown.
+        QCOMPARE(m->currentProjectName(), QString("default"));
     }
 
     // The font list follows the system-fonts flags read with a project.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -473,6 +474,94 @@ private slots:
         QCOMPARE(model->rowCount(), NewSheetDialog::kMaxRows);
         QCOMPARE(model->documentData(), before);
         QCOMPARE(changed->size(), 0);
+    }
+
+    // A table the editor accepts reads back whole: wherever rows or columns grow (an import
+    // fitted to its texts, fitting the rows, a line dragged or stepped larger) the running
+    // extent stays within the limit the reader cuts at, and the operator is told at that
+    // moment what was cut or refused.
+    void whatTheEditorAcceptsReadsBack_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("a 2000-row workbook of wrapping cells imported") << "import";
+        QTest::newRow("rows fitted to texts past the height") << "fit";
+        QTest::newRow("a row dragged past the height") << "drag";
+        QTest::newRow("a column stepped past the width") << "step";
+    }
+    void whatTheEditorAcceptsReadsBack()
+    {
+        QFETCH(QString, road);
+        QTemporaryDir tmp;
+        QStringList shown;
+        auto answerBoxes = [&shown] {
+            whenShown<QMessageBox>([&shown](QMessageBox *box) {
+                shown << box->text();
+                QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+            });
+        };
+        const QString wrapping = QStringLiteral("Line of words that wrap in a narrow column ");
+        if (road == "import") {
+            // 2 000 rows x 4 columns, each cell three or four lines at the area's width.
+            const QString path = tmp.filePath("big.xlsx");
+            QProcess writer;
+            writer.start(QStringLiteral(SORVANE_DEBIAN_PYTHON),
+                         {"-c", "import openpyxl, sys\n"
+                                "wb = openpyxl.Workbook(); ws = wb.active\n"
+                                "for r in range(1, 2001):\n"
+                                "    for c in range(1, 5):\n"
+                                "        ws.cell(row=r, column=c, value='R%d C%d ' % (r, c) + sys.argv[2])\n"
+                                "wb.save(sys.argv[1])\n",
+                          path, wrapping});
+            QVERIFY(writer.waitForFinished(120000) && writer.exitCode() == 0);
+            open(2, 2, QSize(128, 64));
+            dialog->setWorkbookChooser([path] { return path; });
+            answerBoxes();
+            click("openExcel");
+            QVERIFY2(model->rowCount() > 100, qPrintable(QString::number(model->rowCount())));
+            QCOMPARE(model->rowCount() < 2000 ? shown.size() : 0, model->rowCount() < 2000 ? 1 : 0);
+            if (model->rowCount() < 2000)
+                QCOMPARE(shown.first(), QString("The worksheet is larger than a sheet can show; only its first "
+                                                "%1 rows and 4 columns were imported")
+                                            .arg(model->rowCount()));
+            const QString last = model->cell(model->rowCount() - 1, 3)->text;
+            QVERIFY2(last.startsWith(QString("R%1 C4 ").arg(model->rowCount())), qPrintable(last));
+            // fitting again changes nothing and says nothing
+            const QByteArray imported = model->documentData();
+            click("autoHeight");
+            QCOMPARE(model->documentData(), imported);
+        } else if (road == "fit") {
+            open(3000, 2, QSize(60, 64));
+            for (int r = 0; r < model->rowCount(); ++r)
+                model->setData(model->index(r, r % 2), wrapping, Qt::DisplayRole);
+            answerBoxes();
+            click("autoHeight");
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown.first().contains("could not be made as tall as their text needs"), qPrintable(shown.first()));
+            QCOMPARE(model->rowCount(), 3000);
+        } else if (road == "drag") {
+            open(10, 2);
+            answerBoxes();
+            dialog->view()->setRowHeight(3, 65500);
+            QTRY_COMPARE(shown.size(), 1);
+            QCOMPARE(shown.first(), QString("A sheet's table may be at most 65534 pixels high and 65534 pixels wide, "
+                                            "so the row or column was made only as large as still fits."));
+            QCOMPARE(model->rowHeights().at(3), 65534 - 1 - 10 * 15 + 15 - 1);
+            QCOMPARE(viewHeights(dialog), model->rowHeights());
+        } else {
+            open(2, 3, QSize(300, 100), [](KAVTableModel &m) { m.setColWidth(1, 65534 - 1 - 3 * 1 - 2 * 98); });
+            answerBoxes();
+            select({QRect(1, 0, 1, 1)});
+            click("increaseColWidth");
+            QTRY_COMPARE(shown.size(), 1);
+            QCOMPARE(viewWidths(dialog), model->colWidths());
+        }
+        QVERIFY2(model->tableSize().height() <= KAVTableModel::kMaxExtent, qPrintable(QString::number(model->tableSize().height())));
+        QVERIFY(model->tableSize().width() <= KAVTableModel::kMaxExtent);
+        // read back as a project reads it: whole, and nothing to say
+        KAVTableModel again;
+        again.setDocumentData(QString::fromUtf8(model->documentData()));
+        QCOMPARE(again.cutNote(), QString());
+        QCOMPARE(again.documentData(), model->documentData());
     }
 
     // Merging takes the selection's bounding box whatever the order of its ranges, and

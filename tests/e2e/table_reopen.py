@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""A large table, with the real program on a virtual X server.
+
+A workbook of 2 000 rows x 4 columns whose cells wrap is imported through the table editor
+of a new Form (sheet) area; the editor either takes every row or says at once how many it
+imported. The project of the last run then holds those rows; the program is stopped and
+started again, and every one of those rows is still there, on the disk, with nothing kept
+aside and nothing cut on reading.
+
+usage: table_reopen.py <sorvane executable>
+Needs DISPLAY (an X server), xdotool and python3-openpyxl; exits 77 (skipped) without them.
+SORVANE_E2E_SHOTS=<folder> keeps a picture of the screen at each step.
+"""
+import base64
+import glob
+import json
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+# Where the controls are in the 1024 x 768 main window (the editor page of a new project).
+ADD_AREA = (570, 16)        # the tool bar's "add area" button
+SHEET_KIND = (835, 319)     # the "Form" row of the area kinds
+SPLIT_SIDE_BY_SIDE = (437, 299)  # the screen divided among the areas: side by side
+FORM_TAB = (222, 385)       # the Form area's tab
+EDIT_SHEET = (100, 427)     # the sheet panel's "Edit sheet"
+# In the table editor (its own window, 750 x 500): the format bar's second button.
+OPEN_WORKBOOK = (70, 32)
+
+ROWS, COLS = 2000, 4
+SAVE_WITHIN = 40.0          # seconds the autosave may take (30 s at most) plus the import
+SEPARATOR = "-K)H(V-"
+
+failures = []
+passes = []
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def xdotool(*args, timeout=60):
+    out = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True,
+                         timeout=timeout)
+    return out.stdout.strip()
+
+
+def shot(name):
+    folder = os.environ.get("SORVANE_E2E_SHOTS")
+    if not folder:
+        return
+    os.makedirs(folder, exist_ok=True)
+    png = os.path.join(folder, "table_" + name + ".png")
+    xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=30).stdout
+    subprocess.run(["convert", "xwd:-", png], input=xwd, timeout=30)
+
+
+def check(condition, text):
+    say(("PASS: " if condition else "FAIL: ") + text)
+    (passes if condition else failures).append(text)
+
+
+def window_named(pattern, seconds=30):
+    began = time.monotonic()
+    while time.monotonic() - began < seconds:
+        found = xdotool("search", "--onlyvisible", "--name", pattern)
+        if found:
+            return found.split("\n")[-1]
+        time.sleep(0.3)
+    return ""
+
+
+def start(exe, sandbox):
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+    log = open(os.path.join(sandbox, "program.log"), "ab")
+    program = subprocess.Popen([exe], cwd=sandbox, env=env, stdout=log, stderr=log)
+    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^sorvane$").split("\n")[0]
+    if not window:
+        raise SystemExit("FAIL: the main window did not appear")
+    time.sleep(2)  # the editor page settles
+    xdotool("windowfocus", "--sync", window)
+    return program, window
+
+
+def click(window, at):
+    xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
+    time.sleep(0.5)
+
+
+def table_rows(path):
+    """Rows of every sheet table in the project file (the packed field of sheet items)."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            document = json.load(f)
+    except (OSError, ValueError):
+        return None
+    found = []
+
+    def walk(value):
+        if isinstance(value, dict):
+            for v in value.values():
+                walk(v)
+        elif isinstance(value, list):
+            for v in value:
+                walk(v)
+        elif isinstance(value, str) and SEPARATOR in value:
+            for field in value.split(SEPARATOR):
+                if len(field) < 16:
+                    continue
+                try:
+                    raw = base64.b64decode(field, validate=True)
+                    (length,) = struct.unpack(">I", raw[:4])
+                    table = json.loads(zlib.decompress(raw[4:]))
+                except Exception:
+                    continue
+                if isinstance(table, dict) and "rowHeights" in table:
+                    heights = table["rowHeights"]
+                    found.append((len(heights.split(",")) if heights else 0, table))
+    walk(document)
+    return found
+
+
+def write_workbook(path):
+    import openpyxl
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    words = "Line of words that wrap in a narrow column"
+    for r in range(1, ROWS + 1):
+        for c in range(1, COLS + 1):
+            ws.cell(row=r, column=c, value="R%d C%d %s" % (r, c, words))
+    wb.save(path)
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__)
+    exe = os.path.abspath(sys.argv[1])
+    if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
+        say("SKIP: needs an X server and xdotool")
+        return 77
+    try:
+        import openpyxl  # noqa: F401
+    except ImportError:
+        say("SKIP: needs python3-openpyxl")
+        return 77
+    sandbox = os.environ["SORVANE_TEST_SANDBOX"]
+    data = os.environ["SORVANE_DATA_DIR"]
+    last_run = os.path.join(data, "default.prjg")
+    config = os.path.join(os.environ["XDG_CONFIG_HOME"], "morvel")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Sorvane.conf"), "w") as f:
+        f.write("[General]\nisAgreeStateMent=1\nSelectedLan=2\n")
+    workbook = os.path.join(sandbox, "big.xlsx")
+    write_workbook(workbook)
+
+    # 1. a Form area, its table editor, the workbook
+    program, window = start(exe, sandbox)
+    shot("1_started")
+    click(window, ADD_AREA)
+    time.sleep(0.8)
+    shot("2_kinds")
+    click(window, SHEET_KIND)
+    time.sleep(1.0)
+    click(window, SPLIT_SIDE_BY_SIDE)
+    time.sleep(1.0)
+    click(window, FORM_TAB)
+    time.sleep(1.0)
+    shot("3_sheet_area")
+    click(window, EDIT_SHEET)
+    editor = window_named("^Form$")
+    check(bool(editor), "the table editor opened")
+    if not editor:
+        program.kill()
+        return 1
+    time.sleep(1.0)
+    shot("4_editor")
+    click(editor, OPEN_WORKBOOK)
+    chooser = window_named("^Open$", 20)
+    check(bool(chooser), "the file chooser opened")
+    time.sleep(1.0)
+    shot("5_chooser")
+    xdotool("windowfocus", "--sync", chooser)
+    xdotool("type", "--delay", "5", workbook)
+    xdotool("key", "Return")
+    # the import, and what the editor says of it
+    said = ""
+    began = time.monotonic()
+    while time.monotonic() - began < 120:
+        box = xdotool("search", "--onlyvisible", "--name", "^Info$")
+        if box:
+            time.sleep(1.5)
+            shot("6_import_message")
+            said = "a message"
+            xdotool("windowfocus", "--sync", box.split("\n")[-1])
+            xdotool("key", "Return")
+            break
+        rows = table_rows(last_run)
+        if rows and rows[0][0] > 100:
+            break
+        time.sleep(0.5)
+    shot("7_imported")
+    xdotool("windowfocus", "--sync", editor)
+    xdotool("key", "Escape")
+    time.sleep(1.0)
+    check(not xdotool("search", "--onlyvisible", "--name", "^Form$"), "the table editor closed")
+    shot("8_editor_closed")
+
+    # 2. the project of the last run holds the table
+    imported = None
+    began = time.monotonic()
+    while time.monotonic() - began < SAVE_WITHIN:
+        rows = table_rows(last_run)
+        if rows and rows[0][0] > 100:
+            imported = rows[0][0]
+            break
+        time.sleep(0.5)
+    check(imported is not None, "the project of the last run holds the imported table (%s rows)" % imported)
+    check(imported == ROWS or said, "every row was imported, or the editor said how many (%s rows, %s)"
+          % (imported, said or "nothing said"))
+    program.send_signal(signal.SIGTERM)
+    try:
+        program.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait(timeout=30)
+
+    # 3. started again: every row is back, and nothing was cut, set aside or rewritten
+    program, window = start(exe, sandbox)
+    time.sleep(5)  # longer than the autosave's quiet time: a rewrite would have come
+    shot("9_restarted")
+    rows = table_rows(last_run)
+    check(rows and rows[0][0] == imported, "after the restart the project still holds %s rows (%s)"
+          % (imported, rows[0][0] if rows else None))
+    check(not glob.glob(os.path.join(data, "default.before-*")), "nothing was kept aside: nothing changed on reading")
+    program.kill()
+    program.wait(timeout=30)
+
+    say("%d passed, %d failed" % (len(passes), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
