@@ -229,6 +229,9 @@ void LEDManager::setCommunicationMode(int mode)
         endCloudRun(tr("SendFailed"));
     // The link's drop is reported in the mode it leaves for: the cloud login is not asked for.
     m_communicationMode = mode;
+    // an upgrade through the server ends with the server's mode: no later request gets the image
+    m_serverUpgrades.clear();
+    m_serverFirmware = QByteArray();
     if (mode != 3)
         disconnectCloud();
     m_tools.setIntValue(QStringLiteral("CommunicationMode"), mode);
