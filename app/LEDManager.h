@@ -50,6 +50,7 @@ class KAVProjectStore;
 class KAVScreenJson;
 class KAVTableDialog;
 class KAVInfo;
+struct KAVControllerVersion;
 class KAVMediaImport;
 class KAVProgram;
 class KAVRect;
@@ -1211,9 +1212,13 @@ private:
     QLocale::Country m_systemCountry = QLocale::AnyCountry; // AnyCountry: ask the system
     int m_needLogin = 0;
     QString m_clientNum;
-    // While set, the frames sendFrameToTargets sends report to no controller row: the scan
-    // parameters that follow a change of the screen are no operation the operator follows.
-    bool m_quietFrames = false;
+    // The transfer image holds a firmware file's bytes (a direct or local-network upgrade),
+    // which no controller asking for play data is given.
+    bool m_transferImageIsFirmware = false;
+    // TCP-server upgrades: the image without its length field, and the controllers that
+    // passed the model check and were sent the upgrade header (true once the image went).
+    QByteArray m_serverFirmware;
+    QHash<QString, bool> m_serverUpgrades;
     // Server clients sent such a frame, until when their answer 88 is that frame's own.
     QHash<QString, qint64> m_quietAnswerDue;
 
@@ -1432,16 +1437,19 @@ public:
     void readSearchReplies();
     void readStatusReplies();
     void pollAddedControllers();
-    void sendFrameToTargets(QByteArray frame, char type, bool wait, int mode = -1);
+    // quiet: a frame no operation of the operator's follows (the scan parameters after a
+    // change of the screen): its success shows on no controller row; a failure still does.
+    void sendFrameToTargets(QByteArray frame, char type, bool wait, int mode = -1, bool quiet = false);
     // The same to the controllers given.
-    void sendFrameTo(const QStringList &targets, QByteArray frame, char type, bool wait, int mode = -1);
+    void sendFrameTo(const QStringList &targets, QByteArray frame, char type, bool wait, int mode = -1,
+                     bool quiet = false);
     // The controller numbers of the selection, without the screen index a send's entries
     // carry ("101@0" is controller 101), empty entries left out.
     QStringList selectedControllers() const;
     void sendNetworkPassword(const NetworkControllerInfo *entry, QString pwd, bool bSave);
-    // report false: the result is the caller's alone, no controller row shows it.
+    // quiet: a success is the caller's alone, no controller row shows it; a failure is told.
     void sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait,
-                           bool report = true);
+                           bool quiet = false);
     // The controller replies of the TCP-server mode (their handling belongs to the transfer).
     void onClientData(QString num, QByteArray data);
 
@@ -1720,7 +1728,12 @@ public:
     };
     // The send queue: jobs by screen-group index text, in key order.
     QMap<QString, std::shared_ptr<SendJob>> &sendQueue() { return m_sendQueue; }
-    void setTransferImage(const QByteArray &bytes) { m_transferImage = bytes; }
+    // Play data for the next transfer (firmware goes through the upgrade calls).
+    void setTransferImage(const QByteArray &bytes)
+    {
+        m_transferImage = bytes;
+        m_transferImageIsFirmware = false;
+    }
     void transferToHost(QHostAddress ip, QString key, QString num, int type);
     QByteArray readFirmwareFile(QString name) const;
     QString firmwareFolder() const { return m_firmwareFolder; }
@@ -1733,12 +1746,13 @@ public slots:
     void cmd_upgrade(QString path);
 
 private:
-    bool readDirectVersion(QByteArray *version);
+    bool readDirectVersion(KAVControllerVersion *version);
     // The selected controllers that may take the firmware image: each other one is told why
     // not.
     QStringList firmwareTargets(const QStringList &numbers, const QByteArray &image);
     KAVTransferReporter *transferReporter();
     QByteArray jobDataFor(const QString &num, bool *found) const;
+    void serveServerData(const QString &num, char typeByte);
     QMap<QString, std::shared_ptr<SendJob>> m_sendQueue;
     std::shared_ptr<KAVTransferReporter> m_transferReport;
 

@@ -130,7 +130,7 @@ void LEDManager::exportPlayData(const QString &root)
         return;
     }
     if (root.isEmpty()) {
-        emit commandResult(0, tr("SendFailed"));
+        emit commandResult(0, tr("ExportNoDrive"));
         return;
     }
     const QByteArray image = GenerateData::forSending(m_curScreen, QByteArray(), m_generator->phoneKey(),
@@ -140,8 +140,8 @@ void LEDManager::exportPlayData(const QString &root)
                                   + QLatin1Char(':') + QString::number(image.size()));
         return;
     }
-    const bool written = !image.isEmpty()
-                         && KAVDriveExport::write(KAVDriveExport::targetIn(root), image)
-                                == KAVDriveExport::Written::Ok;
-    emit commandResult(0, written ? tr("SendSuccess") : tr("SendFailed"));
+    const QString target = KAVDriveExport::targetIn(root);
+    const bool written = !image.isEmpty() && KAVDriveExport::write(target, image) == KAVDriveExport::Written::Ok;
+    // the operator is told where the file is, to find it on the drive
+    emit commandResult(0, (written ? tr("ExportWritten") : tr("ExportNotWritten")).arg(QDir::toNativeSeparators(target)));
 }

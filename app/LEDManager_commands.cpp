@@ -445,9 +445,7 @@ void LEDManager::cmd_setScanPara(QString para)
         if (target.isEmpty())
             break;
         m_clientNum = target;
-        m_quietFrames = true;
-        sendFrameToTargets(f, 1, true, -1);
-        m_quietFrames = false;
+        sendFrameToTargets(f, 1, true, -1, true);
         break;
     }
     default:

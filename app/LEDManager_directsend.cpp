@@ -68,6 +68,6 @@ void LEDManager::transferPlayDataDirect(int delaySeconds)
         }
     });
     // the data handed to the controller is the transfer image from now on
-    connect(r, &KAVDirectSendReport::generated, this, [this](QByteArray image) { m_transferImage = image; });
+    connect(r, &KAVDirectSendReport::generated, this, [this](QByteArray image) { setTransferImage(image); });
     QThreadPool::globalInstance()->start([job, report] { KAVDirectSend::run(job, report); });
 }

@@ -69,6 +69,13 @@ void LEDManager::setUpControllerDiscovery()
     connect(m_relay.get(), &KAVTaskRelay::commandStatus, this,
             [this](QString num, QString status) { emit sendByNetStateChanged(num, status, -1); });
     connect(m_relay.get(), &KAVTaskRelay::commandReplied, this, &LEDManager::commandReplied);
+    // the scan parameters pushed after a change of the screen: no row follows them, so a
+    // failure is told in a message
+    connect(m_relay.get(), &KAVTaskRelay::quietFrameFailed, this, [this](QString num, QString status) {
+        const NetworkControllerInfo *c = m_controllerList->find(num);
+        const QString label = c && !c->name.isEmpty() ? c->name + QStringLiteral(" (") + num + QLatin1Char(')') : num;
+        emit commandResult(0, tr("ScanParaNotSent").arg(label, status));
+    });
 }
 
 // --- search and announcement ---------------------------------------------------------------
@@ -222,6 +229,9 @@ void LEDManager::setCommunicationMode(int mode)
         endCloudRun(tr("SendFailed"));
     // The link's drop is reported in the mode it leaves for: the cloud login is not asked for.
     m_communicationMode = mode;
+    // an upgrade through the server ends with the server's mode: no later request gets the image
+    m_serverUpgrades.clear();
+    m_serverFirmware = QByteArray();
     if (mode != 3)
         disconnectCloud();
     m_tools.setIntValue(QStringLiteral("CommunicationMode"), mode);

@@ -72,6 +72,11 @@ void LEDManager::parseSettingReply(QByteArray reply, int type)
 
 void LEDManager::cmd_readSetting()
 {
+    // the stored screen settings are read over the controller's hotspot only
+    if (m_communicationMode != 0 && m_communicationMode != 4) {
+        emit commandResult(0, tr("ReadSettingsNeedsDirect"));
+        return;
+    }
     const KAVTimings t = KAVTimings::current();
     QTcpSocket socket;
     int attempts = 0;
@@ -178,26 +183,40 @@ void LEDManager::readCmdSetting(int type)
         break;
     }
     case 1: {
-        const NetworkControllerInfo *entry = m_controllerList->find(m_clientNum);
-        if (!entry) {
-            emit commandResult(0, tr("CannotFindController"));
+        // The popup the read opens shows one controller's values, and what the operator sets
+        // there goes to every selected controller: the first of them that answers is read.
+        bool listed = false;
+        for (const QString &num : selectedControllers()) {
+            const NetworkControllerInfo *entry = m_controllerList->find(num);
+            if (!entry)
+                continue;
+            listed = true;
+            QByteArray answer = frame;
+            QString status;
+            commandToHost(entry->ip, answer, num, flag, true, &status);
+            if (answer.isEmpty()) {
+                const bool failed = !status.isEmpty() && status != tr("SendSuccess");
+                emit sendByNetStateChanged(num, failed ? status : tr("SendFailed"), -1);
+                continue;
+            }
+            parseSettingReply(answer, type);
             return;
         }
-        QString status;
-        commandToHost(entry->ip, frame, m_clientNum, flag, true, &status);
-        if (frame.isEmpty())
-            emit sendByNetStateChanged(m_clientNum, tr("SendFailed"), -1);
-        parseSettingReply(frame, type);
+        if (!listed)
+            emit commandResult(0, tr("CannotFindController"));
         break;
     }
     case 2:
-    case 3:
+    case 3: {
+        // the answer opens the popup: one controller is asked, the first selected
+        const QString num = selectedControllers().value(0);
         m_pendingReadType = type;
         if (m_communicationMode == 2)
-            m_tcpServer.sendData(frame, m_clientNum, flag, nullptr);
+            m_tcpServer.sendData(frame, num, flag, nullptr);
         else
-            sendToCloud(frame, m_clientNum, flag);
+            sendToCloud(frame, num, flag);
         break;
+    }
     case 4:
         m_pendingReadType = type;
         break;

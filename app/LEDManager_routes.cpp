@@ -48,26 +48,26 @@ QString LEDManager::versionText(int b0, int b1)
     return QStringLiteral("v%1.%2%3").arg(b0 - 16).arg(b1 >> 4).arg(b1 & 0x0F);
 }
 
-void LEDManager::sendFrameToTargets(QByteArray frame, char type, bool wait, int mode)
+void LEDManager::sendFrameToTargets(QByteArray frame, char type, bool wait, int mode, bool quiet)
 {
-    sendFrameTo(m_sendQueueWalking ? m_currentJobTargets : selectedControllers(), frame, type, wait, mode);
+    sendFrameTo(m_sendQueueWalking ? m_currentJobTargets : selectedControllers(), frame, type, wait, mode, quiet);
 }
 
-void LEDManager::sendFrameTo(const QStringList &targets, QByteArray frame, char type, bool wait, int mode)
+void LEDManager::sendFrameTo(const QStringList &targets, QByteArray frame, char type, bool wait, int mode,
+                             bool quiet)
 {
     if (mode == -1)
         mode = m_communicationMode;
     const bool lanFlag = m_lanMode != 0;
     const bool clockFrame = frame.size() == 15 && quint8(frame.at(6)) == 0x07;
-    const bool report = !m_quietFrames;
     for (const QString &t : targets) {
-        if (report)
+        if (!quiet)
             emit sendByNetStateChanged(t, tr("Sending..."), -1);
         if (lanFlag || mode == 1) {
             if (const NetworkControllerInfo *c = m_controllerList->find(t))
-                sendCommandToHost(c->ip, frame, t, type, wait, report);
+                sendCommandToHost(c->ip, frame, t, type, wait, quiet);
         } else if (mode == 2) {
-            if (!report)
+            if (quiet)
                 m_quietAnswerDue.insert(t, KAVClock::now().toMSecsSinceEpoch() + KAVTimings::current().replyMs);
             else
                 m_quietAnswerDue.remove(t);
@@ -77,6 +77,8 @@ void LEDManager::sendFrameTo(const QStringList &targets, QByteArray frame, char 
                 m_postSendAction.schedule.clear();
                 m_postSendAction.code = 0;
             }
+            // nor does it ask for an upgrade's image any more
+            m_serverUpgrades.remove(t);
             m_tcpServer.sendData(frame, t, type, nullptr);
         } else if (mode == 3) {
             sendToCloud(frame, t, type);
@@ -96,15 +98,19 @@ QStringList LEDManager::selectedControllers() const
 }
 
 void LEDManager::sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait,
-                                   bool report)
+                                   bool quiet)
 {
     std::shared_ptr<KAVTaskRelay> relay = m_relay;
-    QThreadPool::globalInstance()->start([relay, ip, frame, num, type, wait, report] {
+    QThreadPool::globalInstance()->start([relay, ip, frame, num, type, wait, quiet] {
         QByteArray f = frame;
         QString status;
         commandToHost(ip, f, num, type, wait, &status);
-        if (!report)
-            return;
+        if (quiet) {
+            // the controller took it (88, or no answer asked for), or answered something
+            if (status.isEmpty() || status == tr("SendSuccess"))
+                return;
+            emit relay->quietFrameFailed(num, status);
+        }
         if (!status.isEmpty())
             emit relay->commandStatus(num, status);
         else

@@ -231,7 +231,7 @@ void LEDManager::generateComplete(bool bResult)
     }
     job->data = data;
     job->sum = byteSum(data);
-    m_transferImage = data;
+    setTransferImage(data);
     if (mode == 2) {
         QByteArray frame;
         if (playsByClock(screen)) {

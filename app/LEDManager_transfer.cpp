@@ -37,7 +37,7 @@ QString LEDManager::firmwareRefusal(int fileModel, int cardModel) const
 // Reads the model and version of the controller on the hotspot into version (3 bytes).
 // On failure the operator is told why and false is returned: without the controller's
 // model and version no image can be checked, so none is sent.
-bool LEDManager::readDirectVersion(QByteArray *version)
+bool LEDManager::readDirectVersion(KAVControllerVersion *version)
 {
     const KAVTimings t = KAVTimings::current();
     QTcpSocket socket;
@@ -49,13 +49,13 @@ bool LEDManager::readDirectVersion(QByteArray *version)
     }
     QByteArray r;
     m_command.readVersion(r);
-    const int n = requestReply(&socket, r, t.replyMs, -1);
+    requestReply(&socket, r, t.replyMs, -1);
     socket.abort();
-    if (n != 3 || r.size() != 3) {
+    *version = KAVControllerVersion::fromReply(r);
+    if (!version->known()) {
         emit commandResult(0, QStringLiteral("NoConnectedMsg"));
         return false;
     }
-    *version = r;
     return true;
 }
 
@@ -185,12 +185,14 @@ void LEDManager::cmd_upgrade(QString path)
     }
     if (m_communicationMode == 4) {
         m_transferImage = bytes;
+        m_transferImageIsFirmware = true;
         QByteArray frame;
         m_command.upgrade(frame, bytes, 1);
         return;
     }
     if (m_communicationMode != 0) {
         m_transferImage = bytes;
+        m_transferImageIsFirmware = true;
         return;
     }
     // The controller's model first: an image for another one would disable it, and an
@@ -200,15 +202,15 @@ void LEDManager::cmd_upgrade(QString path)
         emit commandResult(0, tr("readUpgradeFileError"));
         return;
     }
-    QByteArray version;
+    KAVControllerVersion version;
     if (!readDirectVersion(&version))
         return;
-    const int card = quint8(version.at(0));
-    if (image.fitFor(card) != KAVFirmwareImage::Fits) {
-        emit commandResult(0, firmwareRefusal(image.model(), card));
+    if (image.fitFor(version.model) != KAVFirmwareImage::Fits) {
+        emit commandResult(0, firmwareRefusal(image.model(), version.model));
         return;
     }
     m_transferImage = bytes;
+    m_transferImageIsFirmware = true;
     transferDirect(0, 1);
 }
 
@@ -223,11 +225,11 @@ void LEDManager::upgradeController(QString path, int type)
         emit commandResult(0, tr("readUpgradeFileError"));
         return;
     }
-    m_sendQueue.clear();
-    m_transferImage = std::move(bytes); // the only reference: the server's case trims it in place
     switch (m_communicationMode) {
     case 1: {
         // each task reads its controller's model before it sends the image
+        m_transferImage = std::move(bytes);
+        m_transferImageIsFirmware = true;
         const QStringList numbers = m_clientNum.split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString &num : numbers)
             if (const NetworkControllerInfo *c = m_controllerList->find(num))
@@ -235,20 +237,28 @@ void LEDManager::upgradeController(QString path, int type)
         break;
     }
     case 2: {
-        const QStringList targets = firmwareTargets(selectedControllers(), m_transferImage);
+        // the model each controller reported decides first: nothing is cleared or kept for
+        // a file no controller may take
+        const QStringList targets = firmwareTargets(selectedControllers(), bytes);
         if (targets.isEmpty())
             break;
+        m_sendQueue.clear();
         QByteArray frame;
-        m_command.upgrade(frame, m_transferImage, type);
-        // the controller asks for the image, which follows without its length field
-        m_transferImage.remove(0, 4);
+        m_command.upgrade(frame, bytes, type);
         sendFrameTo(targets, frame, type == 2 ? 0 : 1, true, -1);
+        // the controller asks for the image, which follows without its length field; only
+        // the controllers that passed the check are given it
+        m_serverFirmware = bytes.mid(4);
+        m_serverUpgrades.clear();
+        for (const QString &num : targets)
+            m_serverUpgrades.insert(num, false);
         break;
     }
     case 3: {
-        const QStringList targets = firmwareTargets(selectedControllers(), m_transferImage);
+        const QStringList targets = firmwareTargets(selectedControllers(), bytes);
         if (targets.isEmpty())
             break;
+        m_sendQueue.clear();
         // the server's answer is reported to the selection: the devices uploaded to
         m_clientNum = targets.join(QLatin1Char(','));
         cloud_Upload(m_clientNum, path, type);
@@ -277,10 +287,10 @@ QStringList LEDManager::firmwareTargets(const QStringList &numbers, const QByteA
 
 void LEDManager::upgradeSpecial()
 {
-    QByteArray r;
+    KAVControllerVersion r;
     if (!readDirectVersion(&r))
         return;
-    const quint8 model = quint8(r.at(0));
+    const quint8 model = quint8(r.model);
     const QString name = QStringLiteral("%1").arg(model, 2, 16, QLatin1Char('0')).toUpper() + QStringLiteral(".bin");
     const QByteArray file = readFirmwareFile(name);
     if (file.isEmpty()) {
@@ -292,9 +302,10 @@ void LEDManager::upgradeSpecial()
         emit commandResult(0, image.readable() ? firmwareRefusal(image.model(), model) : tr("upgradeFileNotMatch"));
         return;
     }
-    const quint8 c0 = quint8(r.at(1)), c1 = quint8(r.at(2));
+    const quint8 c0 = quint8(r.version0), c1 = quint8(r.version1);
     if (KAVFirmwareImage::versionRank(c0, c1) < image.versionRank()) {
         m_transferImage = file;
+        m_transferImageIsFirmware = true;
         transferDirect(0, 1);
         return;
     }
@@ -303,18 +314,37 @@ void LEDManager::upgradeSpecial()
                               + QLatin1Char('(') + versionText(c0, c1) + QLatin1Char(')'));
 }
 
-// The data a controller of the TCP server asks for: its own job's, or the transfer image
-// when nothing is queued.
+// The play data a controller of the TCP server asks for: its own job's, or the data last
+// handed to controllers when nothing is queued (never a firmware file's bytes).
 QByteArray LEDManager::jobDataFor(const QString &num, bool *found) const
 {
     *found = true;
-    if (m_sendQueue.isEmpty())
-        return m_transferImage;
+    if (m_sendQueue.isEmpty()) {
+        *found = !m_transferImageIsFirmware && !m_transferImage.isEmpty();
+        return *found ? m_transferImage : QByteArray();
+    }
     for (auto it = m_sendQueue.cbegin(); it != m_sendQueue.cend(); ++it)
         if (it.value() && it.value()->targets.contains(num))
             return it.value()->data;
     *found = false;
     return QByteArray();
+}
+
+// What a controller of the TCP server asking for data (E1, E8 00) is given: the firmware
+// image when it is being upgraded, else its play data.
+void LEDManager::serveServerData(const QString &num, char typeByte)
+{
+    QByteArray bytes;
+    if (m_serverUpgrades.contains(num)) {
+        bytes = m_serverFirmware;
+        m_serverUpgrades.insert(num, true);
+    } else {
+        bool found = false;
+        bytes = jobDataFor(num, &found);
+        if (!found)
+            return;
+    }
+    m_tcpServer.sendData(bytes, num, typeByte, nullptr);
 }
 
 bool LEDManager::sendFollowUp(const QString &num)
@@ -415,13 +445,18 @@ void LEDManager::onClientData(QString num, QByteArray data)
             const qint64 quietUntil = m_quietAnswerDue.take(num);
             if (quietUntil >= KAVClock::now().toMSecsSinceEpoch())
                 return;
+            // the controller took the firmware image it was given
+            if (m_serverUpgrades.value(num, false)) {
+                m_serverUpgrades.remove(num);
+                if (m_serverUpgrades.isEmpty())
+                    m_serverFirmware = QByteArray();
+                status(tr("UpgradeSuccess"));
+                return;
+            }
             if (!sendFollowUp(num))
                 status(tr("SendSuccess"));
         } else if (b0 == 0xE1) {
-            bool found = false;
-            QByteArray own = jobDataFor(num, &found);
-            if (found)
-                m_tcpServer.sendData(own, num, 1, nullptr);
+            serveServerData(num, 1);
         } else if (b0 == 0xF0) {
             status(tr("dataError"));
         }
@@ -432,8 +467,7 @@ void LEDManager::onClientData(QString num, QByteArray data)
             return;
         const quint8 b1 = quint8(data.at(1));
         if (b1 == 0x00) {
-            QByteArray image = m_transferImage;
-            m_tcpServer.sendData(image, num, 0, nullptr);
+            serveServerData(num, 0);
         } else {
             emit commandResult(0, b1 == 0x10 ? tr("OutOfMaxBuffSize") : QStringLiteral("errorResult"));
         }

@@ -22,3 +22,14 @@ KAVFirmwareImage::Fit KAVFirmwareImage::fitFor(int cardModel) const
         return Unchecked;
     return (cardModel & 0xFF) == m_model ? Fits : OtherModel;
 }
+
+KAVControllerVersion KAVControllerVersion::fromReply(const QByteArray &reply)
+{
+    KAVControllerVersion v;
+    if (reply.size() != 3)
+        return v;
+    v.model = quint8(reply.at(0));
+    v.version0 = quint8(reply.at(1));
+    v.version1 = quint8(reply.at(2));
+    return v;
+}

@@ -2,6 +2,18 @@
 
 #include <QByteArray>
 
+// What a controller answers to the version read: its model code and two version bytes.
+// Every upgrade route reads the controller's model through this: any answer but those three
+// bytes leaves the model unknown, and an image is never sent to an unknown model.
+struct KAVControllerVersion
+{
+    int model = -1;
+    int version0 = 0;
+    int version1 = 0;
+    bool known() const { return model >= 0; }
+    static KAVControllerVersion fromReply(const QByteArray &reply);
+};
+
 // What the program reads of a firmware file: the length field in front, and the model code
 // of the controller the image is for and its version in the last four bytes. Everything
 // between is opaque.

@@ -15,4 +15,6 @@ signals:
     void addedControllerQueried(QString ip, bool connected, QString name, QString password);
     void commandStatus(QString num, QString status);
     void commandReplied(QString num, QByteArray payload);
+    // A frame no operation followed (quiet) did not reach the controller: status says why.
+    void quietFrameFailed(QString num, QString status);
 };

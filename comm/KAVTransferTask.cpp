@@ -322,8 +322,8 @@ void toHost(const KAVHostTransfer &job, const std::shared_ptr<KAVTransferReporte
                     break;
                 buf += s.readAll();
             }
-            if (taken == 1 && p.size() == 3)
-                card = quint8(p.at(0));
+            if (taken == 1)
+                card = KAVControllerVersion::fromReply(p).model;
         }
         if (image.fitFor(card) != KAVFirmwareImage::Fits) {
             s.abort();
@@ -613,7 +613,8 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
             if (reply.size() == 15)
                 continue;
             if (reply.size() == 1) {
-                end(quint8(reply.at(0)) == 0x88 ? tx("SendSuccess") : tx("SendFailed"));
+                const bool taken = quint8(reply.at(0)) == 0x88;
+                end(!taken ? tx("SendFailed") : job.kind == 1 ? tx("UpgradeSuccess") : tx("SendSuccess"));
                 return;
             }
             end(QStringLiteral("send_failed"));

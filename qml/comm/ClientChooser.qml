@@ -219,6 +219,11 @@ LazyPopup {
             message(text)
             return
         }
+        // the network settings are one controller's own (its address): one at a time
+        if (operation === 15 && sel.nums.length > 1) {
+            message(qsTr("tickOneController"))
+            return
+        }
         finish()
         var targets = []
         for (var i = 0; i < all.length; ++i)

@@ -149,7 +149,9 @@ private slots:
         const QString root = named ? stickPath : plainPath;
         SignalRecorder rec(m.get());
         m->saveDataToFile(named ? stickEntry() : plainPath);
-        QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("SendSuccess")}));
+        // the result names the file written, not a send
+        QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("ExportWritten")
+                                                       .arg(QDir::toNativeSeparators(QDir(root).filePath("LedRom")))}));
         const QByteArray image = bytes(QDir(root).filePath("LedRom"));
         QVERIFY(image.size() > 100);
         const int head = (quint8(image[0]) << 16) | (quint8(image[1]) << 8) | quint8(image[2]);
@@ -175,7 +177,8 @@ private slots:
             if (e.name == QLatin1String("commandResult"))
                 said << e.args.at(1).toString();
         QCOMPARE(said, (QStringList{QCoreApplication::translate("GenerateData", "dataCut"),
-                                    testsupport::managerText("SendSuccess")}));
+                                    testsupport::managerText("ExportWritten")
+                                        .arg(QDir::toNativeSeparators(QDir(stickPath).filePath("LedRom")))}));
         QVERIFY(QFile::exists(QDir(stickPath).filePath("LedRom")));
     }
 
@@ -198,7 +201,8 @@ private slots:
         QVERIFY(QDir(stickPath).mkpath("LedRom/keep"));
         SignalRecorder rec(m.get());
         m->saveDataToFile(stickEntry());
-        QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("SendFailed")}));
+        QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("ExportNotWritten")
+                                                       .arg(QDir::toNativeSeparators(QDir(stickPath).filePath("LedRom")))}));
         QVERIFY(QFileInfo(QDir(stickPath).filePath("LedRom/keep")).isDir());
         QCOMPARE(QDir(stickPath).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
@@ -215,7 +219,7 @@ private slots:
         QFETCH(QString, entry);
         SignalRecorder rec(m.get());
         m->saveDataToFile(entry);
-        QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("SendFailed")}));
+        QCOMPARE(lastResult(rec), (QVariantList{0, testsupport::managerText("ExportNoDrive")}));
         QVERIFY(!QFile::exists(QDir(stickPath).filePath("LedRom")));
     }
 

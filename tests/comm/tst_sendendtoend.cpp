@@ -244,7 +244,8 @@ private slots:
         KAVDriveExport::setProvider([root] { return QList<KAVDriveExport::Volume>{{"USB (1)", root}}; });
         QSignalSpy results(m.get(), &LEDManager::commandResult);
         m->saveDataToFile("USB (1)(" + root + ")");
-        QCOMPARE(results.value(0), (QVariantList{uchar(0), testsupport::managerText("SendSuccess")}));
+        QCOMPARE(results.value(0), (QVariantList{uchar(0), testsupport::managerText("ExportWritten")
+                                                               .arg(QDir::toNativeSeparators(QDir(root).filePath("LedRom")))}));
         QFile f(QDir(root).filePath("LedRom"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray image = f.readAll();

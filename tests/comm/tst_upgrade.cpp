@@ -128,16 +128,16 @@ private slots:
         QTest::addColumn<QString>("final");        // the closing message
         QTest::newRow("LAN type 1") << "lan" << 1 << QJsonObject() << tr("UpgradeSuccess");
         QTest::newRow("LAN type 2") << "lan" << 2 << QJsonObject() << tr("UpgradeSuccess");
-        QTest::newRow("server, E1") << "client" << 1 << QJsonObject{{"upgradeAnswer", "E1"}} << tr("SendSuccess");
+        QTest::newRow("server, E1") << "client" << 1 << QJsonObject{{"upgradeAnswer", "E1"}} << tr("UpgradeSuccess");
         QTest::newRow("server, E8 00") << "client" << 1 << QJsonObject{{"upgradeAnswer", "E800"}}
-                                       << tr("SendSuccess");
+                                       << tr("UpgradeSuccess");
         QTest::newRow("server, type 2") << "client" << 2 << QJsonObject{{"upgradeAnswer", "E1"}}
-                                        << tr("SendSuccess");
+                                        << tr("UpgradeSuccess");
         QTest::newRow("direct push") << "direct" << 1 << QJsonObject{{"pullSize", 0}} << tr("UpgradeSuccess");
         QTest::newRow("direct push, from the file dialog") << "dialog" << 1 << QJsonObject{{"pullSize", 0}}
                                                            << tr("UpgradeSuccess");
         QTest::newRow("direct pull, one request past the end")
-            << "direct" << 1 << QJsonObject{{"pullSize", 3000}, {"pullPastEnd", true}} << tr("SendSuccess");
+            << "direct" << 1 << QJsonObject{{"pullSize", 3000}, {"pullPastEnd", true}} << tr("UpgradeSuccess");
         QTest::newRow("direct push, another password: the reminder")
             << "direct" << 1 << QJsonObject{{"pullSize", 0}, {"password", "secret99"}}
             << tr("Kind reminder: The current controller password is (_data_)").replace("_data_", "secret99");
@@ -398,7 +398,7 @@ private slots:
         QTest::addColumn<int>("imageSize");
         QTest::addColumn<int>("transfers");
         QTest::addColumn<QString>("final");
-        QTest::newRow("pull: 32 requests of 512 bytes") << 512 << 16380 << 1 << tr("SendSuccess");
+        QTest::newRow("pull: 32 requests of 512 bytes") << 512 << 16380 << 1 << tr("UpgradeSuccess");
         QTest::newRow("push: 12 transfers of 3000 bytes") << 0 << 3000 << 12 << tr("UpgradeSuccess");
     }
     void runEndsLeaveAtOnce()

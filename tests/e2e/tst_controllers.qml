@@ -298,6 +298,60 @@ SorvaneTestCase {
         tryCompare(win.msgDlg, "visible", false)
     }
 
+    // Brightness with both cards ticked, twice: the popup opens on the level the first card
+    // holds, and the level set reaches each card, each with its own result. The network
+    // settings, one card's own address, take one ticked card only and say so.
+    function test_3b_brightnessToEveryTickedCard() {
+        var levels = [2, 5]
+        for (var round = 0; round < levels.length; ++round) {
+            harness.clearFakeCard()
+            systemMenu(4)
+            tryCompare(chooser, "opened", true)
+            tryVerify(function () { var r = row("A1B2C3"); return r && r.ol === 1 }, eventWaitMs)
+            tryVerify(function () { var r = row("C0FFEE"); return r && r.ol === 1 }, eventWaitMs)
+            if (!row("A1B2C3").chk) click(rowItem("A1B2C3", "clientCheck"))
+            if (!row("C0FFEE").chk) click(rowItem("C0FFEE", "clientCheck"))
+            verify(row("A1B2C3").chk && row("C0FFEE").chk)
+            shot("03b_both_ticked_" + round)
+            clickNamed("clientOk", chooser.contentItem)
+            var level = win.commands.levelPopup
+            tryCompare(level, "opened", true, eventWaitMs)
+            compare(level.kind, "bright")
+            compare(level.row, 4)
+            verify(!win.msgDlg.opened, "no message before the popup")
+            chooseInCombo(child("levelPopupCombo", level.contentItem), levels[round])
+            shot("03b_brightness_" + round)
+            clickNamed("levelPopupOk", level.contentItem)
+            tryVerify(function () { return received(0, "0A").length > 0 && received(1, "0A").length > 0 },
+                      eventWaitMs, "both cards take the brightness")
+            var frame = "AA55AA5500000A" + (255 - levels[round]).toString(16).toUpperCase() + "04"
+            for (var card = 0; card < 2; ++card) {
+                compare(received(card, "0A").length, 1)
+                verify(received(card, "0A")[0].hex.indexOf(frame) >= 0, received(card, "0A")[0].hex)
+            }
+            tryCompare(win.msgDlg, "opened", true, eventWaitMs)
+            compare(dialogText().split("\n").sort(), ["Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"),
+                                                      "Lobby (C0FFEE): " + tr("LEDManager", "SendSuccess")])
+            shot("03b_brightness_result_" + round)
+            clickNamed("dlgFirst", win.msgDlg.contentItem)
+            tryCompare(win.msgDlg, "visible", false)
+        }
+        harness.clearFakeCard()
+        win.showControllerChooser(15)
+        tryCompare(chooser, "opened", true)
+        verify(row("A1B2C3").chk && row("C0FFEE").chk)
+        clickNamed("clientOk", chooser.contentItem)
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
+        compare(dialogText(), tr("ClientChooser", "tickOneController"))
+        shot("03b_network_settings_one_card")
+        clickNamed("dlgFirst", win.msgDlg.contentItem)
+        tryCompare(win.msgDlg, "visible", false)
+        verify(chooser.opened, "the chooser stays for another choice")
+        compare(harness.fakeCardReceived("lan").filter(function (e) { return e.command === "lan query" }).length, 0)
+        chooser.finish()
+        tryCompare(chooser, "visible", false)
+    }
+
     // The timer power from the advanced menu: read from the card, shown, sent back.
     function test_4_timerPower() {
         harness.clearFakeCard()
