@@ -190,6 +190,12 @@ ApplicationWindow {
         openCloudPopup(name)
     }
     function findClicked() {
+        // the cloud's controllers are the account's: without the link, Find asks for the login
+        if (ledManager.communicationMode === 3 && ledManager.cloudStatus < 2) {
+            clientChooser.afterLogin = -1
+            openCloudPopup("login")
+            return
+        }
         if (ledManager.communicationMode !== 0) {
             showControllerChooser(-1)
             return
@@ -677,11 +683,15 @@ ApplicationWindow {
         function onCommandResult(type, msg) {
             if (fontDownload.takesFailure(type, msg))
                 return
-            // the login opens when the link to the cloud is lost: it says why, where the
-            // operator looks, instead of a message hidden behind it
-            if ((type & 0xFF) === 0 && msg === qsTranslate("LEDManager", "CloudConnectionLost")
-                    && ledManager.communicationMode === 3 && !ledManager.autoSend) {
-                popCloudLogin.notice = msg
+            if (messageTaker && messageTaker.takesMessage(type, msg))
+                return
+            // the login opens when the link to the cloud is lost, or dropped because the
+            // server left a request unanswered: it says why, where the operator looks,
+            // instead of a message hidden behind it
+            if (ledManager.communicationMode === 3 && !ledManager.autoSend
+                    && (((type & 0xFF) === 0 && msg === qsTranslate("LEDManager", "CloudConnectionLost"))
+                        || msg.indexOf(qsTranslate("LEDManager", "CloudNoValidAnswer")) >= 0)) {
+                popCloudLogin.tell(msg)
                 return
             }
             applyActions(Messages.commandResultActions(type, msg, commandState()))
@@ -1648,6 +1658,8 @@ ApplicationWindow {
     ResourceImagesSelector { id: picturePicker; objectName: "picturePicker"; parent: Overlay.overlay; anchors.centerIn: parent }
     KAVModelSelector { id: modelSelector; objectName: "modelSelector" }
     FontDownload { id: fontDownload; objectName: "fontDownload" }
+    // an open popup that tells the download's messages in its own line (takesMessage)
+    property var messageTaker: null
 
     // The one form of the legal texts.
     LazyPopup {
@@ -1773,6 +1785,10 @@ ApplicationWindow {
     PopCloudServerIP { id: popCloudServerIP }
     PopCloudNewController { id: popCloudNewController }
     PopCloudPwd { id: popCloudPwd }
+    function openLoginIfLinkDown() {
+        if (ledManager.communicationMode === 3 && ledManager.cloudStatus === 0 && !popCloudLogin.visible)
+            popCloudLogin.open()
+    }
     function openCloudPopup(name) {
         var p = { login: popCloudLogin, server: popCloudServerIP, newController: popCloudNewController,
                   password: popCloudPwd }[name]
@@ -1780,10 +1796,9 @@ ApplicationWindow {
     }
     Connections {
         target: ledManager
-        function onCloudStatusChanged() {
-            if (ledManager.communicationMode === 3 && ledManager.cloudStatus === 0 && !popCloudLogin.opened)
-                popCloudLogin.open()
-        }
+        // (after the event in hand: at the start the window is still being made, and a popup
+        // opened then has no content yet)
+        function onCloudStatusChanged() { Qt.callLater(openLoginIfLinkDown) }
         function onCloudOperate(type, para) {
             if (type === 0) {
                 popCloudLogin.close()

@@ -240,7 +240,7 @@ SorvaneTestCase {
     }
 
     // A refresh the server does not answer: the window shows that it waits, the devices keep
-    // their last known states, and the end of the wait says so.
+    // their last known states, and the end of the wait says so in the login that opens.
     function test_silent_refresh() {
         loggedIn()
         var chooser = child("clientChooser")
@@ -266,14 +266,17 @@ SorvaneTestCase {
         var shot = harness.grab(win.contentItem)
         verify(shot)
         shot.save(harness.sandboxFile("cloudwaiting.png"))
-        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
-        compare(dialogText(), trm("TestOLStatus") + " " + trm("Failed") + "\n" + trm("Reason") + ":"
-                + trm("CloudNoValidAnswer") + "\n" + trm("lastKnownStatesKept"))
+        // the link is dropped: the login that opens says why, and nothing waits behind it
+        var login = child("popCloudLogin")
+        tryCompare(login, "opened", true, eventWaitMs)
+        tryCompare(findChild(login.contentItem, "cloudLoginProblem"), "text",
+                   trm("TestOLStatus") + " " + trm("Failed") + "\n" + trm("Reason") + ":"
+                   + trm("CloudNoValidAnswer") + "\n" + trm("lastKnownStatesKept"))
+        verify(!win.msgDlg.visible)
         verify(!indicator.visible)
         verify(!listWaiting.visible)
         compare(chooser.clients.get(chooser.rowOf("101")).ol, 1)
         compare(chooser.clients.get(chooser.rowOf("202")).ol, 1)
-        win.msgDlg.close()
         harness.setCloudAnswerMs(0)
         if (chooser.opened) chooser.finish()
         child("popCloudLogin").close()
