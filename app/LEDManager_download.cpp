@@ -567,7 +567,8 @@ bool LEDManager::dlStoreFile(DownloadTask &task)
             if (id >= 0)
                 QFontDatabase::removeApplicationFont(id);
             m_dlFileFailed = true;
-            emit commandResult(0, tr("downloadFontFailed"));
+            // trying again brings the same file: the font is named, and what is wrong with it
+            emit commandResult(0, tr("downloadedFontUnusable").arg(dlFileDisplayName(m_dlIndex)));
             return true; // the next font still comes
         }
         const Written written = writeWhole(path, task.data);

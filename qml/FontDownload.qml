@@ -114,7 +114,10 @@ LazyPopup {
                 root.note = text
             // a font that could not be used is told by its row too, and the next one still
             // comes; any other failure ends the download: the fonts still waiting failed
-            if (cmd === 0xF9 || text !== qsTranslate("LEDManager", "downloadFontFailed")) {
+            var unusable = qsTranslate("LEDManager", "downloadedFontUnusable").split("%1")
+            var oneFont = cmd === 0 && unusable.length === 2 && text.indexOf(unusable[0]) === 0
+                    && text.slice(text.length - unusable[1].length) === unusable[1]
+            if (!oneFont) {
                 root.busy = false
                 root.failWaiting()
             }
@@ -181,11 +184,10 @@ LazyPopup {
                     }
                     Text {
                         objectName: "fontFailed" + index
-                        Layout.preferredWidth: 120
+                        Layout.preferredWidth: Math.max(120, implicitWidth)
                         visible: model.failed
                         text: qsTr("fontNotDownloaded")
                         color: Theme.danger
-                        elide: Text.ElideRight
                     }
                 }
             }

@@ -101,7 +101,7 @@ Item {
             verify(find("fontFailed0").visible)
             compare(find("fontFailed0").text, qsTranslate("FontDownload", "fontNotDownloaded"))
             verify(dialog.rows.get(1).done && !dialog.rows.get(1).failed)
-            compare(find("fontNote").text, qsTranslate("LEDManager", "downloadFontFailed"))
+            compare(find("fontNote").text, qsTranslate("LEDManager", "downloadedFontUnusable").arg("Junk"))
             verify(find("fontNote").visible)
 
             harness.fakeDownloadFault({ fault: "drop", path: "Font/cut.ttf", times: 1 })
@@ -113,7 +113,7 @@ Item {
             verify(find("fontCheck2").enabled)
             verify(!find("fontProgress2").visible)
             verify(find("fontFailed2").visible)
-            verify(find("fontNote").text !== qsTranslate("LEDManager", "downloadFontFailed"))
+            compare(find("fontNote").text, qsTranslate("LEDManager", "downloadErrorRetry"))
             verify(find("fontNote").visible)
             var shot = harness.grab(dialog.contentItem.parent)
             verify(shot)
