@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import QtQuick.Window 2.15
 import "qrc:/"
 
 // Backgrounds of one category from the download server: opening asks for the list and
@@ -68,12 +69,13 @@ Popup {
     }
 
     // the window's message dialog leaves to this popup what it tells in its own line
-    readonly property var window: parent && parent.Window ? parent.Window.window : null
-    onOpened: {
+    property var window: null
+    onAboutToShow: {
+        window = parent ? parent.Window.window : null
         if (window && window.messageTaker !== undefined)
             window.messageTaker = root
-        start()
     }
+    onOpened: start()
     onClosed: {
         if (window && window.messageTaker === root)
             window.messageTaker = null

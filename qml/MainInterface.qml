@@ -793,7 +793,10 @@ ApplicationWindow {
         ledManager.emitExtendedState()
         ledManager.emitClientList()
         ledManager.showStartMessages()
+        windowMade = true
     }
+    // the window's start is over (its popups can be opened whole)
+    property bool windowMade: false
 
     // --- the keyboard between pages ------------------------------------------------------
     // A page opened takes the keyboard (its first control), so that Escape leaves it however
@@ -1796,9 +1799,12 @@ ApplicationWindow {
     }
     Connections {
         target: ledManager
-        // (after the event in hand: at the start the window is still being made, and a popup
-        // opened then has no content yet)
-        function onCloudStatusChanged() { Qt.callLater(openLoginIfLinkDown) }
+        // (at the start, once the window is made: a popup opened while it is being made has
+        // no content yet)
+        function onCloudStatusChanged() {
+            if (windowMade) openLoginIfLinkDown()
+            else Qt.callLater(openLoginIfLinkDown)
+        }
         function onCloudOperate(type, para) {
             if (type === 0) {
                 popCloudLogin.close()

@@ -106,20 +106,28 @@ SorvaneTestCase {
     function login() { return child("popCloudLogin") }
     function loginField(name) { return child(name, login().contentItem) }
     // The login's whole form lies inside the popup as drawn: the fields, the links and the
-    // buttons, each of its own size, none floating outside.
-    function verifyWhole(popup) {
+    // buttons, each of its own size, none floating outside. The window lays a popup out
+    // before its next frame: the form is given the time of a few frames, under load.
+    function wholeProblem(popup) {
         var frame = popup.background
-        verify(frame.width >= 300 && frame.height >= 200, "the login's size: " + frame.width + " × " + frame.height)
+        if (frame.width < 300 || frame.height < 200)
+            return "the login's size: " + frame.width + " × " + frame.height
         var parts = ["cloudUser", "cloudPassword", "cloudRemember", "cloudServerLink", "popCloudLoginOk",
                      "popCloudLoginCancel"]
         for (var i = 0; i < parts.length; ++i) {
-            var part = loginField(parts[i])
-            verify(part.visible && part.width > 0 && part.height > 0, parts[i])
+            var part = findChild(popup.contentItem, parts[i])
+            if (!part || !part.visible || part.width <= 0 || part.height <= 0)
+                return parts[i] + " missing"
             var at = part.mapToItem(frame, 0, 0)
-            verify(at.x >= 0 && at.y >= 0 && at.x + part.width <= frame.width + 0.5
-                   && at.y + part.height <= frame.height + 0.5,
-                   parts[i] + " inside the login: " + JSON.stringify(at) + " in " + frame.width + " × " + frame.height)
+            if (at.x < 0 || at.y < 0 || at.x + part.width > frame.width + 0.5 || at.y + part.height > frame.height + 0.5)
+                return parts[i] + " outside the login: " + JSON.stringify(at) + " in " + frame.width + " × " + frame.height
         }
+        return ""
+    }
+    function verifyWhole(popup) {
+        var problem = ""
+        tryVerify(function () { problem = wholeProblem(popup); return problem === "" }, 5000, "a whole login")
+        compare(problem, "")
     }
     function cancelLogin() {
         clickNamed("popCloudLoginCancel", login().contentItem)

@@ -309,6 +309,33 @@ SorvaneTestCase {
         tryCompare(login, "opened", false)
     }
 
+    // A download popup that tells how its download ended in its own line is the only place
+    // that tells it: no message box says it again.
+    function test_download_ending_told_once() {
+        var address = harness.setting("DownloadServer")
+        harness.setSetting("DownloadServer", "")
+        var c = Qt.createComponent("qrc:/BackgroundDownload.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        var popup = c.createObject(win.contentItem)
+        verify(popup)
+        for (var round = 0; round < 2; ++round) {
+            popup.openFor("stars")
+            tryCompare(popup, "busy", false)
+            compare(findChild(popup.contentItem, "backgroundDownloadStatus").text,
+                    trm("downloadServiceNotRun"))
+            verify(!win.msgDlg.visible, "the ending told again: " + (win.msgDlg.visible ? dialogText() : ""))
+            popup.close()
+            tryCompare(popup, "visible", false)
+        }
+        popup.destroy()
+        // with the popup shut, the window tells such an ending itself
+        ledManager.dlStartConnect(3, "stars")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), trm("downloadServiceNotRun"))
+        win.msgDlg.close()
+        harness.setSetting("DownloadServer", address === undefined ? "" : address)
+    }
+
     // While automatic sending runs nobody reads a dialog: the answer goes to its log.
     function test_answers_go_to_the_log_while_sending_automatically() {
         loggedIn()
