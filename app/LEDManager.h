@@ -1200,7 +1200,7 @@ private:
     void takeFirmware(const QString &file, bool controllerList);
     // Reports a picture that was not imported; message: the import's own text for the
     // failure, when it has one.
-    void reportImportFailure(int failure, const QString &message = QString());
+    void reportImportFailure(int failure, const QString &message = QString(), const QString &file = QString());
     // Made on first use (shared_ptr: this header needs no complete type to delete it).
     mutable std::shared_ptr<KAVMediaImport> m_import;
     std::shared_ptr<KAVImportQueue> m_importQueue; // made on first use
@@ -1304,6 +1304,7 @@ private:
     int m_dlKind = -1;
     int m_dlIndex = -1;
     int m_dlProgress = 100;
+    bool m_dlFileFailed = false; // the file just received could not be used
     // resource downloads (cloud)
     QString m_dlCategory;
     QList<int> m_dlQueue;

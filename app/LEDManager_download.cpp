@@ -365,7 +365,7 @@ bool LEDManager::dlParseIndex(const QByteArray &content)
 
     m_dlRetry = 0;
     m_downloadTasks.clear();
-    bool categoriesAdded = false;
+    int categoriesAdded = 0;
     // Every category the index names joins the catalogue once, with the display names of
     // its first entry that carries them (thumbnails carry none).
     if (m_dlKind == Dl::Backgrounds) {
@@ -387,7 +387,7 @@ bool LEDManager::dlParseIndex(const QByteArray &content)
             const QString display = names.value(type);
             m_resource->addCategory(type, display.isEmpty() ? QStringList() : display.split(QLatin1Char(',')),
                                     &added);
-            categoriesAdded = categoriesAdded || added;
+            categoriesAdded += added ? 1 : 0;
         }
     }
     for (const QJsonValue &value : doc.array()) {
@@ -417,7 +417,7 @@ bool LEDManager::dlParseIndex(const QByteArray &content)
                 m_downloadTasks << task;
         }
     }
-    if (categoriesAdded)
+    if (categoriesAdded > 0)
         emit resourceTypesChanged();
 
     switch (m_dlKind) {
@@ -437,7 +437,9 @@ bool LEDManager::dlParseIndex(const QByteArray &content)
         break;
     case Dl::Backgrounds:
         if (m_downloadTasks.isEmpty()) {
-            emit commandResult(0, tr("noNewResourceToDownload"));
+            // the same exchange may have brought whole new categories: that is said too
+            emit commandResult(0, categoriesAdded > 0 ? tr("newCategoriesOnly").arg(categoriesAdded)
+                                                      : tr("noNewResourceToDownload"));
             break;
         }
         m_dlQueue.clear();
@@ -464,13 +466,15 @@ void LEDManager::dlFileReceived()
     const int kind = m_dlKind;
     // The firmware share is taken while the finished file still counts as queued.
     const int share = m_dlQueue.isEmpty() ? 100 : 100 / m_dlQueue.size();
+    m_dlFileFailed = false;
     const bool stored = dlStoreFile(task);
     task.data = QByteArray();
     if (!stored)
         return; // the failure was reported and the download ended
     if (kind == Dl::Fonts || kind == Dl::Backgrounds) {
         m_dlProgress = 100;
-        emit dlStatusChanged(index, 100);
+        // a file that came whole but could not be used ends failed (-1), not done
+        emit dlStatusChanged(index, m_dlFileFailed ? -1 : 100);
     } else if (kind == Dl::Firmware) {
         emit dlStatusChanged(0, share);
     }
@@ -562,7 +566,9 @@ bool LEDManager::dlStoreFile(DownloadTask &task)
         if (families.isEmpty()) {
             if (id >= 0)
                 QFontDatabase::removeApplicationFont(id);
-            emit commandResult(0, tr("downloadFontFailed"));
+            m_dlFileFailed = true;
+            // trying again brings the same file: the font is named, and what is wrong with it
+            emit commandResult(0, tr("downloadedFontUnusable").arg(dlFileDisplayName(m_dlIndex)));
             return true; // the next font still comes
         }
         const Written written = writeWhole(path, task.data);
@@ -572,6 +578,7 @@ bool LEDManager::dlStoreFile(DownloadTask &task)
             return false;
         }
         if (written != Written::Whole) {
+            m_dlFileFailed = true;
             emit commandResult(0, tr("downloadFontFailed"));
             return true;
         }

@@ -13,6 +13,7 @@
 #include "editors/KAVTableDialog.h"
 #include "model/KAVClock.h"
 #include "model/KAVInfo.h"
+#include "model/KAVPictureReader.h"
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVResource.h"
@@ -104,14 +105,24 @@ void LEDManager::handleGetImageFile(QString path)
         refreshNow();
 }
 
-void LEDManager::reportImportFailure(int failure, const QString &message)
+void LEDManager::reportImportFailure(int failure, const QString &message, const QString &file)
 {
-    if (!message.isEmpty())
+    const QString name = QFileInfo(file).fileName();
+    if (!message.isEmpty()) {
         emit commandResult(0, message);
-    else if (KAVMediaImport::Failure(failure) == KAVMediaImport::Failure::BorderTooHigh)
+    } else if (KAVMediaImport::Failure(failure) == KAVMediaImport::Failure::BorderTooHigh) {
         emit commandResult(0, tr("cannotAddImageWhenHeightOver16"));
-    else
+    } else if (KAVMediaImport::Failure(failure) == KAVMediaImport::Failure::Unreadable && !name.isEmpty()
+               && QFileInfo(file).isFile()) {
+        // what is wrong with the file: no picture at all (whatever its name says), or one
+        // whose data break off or are damaged
+        const bool picture = KAVPictureReader(file).status() != KAVPictureReader::Status::Unreadable;
+        emit commandResult(0, (picture ? tr("pictureDamaged") : tr("notAPicture")).arg(name));
+    } else if (KAVMediaImport::Failure(failure) == KAVMediaImport::Failure::CopyFailed && !name.isEmpty()) {
+        emit commandResult(0, tr("pictureNotCopied").arg(name));
+    } else {
         emit commandResult(0, tr("importImageFailed"));
+    }
 }
 
 // Copies a chosen picture into the user folder and a category (by default that of picture
@@ -123,7 +134,7 @@ int LEDManager::importIntoCatalogue(const QString &file, int category)
         category = import->categoryOf(KAVMediaImport::PictureItem);
     const KAVMediaImport::Imported picture = import->importPicture(file, category);
     if (picture.failure != KAVMediaImport::Failure::None) {
-        reportImportFailure(int(picture.failure), picture.message);
+        reportImportFailure(int(picture.failure), picture.message, file);
         return -1;
     }
     emit resourceItemChanged(picture.type, 0, picture.address, 1);
@@ -165,7 +176,7 @@ void LEDManager::importThen(const QString &file, int category, std::function<boo
     const KAVMediaImport::Imported checked = import->checkPicture(file, category, &readsLong);
     // Refused from its header at once, whatever waits before it.
     if (checked.failure != KAVMediaImport::Failure::None) {
-        reportImportFailure(int(checked.failure), checked.message);
+        reportImportFailure(int(checked.failure), checked.message, file);
         return;
     }
     KAVImportQueue *queue = importQueue();
@@ -182,12 +193,12 @@ void LEDManager::importThen(const QString &file, int category, std::function<boo
                      if (!alive())
                          return;
                      if (KAVMediaImport::Failure(failure) != KAVMediaImport::Failure::None) {
-                         reportImportFailure(failure);
+                         reportImportFailure(failure, QString(), file);
                          return;
                      }
                      const KAVMediaImport::Imported picture = mediaImport()->addPicture(file, category);
                      if (picture.failure != KAVMediaImport::Failure::None) {
-                         reportImportFailure(int(picture.failure), picture.message);
+                         reportImportFailure(int(picture.failure), picture.message, file);
                          return;
                      }
                      emit resourceItemChanged(picture.type, 0, picture.address, 1);

@@ -173,6 +173,7 @@ KAVSmsVerification::Start KAVSmsVerification::send(const QString &phone, int ans
     once->setParent(reply);
     m_reply = reply;
     m_timedOut = false;
+    m_answerMs = answerMs;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { handleReply(reply); });
     // every request ends: a service that never answers would keep the next one waiting
     QTimer::singleShot(answerMs, reply, [this, reply] {
@@ -191,7 +192,7 @@ void KAVSmsVerification::handleReply(QNetworkReply *reply)
         m_reply.clear();
     if (m_timedOut) {
         m_timedOut = false;
-        emit failed(QString());
+        emit unanswered(m_answerMs);
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {

@@ -76,8 +76,10 @@ signals:
     // The service's answer to show: "success" or the service's own message.
     void answered(QString text);
     // The request failed: the network error's text, or empty when the service refused
-    // without a message, gave no answer in time or an answer that is none.
+    // without a message or gave an answer that is none.
     void failed(QString networkError);
+    // The service gave no answer within the request's wait (ms).
+    void unanswered(int waitedMs);
 
 private:
     void handleReply(QNetworkReply *reply);
@@ -88,4 +90,5 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     bool m_timedOut = false;
+    int m_answerMs = 0; // the wait of the request out
 };

@@ -195,6 +195,7 @@ private:
     int m_rectWidth = 0;
     int m_rectHeight = 0;
     KAVWorkbook *m_workbook = nullptr;
+    QString m_workbookName; // the file name of the workbook held, for the messages
     QStringList m_sheetNames;
     QFont m_defaultFont;
     int m_defaultPixelSize = 13;

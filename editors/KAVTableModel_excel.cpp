@@ -41,19 +41,25 @@ void KAVTableModel::loadExcel(QString path)
         return;
     }
     releaseWorkbook();
+    const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        emit message(tr("loadFileFailed"));
+        emit message(tr("fileUnreadable").arg(name, file.errorString()));
         return;
     }
+    // a workbook is a zip archive: a file that is none is no workbook, whatever its name says
+    const bool archive = file.peek(4) == QByteArray("PK\x03\x04", 4);
     auto *workbook = new KAVWorkbook(&file);
     file.close();
     // A workbook that did not load, or holds no worksheet, has nothing to import.
     if (!workbook->isLoadPackage() || workbook->sheetNames().isEmpty()) {
+        const bool loaded = workbook->isLoadPackage();
         delete workbook;
-        emit message(tr("loadFileFailed"));
+        emit message((!archive ? tr("notAWorkbook") : !loaded ? tr("workbookDamaged") : tr("workbookNoSheet"))
+                         .arg(name));
         return;
     }
+    m_workbookName = name;
     m_workbook = workbook;
     m_sheetNames = workbook->sheetNames();
     if (m_sheetNames.size() == 1)
@@ -80,8 +86,9 @@ void KAVTableModel::readSheet(QString sheetName)
     };
     KAVWorkbook::Sheet sheet;
     if (!m_workbook->readSheet(sheetName, extent, sheet)) {
+        const QString name = m_workbookName;
         releaseWorkbook();
-        emit message(tr("loadFileFailed"));
+        emit message(tr("worksheetDamaged").arg(sheetName, name));
         return;
     }
     if (sheet.storedCells == 0)

@@ -80,6 +80,18 @@ QString KAVModelSelector::builtInFile()
     return QStringLiteral(":/configure/Model.json");
 }
 
+// The five communications every catalogue names, shown in the operator's language; a
+// communication the program does not know is shown as the catalogue writes it.
+QString KAVModelSelector::communicationName(const QString &desc)
+{
+    static const char *const known[] = {QT_TR_NOOP("WiFi"), QT_TR_NOOP("U盘"), QT_TR_NOOP("网口"),
+                                        QT_TR_NOOP("4G"), QT_TR_NOOP("蓝牙")};
+    for (const char *name : known)
+        if (desc == QString::fromUtf8(name))
+            return tr(name);
+    return desc;
+}
+
 QString KAVModelSelector::descOf(const QVector<Entry> &table, int id)
 {
     for (const Entry &e : table) {
@@ -112,7 +124,7 @@ QStringList KAVModelSelector::slCommMode() const
     if (m_slCommMode.isEmpty()) {
         m_slCommMode << tr("全部");
         for (const Entry &e : m_communications)
-            m_slCommMode << e.desc;
+            m_slCommMode << communicationName(e.desc);
     }
     return m_slCommMode;
 }
@@ -475,7 +487,7 @@ void KAVModelSelector::rebuildControllers()
                                                       descOf(m_interfaces, port.second).toHtmlEscaped());
             QStringList comms;
             for (int id : c.communications)
-                comms << descOf(m_communications, id).toHtmlEscaped();
+                comms << communicationName(descOf(m_communications, id)).toHtmlEscaped();
             QString entry = QStringLiteral("<b><font color=\"blue\">") + c.desc.toHtmlEscaped()
                 + QStringLiteral("</font></b><br>") + tr("颜色:")
                 + colours.join(QLatin1Char(',')) + QStringLiteral("<br>")

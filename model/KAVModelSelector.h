@@ -145,6 +145,7 @@ private:
     void rebuildControllers();
     void rebuildTexts();
     static QString descOf(const QVector<Entry> &table, int id);
+    static QString communicationName(const QString &desc);
 
     // Catalogue.
     int m_version = 0;

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import QtQuick.Window 2.15
 import "qrc:/"
 
 // Backgrounds of one category from the download server: opening asks for the list and
@@ -67,11 +68,35 @@ Popup {
         ledManager.dlStartDownload(list.join(","))
     }
 
+    // the window's message dialog leaves to this popup what it tells in its own line
+    property var window: null
+    onAboutToShow: {
+        window = parent ? parent.Window.window : null
+        if (window && window.messageTaker !== undefined)
+            window.messageTaker = root
+    }
     onOpened: start()
     onClosed: {
+        if (window && window.messageTaker === root)
+            window.messageTaker = null
         busy = false
         ledManager.dlClose()
     }
+    // A message that ends the download (or the index's refusal), told in the status line.
+    function ending(cmd, text) {
+        var c = cmd & 0xFF
+        if (c === 0xF9)
+            return true
+        if (c !== 0)
+            return false
+        var added = qsTranslate("LEDManager", "newCategoriesOnly").split("%1")
+        return ["downloadServiceNotRun", "downloadResourceFailed", "noNewResourceToDownload", "diskFull",
+                "UnknownIndexFile"].some(function(k) { return qsTranslate("LEDManager", k) === text })
+                || (added.length === 2 && text.indexOf(added[0]) === 0 && text.length > added[0].length + added[1].length
+                    && text.slice(text.length - added[1].length) === added[1])
+    }
+    // Whether the popup tells this message itself (the window then shows it not again).
+    function takesMessage(cmd, text) { return opened && ending(cmd, text) }
 
     Connections {
         target: ledManager
@@ -113,15 +138,13 @@ Popup {
             }
         }
         function onCommandResult(cmd, text) {
-            // the download ended with a message (the main window shows it too); an
-            // unusable index is asked for again
-            var c = cmd & 0xFF
-            var ends = c === 0xF9 || (c === 0 && ["downloadServiceNotRun", "downloadResourceFailed",
-                "noNewResourceToDownload", "diskFull"].some(function(k) { return qsTranslate("LEDManager", k) === text }))
-            if (ends)
+            // the download ended with a message, told here alone; an unusable index is
+            // asked for again
+            if (!root.ending(cmd, text))
+                return
+            if ((cmd & 0xFF) !== 0 || text !== qsTranslate("LEDManager", "UnknownIndexFile"))
                 root.busy = false
-            if (ends || (c === 0 && text === qsTranslate("LEDManager", "UnknownIndexFile")))
-                root.status = text
+            root.status = text
         }
     }
 

@@ -22,13 +22,22 @@ LazyPopup {
     property bool busy: false
     // why there is no list: shown in its place
     property string problem: ""
-    // A failure while there is no list to show is told in the list's place; the owner
-    // leaves its message dialog shut for it. False when there is a list.
-    function takesFailure(cmd, text) {
-        if (!opened || fonts.count > 0 || (cmd !== 0 && cmd !== 0xF9))
-            return false
-        problem = text
-        return true
+    // how the last download went, when it went wrong: shown under the list
+    property string note: ""
+    // A failure while the popup is open is told here, in the list's place while there is
+    // no list and under it while there is one; the owner leaves its message dialog shut
+    // for it, so that it is told once.
+    function takesFailure(cmd, text) { return opened && (cmd === 0 || cmd === 0xF9) }
+    // The rows still waiting for their file when the download ended: none of them came.
+    function failWaiting() {
+        for (var i = 0; i < fonts.count; ++i)
+            if (fonts.get(i).chosen && !fonts.get(i).done)
+                failRow(i)
+    }
+    function failRow(i) {
+        fonts.setProperty(i, "failed", true)
+        fonts.setProperty(i, "chosen", false)
+        fonts.setProperty(i, "progress", 0)
     }
 
     ListModel { id: fonts; objectName: "fontRows" }
@@ -37,6 +46,7 @@ LazyPopup {
     function start() {
         fonts.clear()
         problem = ""
+        note = ""
         busy = true
         ledManager.dlStartConnect(1)
     }
@@ -51,6 +61,9 @@ LazyPopup {
         var list = chosen()
         if (list.length === 0)
             return
+        note = ""
+        for (var i = 0; i < list.length; ++i)
+            fonts.setProperty(list[i], "failed", false)
         busy = true
         ledManager.dlStartDownload(list.join(","))
     }
@@ -71,27 +84,42 @@ LazyPopup {
             fonts.clear()
             for (var i = 0; i < n; ++i)
                 fonts.append({ name: ledManager.dlFileDisplayName(i), chosen: false, progress: 0,
-                               done: ledManager.dlDownloaded(i) })
+                               done: ledManager.dlDownloaded(i), failed: false })
             if (n === 0)
                 root.problem = qsTr("noNewResourceToDownload")
         }
         function onDlStatusChanged(index, status) {
             if (index < 0 || index >= fonts.count)
                 return
-            fonts.setProperty(index, "progress", status)
-            if (status >= 100) {
-                fonts.setProperty(index, "done", true)
-                fonts.setProperty(index, "chosen", false)
+            if (status < 0) {
+                // the font came but could not be used
+                root.failRow(index)
+            } else {
+                fonts.setProperty(index, "progress", status)
+                if (status >= 100) {
+                    fonts.setProperty(index, "done", true)
+                    fonts.setProperty(index, "chosen", false)
+                }
+            }
+            if (status < 0 || status >= 100)
                 if (root.chosen().length === 0)
                     root.busy = false
-            }
         }
         function onCommandResult(cmd, text) {
-            // a failure ends the waiting; the message is shown by the main window, or here
-            // in the list's place while there is no list
-            if (cmd === 0 || cmd === 0xF9) {
+            if (!root.takesFailure(cmd, text))
+                return
+            if (fonts.count === 0)
+                root.problem = text
+            else
+                root.note = text
+            // a font that could not be used is told by its row too, and the next one still
+            // comes; any other failure ends the download: the fonts still waiting failed
+            var unusable = qsTranslate("LEDManager", "downloadedFontUnusable").split("%1")
+            var oneFont = cmd === 0 && unusable.length === 2 && text.indexOf(unusable[0]) === 0
+                    && text.slice(text.length - unusable[1].length) === unusable[1]
+            if (!oneFont) {
                 root.busy = false
-                root.takesFailure(cmd, text)
+                root.failWaiting()
             }
         }
     }
@@ -152,9 +180,24 @@ LazyPopup {
                         from: 0
                         to: 100
                         value: model.progress
-                        visible: model.progress > 0 || model.done
+                        visible: !model.failed && (model.progress > 0 || model.done)
+                    }
+                    Text {
+                        objectName: "fontFailed" + index
+                        Layout.preferredWidth: Math.max(120, implicitWidth)
+                        visible: model.failed
+                        text: qsTr("fontNotDownloaded")
+                        color: Theme.danger
                     }
                 }
+            }
+            Text {
+                objectName: "fontNote"
+                Layout.fillWidth: true
+                visible: root.note !== "" && root.problem === ""
+                text: root.note
+                color: Theme.danger
+                wrapMode: Text.Wrap
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight

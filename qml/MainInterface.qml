@@ -190,6 +190,12 @@ ApplicationWindow {
         openCloudPopup(name)
     }
     function findClicked() {
+        // the cloud's controllers are the account's: without the link, Find asks for the login
+        if (ledManager.communicationMode === 3 && ledManager.cloudStatus < 2) {
+            clientChooser.afterLogin = -1
+            openCloudPopup("login")
+            return
+        }
         if (ledManager.communicationMode !== 0) {
             showControllerChooser(-1)
             return
@@ -677,11 +683,15 @@ ApplicationWindow {
         function onCommandResult(type, msg) {
             if (fontDownload.takesFailure(type, msg))
                 return
-            // the login opens when the link to the cloud is lost: it says why, where the
-            // operator looks, instead of a message hidden behind it
-            if ((type & 0xFF) === 0 && msg === qsTranslate("LEDManager", "CloudConnectionLost")
-                    && ledManager.communicationMode === 3 && !ledManager.autoSend) {
-                popCloudLogin.notice = msg
+            if (messageTaker && messageTaker.takesMessage(type, msg))
+                return
+            // the login opens when the link to the cloud is lost, or dropped because the
+            // server left a request unanswered: it says why, where the operator looks,
+            // instead of a message hidden behind it
+            if (ledManager.communicationMode === 3 && !ledManager.autoSend
+                    && (((type & 0xFF) === 0 && msg === qsTranslate("LEDManager", "CloudConnectionLost"))
+                        || msg.indexOf(qsTranslate("LEDManager", "CloudNoValidAnswer")) >= 0)) {
+                popCloudLogin.tell(msg)
                 return
             }
             applyActions(Messages.commandResultActions(type, msg, commandState()))
@@ -783,7 +793,10 @@ ApplicationWindow {
         ledManager.emitExtendedState()
         ledManager.emitClientList()
         ledManager.showStartMessages()
+        windowMade = true
     }
+    // the window's start is over (its popups can be opened whole)
+    property bool windowMade: false
 
     // --- the keyboard between pages ------------------------------------------------------
     // A page opened takes the keyboard (its first control), so that Escape leaves it however
@@ -1648,6 +1661,8 @@ ApplicationWindow {
     ResourceImagesSelector { id: picturePicker; objectName: "picturePicker"; parent: Overlay.overlay; anchors.centerIn: parent }
     KAVModelSelector { id: modelSelector; objectName: "modelSelector" }
     FontDownload { id: fontDownload; objectName: "fontDownload" }
+    // an open popup that tells the download's messages in its own line (takesMessage)
+    property var messageTaker: null
 
     // The one form of the legal texts.
     LazyPopup {
@@ -1773,6 +1788,10 @@ ApplicationWindow {
     PopCloudServerIP { id: popCloudServerIP }
     PopCloudNewController { id: popCloudNewController }
     PopCloudPwd { id: popCloudPwd }
+    function openLoginIfLinkDown() {
+        if (ledManager.communicationMode === 3 && ledManager.cloudStatus === 0 && !popCloudLogin.visible)
+            popCloudLogin.open()
+    }
     function openCloudPopup(name) {
         var p = { login: popCloudLogin, server: popCloudServerIP, newController: popCloudNewController,
                   password: popCloudPwd }[name]
@@ -1780,9 +1799,11 @@ ApplicationWindow {
     }
     Connections {
         target: ledManager
+        // (at the start, once the window is made: a popup opened while it is being made has
+        // no content yet)
         function onCloudStatusChanged() {
-            if (ledManager.communicationMode === 3 && ledManager.cloudStatus === 0 && !popCloudLogin.opened)
-                popCloudLogin.open()
+            if (windowMade) openLoginIfLinkDown()
+            else Qt.callLater(openLoginIfLinkDown)
         }
         function onCloudOperate(type, para) {
             if (type === 0) {

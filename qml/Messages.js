@@ -163,8 +163,9 @@ function commandResultActions(cmd, data, state) {
     }
     if (cmd === 0xF6) { out.push(question(s.btnFindCaption || "", 7, "")); return out }
     if (cmd === 0xFC) {
+        // the registration that asked for the code shows the answer in its own line
         if (data === "success") out.push({ kind: "countdown", seconds: 120 })
-        else { out.push({ kind: "enableCodeButton" }); say(data) }
+        else out.push({ kind: "enableCodeButton" })
         return out
     }
     if (data === "error_PasswordWrong") { out.push({ kind: "popup", popup: "password" }); return out }

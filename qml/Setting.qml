@@ -107,6 +107,14 @@ Rectangle {
     function find() {
         if (!applyShownMode())
             return
+        // the cloud's controllers are the account's, listed by the window (after the login)
+        var w = page.ApplicationWindow.window
+        if (curCommMode === 3) {
+            findStarted = false
+            if (w && w.findClicked)
+                w.findClicked()
+            return
+        }
         foundCount = 0
         foundNums = {}
         findStarted = true

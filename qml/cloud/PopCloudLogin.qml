@@ -21,16 +21,28 @@ ShellPopup {
     property bool asked: false
     readonly property bool waiting: asked && ledManager.cloudWaiting
     okEnabled: !waiting
-    // what the login is opened for (the link to the server was lost), shown in it
+    // what the login is opened for (the link to the server was lost or dropped), shown in it
     property string notice: ""
-    onNoticeChanged: if (opened && notice !== "") showNotice()
+    // the problem line shows such notices (each one that comes is added to it)
+    property bool noticeShown: false
+    onNoticeChanged: if (visible && notice !== "") showNotice()
+    function tell(text) { notice = notice === "" ? text : notice + "\n" + text }
     function showNotice() {
         root.problem.color = Theme.danger
-        root.problem.text = notice
+        root.problem.text = noticeShown && root.problem.text !== "" ? root.problem.text + "\n" + notice : notice
+        noticeShown = true
         notice = ""
     }
+    // Each opening starts from what is stored: the user code, the choice and the password.
+    // The form is filled once it exists (the first opening makes it).
     onAboutToShow: {
         asked = false
+        make()
+        if (root.problem !== null)
+            fill()
+    }
+    function fill() {
+        noticeShown = false
         root.problem.text = ""
         root.problem.color = "red"
         if (notice !== "") showNotice()
@@ -40,6 +52,7 @@ ShellPopup {
         root.pwd.text = root.remember.checked ? ledManager.cloudPwd() : ""
     }
     onAccepted: {
+        noticeShown = false
         if (root.user.text === "") {
             root.problem.color = "red"
             root.problem.text = qsTr("pleaseInputUserCode")
@@ -64,13 +77,23 @@ ShellPopup {
             root.pwd = pwd
             root.remember = remember
             root.problem = problem
+            // made while the popup was already showing
+            if (root.visible)
+                root.fill()
         }
         spacing: 8
         width: 300
         KAVTextInput { id: user; objectName: "cloudUser"; caption: qsTr("UserCode") }
         CloudPasswordField { id: pwd; objectName: "cloudPassword"; caption: qsTr("Password") }
         CheckBox { id: remember; objectName: "cloudRemember"; text: qsTr("RememberPassword") }
-        Text { id: problem; objectName: "cloudLoginProblem"; color: Theme.danger; visible: text !== "" }
+        Text {
+            id: problem
+            objectName: "cloudLoginProblem"
+            width: parent.width
+            wrapMode: Text.Wrap
+            color: Theme.danger
+            visible: text !== ""
+        }
         Text {
             objectName: "cloudLoginWaiting"
             visible: root.waiting

@@ -26,6 +26,9 @@ ShellPopup {
     property int countdownStep: 1000
     // a code was asked for and its answer is still out
     property bool asking: false
+    // seconds the answer has been awaited
+    property int askedFor: 0
+    onAskingChanged: askedFor = 0
     // a registration was sent and its answer is still out
     property bool waiting: false
     // the last result shown ("RegisterSuccess" after a registration)
@@ -85,6 +88,13 @@ ShellPopup {
         repeat: true
         running: root.countdown > 0
         onTriggered: root.countdown = Math.max(0, root.countdown - 1)
+    }
+
+    Timer {
+        interval: 1000
+        repeat: true
+        running: root.asking
+        onTriggered: root.askedFor += 1
     }
 
     Connections {
@@ -158,6 +168,14 @@ ShellPopup {
                 text: root.countdown > 0 ? qsTr("GetVerification") + " (" + root.countdown + ")" : qsTr("GetVerification")
                 onUserClicked: root.askCode()
             }
+        }
+        Text {
+            objectName: "registerAsking"
+            width: parent.width
+            visible: root.asking
+            wrapMode: Text.Wrap
+            color: Theme.controlText
+            text: qsTr("smsWaiting").arg(root.askedFor)
         }
         Text {
             id: problem

@@ -142,6 +142,14 @@ private slots:
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.close();
         QVERIFY(QFile::copy(src("empty.png"), src("empty.bin")));
+        // a picture whose data break off: its header reads, its pixels do not
+        {
+            QFile whole(src("wide.png"));
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            QFile cut(src("cut.png"));
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(whole.read(whole.size() - 20));
+        }
         // Pictures of more pixels than are decoded on the window's thread: a photo whose
         // left half is red and right half blue, and a plain one of another format.
         QImage photo(2000, 1200, QImage::Format_RGB32);
@@ -436,20 +444,24 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString failed = testsupport::managerText("importImageFailed");
         const QString high = testsupport::managerText("cannotAddImageWhenHeightOver16");
+        // a file that is there is named, with what is wrong with it
+        const QString none = testsupport::managerText("notAPicture");
+        const QString damaged = testsupport::managerText("pictureDamaged");
         QTest::newRow("missing") << 0 << src("missing.png") << failed;
-        QTest::newRow("not a picture") << 0 << src("text.png") << failed;
-        QTest::newRow("empty file") << 0 << src("empty.png") << failed;
+        QTest::newRow("not a picture") << 0 << src("text.png") << none.arg("text.png");
+        QTest::newRow("empty file") << 0 << src("empty.png") << none.arg("empty.png");
+        QTest::newRow("picture cut short") << 0 << src("cut.png") << damaged.arg("cut.png");
         QTest::newRow("a folder") << 0 << m_dir.filePath("src") << failed;
         QTest::newRow("web address") << 0 << "http://127.0.0.1:9/a.png" << failed;
         QTest::newRow("file URL of a share") << 0 << "file://server/share/a.png" << failed;
         QTest::newRow("resource") << 0 << ":/background/gif/b01.gif" << failed;
         QTest::newRow("background missing") << 1 << src("missing.png") << failed;
-        QTest::newRow("program background not a picture") << 5 << src("text.png") << failed;
+        QTest::newRow("program background not a picture") << 5 << src("text.png") << none.arg("text.png");
         QTest::newRow("border 17 high") << 9 << src("border17.png") << high;
         QTest::newRow("border not a picture") << 9 << src("text.png") << high;
         QTest::newRow("border missing") << 9 << src("missing.png") << high;
         QTest::newRow("texture missing") << 10 << src("missing.gif") << failed;
-        QTest::newRow("category image not a picture") << 102 << src("text.png") << failed;
+        QTest::newRow("category image not a picture") << 102 << src("text.png") << none.arg("text.png");
         QTest::newRow("border through its category") << 104 << src("border17.png") << high;
         // 35 bytes declaring a picture of 16000 x 16000: refused before it is decoded.
         const QString huge = "declared-16000x16000.gif is 16000 × 16000 pixels, more than the 4096 × 4096 "

@@ -509,6 +509,60 @@ private slots:
         QVERIFY2(peer.contains("stars\t" + names.join(',').toUtf8() + "\ts1.png\t1"), peer.constData());
     }
 
+    // A category with nothing new: said so, and when the same exchange brought whole new
+    // categories, that is said too instead of "nothing new".
+    void nothingNewInTheCategory_data()
+    {
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no new category") << QStringList{} << LEDManager::tr("noNewResourceToDownload");
+        QTest::newRow("three new categories") << QStringList{"moon", "sea", "wood"}
+                                              << LEDManager::tr("newCategoriesOnly").arg(3);
+    }
+    void nothingNewInTheCategory()
+    {
+        QFETCH(QStringList, others);
+        QFETCH(QString, message);
+        QJsonArray index;
+        for (const QString &type : others)
+            index.append(QJsonObject{{"fileName", type + "1.png"}, {"displayName", type}, {"type", type}});
+        serve("Background/Index.json", json(index));
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        m_m->dlStartConnect(3, "plain");
+        QVERIFY(testsupport::waitFor([&] { return !results.isEmpty(); }));
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.at(0), (QList<QVariant>{QVariant::fromValue(uchar(0)), message}));
+        for (const QString &type : others)
+            QVERIFY(KAVResource::instance()->backgroundTypeIndex(type) >= 0);
+    }
+
+    // A font file that came whole but is no font ends its row failed (-1), not done, and
+    // the next font still comes.
+    void fontThatIsNone()
+    {
+        const QByteArray serif = fileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf");
+        if (serif.isEmpty())
+            QSKIP("the DejaVu fonts are not installed");
+        QJsonArray index{QJsonObject{{"fileName", "junk.ttf"}, {"displayName", "Junk"}, {"type", ""}},
+                         QJsonObject{{"fileName", "italic.ttf"}, {"displayName", "Italic"}, {"type", ""}}};
+        serve("Font/Index.json", json(index));
+        serve("Font/junk.ttf", QByteArray("no font at all"));
+        serve("Font/italic.ttf", serif);
+        QSignalSpy count(m_m.get(), &LEDManager::dlFilesNumChanged);
+        m_m->dlStartConnect(1);
+        QVERIFY(testsupport::waitFor([&] { return !count.isEmpty(); }));
+        SignalRecorder rec(m_m.get());
+        m_m->dlStartDownload("0,1");
+        QVERIFY(testsupport::waitFor([&] { return rec.count("allFontsChanged") == 1; }));
+        QList<QList<int>> ends;
+        for (const auto &e : rec.entries())
+            if (e.name == "dlStatusChanged" && (e.args.at(1).toInt() < 0 || e.args.at(1).toInt() == 100))
+                ends << QList<int>{e.args.at(0).toInt(), e.args.at(1).toInt()};
+        QCOMPARE(ends, (QList<QList<int>>{{0, -1}, {1, 100}}));
+        QVERIFY(!QFile::exists(data() + "Download/Font/junk.ttf"));
+        QVERIFY(!m_m->dlDownloaded(0));
+    }
+
     void unusableIndex_data()
     {
         QTest::addColumn<int>("kind");

@@ -308,5 +308,28 @@ Item {
             compare(problem(), expected)
             compare(harness.fakeCloudReceived("Register").length, 1)
         }
+
+        // An SMS service that does not answer: the popup shows that it waits, and for how
+        // long, then says that the service did not answer; the button is free again.
+        function test_silent_sms_service() {
+            if (!harness.startFakeSms())
+                skip("the fake SMS service needs the private network")
+            fill({ code: "s1", name: "Ann", pwd: "secret", contact: "", phone: "13600136000", verification: "" })
+            harness.setSmsAnswerMs(2000)
+            harness.fakeSmsVariant("fee1", "", 6)
+            askCode()
+            verify(popup.asking)
+            var waiting = field("registerAsking")
+            verify(waiting.visible)
+            compare(waiting.text, t("smsWaiting").arg(0))
+            tryCompare(waiting, "text", t("smsWaiting").arg(1), 8000)
+            tryCompare(popup, "asking", false, 8000)
+            verify(!waiting.visible)
+            compare(problem(), qsTranslate("LEDManager", "smsServiceSilent").arg(2))
+            verify(field("getVerification").enabled)
+            compare(popup.countdown, 0)
+            harness.setSmsAnswerMs(0)
+            harness.fakeSmsVariant("fee1")
+        }
     }
 }

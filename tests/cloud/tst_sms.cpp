@@ -238,8 +238,8 @@ private slots:
         }
     }
 
-    // A service that never answers: the request ends after its wait with the failure, and
-    // the next request is posted.
+    // A service that never answers: the request ends after its wait, saying that the service
+    // did not answer and how long it was waited for, and the next request is posted.
     void silentService()
     {
         configure();
@@ -248,7 +248,7 @@ private slots:
         KAVTimings::set(t);
         setVariant("fee1", {}, 4);
         const int before = requests().size();
-        QCOMPARE(ask("13812345678", 8000), QStringList{failedText()});
+        QCOMPARE(ask("13812345678", 8000), QStringList{LEDManager::tr("smsServiceSilent").arg(1)});
         QVERIFY(!m_m->smsVerification().pending());
         KAVTimings::reset();
         setVariant("fee1");

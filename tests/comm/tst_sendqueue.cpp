@@ -1,6 +1,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlApplicationEngine>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -45,6 +46,15 @@ class TestSendQueue : public QObject
                 out.insert(e.value("names").toArray().at(1).toString(), e);
         }
         return out;
+    }
+    // The program's commands to controllers run on the thread pool: once it is idle and the
+    // answers they queued are handled, every frame the program meant to send is out and
+    // answered (or given up), so that what did not come will not come.
+    static void commandsDone()
+    {
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     // Each controller a card of its own: a card keeps one transfer's state at a time.
     void known(const QString &num)
@@ -294,7 +304,7 @@ private slots:
                      QStringList{testsupport::managerText("MaximumCapacityExceeded") + "," + testsupport::managerText("currentSize") + ":"
                                  + QString::number(memory + 1)});
             QVERIFY(m->sendQueue().value("1")->data.isEmpty());
-            QTest::qWait(300);
+            commandsDone();
             // A was chosen for screen 1: the card changes of screen 0 above sent it nothing,
             // and nothing of the refused send reached it either
             QStringList frames;
@@ -328,14 +338,18 @@ private slots:
         SignalRecorder rec(m.get());
         const int card = m->screenCard();
         m->setScreenCard(card == 0 ? 1 : 0);
-        QTest::qWait(600);
-        QStringList to;
-        for (const auto v : m_fake.received("lan")) {
-            const QJsonObject e = v.toObject();
-            if (e.value("dir").toString() == "in" && e.value("name").toString() == "scan parameters")
-                to << e.value("names").toArray().at(1).toString();
-        }
-        QCOMPARE(to, reached.isEmpty() ? QStringList() : QStringList{reached});
+        commandsDone();
+        auto pushedTo = [this] {
+            QStringList to;
+            for (const auto v : m_fake.received("lan")) {
+                const QJsonObject e = v.toObject();
+                if (e.value("dir").toString() == "in" && e.value("name").toString() == "scan parameters")
+                    to << e.value("names").toArray().at(1).toString();
+            }
+            return to;
+        };
+        // a push that went out was answered, so the card has logged it by now
+        QCOMPARE(pushedTo(), reached.isEmpty() ? QStringList() : QStringList{reached});
         QCOMPARE(rec.count("sendByNetStateChanged"), 0);
     }
 

@@ -97,17 +97,22 @@ SorvaneTestCase {
         keyClick(Qt.Key_Return)
         tryCompare(combo.popup, "visible", false)
     }
-    // A question asked by the last key is answered Yes with Enter (its default button).
-    function yesIfAsked() {
-        wait(100)
-        // a question is shown as the key is handled; on a busy machine it may still be opening
-        if (win.msgDlg.visible && win.msgDlg.showNo) {
-            tryCompare(win.msgDlg, "opened", true)
-            tryVerify(function () { return within(focused(), win.msgDlg.contentItem) }, eventWaitMs,
-                      "the question has the focus")
-            keyClick(Qt.Key_Return)
-            tryCompare(win.msgDlg, "visible", false)
-        }
+    // The last key asks a question: it is waited for and answered Yes with Enter (its
+    // default button).
+    function answerYes(what) {
+        tryVerify(function () { return questions > 0 }, eventWaitMs, "the question " + what)
+        tryCompare(win.msgDlg, "opened", true)
+        verify(win.msgDlg.showNo, what)
+        tryVerify(function () { return within(focused(), win.msgDlg.contentItem) }, eventWaitMs,
+                  "the question has the focus")
+        questions -= 1
+        keyClick(Qt.Key_Return)
+        tryCompare(win.msgDlg, "visible", false)
+    }
+    // The last key asks no question (the window asks while it handles the key).
+    function asksNothing(what) {
+        wait(0)
+        compare(questions, 0, "a question " + what)
     }
     function menuRowByKeys(menu, type) {
         tryCompare(menu, "opened", true)
@@ -128,6 +133,17 @@ SorvaneTestCase {
     }
 
     // --- the pass ---------------------------------------------------------------------------
+    // --- questions: each step says whether it asks one ---------------------------------------
+    // Every question the window opens is counted as it opens, and taken when it is answered: a
+    // key that asks one waits for it (answerYes), a key that asks none finds none open
+    // (asksNothing), and one left over at the end of a test function fails it.
+    property int questions: 0
+    Connections {
+        target: test.win ? test.win.msgDlg : null
+        ignoreUnknownSignals: true
+        function onShowNoChanged() { if (test.win.msgDlg.showNo) test.questions += 1 }
+    }
+
     function initTestCase() {
         var c = Qt.createComponent("qrc:/winMain.qml")
         compare(c.status, Component.Ready, c.errorString())
@@ -145,6 +161,9 @@ SorvaneTestCase {
     function cleanup() {
         if (qtest_results.failed && win)
             shot("failed")
+        var left = questions
+        questions = 0
+        compare(left, 0, "a question no step expected")
     }
     function cleanupTestCase() {
         if (start) start.destroy()
@@ -195,15 +214,15 @@ SorvaneTestCase {
         var colour = child("colorCombo", page)
         tabTo(named("colorCombo"), "the colour list")
         chooseByKeys(colour, colour.find(tr("Setting", "AllColor")))
-        yesIfAsked()
+        asksNothing("after the colour")
         var width = child("widthCombo", page)
         tabTo(named("widthCombo"), "the width list")
         chooseByKeys(width, width.find("192"))
-        yesIfAsked()
+        asksNothing("after the width")
         var height = child("heightCombo", page)
         tabTo(named("heightCombo"), "the height list")
         chooseByKeys(height, height.find("64"))
-        yesIfAsked()
+        asksNothing("after the height")
         shot("screen")
         keyClick(Qt.Key_Escape)
         tryCompare(win.stack, "depth", 1)

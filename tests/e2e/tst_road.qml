@@ -158,6 +158,8 @@ SorvaneTestCase {
     }
     function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
     function closeDialog() {
+        if (win.msgDlg.showNo && questions > 0)
+            questions -= 1
         clickNamed("dlgFirst", win.msgDlg.contentItem)
         tryCompare(win.msgDlg, "visible", false)
     }
@@ -176,14 +178,17 @@ SorvaneTestCase {
         shot("send_result_mode" + ledManager.communicationMode)
         closeDialog()
     }
-    // A question opened by the last step is answered Yes.
-    function yesIfAsked() {
-        wait(100)
-        // a question is shown as the step is handled; on a busy machine it may still be opening
-        if (win.msgDlg.visible && win.msgDlg.showNo) {
-            tryCompare(win.msgDlg, "opened", true)
-            closeDialog()
-        }
+    // The last step asks a question: it is waited for and answered Yes.
+    function answerYes(what) {
+        tryVerify(function () { return questions > 0 }, eventWaitMs, "the question " + what)
+        tryCompare(win.msgDlg, "opened", true)
+        verify(win.msgDlg.showNo, what)
+        closeDialog()
+    }
+    // The last step asks no question (the window asks while it handles the step).
+    function asksNothing(what) {
+        wait(0)
+        compare(questions, 0, "a question " + what + ": " + (win.msgDlg.visible ? dialogText() : ""))
     }
     function shot(name) {
         if (shots === "")
@@ -308,6 +313,17 @@ SorvaneTestCase {
     }
 
     // --- the road -------------------------------------------------------------------------
+    // --- questions: each step says whether it asks one ---------------------------------------
+    // Every question the window opens is counted as it opens, and taken when it is answered: a
+    // step that asks one waits for it (answerYes), a step that asks none finds none open
+    // (asksNothing), and one left over at the end of a test function fails it.
+    property int questions: 0
+    Connections {
+        target: test.win ? test.win.msgDlg : null
+        ignoreUnknownSignals: true
+        function onShowNoChanged() { if (test.win.msgDlg.showNo) test.questions += 1 }
+    }
+
     function initTestCase() {
         verify(harness.startFakeCard(cards, "rd", ["10.47.0.2/24"]))
         harness.answerFileChooser([harness.makePicture("road.png", 48, 48, "#ffaa00")])
@@ -322,6 +338,9 @@ SorvaneTestCase {
     function cleanup() {
         if (qtest_results.failed && win)
             shot("failed")
+        var left = questions
+        questions = 0
+        compare(left, 0, "a question no step expected")
     }
     function cleanupTestCase() {
         harness.stopFakeCloud()
@@ -346,13 +365,13 @@ SorvaneTestCase {
         tryCompare(win.stack, "busy", false)
         waitForRendering(page, 300)
         chooseInCombo(child("colorCombo", page), tr("Setting", "AllColor"))
-        yesIfAsked()
+        asksNothing("after the colour")
         chooseInCombo(child("widthCombo", page), "192")
-        yesIfAsked()
+        asksNothing("after the width")
         chooseInCombo(child("heightCombo", page), "64")
-        yesIfAsked()
+        asksNothing("after the height")
         chooseInCombo(child("commModeCombo", page), child("commModeCombo", page).textAt(1))
-        yesIfAsked()
+        asksNothing("after the mode")
         clickNamed("lanAuto", page)
         shot("settings")
         clickNamed("btnBack")
@@ -598,6 +617,7 @@ SorvaneTestCase {
         clickNamed("readBackPopupExtra", popup.contentItem)
         tryCompare(win.msgDlg, "opened", true)
         compare(win.msgDlg.msgType, 14)
+        questions -= 1 // answered Yes here; its answer is followed below
         clickNamed("dlgFirst", win.msgDlg.contentItem)
         tryVerify(function () { return win.msgDlg.opened && win.msgDlg.msgType !== 14 }, 30000, "an answer to the read-back")
         shot("read_back_done_" + tag)
@@ -630,8 +650,9 @@ SorvaneTestCase {
     // --- the second pass: the same send with the card as a client of the program's server,
     // and through the cloud ---------------------------------------------------------------
 
-    // The settings page's communication mode, and back to the editor.
-    function chooseCommunication(mode) {
+    // The settings page's communication mode, and back to the editor; asks: whether the
+    // window asks before it leaves the mode in hand (a running server with controllers).
+    function chooseCommunication(mode, asks) {
         systemMenu(0)
         var page = null
         tryVerify(function () { page = win.stack.currentItem; return page && page.objectName === "settingPage" })
@@ -641,7 +662,10 @@ SorvaneTestCase {
         chooseInCombo(combo, combo.textAt(mode))
         shot("settings_mode" + mode)
         clickNamed("btnBack")
-        yesIfAsked()
+        if (asks)
+            answerYes("to leave the server with its controllers")
+        else
+            asksNothing("on leaving the settings")
         tryCompare(win.stack, "depth", 1)
         tryCompare(win.stack, "busy", false)
         tryCompare(ledManager, "communicationMode", mode)
@@ -678,7 +702,7 @@ SorvaneTestCase {
     function test_11_serverSend() {
         harness.stopFakeCard()
         verify(harness.startFakeCard(serverCards, "rs", ["10.48.0.2/24"]))
-        chooseCommunication(2)
+        chooseCommunication(2, false)
         tryVerify(function () { return child("btnFind").text.indexOf("(1/1)") >= 0 }, eventWaitMs, "the gate's card logs in")
         sendTo("5E7A11")
         sendEnds("5E7A11", tr("LEDManager", "SendSuccess"))
@@ -694,7 +718,7 @@ SorvaneTestCase {
     function test_12_cloudSend() {
         if (!harness.startFakeCloud(JSON.stringify(cloud)))
             skip("no private network for the fake cloud")
-        chooseCommunication(3)
+        chooseCommunication(3, true)
         var login = child("popCloudLogin")
         tryCompare(login, "opened", true, eventWaitMs)
         typeInto(child("textInput", child("cloudUser", login.contentItem)), "u1")

@@ -151,17 +151,22 @@ SorvaneTestCase {
     }
     function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
     function closeDialog() {
+        if (win.msgDlg.showNo && questions > 0)
+            questions -= 1
         clickNamed("dlgFirst", win.msgDlg.contentItem)
         tryCompare(win.msgDlg, "visible", false)
     }
-    // A question opened by the last step is answered Yes.
-    function yesIfAsked() {
-        wait(100)
-        // a question is shown as the step is handled; on a busy machine it may still be opening
-        if (win.msgDlg.visible && win.msgDlg.showNo) {
-            tryCompare(win.msgDlg, "opened", true)
-            closeDialog()
-        }
+    // The last step asks a question: it is waited for and answered Yes.
+    function answerYes(what) {
+        tryVerify(function () { return questions > 0 }, eventWaitMs, "the question " + what)
+        tryCompare(win.msgDlg, "opened", true)
+        verify(win.msgDlg.showNo, what)
+        closeDialog()
+    }
+    // The last step asks no question (the window asks while it handles the step).
+    function asksNothing(what) {
+        wait(0)
+        compare(questions, 0, "a question " + what + ": " + (win.msgDlg.visible ? dialogText() : ""))
     }
     function shot(name) {
         if (shots === "")
@@ -220,6 +225,17 @@ SorvaneTestCase {
         tryCompare(win.stack.currentItem, "curIdx", slot)
     }
 
+    // --- questions: each step says whether it asks one ---------------------------------------
+    // Every question the window opens is counted as it opens, and taken when it is answered: a
+    // step that asks one waits for it (answerYes), a step that asks none finds none open
+    // (asksNothing), and one left over at the end of a test function fails it.
+    property int questions: 0
+    Connections {
+        target: test.win ? test.win.msgDlg : null
+        ignoreUnknownSignals: true
+        function onShowNoChanged() { if (test.win.msgDlg.showNo) test.questions += 1 }
+    }
+
     // --- the run ----------------------------------------------------------------------------
     Connections {
         target: test.win ? test.find("welcomePopup") : null
@@ -252,6 +268,9 @@ SorvaneTestCase {
     function cleanup() {
         if (qtest_results.failed && win)
             shot("failed")
+        var left = questions
+        questions = 0
+        compare(left, 0, "a question no step expected")
     }
     function cleanupTestCase() {
         harness.stopFakeCard()
@@ -265,19 +284,19 @@ SorvaneTestCase {
         // it may have opened before the count began: from here on it must not open again
         welcomeOpenings = 0
         shot("terms")
-        wait(500)
-        verify(!child("legalPopup").opened, "the terms a second time, over the welcome")
+        // a frame drawn with the welcome open: whatever the start opens with it is drawn too
+        waitForRendering(welcome.contentItem)
+        verify(!child("legalPopup").visible, "the terms a second time, over the welcome")
         clickNamed("welcomeAgree", welcome.contentItem)
         tryCompare(welcome, "visible", false)
         // the program goes on: the list of programs and a change of program
-        wait(500)
         clickNamed("btnPrograms")
         var drawer = child("drawer")
         tryCompare(drawer, "position", 1)
         clickNamed("programText0", drawer.contentItem)
         mouseClick(win.contentItem, win.width - 20, win.height / 2)
         tryCompare(drawer, "visible", false)
-        wait(300)
+        waitForRendering(win.contentItem)
         compare(welcomeOpenings, 0)
         verify(!welcome.opened)
         verify(!child("legalPopup").opened)
@@ -289,11 +308,11 @@ SorvaneTestCase {
         systemMenu(0)
         var page = settingsPage()
         chooseInCombo(child("widthCombo", page), "128")
-        yesIfAsked()
+        asksNothing("after the width")
         chooseInCombo(child("heightCombo", page), "32")
-        yesIfAsked()
+        asksNothing("after the height")
         chooseInCombo(child("commModeCombo", page), child("commModeCombo", page).textAt(1))
-        yesIfAsked()
+        asksNothing("after the mode")
         clickNamed("lanAuto", page)
         clickNamed("findButton", page)
         verify(ledManager.searchRunning)
@@ -314,7 +333,7 @@ SorvaneTestCase {
         compare(ledManager.rectType, 0)
         enter(child("field_w"), "48")
         tryCompare(ledManager, "rectWidth", 48)
-        // a date beside it; the division offered is declined
+        // a date beside it
         clickNamed("btnAddArea")
         var kinds = child("rectClassPopup")
         tryCompare(kinds, "opened", true)
@@ -323,14 +342,9 @@ SorvaneTestCase {
             if (win.lmRectClass.get(i).type === 3 && win.lmRectClass.get(i).show) { kindRow = i; break }
         click(child("rectClass" + kindRow, kinds.contentItem))
         tryCompare(ledManager, "rectCount", 2)
-        wait(200)
+        // no division of the program is offered for it (an offer opens as the area is added)
         var split = find("splitPopup")
-        if (split && split.visible) {
-            tryCompare(split, "opened", true)
-            shot("split_offer")
-            clickNamed("splitCancel", split.contentItem)
-            tryCompare(split, "visible", false)
-        }
+        verify(!split || !split.visible, "a division offered")
         var slot = -1
         for (var s = 0; s < ledManager.maxRectCount; ++s)
             if (s !== 0 && ledManager.hasRect(s)) slot = s
@@ -386,7 +400,7 @@ SorvaneTestCase {
         var page = settingsPage()
         var card = child("cardCombo", page)
         chooseInCombo(card, card.textAt(card.currentIndex === 1 ? 2 : 1))
-        yesIfAsked()
+        asksNothing("after the card")
         // the first row of the list is made current (whichever card reported first)
         tryVerify(function () { return received(0, "scan parameters").length + received(1, "scan parameters").length > 0 },
                   eventWaitMs, "the scan parameters reach the current controller")

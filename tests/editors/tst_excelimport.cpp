@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QUrl>
 #include <QtTest>
 
@@ -267,32 +268,46 @@ private slots:
         }
     }
 
+    // Each failure names the file and says what is wrong with it (no "try again" where
+    // trying again cannot help).
     void failures_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing file") << "nothing-here.xlsx" << "cannotFindFile";
-        QTest::newRow("no workbook part") << "hm_noworkbook.xlsx" << "loadFileFailed";
-        QTest::newRow("malformed styles") << "hm_malformedstyles.xlsx" << "loadFileFailed";
-        QTest::newRow("malformed worksheet") << "hm_malformed.xlsx" << "loadFileFailed";
-        QTest::newRow("worksheet part missing") << "hm_missingpart.xlsx" << "loadFileFailed";
-        QTest::newRow("chart sheets only") << "hm_nosheets.xlsx" << "loadFileFailed";
-        QTest::newRow("sheet part no worksheet") << "hm_notworksheet.xlsx" << "loadFileFailed";
-        QTest::newRow("zip bomb") << "hm_bomb.xlsx" << "loadFileFailed";
-        QTest::newRow("two million strings") << "hm_twomillion.xlsx" << "loadFileFailed";
-        QTest::newRow("not a package") << "ready" << "loadFileFailed";
+        QTest::newRow("no workbook part") << "hm_noworkbook.xlsx" << "workbookDamaged";
+        QTest::newRow("malformed styles") << "hm_malformedstyles.xlsx" << "workbookDamaged";
+        QTest::newRow("malformed worksheet") << "hm_malformed.xlsx" << "worksheetDamaged";
+        QTest::newRow("worksheet part missing") << "hm_missingpart.xlsx" << "worksheetDamaged";
+        QTest::newRow("chart sheets only") << "hm_nosheets.xlsx" << "workbookNoSheet";
+        QTest::newRow("sheet part no worksheet") << "hm_notworksheet.xlsx" << "worksheetDamaged";
+        QTest::newRow("zip bomb") << "hm_bomb.xlsx" << "workbookDamaged";
+        QTest::newRow("two million strings") << "hm_twomillion.xlsx" << "workbookDamaged";
+        QTest::newRow("not a package") << "ready" << "notAWorkbook";
     }
 
     void failures()
     {
         QFETCH(QString, file);
         QFETCH(QString, message);
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/en_US.qm")));
+        QCoreApplication::installTranslator(&english);
         KAVTableModel m;
         m.setRectWidth(200);
         import(m, fixture("lx_basic.xlsx"));
         const QByteArray before = m.documentData();
         const Outcome o = import(m, fixture(file));
-        QCOMPARE(o.messages, QStringList{message});
+        // the text of the message, its file (and worksheet) left open
+        const QString text = KAVTableModel::tr(message.toUtf8().constData());
+        QCoreApplication::removeTranslator(&english);
+        QCOMPARE(o.messages.size(), 1);
+        QRegularExpression shape(QLatin1Char('^')
+                                 + QRegularExpression::escape(text).replace(QRegularExpression("\\\\%\\d"), ".+")
+                                 + QLatin1Char('$'));
+        QVERIFY2(text != message && shape.match(o.messages.first()).hasMatch(), qPrintable(o.messages.first()));
+        if (message != "cannotFindFile")
+            QVERIFY2(o.messages.first().contains(QFileInfo(fixture(file)).fileName()), qPrintable(o.messages.first()));
         QCOMPARE(o.loaded, 0);
         QVERIFY(o.found.isEmpty());
         QCOMPARE(m.documentData(), before);
@@ -386,7 +401,7 @@ private slots:
             again.setParaString(sheet.paraString(true), true);
             QCOMPARE(KAVTableModel::of(&again)->documentData(), m.documentData());
         } else {
-            QCOMPARE(o.messages, QStringList{"loadFileFailed"});
+            QCOMPARE(o.messages, QStringList{"workbookDamaged"});
             QCOMPARE(m.documentData(), before);
         }
     }

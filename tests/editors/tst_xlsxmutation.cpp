@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include "TableChecks.h"
@@ -10,14 +11,20 @@
 using namespace xlsxsupport;
 
 // Damaged packages (flipped bytes, cut archives, absurd numbers, odd merges): each import
-// loads within the limits, finds nothing to import, or reports "loadFileFailed".
+// loads within the limits, finds nothing to import, or reports one failure that names the file.
 class TestXlsxMutation : public QObject
 {
     Q_OBJECT
 
 private slots:
     // Packages that name a far cell give a table at the cell budget, dozens of times.
-    void initTestCase() { keepFreedPages(); }
+    void initTestCase()
+    {
+        keepFreedPages();
+        // the failures read as the operator reads them, each naming its file
+        QVERIFY(m_english.load(QStringLiteral(":/en_US.qm")));
+        QCoreApplication::installTranslator(&m_english);
+    }
 
     void damagedPackages()
     {
@@ -42,8 +49,9 @@ private slots:
                     n.setRectWidth(200);
                     const Outcome p = import(n, dir.filePath(name), sheet);
                     QVERIFY2(p.loaded <= 1, qPrintable(name));
-                    QVERIFY2(p.loaded == 1 || p.messages.isEmpty() || p.messages == QStringList{"loadFileFailed"},
-                             qPrintable(name));
+                    QVERIFY2(p.loaded == 1 || p.messages.isEmpty()
+                                 || (p.messages.size() == 1 && p.messages.first().contains(name)),
+                             qPrintable(name + ": " + p.messages.join('|')));
                     const QString fault = tablechecks::invariantFault(n);
                     QVERIFY2(fault.isEmpty(), qPrintable(name + ": " + fault));
                 }
@@ -53,8 +61,9 @@ private slots:
                 QVERIFY2(fault.isEmpty(), qPrintable(name + ": " + fault));
                 QVERIFY2(o.messages.size() <= 1 && (o.messages.isEmpty() || !o.messages.first().isEmpty()),
                          qPrintable(name));
-            } else if (o.messages == QStringList{"loadFileFailed"}) {
+            } else if (o.messages.size() == 1) {
                 ++failed;
+                QVERIFY2(o.messages.first().contains(name), qPrintable(name + ": " + o.messages.first()));
                 QVERIFY2(m.documentData() == before, qPrintable(name));
             } else {
                 ++nothing; // an empty worksheet: nothing changes
@@ -66,6 +75,9 @@ private slots:
         QVERIFY(loaded > 100);
         QVERIFY(failed > 100);
     }
+
+private:
+    QTranslator m_english;
 };
 
 SORVANE_TEST_MAIN(TestXlsxMutation)

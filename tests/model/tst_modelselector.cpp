@@ -3,6 +3,7 @@
 #include <QMetaMethod>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include "model/KAVModelSelector.h"
 #include "support/TestSupport.h"
@@ -192,6 +193,54 @@ private slots:
                              "<br><font color=\"red\">note</font>"});
         s.setCommMode(0);
         QVERIFY(s.slController().first().endsWith(QStringLiteral("带载面积:1024*16")));
+    }
+
+    // The communications the catalogue names in Chinese are shown in the operator's
+    // language, in the list and in each controller's entry; one it does not know stays as written.
+    void communicationsInTheOperatorsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("English") << "en_US"
+                                 << QStringList{"All", "WiFi", "Removable drive", "Ethernet", "4G", "Bluetooth"}
+                                 << "WiFi,Ethernet";
+        QTest::newRow("German") << "German"
+                                << QStringList{"Alle", "WLAN", "Wechseldatenträger", "Ethernet", "4G", "Bluetooth"}
+                                << "WLAN,Ethernet";
+        QTest::newRow("simplified Chinese") << "zh_hans"
+                                            << QStringList{"全部", "WiFi", "U盘", "网口", "4G", "蓝牙"}
+                                            << "WiFi,网口";
+    }
+    void communicationsInTheOperatorsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, list);
+        QFETCH(QString, entry);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/%1.qm").arg(language)));
+        QCoreApplication::installTranslator(&translator);
+        Folder folder;
+        KAVModelSelector s;
+        s.setLocalPath(folder.path());
+        const QStringList shown = s.slCommMode();
+        s.setCommMode(1);
+        const QStringList controllers = s.slController();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(shown, list);
+        QCOMPARE(controllers.size(), 1);
+        QVERIFY2(controllers.first().contains(QStringLiteral(":") + entry + QStringLiteral("<br>")),
+                 qPrintable(controllers.first()));
+
+        // a communication the program does not know is shown as the catalogue has it
+        QFile small(testsupport::dataFile("catalogue/model_small.json"));
+        QVERIFY(small.open(QIODevice::ReadOnly));
+        QByteArray text = small.readAll();
+        text.replace("{\"id\": 4, \"desc\": \"蓝牙\"}", "{\"id\": 4, \"desc\": \"LoRa\"}");
+        Folder other(QString(), text);
+        KAVModelSelector t;
+        t.setLocalPath(other.path());
+        QCOMPARE(t.slCommMode().last(), QStringLiteral("LoRa"));
     }
 
     // A catalogue in the user's folder is anybody's file: its texts show as written in the

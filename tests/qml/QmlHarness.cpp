@@ -456,12 +456,12 @@ QVariantList QmlHarness::fakeSmsRequests()
     return out;
 }
 
-void QmlHarness::fakeSmsVariant(const QString &variant, const QString &message)
+void QmlHarness::fakeSmsVariant(const QString &variant, const QString &message, double delay)
 {
     if (!m_fakeSms)
         return;
     const int seen = m_fakeSms->linesWith(QStringLiteral("control"), 0, 0).size();
-    m_fakeSms->send({{"variant", variant}, {"message", message}, {"delay", 0}});
+    m_fakeSms->send({{"variant", variant}, {"message", message}, {"delay", delay}});
     m_fakeSms->linesWith(QStringLiteral("control"), seen + 1);
 }
 
@@ -742,6 +742,13 @@ void QmlHarness::setCloudAnswerMs(int ms)
 {
     KAVTimings t = KAVTimings::current();
     t.cloudAnswerMs = ms > 0 ? ms : KAVTimings().cloudAnswerMs;
+    KAVTimings::set(t);
+}
+
+void QmlHarness::setSmsAnswerMs(int ms)
+{
+    KAVTimings t = KAVTimings::current();
+    t.smsAnswerMs = ms > 0 ? ms : KAVTimings().smsAnswerMs;
     KAVTimings::set(t);
 }
 

@@ -176,6 +176,8 @@ public:
     Q_INVOKABLE bool faultFakeCloud(const QString &kind);
     // How long the program waits for the cloud server's answer (0: the program's own wait).
     Q_INVOKABLE void setCloudAnswerMs(int ms);
+    // the wait for the SMS service's answer (0: the program's own)
+    Q_INVOKABLE void setSmsAnswerMs(int ms);
     Q_INVOKABLE void stopFakeCloud();
     // The address the fake cloud listens on ("host:port"), empty when none runs.
     Q_INVOKABLE QString fakeCloudAddress() const;
@@ -199,7 +201,7 @@ public:
     // problems}; the answer it gives from now on (see fakesms.py's variants).
     Q_INVOKABLE bool startFakeSms();
     Q_INVOKABLE QVariantList fakeSmsRequests();
-    Q_INVOKABLE void fakeSmsVariant(const QString &variant, const QString &message = QString());
+    Q_INVOKABLE void fakeSmsVariant(const QString &variant, const QString &message = QString(), double delay = 0);
     // The faults the fake cloud (startFakeCloud) found in what it received.
     Q_INVOKABLE QVariantList fakeCloudProblems();
 

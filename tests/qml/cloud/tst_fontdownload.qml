@@ -74,5 +74,51 @@ Item {
             shot.save(harness.sandboxFile("fontdownload.png"))
             dialog.close()
         }
+
+        // A font that came but is none, and one whose connection broke off: each row says it
+        // failed (no tick, no bar left half full), the next font still comes after the
+        // first, and the dialog says what went wrong under the list.
+        function test_failedFontsSayFailed() {
+            if (!harness.startFakeDownload())
+                skip("the fake download server needs the private network")
+            verify(harness.serveDownload("Font/junk.ttf", "this is no font at all"))
+            verify(harness.serveDownloadCopy("Font/good.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"))
+            verify(harness.serveDownloadCopy("Font/cut.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"))
+            harness.serveDownload("Font/Index.json", JSON.stringify([
+                { fileName: "junk.ttf", displayName: "Junk", type: "" },
+                { fileName: "good.ttf", displayName: "Good", type: "" },
+                { fileName: "cut.ttf", displayName: "Cut", type: "" }
+            ]))
+            open()
+            tryCompare(dialog.rows, "count", 3)
+            mouseClick(find("fontCheck0"))
+            mouseClick(find("fontCheck1"))
+            mouseClick(find("downloadButton"))
+            tryCompare(dialog, "busy", false)
+            verify(dialog.rows.get(0).failed)
+            verify(!dialog.rows.get(0).chosen && !find("fontCheck0").checked)
+            verify(!find("fontProgress0").visible)
+            verify(find("fontFailed0").visible)
+            compare(find("fontFailed0").text, qsTranslate("FontDownload", "fontNotDownloaded"))
+            verify(dialog.rows.get(1).done && !dialog.rows.get(1).failed)
+            compare(find("fontNote").text, qsTranslate("LEDManager", "downloadedFontUnusable").arg("Junk"))
+            verify(find("fontNote").visible)
+
+            harness.fakeDownloadFault({ fault: "drop", path: "Font/cut.ttf", times: 1 })
+            mouseClick(find("fontCheck2"))
+            mouseClick(find("downloadButton"))
+            tryCompare(dialog, "busy", false)
+            verify(dialog.rows.get(2).failed)
+            verify(!find("fontCheck2").checked)
+            verify(find("fontCheck2").enabled)
+            verify(!find("fontProgress2").visible)
+            verify(find("fontFailed2").visible)
+            compare(find("fontNote").text, qsTranslate("LEDManager", "downloadErrorRetry"))
+            verify(find("fontNote").visible)
+            var shot = harness.grab(dialog.contentItem.parent)
+            verify(shot)
+            shot.save(harness.sandboxFile("fontdownload_failed.png"))
+            dialog.close()
+        }
     }
 }

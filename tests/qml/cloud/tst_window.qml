@@ -240,7 +240,7 @@ SorvaneTestCase {
     }
 
     // A refresh the server does not answer: the window shows that it waits, the devices keep
-    // their last known states, and the end of the wait says so.
+    // their last known states, and the end of the wait says so in the login that opens.
     function test_silent_refresh() {
         loggedIn()
         var chooser = child("clientChooser")
@@ -266,14 +266,17 @@ SorvaneTestCase {
         var shot = harness.grab(win.contentItem)
         verify(shot)
         shot.save(harness.sandboxFile("cloudwaiting.png"))
-        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
-        compare(dialogText(), trm("TestOLStatus") + " " + trm("Failed") + "\n" + trm("Reason") + ":"
-                + trm("CloudNoValidAnswer") + "\n" + trm("lastKnownStatesKept"))
+        // the link is dropped: the login that opens says why, and nothing waits behind it
+        var login = child("popCloudLogin")
+        tryCompare(login, "opened", true, eventWaitMs)
+        tryCompare(findChild(login.contentItem, "cloudLoginProblem"), "text",
+                   trm("TestOLStatus") + " " + trm("Failed") + "\n" + trm("Reason") + ":"
+                   + trm("CloudNoValidAnswer") + "\n" + trm("lastKnownStatesKept"))
+        verify(!win.msgDlg.visible)
         verify(!indicator.visible)
         verify(!listWaiting.visible)
         compare(chooser.clients.get(chooser.rowOf("101")).ol, 1)
         compare(chooser.clients.get(chooser.rowOf("202")).ol, 1)
-        win.msgDlg.close()
         harness.setCloudAnswerMs(0)
         if (chooser.opened) chooser.finish()
         child("popCloudLogin").close()
@@ -304,6 +307,33 @@ SorvaneTestCase {
         mouseClick(findChild(login.contentItem, "popCloudLoginOk"))
         tryCompare(ledManager, "cloudStatus", 2, eventWaitMs)
         tryCompare(login, "opened", false)
+    }
+
+    // A download popup that tells how its download ended in its own line is the only place
+    // that tells it: no message box says it again.
+    function test_download_ending_told_once() {
+        var address = harness.setting("DownloadServer")
+        harness.setSetting("DownloadServer", "")
+        var c = Qt.createComponent("qrc:/BackgroundDownload.qml")
+        compare(c.status, Component.Ready, c.errorString())
+        var popup = c.createObject(win.contentItem)
+        verify(popup)
+        for (var round = 0; round < 2; ++round) {
+            popup.openFor("stars")
+            tryCompare(popup, "busy", false)
+            compare(findChild(popup.contentItem, "backgroundDownloadStatus").text,
+                    trm("downloadServiceNotRun"))
+            verify(!win.msgDlg.visible, "the ending told again: " + (win.msgDlg.visible ? dialogText() : ""))
+            popup.close()
+            tryCompare(popup, "visible", false)
+        }
+        popup.destroy()
+        // with the popup shut, the window tells such an ending itself
+        ledManager.dlStartConnect(3, "stars")
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), trm("downloadServiceNotRun"))
+        win.msgDlg.close()
+        harness.setSetting("DownloadServer", address === undefined ? "" : address)
     }
 
     // While automatic sending runs nobody reads a dialog: the answer goes to its log.

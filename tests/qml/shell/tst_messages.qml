@@ -85,7 +85,12 @@ SorvaneTestCase {
             { tag: "anything else, auto-send", cmd: 0, d: "SendSuccess", st: { autoSend: true },
               kinds: "closeProgress,log", text: "SendSuccess" },
             { tag: "restarted", cmd: 0xF4, d: "x", st: {},
-              kinds: "closeProgress,message", text: "x" }
+              kinds: "closeProgress,message", text: "x" },
+            // the registration that asked shows the SMS service's answer in its own line: once
+            { tag: "verification code texted", cmd: 0xFC, d: "success", st: {},
+              kinds: "closeProgress,countdown", text: undefined },
+            { tag: "verification code refused", cmd: 0xFC, d: "daily limit", st: {},
+              kinds: "closeProgress,enableCodeButton", text: undefined }
         ]
     }
     function test_commandResult(data) {
