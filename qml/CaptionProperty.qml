@@ -141,7 +141,8 @@ Column {
                         anchors.fill: parent
                         anchors.leftMargin: Theme.innerMargin
                         verticalAlignment: Text.AlignVCenter
-                        text: model.content
+                        // (a row being removed has no content left)
+                        text: model.content !== undefined ? model.content : ""
                         elide: Text.ElideRight
                         font.pixelSize: Theme.inputFontSize
                         color: Theme.controlText

@@ -838,14 +838,16 @@ ApplicationWindow {
     // The focus goes where the window keeps it: the open popup, else the page.
     // A popup closed with the focus on one of its controls can leave it on the window itself:
     // it goes back to the control that had it last in the window.
-    // (the frame holding the pages has it too when no control inside has it)
-    function bareFocus(item) { return item === null || item === contentItem.parent || item === contentItem || item === frame }
+    function bareFocus(item) { return item === null || item === contentItem.parent || item === contentItem }
+    // the keys nowhere a control shows them: on the window, or on the frame of the pages
+    // before any control there has had them (the first start after the terms, every later start)
+    function unplacedFocus(item) { return bareFocus(item) || (item === frame && !usableItem(lastContentFocus)) }
     function takeKeyboard() {
         if (!active)
             return
         if (activeFocusItem === null)
             contentItem.parent.forceActiveFocus(Qt.ActiveWindowFocusReason)
-        if (!bareFocus(activeFocusItem))
+        if (!unplacedFocus(activeFocusItem))
             return
         if (usableItem(lastContentFocus)) {
             lastContentFocus.forceActiveFocus(Qt.TabFocusReason)
@@ -859,7 +861,7 @@ ApplicationWindow {
     }
     onActiveChanged: takeKeyboard()
     onActiveFocusItemChanged: {
-        if (bareFocus(activeFocusItem)) {
+        if (unplacedFocus(activeFocusItem)) {
             Qt.callLater(takeKeyboard)
             return
         }
@@ -1672,8 +1674,6 @@ ApplicationWindow {
             open()
         }
         modal: true
-        // a text only read: Escape closes it as its Close button does, wherever it opened from
-        onEscapePressed: close()
         anchors.centerIn: Overlay.overlay
         width: mainWindow.width * 0.7
         height: mainWindow.height * 0.7

@@ -95,7 +95,8 @@ SorvaneTestCase {
         wait(0)
     }
 
-    // The terms opened from About scroll by the keys too.
+    // About's links are stops that show their focus; the terms opened from there scroll by the
+    // keys and close by their button.
     function test_about_links_by_keys() {
         var w = agreedWindow()
         w.systemMenuClicked(12)
@@ -126,7 +127,11 @@ SorvaneTestCase {
         tryVerify(function () { return view.contentHeight > view.height })
         keyClick(Qt.Key_PageDown)
         verify(view.contentY > 0, "Page Down scrolls the terms")
+        // the agreement closes by its button alone, which has the keys
+        compare(w.activeFocusItem, child(w, "legalClose", legal.contentItem))
         keyClick(Qt.Key_Escape)
+        verify(legal.opened, "Escape does not close the agreement")
+        keyClick(Qt.Key_Return)
         tryCompare(legal, "visible", false)
         tryCompare(w, "activeFocusItem", child(w, "termsLink", page))
         w.height = 768
