@@ -103,11 +103,30 @@ Column {
         visible: root.listShown
         spacing: Theme.spacing
         Rectangle {
+            id: textListFrame
+            objectName: "textListFrame"
             width: root.width - buttons.width - Theme.spacing
             height: Math.max(4 * Theme.smallControlHeight + 6, buttons.height)
-            border.width: textList.activeFocus ? Theme.focusRingWidth : 1
-            border.color: textList.activeFocus ? Theme.focusRing : Theme.controlFrame
+            border.width: activeFocus ? Theme.focusRingWidth : 1
+            border.color: activeFocus ? Theme.focusRing : Theme.controlFrame
             color: Theme.controlBackground
+            // the rows are one stop (the frame, so that no row item holds the keys): the
+            // arrows choose the row Edit, Delete and the arrows beside act on (the first row
+            // when none is chosen yet)
+            activeFocusOnTab: rows.count > 0
+            Keys.onPressed: {
+                var to = event.key === Qt.Key_Up ? root.selectedRow - 1
+                       : event.key === Qt.Key_Down ? root.selectedRow + 1
+                       : event.key === Qt.Key_Home ? 0
+                       : event.key === Qt.Key_End ? rows.count - 1 : -2
+                if (to === -2)
+                    return
+                event.accepted = true
+                if (root.selectedRow < 0)
+                    to = 0
+                if (to >= 0 && to < rows.count)
+                    root.selectRow(to)
+            }
             ListView {
                 id: textList
                 objectName: "textList"
@@ -115,23 +134,7 @@ Column {
                 anchors.margins: 3
                 clip: true
                 model: rows
-                // a stop of its own: the arrows choose the row Edit, Delete and the arrows
-                // beside act on (the first row when none is chosen yet)
-                activeFocusOnTab: rows.count > 0
                 currentIndex: root.selectedRow
-                Keys.onPressed: {
-                    var to = event.key === Qt.Key_Up ? root.selectedRow - 1
-                           : event.key === Qt.Key_Down ? root.selectedRow + 1
-                           : event.key === Qt.Key_Home ? 0
-                           : event.key === Qt.Key_End ? rows.count - 1 : -2
-                    if (to === -2)
-                        return
-                    event.accepted = true
-                    if (root.selectedRow < 0)
-                        to = 0
-                    if (to >= 0 && to < rows.count)
-                        root.selectRow(to)
-                }
                 delegate: Rectangle {
                     objectName: "textRow" + index
                     width: textList.width

@@ -227,6 +227,9 @@ Flickable {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle { radius: 10; color: Theme.controlBackground }
         firstFocus: datePicker.dayGrid
+        // as large as the picker, so that it is centred and drawn on the popup's face
+        contentWidth: datePicker.width
+        contentHeight: datePicker.height
         KAVDatePicker {
             id: datePicker
             objectName: "datePicker"
@@ -250,6 +253,8 @@ Flickable {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle { radius: 10; color: Theme.controlBackground }
         firstFocus: timePicker.firstWheel
+        contentWidth: timePicker.width
+        contentHeight: timePicker.height
         onEnterPressed: timePicker.accept()
         KAVTimePicker {
             id: timePicker

@@ -179,6 +179,9 @@ Column {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle { radius: 10; color: Theme.controlBackground }
         firstFocus: datePicker.dayGrid
+        // as large as the picker, so that it is centred and drawn on the popup's face
+        contentWidth: datePicker.width
+        contentHeight: datePicker.height
         KAVDatePicker {
             id: datePicker
             objectName: "datePicker"
@@ -198,6 +201,8 @@ Column {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle { radius: 10; color: Theme.controlBackground }
         firstFocus: timePicker.firstWheel
+        contentWidth: timePicker.width
+        contentHeight: timePicker.height
         onEnterPressed: timePicker.accept()
         KAVTimePicker {
             id: timePicker

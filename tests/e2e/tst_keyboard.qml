@@ -350,6 +350,8 @@ SorvaneTestCase {
     // A second text; the keys choose the first row in the list, Edit changes that row.
     function test_11_caption_row_by_keys() {
         var p = panel()
+        var list = child("textList", p)
+        var count = list.count
         tabTo(named("addText"), "the caption's Add")
         keyClick(Qt.Key_Return)
         var pop = child("textPopup", p)
@@ -357,9 +359,10 @@ SorvaneTestCase {
         typeText("Second")
         keyClick(Qt.Key_Return, Qt.ControlModifier)
         tryCompare(pop, "visible", false)
-        var list = child("textList", p)
-        tryCompare(list, "count", 2)
-        tabTo(inside(list), "the caption's rows")
+        tryCompare(list, "count", count + 1)
+        var first = list.model.get(0).content
+        tabTo(named("textListFrame"), "the caption's rows")
+        keyClick(Qt.Key_End)
         keyClick(Qt.Key_Home)
         compare(p.selectedRow, 0, "Home chooses the first row")
         shot("caption_rows")
@@ -368,12 +371,13 @@ SorvaneTestCase {
         tryCompare(pop, "opened", true)
         var box = child("editArea", pop.contentItem)
         tryCompare(win, "activeFocusItem", box)
-        compare(box.text, "Keys only", "Edit opens the row the keys chose")
+        compare(box.text, first, "Edit opens the row the keys chose")
         keyClick(Qt.Key_End, Qt.ControlModifier)
         typeText(" first")
         keyClick(Qt.Key_Return, Qt.ControlModifier)
         tryCompare(pop, "visible", false)
-        compare([list.model.get(0).content, list.model.get(1).content], ["Keys only first", "Second"])
+        compare(list.model.get(0).content, first + " first")
+        compare(list.model.get(list.count - 1).content, "Second")
         focusOnControl("after the row's text")
     }
 

@@ -72,6 +72,9 @@ Item {
             keyClick(Qt.Key_Space)
             var popup = findChild(p, d.popup)
             tryCompare(popup, "opened", true)
+            var picker = findChild(p, d.popup === "datePopup" ? "datePicker" : "timePicker")
+            verify(popup.width >= picker.width && popup.height >= picker.height,
+                   "the popup holds its picker: " + popup.width + " x " + popup.height)
             tryVerify(function() { return within(focused(), popup.contentItem) }, eventWaitMs,
                       "the picker has the keys, not " + name(focused()))
             for (var n = 0; n < 6; ++n) {

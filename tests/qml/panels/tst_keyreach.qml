@@ -95,6 +95,14 @@ Item {
         }
 
         // --- the timer's target -------------------------------------------------------------
+        // the popup holds the whole picker, and the window the whole popup
+        function wholeInside(popup, picker) {
+            verify(popup.width >= picker.width && popup.height >= picker.height,
+                   "popup " + popup.width + " x " + popup.height + ", picker " + picker.width + " x " + picker.height)
+            var at = picker.mapToItem(null, 0, 0)
+            verify(at.x >= 0 && at.y >= 0 && at.x + picker.width <= scene.width && at.y + picker.height <= scene.height,
+                   "the picker in the window at " + at.x + "," + at.y)
+        }
         function test_timer_date_by_keys() {
             var p = panel(5)
             ledManager.timerTargetDate = "2026-12-16"
@@ -105,6 +113,7 @@ Item {
             tryCompare(popup, "opened", true)
             var picker = findChild(p, "datePicker")
             compare([picker.showYear, picker.showMonth, picker.showDay], [2026, 12, 16], "opens on the target")
+            wholeInside(popup, picker)
             tryVerify(function() { return within(focused(), picker) }, eventWaitMs, "the picker has the keys")
             for (var n = 0; n < 8; ++n) {
                 keyClick(Qt.Key_Tab)
@@ -128,6 +137,7 @@ Item {
             tryCompare(popup, "opened", true)
             var picker = findChild(p, "timePicker")
             compare([picker.showHour, picker.showMinute, picker.showSecond], [0, 0, 0], "opens on the target")
+            wholeInside(popup, picker)
             tryCompare(scene.Window, "activeFocusItem", findChild(p, "timeHour"))
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Tab)
@@ -177,9 +187,11 @@ Item {
             var list = findChild(p, "textList")
             tryCompare(list, "count", 3)
             var first = list.model.get(0).content, last = list.model.get(2).content
-            list.nextItemInFocusChain(false).forceActiveFocus(Qt.TabFocusReason)
+            var frame = findChild(p, "textListFrame")
+            frame.nextItemInFocusChain(false).forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Tab)
-            verify(within(focused(), list), "Tab reaches the rows, not " + name(focused()))
+            compare(focused(), frame, "Tab reaches the rows, not " + name(focused()))
+            compare(frame.border.color, Theme.focusRing, "the rows show the focus")
             keyClick(Qt.Key_Home)
             compare(p.selectedRow, 0)
             keyClick(Qt.Key_Down)
