@@ -59,7 +59,7 @@ Item {
                 color: Theme.text
                 font.pixelSize: Theme.titleFontSize
             }
-            Text {
+            LinkText {
                 objectName: "downloadLink"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -68,9 +68,9 @@ Item {
                 color: Theme.link
                 font.underline: true
                 font.pixelSize: 32
-                MouseArea { anchors.fill: parent; onClicked: page.openPage(Win.downloadPage(ledManager.languageIndex)) }
+                onUserClicked: page.openPage(Win.downloadPage(ledManager.languageIndex))
             }
-            Text {
+            LinkText {
                 objectName: "helpLink"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -79,7 +79,7 @@ Item {
                 color: Theme.danger
                 font.underline: true
                 font.pixelSize: 32
-                MouseArea { anchors.fill: parent; onClicked: page.openPage(Win.helpPage(ledManager.languageIndex)) }
+                onUserClicked: page.openPage(Win.helpPage(ledManager.languageIndex))
             }
             // The "show operation instructions" link is left out on desktop systems.
         }
@@ -89,7 +89,7 @@ Item {
         id: termsRow
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 100 }
         height: 40
-        Text {
+        LinkText {
             objectName: "termsLink"
             width: parent.width / 2
             height: parent.height
@@ -98,9 +98,9 @@ Item {
             text: qsTr("TermsOfservice")
             color: Theme.link
             font.pixelSize: Theme.fontSize
-            MouseArea { anchors.fill: parent; onClicked: ledManager.showAgreementToView() }
+            onUserClicked: ledManager.showAgreementToView()
         }
-        Text {
+        LinkText {
             objectName: "privacyLink"
             width: parent.width / 2
             height: parent.height
@@ -109,7 +109,7 @@ Item {
             text: qsTr("Privacy")
             color: Theme.link
             font.pixelSize: Theme.fontSize
-            MouseArea { anchors.fill: parent; onClicked: ledManager.showPrivacyToView() }
+            onUserClicked: ledManager.showPrivacyToView()
         }
     }
     // Shown where the account entries apply; on the desktop only its left entry.

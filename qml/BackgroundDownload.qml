@@ -6,8 +6,9 @@ import "qrc:/"
 
 // Backgrounds of one category from the download server: opening asks for the list and
 // fetches the thumbnails; the operator ticks backgrounds and downloads them; each tile
-// shows its progress, and the new images join the category's lists.
-Popup {
+// shows its progress, and the new images join the category's lists. It takes the keys when
+// it opens and gives them back when it closes.
+LazyPopup {
     id: root
     objectName: "backgroundDownloadPopup"
     parent: Overlay.overlay

@@ -206,7 +206,7 @@ Column {
         spacing: 4
         Repeater {
             model: root.category === "simple" ? root.images : []
-            Rectangle {
+            ColourSwatch {
                 objectName: "bkTemplate_" + index
                 visible: modelData !== ""
                 width: 32; height: 32
@@ -218,7 +218,7 @@ Column {
                     source: modelData; smooth: false; fillMode: Image.PreserveAspectFit
                     sourceSize: Qt.size(24, 24) // a thumbnail: decoded at this size, not whole
                 }
-                MouseArea { anchors.fill: parent; onClicked: root.toggleIndex(index) }
+                onUserClicked: root.toggleIndex(index)
             }
         }
     }
@@ -227,13 +227,13 @@ Column {
         spacing: 6
         Repeater {
             model: root.simpleColours
-            Rectangle {
+            ColourSwatch {
                 objectName: "bkColour_" + modelData
                 width: 28; height: 28; radius: 4
                 color: modelData
                 border.width: root.colours.indexOf(modelData) >= 0 ? 3 : 1
                 border.color: root.colours.indexOf(modelData) >= 0 ? Theme.accentPressed : Theme.border
-                MouseArea { anchors.fill: parent; onClicked: root.toggleColour(modelData) }
+                onUserClicked: root.toggleColour(modelData)
             }
         }
     }
@@ -264,21 +264,23 @@ Column {
         spacing: 4
         Repeater {
             model: root.category === "color" ? root.images : []
-            Rectangle {
+            ColourSwatch {
                 objectName: "bkSwatch_" + index
                 visible: modelData !== ""
                 width: 28; height: 28; radius: 4
                 color: modelData !== "" ? modelData : "transparent"
                 border.width: root.indexes.indexOf(index) >= 0 ? 3 : 1
                 border.color: root.indexes.indexOf(index) >= 0 ? Theme.accentPressed : Theme.border
-                MouseArea { anchors.fill: parent; onClicked: root.toggleIndex(index) }
+                onUserClicked: root.toggleIndex(index)
             }
         }
-        Image {
+        ColourSwatch {
             objectName: "bkAddColour"
             width: 28; height: 28
-            source: "qrc:/icon/add.png"
-            MouseArea { anchors.fill: parent; onClicked: addColour.open() }
+            color: "transparent"
+            border.width: 0
+            Image { anchors.fill: parent; source: "qrc:/icon/add.png" }
+            onUserClicked: addColour.open()
         }
     }
 

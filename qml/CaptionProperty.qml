@@ -103,11 +103,30 @@ Column {
         visible: root.listShown
         spacing: Theme.spacing
         Rectangle {
+            id: textListFrame
+            objectName: "textListFrame"
             width: root.width - buttons.width - Theme.spacing
             height: Math.max(4 * Theme.smallControlHeight + 6, buttons.height)
-            border.width: 1
-            border.color: Theme.controlFrame
+            border.width: activeFocus ? Theme.focusRingWidth : 1
+            border.color: activeFocus ? Theme.focusRing : Theme.controlFrame
             color: Theme.controlBackground
+            // the rows are one stop (the frame, so that no row item holds the keys): the
+            // arrows choose the row Edit, Delete and the arrows beside act on (the first row
+            // when none is chosen yet)
+            activeFocusOnTab: rows.count > 0
+            Keys.onPressed: {
+                var to = event.key === Qt.Key_Up ? root.selectedRow - 1
+                       : event.key === Qt.Key_Down ? root.selectedRow + 1
+                       : event.key === Qt.Key_Home ? 0
+                       : event.key === Qt.Key_End ? rows.count - 1 : -2
+                if (to === -2)
+                    return
+                event.accepted = true
+                if (root.selectedRow < 0)
+                    to = 0
+                if (to >= 0 && to < rows.count)
+                    root.selectRow(to)
+            }
             ListView {
                 id: textList
                 objectName: "textList"
@@ -115,6 +134,7 @@ Column {
                 anchors.margins: 3
                 clip: true
                 model: rows
+                currentIndex: root.selectedRow
                 delegate: Rectangle {
                     objectName: "textRow" + index
                     width: textList.width
@@ -124,7 +144,8 @@ Column {
                         anchors.fill: parent
                         anchors.leftMargin: Theme.innerMargin
                         verticalAlignment: Text.AlignVCenter
-                        text: model.content
+                        // (a row being removed has no content left)
+                        text: model.content !== undefined ? model.content : ""
                         elide: Text.ElideRight
                         font.pixelSize: Theme.inputFontSize
                         color: Theme.controlText
@@ -224,12 +245,10 @@ Column {
             currentIndex: ledManager.infoFontSize
             onSelected: ledManager.infoFontSize = selectedIndex
         }
-        Rectangle {
+        ColourSwatch {
             objectName: "textColour"
-            width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
-            border.width: 1; border.color: Theme.controlFrame
             color: ledManager.infoColor
-            MouseArea { anchors.fill: parent; onClicked: ledManager.showColorPicker(0, ledManager.infoColor) }
+            onUserClicked: ledManager.showColorPicker(0, ledManager.infoColor)
         }
         ButtonItem { objectName: "bold"; width: 40; text: "B"; color: ledManager.infoFontBold ? Theme.controlPressed : Theme.controlBackground; onUserClicked: ledManager.infoFontBold = !ledManager.infoFontBold }
         ButtonItem { objectName: "italic"; width: 40; text: "I"; color: ledManager.infoFontItalic ? Theme.controlPressed : Theme.controlBackground; onUserClicked: ledManager.infoFontItalic = !ledManager.infoFontItalic }
@@ -297,40 +316,34 @@ Column {
             visible: root.caption
             spacing: Theme.smallSpacing
             Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("OutlineColor"); font.pixelSize: Theme.inputFontSize; color: Theme.controlText }
-            Rectangle {
+            ColourSwatch {
                 objectName: "outlineColour"
-                width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
-                border.width: 1; border.color: Theme.controlFrame
                 color: ledManager.infoOutlineColor === "random" || ledManager.infoOutlineColor === ""
                        ? Theme.controlBackground : ledManager.infoOutlineColor
                 Image { anchors.fill: parent; anchors.margins: 4; visible: ledManager.infoOutlineColor === "random"; source: "qrc:/icon/RndBtn.png"; fillMode: Image.PreserveAspectFit; smooth: true }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: {
-                        if (ledManager.colorCount === 0)
-                            outlinePopup.open()
-                        else
-                            ledManager.showColorPicker(8, ledManager.infoOutlineColor)
-                    }
+                onUserClicked: {
+                    if (ledManager.colorCount === 0)
+                        outlinePopup.open()
+                    else
+                        ledManager.showColorPicker(8, ledManager.infoOutlineColor)
                 }
-                Popup {
+                LazyPopup {
                     id: outlinePopup
                     objectName: "outlinePopup"
                     y: parent.height
                     padding: Theme.smallSpacing
+                    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
                     contentItem: Row {
                         spacing: Theme.smallSpacing
-                        Rectangle {
+                        ColourSwatch {
                             objectName: "outlineRed"
-                            width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize; color: "#ff0000"
-                            MouseArea { anchors.fill: parent; onClicked: { ledManager.infoOutlineColor = "#ff0000"; outlinePopup.close() } }
+                            color: "#ff0000"
+                            onUserClicked: { ledManager.infoOutlineColor = "#ff0000"; outlinePopup.close() }
                         }
-                        Rectangle {
+                        ColourSwatch {
                             objectName: "outlineRandom"
-                            width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
-                            border.width: 1; border.color: Theme.controlFrame
                             Image { anchors.fill: parent; anchors.margins: 4; source: "qrc:/icon/RndBtn.png"; fillMode: Image.PreserveAspectFit; smooth: true }
-                            MouseArea { anchors.fill: parent; onClicked: { ledManager.infoOutlineColor = "random"; outlinePopup.close() } }
+                            onUserClicked: { ledManager.infoOutlineColor = "random"; outlinePopup.close() }
                         }
                     }
                 }

@@ -21,13 +21,11 @@ Column {
             ledManager.resetDateFormat()
     }
 
-    component Swatch: Rectangle {
+    component Swatch: ColourSwatch {
         property int code: 0
         property string colour: ""
-        width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
-        border.width: 1; border.color: Theme.controlFrame
         color: colour
-        MouseArea { anchors.fill: parent; onClicked: ledManager.showColorPicker(parent.code, parent.colour) }
+        onUserClicked: ledManager.showColorPicker(code, colour)
     }
 
     Flow {

@@ -14,13 +14,11 @@ Column {
         "YY.MM.DD", "DD/MM/YY", "YY年MM月DD日", "YYYY年MM月DD日"]
     readonly property var weekStyles: [qsTr("Do not show"), "星期", "Mon"]
 
-    component Swatch: Rectangle {
+    component Swatch: ColourSwatch {
         property int code: 0
         property string colour: ""
-        width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
-        border.width: 1; border.color: Theme.controlFrame
         color: colour
-        MouseArea { anchors.fill: parent; onClicked: ledManager.showColorPicker(parent.code, parent.colour) }
+        onUserClicked: ledManager.showColorPicker(code, colour)
     }
 
     Flow {

@@ -4,10 +4,13 @@ import "qrc:/"
 import "qrc:/Pickers.js" as Pickers
 
 // The colour picker: the palette of the current screen, the texture row and the user colours.
+// From the keyboard: it opens on the colour in use, Tab goes from the palette to the textures,
+// the arrows move within each, Space or Enter takes what has the focus, Escape closes.
 LazyPopup {
     id: root
-    // the texture list of the content, set when it is made
+    // the texture list and the palette's swatches of the content, set when it is made
     property Item textureList: null
+    property Item paletteGrid: null
     modal: true
     anchors.centerIn: parent
     padding: Theme.spacing
@@ -32,6 +35,18 @@ LazyPopup {
         if (n >= 0)
             root.textureList.currentIndex = Math.min(n, textureCount - 1)
     }
+    // the swatch of the colour in use, else the first one
+    function currentSwatch() {
+        make()
+        var list = root.paletteGrid ? root.paletteGrid.swatches : null
+        if (!list || list.count === 0)
+            return null
+        for (var i = 0; i < list.count; ++i)
+            if (list.itemAt(i).entry === curColor)
+                return list.itemAt(i)
+        return list.itemAt(0)
+    }
+    onAboutToShow: firstFocus = currentSwatch()
     function choose(value) {
         curColor = value
         selectedColorChanged()
@@ -77,9 +92,27 @@ LazyPopup {
                 objectName: "palette"
                 columns: Theme.paletteColumns
                 spacing: Theme.swatchSpacing
+                property alias swatches: swatchRepeater
+                Component.onCompleted: root.paletteGrid = swatchGrid
+                // the arrows move the focus across the palette, in the reading direction
+                Keys.onPressed: {
+                    var back = effectiveLayoutDirection === Qt.RightToLeft ? 1 : -1
+                    var step = event.key === Qt.Key_Left ? back : event.key === Qt.Key_Right ? -back
+                             : event.key === Qt.Key_Up ? -columns : event.key === Qt.Key_Down ? columns : 0
+                    if (step === 0)
+                        return
+                    event.accepted = true
+                    for (var i = 0; i < swatchRepeater.count; ++i)
+                        if (swatchRepeater.itemAt(i).activeFocus) {
+                            var to = Math.max(0, Math.min(swatchRepeater.count - 1, i + step))
+                            swatchRepeater.itemAt(to).forceActiveFocus(Qt.TabFocusReason)
+                            return
+                        }
+                }
                 Repeater {
+                    id: swatchRepeater
                     model: Pickers.visibleColors(root.colors, root.showAll, Theme.paletteColumns)
-                    Rectangle {
+                    ColourSwatch {
                         readonly property string entry: modelData
                         readonly property bool isColor: entry.charAt(0) === "#"
                         objectName: "swatch" + index
@@ -87,6 +120,8 @@ LazyPopup {
                         height: Theme.swatchSize
                         border.color: Theme.border
                         border.width: 1
+                        // one stop for the palette: the arrows move inside it
+                        activeFocusOnTab: index === 0 || entry === root.curColor
                         color: isColor ? entry
                              : (entry === "random" && root.showBlackOnRandom) ? "black" : "white"
                         Text {
@@ -110,7 +145,7 @@ LazyPopup {
                             source: visible ? "qrc:/icon/ok.png" : ""
                             fillMode: Image.PreserveAspectFit
                         }
-                        MouseArea { anchors.fill: parent; onClicked: root.swatchClicked(entry) }
+                        onUserClicked: root.swatchClicked(entry)
                     }
                 }
             }
@@ -139,6 +174,25 @@ LazyPopup {
                     model: root.textureCount
                     highlightFollowsCurrentItem: true
                     highlightMoveDuration: 100
+                    // a stop of its own: the arrows move along it (the view's own keys), Space
+                    // or Enter takes the texture under the frame
+                    activeFocusOnTab: root.showTextures
+                    keyNavigationEnabled: true
+                    highlight: Rectangle {
+                        z: 2
+                        color: "transparent"
+                        border.width: Theme.focusRingWidth
+                        border.color: Theme.focusRing
+                        visible: textureList.activeFocus
+                    }
+                    Keys.onShortcutOverride: event.accepted = event.key === Qt.Key_Space
+                                             || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                    Keys.onPressed: {
+                        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                            event.accepted = true
+                            root.choose("JBZ" + Math.max(0, currentIndex))
+                        }
+                    }
                     delegate: Image {
                         objectName: "texture" + index
                         width: Theme.textureWidth

@@ -5,9 +5,12 @@ import "qrc:/"
 import "qrc:/Pickers.js" as Pickers
 
 // Picks a day: month arrows and lists above a month grid; "OK" hands back the date.
+// From the keyboard the grid is one stop: the arrows move the day (across months), Page Up and
+// Page Down the month, Enter hands the date back.
 Rectangle {
     id: root
-    width: 300
+    // wide enough for the longest month name beside the year
+    width: Math.max(300, 2 * 32 + 3 * Theme.smallSpacing + 2 * Theme.spacing + monthWidth + yearWidth)
     height: column.implicitHeight + 2 * Theme.spacing
     color: Theme.controlBackground
     border.color: Theme.controlFrame
@@ -23,6 +26,27 @@ Rectangle {
         qsTr("October"), qsTr("November"), qsTr("December")]
 
     signal dateSelected(int type, string date)
+
+    // the day grid: the stop that takes the keys when the picker opens
+    property alias dayGrid: dayStop
+    readonly property real yearWidth: 96
+    readonly property real monthWidth: {
+        var widest = 0
+        for (var i = 0; i < arrMouth.length; ++i)
+            widest = Math.max(widest, monthMetrics.advanceWidth(arrMouth[i]))
+        return Math.ceil(widest) + 56
+    }
+    FontMetrics { id: monthMetrics; font: monthList.font }
+
+    function accept() {
+        dateSelected(showType, Pickers.dateText(showYear, showMonth, showDay))
+    }
+    function stepDay(delta) {
+        var d = Pickers.stepDay(showYear, showMonth, showDay, delta)
+        showYear = d.year
+        showMonth = d.month
+        showDay = d.day
+    }
 
     // The day shown and handed back: never one the month does not have.
     readonly property int validDay: Pickers.clampDay(showYear, showMonth, showDay)
@@ -50,18 +74,19 @@ Rectangle {
             height: 36
             spacing: Theme.smallSpacing
 
-            Image {
+            ButtonItem {
                 objectName: "datePrevMonth"
                 width: 32; height: 32
                 anchors.verticalCenter: parent.verticalCenter
-                source: "qrc:/icon/ML.png"
-                fillMode: Image.PreserveAspectFit
-                MouseArea { anchors.fill: parent; onClicked: root.stepMonth(-1) }
+                iconSource: "qrc:/icon/ML.png"
+                iconSize: 24
+                showFrame: 0
+                onUserClicked: root.stepMonth(-1)
             }
             ComboBox {
                 id: monthList
                 objectName: "dateMonthList"
-                width: (parent.width - 64 - 3 * parent.spacing) * 0.55
+                width: parent.width - 64 - 3 * parent.spacing - yearList.width
                 height: 32
                 anchors.verticalCenter: parent.verticalCenter
                 model: root.arrMouth
@@ -71,7 +96,7 @@ Rectangle {
             ComboBox {
                 id: yearList
                 objectName: "dateYearList"
-                width: (parent.width - 64 - 3 * parent.spacing) * 0.45
+                width: root.yearWidth
                 height: 32
                 anchors.verticalCenter: parent.verticalCenter
                 model: {
@@ -83,13 +108,14 @@ Rectangle {
                 currentIndex: root.showYear - Pickers.firstYear
                 onActivated: root.showMonthOf(index + Pickers.firstYear, root.showMonth)
             }
-            Image {
+            ButtonItem {
                 objectName: "dateNextMonth"
                 width: 32; height: 32
                 anchors.verticalCenter: parent.verticalCenter
-                source: "qrc:/icon/MR.png"
-                fillMode: Image.PreserveAspectFit
-                MouseArea { anchors.fill: parent; onClicked: root.stepMonth(1) }
+                iconSource: "qrc:/icon/MR.png"
+                iconSize: 24
+                showFrame: 0
+                onUserClicked: root.stepMonth(1)
             }
         }
 
@@ -105,32 +131,59 @@ Rectangle {
             }
         }
 
-        MonthGrid {
-            id: grid
+        // the month's days, one stop for the keys (the grid itself takes no focus)
+        Item {
+            id: dayStop
             objectName: "dateGrid"
             width: parent.width
             height: 6 * 34
-            locale: Qt.locale("en_US")
-            month: root.showMonth - 1
-            year: root.showYear
-            delegate: Rectangle {
-                readonly property bool inMonth: model.month === grid.month
-                readonly property bool current: inMonth && model.day === root.validDay
-                objectName: inMonth ? "dateDay" + model.day : ""
-                // days of the neighbouring months are not shown and not taken
-                opacity: inMonth ? 1 : 0
-                radius: Theme.controlFrameRadius
-                color: current ? Theme.pickerSelected : "transparent"
-                Text {
-                    anchors.centerIn: parent
-                    text: model.day
-                    color: parent.current ? Theme.pickerSelectedText : Theme.controlText
-                    font.pixelSize: Theme.fontSize
+            activeFocusOnTab: true
+            Keys.onShortcutOverride: event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+            Keys.onPressed: {
+                var back = dayStop.LayoutMirroring.enabled ? 1 : -1
+                switch (event.key) {
+                case Qt.Key_Left: root.stepDay(back); break
+                case Qt.Key_Right: root.stepDay(-back); break
+                case Qt.Key_Up: root.stepDay(-7); break
+                case Qt.Key_Down: root.stepDay(7); break
+                case Qt.Key_PageUp: root.stepMonth(-1); break
+                case Qt.Key_PageDown: root.stepMonth(1); break
+                case Qt.Key_Return:
+                case Qt.Key_Enter:
+                case Qt.Key_Space: root.accept(); break
+                default: return
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: parent.inMonth
-                    onClicked: root.showDay = model.day
+                event.accepted = true
+            }
+            MonthGrid {
+                id: grid
+                objectName: "dateMonthGrid"
+                anchors.fill: parent
+                locale: Qt.locale("en_US")
+                month: root.showMonth - 1
+                year: root.showYear
+                delegate: Rectangle {
+                    readonly property bool inMonth: model.month === grid.month
+                    readonly property bool current: inMonth && model.day === root.validDay
+                    objectName: inMonth ? "dateDay" + model.day : ""
+                    // days of the neighbouring months are not shown and not taken
+                    opacity: inMonth ? 1 : 0
+                    radius: Theme.controlFrameRadius
+                    color: current ? Theme.pickerSelected : "transparent"
+                    // the keys' day is framed while the grid has them
+                    border.width: current && dayStop.activeFocus ? Theme.focusRingWidth : 0
+                    border.color: Theme.focusRing
+                    Text {
+                        anchors.centerIn: parent
+                        text: model.day
+                        color: parent.current ? Theme.pickerSelectedText : Theme.controlText
+                        font.pixelSize: Theme.fontSize
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: parent.inMonth
+                        onClicked: root.showDay = model.day
+                    }
                 }
             }
         }
@@ -143,8 +196,8 @@ Rectangle {
             text: qsTr("OK")
             background: Rectangle {
                 color: okButton.pressed ? Theme.controlPressed : Theme.controlBackground
-                border.color: Theme.controlFrame
-                border.width: 1
+                border.color: okButton.visualFocus ? Theme.focusRing : Theme.controlFrame
+                border.width: okButton.visualFocus ? Theme.focusRingWidth : 1
                 radius: Theme.controlFrameRadius
             }
             contentItem: Text {
@@ -154,8 +207,7 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: Theme.fontSize
             }
-            onClicked: root.dateSelected(root.showType,
-                                         Pickers.dateText(root.showYear, root.showMonth, root.showDay))
+            onClicked: root.accept()
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import "qrc:/"
 import "qrc:/Pickers.js" as Pickers
 
@@ -127,6 +128,41 @@ Popup {
             body.forceActiveFocus()
     }
     onOpened: focusDefault()
+
+    // The focus goes back to the control that had it when the dialog opened, shown again where
+    // it showed (the dialog's own return would leave a button focused without its ring).
+    property Item focusBefore: null
+    property bool focusBeforeShown: false
+    onAboutToShow: {
+        var w = parent ? parent.Window : null
+        var now = w && w.window ? w.activeFocusItem : null
+        var inside = false
+        for (var p = now; p; p = p.parent)
+            if (p === root.contentItem || p === root.background)
+                inside = true
+        // a message that follows another keeps the first one's opener
+        if (inside)
+            return
+        focusBefore = now
+        focusBeforeShown = now !== null && now.visualFocus !== false
+    }
+    onClosed: {
+        var back = focusBefore
+        focusBefore = null
+        if (!back || !back.Window.window)
+            return
+        for (var p = back; p; p = p.parent)
+            if (!p.visible || !p.enabled)
+                return
+        var now = back.Window.activeFocusItem
+        // another popup has the keys since
+        for (var q = now; q; q = q.parent)
+            if (q === Overlay.overlay)
+                return
+        back.forceActiveFocus(focusBeforeShown ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        if (focusBeforeShown && back.focusReason !== undefined)
+            back.focusReason = Qt.TabFocusReason
+    }
 
     Timer {
         id: ticker

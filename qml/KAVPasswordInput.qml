@@ -16,8 +16,9 @@ Rectangle {
     height: Theme.inputHeight
     implicitWidth: 200
     radius: Theme.controlFrameRadius
-    border.width: 1
-    border.color: Theme.controlFrame
+    // the keys' focus shows on the frame (the cursor alone is hardly seen)
+    border.width: input.activeFocus ? Theme.focusRingWidth : 1
+    border.color: input.activeFocus ? Theme.focusRing : Theme.controlFrame
     color: Theme.controlBackground
 
     onVisibleChanged: if (!visible) bShowChar = false
@@ -32,6 +33,8 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.margins: Theme.innerMargin
         echoMode: TextInput.Password
+        // a stop for Tab, as every field
+        activeFocusOnTab: root.enabled
         passwordCharacter: "\u2022"
         maximumLength: Controls.passwordMaxLength
         // a validator judges every change, so pasted text is held to the same set

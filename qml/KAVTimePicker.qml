@@ -3,11 +3,23 @@ import QtQuick.Controls 2.15
 import "qrc:/"
 import "qrc:/Pickers.js" as Pickers
 
-// Picks a time on three wheels; "OK" hands back hh:mm or hh:mm:ss.
-Item {
+// Picks a time on three wheels; "OK" hands back hh:mm or hh:mm:ss. It draws its own face, so
+// that nothing under it shows through. From the keyboard each wheel is a stop turned by the
+// up and down arrows; Enter hands the time back.
+Rectangle {
     id: root
     width: 195
     height: 270
+    color: Theme.controlBackground
+    border.color: Theme.controlFrame
+    border.width: 1
+    radius: Theme.controlFrameRadius
+
+    // the wheel that takes the keys when the picker opens
+    property alias firstWheel: hourWheel
+    function accept() {
+        timeSelected(showType, Pickers.timeText(showHour, showMinute, showSecond, enabledSecond))
+    }
 
     property int showHour: 7
     property int showMinute: 30
@@ -20,6 +32,30 @@ Item {
     // the wheels settle on their models while the picker is built; only later turns are the operator's
     property bool ready: false
     Component.onCompleted: ready = true
+
+    // a wheel framed while it has the keys
+    component Wheel: Tumbler {
+        id: wheel
+        activeFocusOnTab: enabled
+        focusPolicy: Qt.StrongFocus
+        Keys.onShortcutOverride: event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        Keys.onPressed: {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                event.accepted = true
+                root.accept()
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 2
+            z: 1
+            color: "transparent"
+            radius: Theme.controlFrameRadius
+            border.width: Theme.focusRingWidth
+            border.color: Theme.focusRing
+            visible: wheel.activeFocus
+        }
+    }
 
     Component {
         id: wheelValue
@@ -38,7 +74,8 @@ Item {
         id: wheels
         width: parent.width
         height: parent.height - 50
-        Tumbler {
+        Wheel {
+            id: hourWheel
             objectName: "timeHour"
             width: parent.width / 3
             height: parent.height
@@ -47,7 +84,7 @@ Item {
             currentIndex: root.showHour
             onCurrentIndexChanged: if (root.ready) root.showHour = currentIndex
         }
-        Tumbler {
+        Wheel {
             objectName: "timeMinute"
             width: parent.width / 3
             height: parent.height
@@ -56,7 +93,7 @@ Item {
             currentIndex: root.showMinute
             onCurrentIndexChanged: if (root.ready) root.showMinute = currentIndex
         }
-        Tumbler {
+        Wheel {
             objectName: "timeSecond"
             width: parent.width / 3
             height: parent.height
@@ -78,8 +115,8 @@ Item {
         text: qsTr("OK")
         background: Rectangle {
             color: okButton.pressed ? Theme.controlPressed : Theme.controlBackground
-            border.color: Theme.controlFrame
-            border.width: 1
+            border.color: okButton.visualFocus ? Theme.focusRing : Theme.controlFrame
+            border.width: okButton.visualFocus ? Theme.focusRingWidth : 1
             radius: Theme.controlFrameRadius
         }
         contentItem: Text {
@@ -89,7 +126,6 @@ Item {
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: Theme.fontSize
         }
-        onClicked: root.timeSelected(root.showType, Pickers.timeText(root.showHour, root.showMinute,
-                                                                     root.showSecond, root.enabledSecond))
+        onClicked: root.accept()
     }
 }

@@ -101,7 +101,7 @@ Column {
                 checked = Qt.binding(function() { return root.on })
             }
         }
-        Rectangle {
+        ColourSwatch {
             objectName: "laceChooser"
             visible: root.on
             anchors.verticalCenter: parent.verticalCenter
@@ -118,7 +118,7 @@ Column {
                 smooth: false
                 verticalAlignment: Image.AlignVCenter
             }
-            MouseArea { anchors.fill: parent; onClicked: chooser.open() }
+            onUserClicked: chooser.open()
         }
     }
 
@@ -142,9 +142,29 @@ Column {
     }
 
     // The border pictures, each drawn four times as high so a strip of a few pixels shows.
-    Popup {
+    // From the keyboard the list has the keys when it opens, on the border in use: the arrows
+    // move along it, Space or Enter takes the entry, Escape leaves it.
+    LazyPopup {
         id: chooser
         objectName: "laceList"
+        firstFocus: list
+        onAboutToShow: {
+            var at = 0
+            for (var i = 0; i < list.count; ++i)
+                if (list.model[i].key === root.border && !list.model[i].add)
+                    at = i
+            list.currentIndex = at
+        }
+        onEnterPressed: if (list.currentIndex >= 0) chooser.take(list.model[list.currentIndex])
+        function take(entry) {
+            chooser.close()
+            if (entry.add) {
+                ledManager.openFileDialog(9)
+                return
+            }
+            root.border = entry.key
+            root.write()
+        }
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: 280
@@ -155,9 +175,16 @@ Column {
 
         ListView {
             id: list
+            objectName: "laceEntries"
             anchors.fill: parent
             clip: true
             spacing: Theme.smallSpacing
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
+            Keys.onPressed: if (event.key === Qt.Key_Space && currentIndex >= 0) {
+                event.accepted = true
+                chooser.take(model[currentIndex])
+            }
             model: {
                 var out = []
                 for (var i = 0; i < root.builtIn.length; ++i)
@@ -174,8 +201,9 @@ Column {
                 width: list.width
                 height: 36
                 color: modelData.add ? Theme.field : "black"
-                border.width: modelData.key === root.border && !modelData.add ? 2 : 0
-                border.color: Theme.accent
+                readonly property bool underKeys: ListView.isCurrentItem && list.activeFocus
+                border.width: underKeys || (modelData.key === root.border && !modelData.add) ? 2 : 0
+                border.color: underKeys ? Theme.focusRing : Theme.accent
                 Image {
                     anchors.centerIn: parent
                     width: modelData.add ? 24 : parent.width - 12
@@ -186,15 +214,7 @@ Column {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: {
-                        chooser.close()
-                        if (modelData.add) {
-                            ledManager.openFileDialog(9)
-                            return
-                        }
-                        root.border = modelData.key
-                        root.write()
-                    }
+                    onClicked: chooser.take(modelData)
                 }
             }
         }

@@ -33,10 +33,12 @@ Popup {
         focusBefore = parent && parent.Window.window ? parent.Window.activeFocusItem : null
         focusBeforeShown = focusBefore !== null && focusBefore.visualFocus !== false
     }
-    onOpened: focusInside()
+    // every open starts on the first field, whatever kept the focus inside when it last closed
+    onOpened: focusInside(true)
     onClosed: returnFocus()
-    // a popup opened before its window had the keyboard gets it with the window
-    onActiveFocusChanged: if (activeFocus && opened) focusInside()
+    // a popup opened before its window had the keyboard gets it with the window, where the
+    // operator has not already moved inside it
+    onActiveFocusChanged: if (activeFocus && opened) focusInside(false)
 
     function contains(item) {
         for (var p = item; p; p = p.parent)
@@ -50,10 +52,12 @@ Popup {
                 return false
         return item !== null
     }
-    // The first control, or the popup itself so that its keys are its own.
-    function focusInside() {
+    // The first control, or the popup itself so that its keys are its own. A fresh open always
+    // moves there: the control that held the focus when the popup closed (its OK button) still
+    // holds it inside when the popup opens again.
+    function focusInside(fresh) {
         var now = contentItem ? contentItem.Window.activeFocusItem : null
-        if (now && now !== contentItem && now.activeFocusOnTab && contains(now))
+        if (!fresh && now && now !== contentItem && now.activeFocusOnTab && contains(now))
             return
         if (firstFocus && usable(firstFocus) && contains(firstFocus)) {
             firstFocus.forceActiveFocus(Qt.TabFocusReason)

@@ -23,11 +23,9 @@ Flow {
         currentIndex: Lists.clockSizeIndex(ledManager.infoFontSize)
         onSelected: ledManager.infoFontSize = selectedIndex + 8
     }
-    Rectangle {
+    ColourSwatch {
         objectName: "textColour"
-        width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
-        border.width: 1; border.color: Theme.controlFrame
         color: ledManager.infoColor
-        MouseArea { anchors.fill: parent; onClicked: ledManager.showColorPicker(0, ledManager.infoColor) }
+        onUserClicked: ledManager.showColorPicker(0, ledManager.infoColor)
     }
 }

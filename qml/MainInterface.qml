@@ -852,17 +852,29 @@ ApplicationWindow {
     // A popup closed with the focus on one of its controls can leave it on the window itself:
     // it goes back to the control that had it last in the window.
     function bareFocus(item) { return item === null || item === contentItem.parent || item === contentItem }
+    // the keys nowhere a control shows them: on the window, or on the frame of the pages
+    // before any control there has had them (the first start after the terms, every later start)
+    function unplacedFocus(item) { return bareFocus(item) || (item === frame && !usableItem(lastContentFocus)) }
     function takeKeyboard() {
         if (!active)
             return
         if (activeFocusItem === null)
             contentItem.parent.forceActiveFocus(Qt.ActiveWindowFocusReason)
-        if (bareFocus(activeFocusItem) && usableItem(lastContentFocus))
+        if (!unplacedFocus(activeFocusItem))
+            return
+        if (usableItem(lastContentFocus)) {
             lastContentFocus.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        // nothing had the keys yet (the first start after the terms, every later start): the
+        // page's first control takes them, and shows it
+        var first = contentItem.nextItemInFocusChain(true)
+        if (usableItem(first))
+            first.forceActiveFocus(Qt.TabFocusReason)
     }
     onActiveChanged: takeKeyboard()
     onActiveFocusItemChanged: {
-        if (bareFocus(activeFocusItem)) {
+        if (unplacedFocus(activeFocusItem)) {
             Qt.callLater(takeKeyboard)
             return
         }
@@ -1684,6 +1696,11 @@ ApplicationWindow {
         contentItem: Loader {
             active: legalPopup.made
             sourceComponent: Item {
+                // the arrows, Page Up and Page Down, Home and End scroll the text from any button
+                Keys.onPressed: {
+                    var y = Win.scrolledTo(event.key, legalView.contentY, legalView.height, legalView.contentHeight, 40)
+                    if (y >= 0) { legalView.contentY = y; event.accepted = true }
+                }
                 Text {
                     id: legalTitle
                     objectName: "legalTitle"
@@ -1693,6 +1710,8 @@ ApplicationWindow {
                     font.pixelSize: 24
                 }
                 Flickable {
+                    id: legalView
+                    objectName: "legalView"
                     anchors { left: parent.left; right: parent.right; top: legalTitle.bottom; bottom: legalClose.top; margins: 8 }
                     contentHeight: legalText.height
                     clip: true
@@ -1732,6 +1751,11 @@ ApplicationWindow {
         contentItem: Loader {
             active: welcomePopup.made
             sourceComponent: Item {
+                // the arrows, Page Up and Page Down, Home and End scroll the terms from the buttons
+                Keys.onPressed: {
+                    var y = Win.scrolledTo(event.key, welcomeView.contentY, welcomeView.height, welcomeView.contentHeight, 40)
+                    if (y >= 0) { welcomeView.contentY = y; event.accepted = true }
+                }
                 Text {
                     id: welcomeTitle
                     anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
@@ -1740,10 +1764,13 @@ ApplicationWindow {
                     font.pixelSize: 24
                 }
                 Flickable {
+                    id: welcomeView
+                    objectName: "welcomeView"
                     anchors { left: parent.left; right: parent.right; top: welcomeTitle.bottom; bottom: welcomeButtons.top; margins: 8 }
                     contentHeight: welcomeText.height
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
                     Text {
                         id: welcomeText
                         width: parent.width

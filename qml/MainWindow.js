@@ -91,3 +91,22 @@ function windowPlacement(w, h, ax, ay, aw, ah, frameW, frameH) {
     return { width: width, height: height, x: ax + Math.floor((aw - width) / 2),
              y: ay + titleBar + Math.max(0, Math.floor((ah - fh - height) / 2)), move: true }
 }
+
+// Where a text read in a view of viewHeight scrolls to for a key: the arrows by a line, Page Up
+// and Page Down by a view less a line, Home and End to the ends; -1 for a key that does not
+// scroll.
+function scrolledTo(key, contentY, viewHeight, contentHeight, line) {
+    var last = Math.max(0, contentHeight - viewHeight)
+    var page = Math.max(line, viewHeight - line)
+    var to
+    switch (key) {
+    case 0x01000013: to = contentY - line; break          // Up
+    case 0x01000015: to = contentY + line; break          // Down
+    case 0x01000016: to = contentY - page; break          // Page Up
+    case 0x01000017: to = contentY + page; break          // Page Down
+    case 0x01000010: to = 0; break                        // Home
+    case 0x01000011: to = last; break                     // End
+    default: return -1
+    }
+    return Math.max(0, Math.min(last, to))
+}

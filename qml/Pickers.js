@@ -195,3 +195,12 @@ function imageUrl(path) {
     path = String(path || "")
     return path.charAt(0) === "/" ? "file://" + path : path
 }
+
+// A day moved by delta days across month and year ends; the year list ends the stepping.
+function stepDay(year, month, day, delta) {
+    var d = new Date(Date.UTC(year, month - 1, clampDay(year, month, day) + delta))
+    var y = d.getUTCFullYear()
+    if (y < firstYear || y > lastYear)
+        return { year: year, month: month, day: clampDay(year, month, day) }
+    return { year: y, month: d.getUTCMonth() + 1, day: d.getUTCDate() }
+}

@@ -136,19 +136,15 @@ Flickable {
                         color: Theme.controlText
                         font.pixelSize: Theme.inputFontSize
                     }
-                    Text {
+                    LinkText {
                         objectName: modelData.key + "Text"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: root[modelData.key]
                         color: Theme.accentPressed
                         font.pixelSize: Theme.inputFontSize
-                        MouseArea {
-                            anchors.fill: parent
-                            anchors.margins: -6
-                            onClicked: modelData.kind === "date" ? root.openDate(modelData.type)
+                        onUserClicked: modelData.kind === "date" ? root.openDate(modelData.type)
                                                                  : root.openTime(modelData.type)
-                        }
                     }
                 }
             }
@@ -220,14 +216,20 @@ Flickable {
         }
     }
 
-    Popup {
+    // both take the keys when they open and give them back to their button
+    LazyPopup {
         id: datePopup
         objectName: "datePopup"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: 0
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle { radius: 10; color: Theme.controlBackground }
+        firstFocus: datePicker.dayGrid
+        // as large as the picker, so that it is centred and drawn on the popup's face
+        contentWidth: datePicker.width
+        contentHeight: datePicker.height
         KAVDatePicker {
             id: datePicker
             objectName: "datePicker"
@@ -241,13 +243,19 @@ Flickable {
             }
         }
     }
-    Popup {
+    LazyPopup {
         id: timePopup
         objectName: "timePopup"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        modal: true
         padding: 0
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle { radius: 10; color: Theme.controlBackground }
+        firstFocus: timePicker.firstWheel
+        contentWidth: timePicker.width
+        contentHeight: timePicker.height
+        onEnterPressed: timePicker.accept()
         KAVTimePicker {
             id: timePicker
             objectName: "timePicker"

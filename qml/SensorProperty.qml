@@ -123,13 +123,11 @@ Column {
             decLen = Qt.binding(function() { return Number(root.val(seat.decEntry)) })
         }
     }
-    component Swatch: Rectangle {
+    component Swatch: ColourSwatch {
         property int code
         property string clr
-        width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
-        border.width: 1; border.color: Theme.controlFrame
         color: clr === "" ? "transparent" : clr
-        MouseArea { anchors.fill: parent; onClicked: ledManager.showColorPicker(parent.code, parent.clr) }
+        onUserClicked: ledManager.showColorPicker(code, clr)
     }
     component Caption: Text {
         height: Theme.inputHeight

@@ -357,10 +357,20 @@ Rectangle {
                 }
                 // the test scan, for an operator who does not know the modules' scan
                 ToolButton {
+                    id: testModeIcon
                     objectName: "testModeIcon"
                     text: "\u2699"
                     enabled: !ledManager.screenSettingLock
                     onClicked: ledManager.showTestView()
+                    // the keys' focus framed around it, not only its small glyph coloured
+                    background: Rectangle {
+                        implicitWidth: 32
+                        implicitHeight: 32
+                        radius: Theme.controlFrameRadius
+                        color: testModeIcon.down ? Theme.controlPressed : "transparent"
+                        border.width: testModeIcon.visualFocus ? Theme.focusRingWidth : 0
+                        border.color: Theme.focusRing
+                    }
                 }
             }
 

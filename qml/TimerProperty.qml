@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
 import "qrc:/PanelLists.js" as Lists
+import "qrc:/Editor.js" as Editor
 
 // The timer panel. Unit names are stored joined by "-", so a name holding "-" or "," would
 // split into other names: such a name is refused and the field shows the kept one again.
@@ -29,6 +30,21 @@ Column {
     }
     function nameAccepted(text) {
         return text.indexOf("-") < 0 && text.indexOf(",") < 0
+    }
+    // The pickers open on the target the timer has.
+    function openDate() {
+        var p = Editor.numberParts(ledManager.timerTargetDate, "-", 3, [2020, 1, 1])
+        datePicker.showYear = p[0]
+        datePicker.showMonth = p[1]
+        datePicker.showDay = p[2]
+        datePopup.open()
+    }
+    function openTime() {
+        var p = Editor.numberParts(ledManager.timerTargetTime, ":", 3, [0, 0, 0])
+        timePicker.showHour = p[0]
+        timePicker.showMinute = p[1]
+        timePicker.showSecond = p[2]
+        timePopup.open()
     }
     function setUnitName(i, field) {
         var names = unitNames()
@@ -64,12 +80,10 @@ Column {
             currentIndex: Lists.clockSizeIndex(ledManager.infoFontSize)
             onSelected: ledManager.infoFontSize = selectedIndex + 8
         }
-        Rectangle {
+        ColourSwatch {
             objectName: "textColour"
-            width: Theme.fieldSwatchSize; height: Theme.fieldSwatchSize
-            border.width: 1; border.color: Theme.controlFrame
             color: ledManager.infoColor
-            MouseArea { anchors.fill: parent; onClicked: ledManager.showColorPicker(0, ledManager.infoColor) }
+            onUserClicked: ledManager.showColorPicker(0, ledManager.infoColor)
         }
         PropertyItem {
             objectName: "lines"
@@ -93,13 +107,13 @@ Column {
             objectName: "targetDate"
             width: 220
             text: qsTr("targetDate") + " " + ledManager.timerTargetDate
-            onUserClicked: datePopup.open()
+            onUserClicked: root.openDate()
         }
         ButtonItem {
             objectName: "targetTime"
             width: 220
             text: qsTr("targetTime") + " " + ledManager.timerTargetTime
-            onUserClicked: timePopup.open()
+            onUserClicked: root.openTime()
         }
         PropertyItem {
             objectName: "firstUnitHold"
@@ -154,14 +168,22 @@ Column {
         }
     }
 
-    Popup {
+    // both take the keys when they open and give them back to their button
+    LazyPopup {
         id: datePopup
         objectName: "datePopup"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: 0
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        background: Rectangle { radius: 10; color: Theme.controlBackground }
+        firstFocus: datePicker.dayGrid
+        // as large as the picker, so that it is centred and drawn on the popup's face
+        contentWidth: datePicker.width
+        contentHeight: datePicker.height
         KAVDatePicker {
+            id: datePicker
             objectName: "datePicker"
             onDateSelected: {
                 datePopup.close()
@@ -169,14 +191,21 @@ Column {
             }
         }
     }
-    Popup {
+    LazyPopup {
         id: timePopup
         objectName: "timePopup"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: 0
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        background: Rectangle { radius: 10; color: Theme.controlBackground }
+        firstFocus: timePicker.firstWheel
+        contentWidth: timePicker.width
+        contentHeight: timePicker.height
+        onEnterPressed: timePicker.accept()
         KAVTimePicker {
+            id: timePicker
             objectName: "timePicker"
             enabledSecond: true
             onTimeSelected: {

@@ -491,7 +491,7 @@ LazyPopup {
                                 font.pixelSize: Theme.smallFontSize
                                 font.bold: true
                             }
-                            Text {
+                            LinkText {
                                 objectName: "clientPwdLink" + index
                                 visible: row.link !== ""
                                 text: row.link === "set" ? qsTr("Please set the password")
@@ -499,7 +499,7 @@ LazyPopup {
                                 color: Theme.danger
                                 font.pixelSize: Theme.smallFontSize
                                 font.underline: true
-                                MouseArea { anchors.fill: parent; onClicked: root.passwordLinkClicked(index) }
+                                onUserClicked: root.passwordLinkClicked(index)
                             }
                         }
                     }

@@ -80,8 +80,10 @@ Item {
         }
     }
 
-    Popup {
+    // takes the keys when it opens, keeps Tab among its rows and gives the keys back on close
+    LazyPopup {
         id: listPopup
+        objectName: "clientIPListPopup"
         modal: true
         anchors.centerIn: Overlay.overlay
         padding: Theme.dialogMargin

@@ -364,4 +364,136 @@ SorvaneTestCase {
         tryCompare(win.stack, "busy", false)
         focusOnControl("back from About")
     }
+
+    // --- colours, dates, rows and links by the keys ----------------------------------------
+    // A second text; the keys choose the first row in the list, Edit changes that row.
+    function test_11_caption_row_by_keys() {
+        var p = panel()
+        var list = child("textList", p)
+        var count = list.count
+        tabTo(named("addText"), "the caption's Add")
+        keyClick(Qt.Key_Return)
+        var pop = child("textPopup", p)
+        tryCompare(pop, "opened", true)
+        typeText("Second")
+        keyClick(Qt.Key_Return, Qt.ControlModifier)
+        tryCompare(pop, "visible", false)
+        tryCompare(list, "count", count + 1)
+        var first = list.model.get(0).content
+        tabTo(named("textListFrame"), "the caption's rows")
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_Home)
+        compare(p.selectedRow, 0, "Home chooses the first row")
+        shot("caption_rows")
+        tabTo(named("editText"), "the caption's Edit")
+        keyClick(Qt.Key_Space)
+        tryCompare(pop, "opened", true)
+        var box = child("editArea", pop.contentItem)
+        tryCompare(win, "activeFocusItem", box)
+        compare(box.text, first, "Edit opens the row the keys chose")
+        keyClick(Qt.Key_End, Qt.ControlModifier)
+        typeText(" first")
+        keyClick(Qt.Key_Return, Qt.ControlModifier)
+        tryCompare(pop, "visible", false)
+        compare(list.model.get(0).content, first + " first")
+        compare(list.model.get(list.count - 1).content, "Second")
+        focusOnControl("after the row's text")
+    }
+
+    // The text colour: its swatch is a stop, Space opens the picker on the colour in use, the
+    // arrows and Space take another, Escape gives the keys back to the swatch.
+    function test_12_colour_by_keys() {
+        var p = panel()
+        var swatch = tabTo(named("textColour"), "the text colour")
+        verify(findChild(swatch, "swatchFocusRing").visible, "the swatch shows the focus")
+        var before = String(ledManager.infoColor)
+        keyClick(Qt.Key_Space)
+        var picker = child("colorPicker")
+        tryCompare(picker, "opened", true)
+        tryVerify(function () { return within(focused(), picker.contentItem) }, eventWaitMs, "the picker has the keys")
+        var from = focused().entry
+        keyClick(Qt.Key_Right)
+        var to = focused().entry
+        verify(to !== from && to.charAt(0) === "#", "the arrow moves to another colour: " + to)
+        shot("colour_picker")
+        keyClick(Qt.Key_Space)
+        tryVerify(function () { return Qt.colorEqual(ledManager.infoColor, to) }, eventWaitMs, "the colour taken")
+        verify(!Qt.colorEqual(before, to))
+        keyClick(Qt.Key_Escape)
+        tryCompare(picker, "visible", false)
+        compare(focused(), swatch)
+        focusOnControl("after the colour")
+    }
+
+    // A timer area; its target date by the keys: the picker opens on the date the timer has,
+    // the arrows move the day, Enter takes it.
+    function test_13_timer_date_by_keys() {
+        var count = ledManager.rectCount
+        tabTo(named("btnAddArea"), "the add-area button")
+        keyClick(Qt.Key_Space)
+        menuRowByKeys(child("rectClassPopup"), 5)
+        tryCompare(ledManager, "rectCount", count + 1)
+        var split = find("splitPopup", win.stack.currentItem)
+        if (split && split.visible) {
+            tryCompare(split, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(split, "visible", false)
+        }
+        var last = -1
+        for (var i = 0; i < ledManager.maxRectCount; ++i)
+            if (ledManager.hasRect(i)) last = i
+        tabTo(named("areaButton" + last), "the timer's tab")
+        keyClick(Qt.Key_Space)
+        tryCompare(ledManager, "rectType", 5)
+        var p = panel()
+        var before = ledManager.timerTargetDate
+        var parts = before.split("-").map(Number)
+        var opener = tabTo(named("targetDate"), "the target date")
+        keyClick(Qt.Key_Space)
+        var popup = child("datePopup", p)
+        tryCompare(popup, "opened", true)
+        var picker = child("datePicker", p)
+        compare([picker.showYear, picker.showMonth, picker.showDay], parts, "the picker opens on the target")
+        tryCompare(win, "activeFocusItem", child("dateGrid", picker))
+        keyClick(Qt.Key_Down)
+        shot("timer_date")
+        keyClick(Qt.Key_Return)
+        tryCompare(popup, "visible", false)
+        var next = new Date(Date.UTC(parts[0], parts[1] - 1, parts[2] + 7))
+        var want = next.getUTCFullYear() + "-" + ("0" + (next.getUTCMonth() + 1)).slice(-2) + "-"
+                   + ("0" + next.getUTCDate()).slice(-2)
+        compare(ledManager.timerTargetDate, want)
+        compare(focused(), opener)
+        focusOnControl("after the date")
+    }
+
+    // About by the keys: its terms link is a stop, Enter opens the terms, which Page Down
+    // scrolls and their Close button leaves; Escape leaves About.
+    function test_14_about_link_by_keys() {
+        tabTo(named("btnSettings"), "the gear")
+        keyClick(Qt.Key_Space)
+        menuRowByKeys(child("systemMenu"), 12)
+        tryCompare(win.stack, "depth", 2)
+        tryCompare(win.stack, "busy", false)
+        var link = tabTo(named("termsLink"), "the terms link")
+        verify(findChild(link, "linkFocusRing").visible, "the link shows the focus")
+        keyClick(Qt.Key_Return)
+        var legal = child("legalPopup")
+        tryCompare(legal, "opened", true)
+        var view = child("legalView", legal.contentItem)
+        shot("about_terms")
+        if (view.contentHeight > view.height) {
+            keyClick(Qt.Key_PageDown)
+            verify(view.contentY > 0, "Page Down scrolls the terms")
+        }
+        // the agreement closes by its button alone, which has the keys
+        compare(focused().objectName, "legalClose")
+        keyClick(Qt.Key_Return)
+        tryCompare(legal, "visible", false)
+        compare(focused(), link)
+        keyClick(Qt.Key_Escape)
+        tryCompare(win.stack, "depth", 1)
+        tryCompare(win.stack, "busy", false)
+        focusOnControl("back from About")
+    }
 }

@@ -29,7 +29,8 @@ Item {
 
         function test_defaults() {
             var fresh = createTemporaryObject(Qt.createComponent("qrc:/KAVDatePicker.qml"), this)
-            compare(fresh.width, 300)
+            // at least the usual width; wider where the longest month name needs it
+            verify(fresh.width >= 300, "width " + fresh.width)
             compare([fresh.showYear, fresh.showMonth, fresh.showDay, fresh.showType], [2019, 7, 10, 0])
             compare(fresh.arrMouth.length, 12)
             compare(fresh.arrMouth[0], "January")
