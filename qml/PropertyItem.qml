@@ -136,7 +136,7 @@ Rectangle {
             }
         }
 
-        contentItem: Text {
+        contentItem: InkCentredText {
             leftPadding: Theme.innerMargin
             rightPadding: Theme.innerMargin   // the list already keeps its arrow clear
             text: box.displayText
@@ -148,6 +148,8 @@ Rectangle {
         }
 
         popup.y: box.height
+        // a list wider than the box grows towards the reading side's end
+        popup.x: box.mirrored ? box.width - popup.width : 0
         popup.width: Controls.propertyItemPopupWidth(box.width, root.listWidth, root.width)
     }
 }
