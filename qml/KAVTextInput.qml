@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import tool.kav.textink 1.0
 
 // A one-line text field with an optional caption at its left. endEdit() follows every
 // change the operator makes (key, paste, deletion); texts set by a page are silent.
@@ -44,7 +43,9 @@ Rectangle {
         onClicked: input.forceActiveFocus()
     }
 
-    Text {
+    // centred by where its glyphs are drawn: a Tibetan line box is much deeper than its
+    // letters, which would leave the caption high
+    InkCentredText {
         id: captionText
         objectName: "caption"
         anchors.left: parent.left
@@ -75,9 +76,6 @@ Rectangle {
         selectByMouse: true
         horizontalAlignment: TextInput.AlignHCenter
         verticalAlignment: TextInput.AlignVCenter
-        // centred by where the glyphs are drawn: a Tibetan line box is much deeper than its
-        // letters, which would leave the text high
-        transform: Translate { y: -TextInk.centreShift(input.text, input.font, input.font.pixelSize) }
         font.pixelSize: Theme.inputFontSize
         color: enabled && root.enabled ? Theme.controlText : Theme.controlDisabledText
         onTextEdited: root.endEdit()

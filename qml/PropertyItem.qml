@@ -136,7 +136,7 @@ Rectangle {
             }
         }
 
-        contentItem: InkCentredText {
+        contentItem: Text {
             leftPadding: Theme.innerMargin
             rightPadding: Theme.innerMargin   // the list already keeps its arrow clear
             text: box.displayText

@@ -256,6 +256,51 @@ SorvaneTestCase {
         verify(gap >= 0 && !squeezed, "the scan number overlaps the scan type by " + (-gap) + " px")
     }
 
+    // The middle of the rows a text inks within its box, between the box's frame lines.
+    function inkMiddle(box, text) {
+        var img = harness.grab(box)
+        var p = text.mapToItem(box, 0, 0)
+        var x0 = Math.max(3, Math.floor(p.x)), x1 = Math.min(img.width - 3, Math.ceil(p.x + text.width))
+        var bg = img.pixel(x0, 3)
+        var top = -1, bottom = -1
+        for (var y = 2; y < img.height - 2; ++y) {
+            for (var x = x0; x < x1; ++x) {
+                var c = img.pixel(x, y)
+                if (Math.abs(c.r - bg.r) + Math.abs(c.g - bg.g) + Math.abs(c.b - bg.b) > 0.3) {
+                    if (top < 0) top = y
+                    bottom = y
+                    break
+                }
+            }
+        }
+        return top < 0 ? -1 : (top + bottom + 1) / 2
+    }
+
+    // A field's Tibetan caption stands in the middle of the field, not at its top.
+    function test_tibetan_text_centred() {
+        inLanguage(9)
+        ledManager.mainViewEdition = 2
+        ledManager.clearRect()
+        verify(ledManager.addRect(3))
+        ledManager.setShowRectIndex(ledManager.rectCount - 1)
+        win.stack.currentItem.selectArea(ledManager.rectCount - 1)
+        var panel = null
+        tryVerify(function () {
+            var holder = findChild(win.contentItem, "typePanel")
+            panel = holder ? holder.item : null
+            return panel !== null && findChild(panel, "staticText") !== null
+        })
+        var field = findChild(panel, "staticText")
+        var caption = findChild(field, "caption")
+        waitForRendering(field)
+        var off = []
+        var fieldInk = inkMiddle(field, caption)
+        if (fieldInk < 0 || Math.abs(fieldInk - field.height / 2) > 2)
+            off.push("field caption: \"" + caption.text + "\" middle " + fieldInk + ", box middle " + field.height / 2)
+        ledManager.clearRect()
+        compare(off.join("; "), "", "Tibetan off the middle")
+    }
+
     // --- whole texts -----------------------------------------------------------------------
 
     // The date panel's "Wochentag" is not cut.
