@@ -136,7 +136,9 @@ Item {
         height: 40
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        text: qsTr("aboutBottomLine")
+        // read from the right in a right-to-left interface though it begins with the
+        // program's Latin name (a right-to-left mark before it)
+        text: (Qt.application.layoutDirection === Qt.RightToLeft ? "\u200f" : "") + qsTr("aboutBottomLine")
         color: Theme.textDim
         font.pixelSize: Theme.smallFontSize
     }

@@ -15,6 +15,9 @@ Column {
         "DD/MM/YY", "DD-MM-YY", "DD.MM.YY"]
     readonly property var weekFormats: ["星期", "Mon"]
     readonly property var timeFormats: ["HH时mm分ss秒", "HH时mm分", "HH:mm:ss", "HH:mm"]
+    // the three switches line up, as wide as the longest name needs ("Wochentag")
+    readonly property real switchWidth: Math.max(150, showDate.implicitWidth, showWeek.implicitWidth,
+                                                 showTime.implicitWidth)
 
     function afterSwitch() {
         if (!ledManager.infoShowDate && !ledManager.infoShowWeek && !ledManager.infoShowTime)
@@ -67,8 +70,9 @@ Column {
     Row {
         spacing: Theme.spacing
         KAVSwitch {
+            id: showDate
             objectName: "showDate"
-            width: 150
+            width: root.switchWidth
             text: qsTr("Date")
             checked: ledManager.infoShowDate
             onToggled: { ledManager.infoShowDate = checked; root.afterSwitch() }
@@ -85,8 +89,9 @@ Column {
     Row {
         spacing: Theme.spacing
         KAVSwitch {
+            id: showWeek
             objectName: "showWeek"
-            width: 150
+            width: root.switchWidth
             text: qsTr("Week")
             checked: ledManager.infoShowWeek
             onToggled: { ledManager.infoShowWeek = checked; root.afterSwitch() }
@@ -103,8 +108,9 @@ Column {
     Row {
         spacing: Theme.spacing
         KAVSwitch {
+            id: showTime
             objectName: "showTime"
-            width: 150
+            width: root.switchWidth
             text: qsTr("Time")
             checked: ledManager.infoShowTime
             onToggled: { ledManager.infoShowTime = checked; root.afterSwitch() }

@@ -123,6 +123,8 @@ Popup {
     component Value: Label {
         color: Theme.text
         font.pixelSize: Theme.fontSize
+        // from the reading side's start whatever the script of the value (digits, Latin)
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         wrapMode: Text.Wrap
     }
@@ -173,86 +175,122 @@ Popup {
                 Layout.fillHeight: true
                 spacing: Theme.dialogMargin
 
-                GridLayout {
+                // The form scrolls (wheel, scroll bar, and to the field the keyboard reaches)
+                // where its rows are taller than the window, as in scripts with tall lines.
+                Flickable {
+                    id: formFlick
+                    objectName: "selectorForm"
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: 520
                     Layout.maximumWidth: 520
-                    columns: 2
-                    columnSpacing: Theme.spacing * 2
-                    rowSpacing: Theme.spacing
-
-                    Caption { text: qsTr("ColorType") }
-                    ComboBox {
-                        objectName: "colourCombo"
-                        Layout.fillWidth: true
-                        model: root.colourNames
-                        currentIndex: selector.controllerColor
-                        onActivated: selector.controllerColor = index
+                    Layout.fillHeight: true
+                    contentWidth: width
+                    contentHeight: form.height
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "selectorFormBar"
+                        policy: formFlick.contentHeight > formFlick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
+                    // the item the keyboard reached stays in sight
+                    function show(item) {
+                        if (!item.activeFocus)
+                            return
+                        var y = item.mapToItem(form, 0, 0).y
+                        if (y < contentY)
+                            contentY = y
+                        else if (y + item.height > contentY + height)
+                            contentY = Math.min(y + item.height - height, contentHeight - height)
                     }
 
-                    Caption { text: qsTr("Module") }
-                    ComboBox {
-                        id: cbModel
-                        Component.onCompleted: root.cbModel = cbModel
-                        objectName: "moduleCombo"
-                        Layout.fillWidth: true
-                        model: selector.slModels
-                        onActivated: selector.setModel(index)
-                    }
+                    GridLayout {
+                        id: form
+                        // beside the scroll bar, which stands on the reading side's end
+                        x: LayoutMirroring.enabled ? formFlick.width - width : 0
+                        width: formFlick.width - 14   // room for the scroll bar
+                        columns: 2
+                        columnSpacing: Theme.spacing * 2
+                        rowSpacing: Theme.spacing
 
-                    Caption { text: qsTr("ModulesAcross") }
-                    ComboBox {
-                        objectName: "acrossCombo"
-                        Layout.fillWidth: true
-                        model: root.acrossCounts
-                        currentIndex: selector.modelCountInRow
-                        onActivated: selector.modelCountInRow = index
-                    }
-
-                    Caption { text: qsTr("ModulesDown") }
-                    ComboBox {
-                        objectName: "downCombo"
-                        Layout.fillWidth: true
-                        model: root.downCounts
-                        currentIndex: selector.modelCountInCol
-                        onActivated: selector.modelCountInCol = index
-                    }
-
-                    Caption { text: qsTr("CommType") }
-                    ComboBox {
-                        objectName: "commCombo"
-                        Layout.fillWidth: true
-                        model: selector.slCommMode
-                        currentIndex: selector.commMode
-                        onActivated: selector.commMode = index
-                    }
-
-                    Caption { text: qsTr("WorkMode"); visible: cbWork.visible }
-                    ComboBox {
-                        id: cbWork
-                        objectName: "workCombo"
-                        Component.onCompleted: {
-                            root.cbWork = cbWork
-                            currentIndex = selector.controllerColor === 2 ? 1 : 0
+                        Caption { text: qsTr("ColorType") }
+                        ComboBox {
+                            objectName: "colourCombo"
+                            Layout.fillWidth: true
+                            onActiveFocusChanged: formFlick.show(this)
+                            model: root.colourNames
+                            currentIndex: selector.controllerColor
+                            onActivated: selector.controllerColor = index
                         }
-                        Layout.fillWidth: true
-                        visible: selector.controllerColor === 2
-                        model: selector.slWorkMode
-                        onActivated: selector.setWorkMode(index)
-                    }
 
-                    Caption { text: qsTr("ModuleData") }
-                    Value { objectName: "modelDesc"; text: selector.modelDesc }
-                    Caption { text: qsTr("ScreenWidth") }
-                    Value { objectName: "widthDesc"; text: selector.widthDesc }
-                    Caption { text: qsTr("ScreenHeight") }
-                    Value { objectName: "heightDesc"; text: selector.heightDesc }
-                    Caption { text: qsTr("ScreenTotal") }
-                    Value { objectName: "areaDesc"; text: selector.areaDesc }
-                    Caption { text: qsTr("ScanType") }
-                    Value { objectName: "scanType"; text: selector.scanType }
-                    Caption { text: qsTr("ScanNumber") }
-                    Value { objectName: "scanNum"; text: selector.scanNum }
+                        Caption { text: qsTr("Module") }
+                        ComboBox {
+                            id: cbModel
+                            Component.onCompleted: root.cbModel = cbModel
+                            objectName: "moduleCombo"
+                            Layout.fillWidth: true
+                            onActiveFocusChanged: formFlick.show(this)
+                            model: selector.slModels
+                            onActivated: selector.setModel(index)
+                        }
+
+                        Caption { text: qsTr("ModulesAcross") }
+                        ComboBox {
+                            objectName: "acrossCombo"
+                            Layout.fillWidth: true
+                            onActiveFocusChanged: formFlick.show(this)
+                            model: root.acrossCounts
+                            currentIndex: selector.modelCountInRow
+                            onActivated: selector.modelCountInRow = index
+                        }
+
+                        Caption { text: qsTr("ModulesDown") }
+                        ComboBox {
+                            objectName: "downCombo"
+                            Layout.fillWidth: true
+                            onActiveFocusChanged: formFlick.show(this)
+                            model: root.downCounts
+                            currentIndex: selector.modelCountInCol
+                            onActivated: selector.modelCountInCol = index
+                        }
+
+                        Caption { text: qsTr("CommType") }
+                        ComboBox {
+                            objectName: "commCombo"
+                            Layout.fillWidth: true
+                            onActiveFocusChanged: formFlick.show(this)
+                            model: selector.slCommMode
+                            currentIndex: selector.commMode
+                            onActivated: selector.commMode = index
+                        }
+
+                        Caption { text: qsTr("WorkMode"); visible: cbWork.visible }
+                        ComboBox {
+                            id: cbWork
+                            objectName: "workCombo"
+                            Component.onCompleted: {
+                                root.cbWork = cbWork
+                                currentIndex = selector.controllerColor === 2 ? 1 : 0
+                            }
+                            Layout.fillWidth: true
+                            onActiveFocusChanged: formFlick.show(this)
+                            visible: selector.controllerColor === 2
+                            model: selector.slWorkMode
+                            onActivated: selector.setWorkMode(index)
+                        }
+
+                        Caption { text: qsTr("ModuleData") }
+                        Value { objectName: "modelDesc"; text: selector.modelDesc }
+                        Caption { text: qsTr("ScreenWidth") }
+                        Value { objectName: "widthDesc"; text: selector.widthDesc }
+                        Caption { text: qsTr("ScreenHeight") }
+                        Value { objectName: "heightDesc"; text: selector.heightDesc }
+                        Caption { text: qsTr("ScreenTotal") }
+                        Value { objectName: "areaDesc"; text: selector.areaDesc }
+                        Caption { text: qsTr("ScanType") }
+                        Value { objectName: "scanType"; text: selector.scanType }
+                        Caption { text: qsTr("ScanNumber") }
+                        Value { objectName: "scanNum"; text: selector.scanNum }
+                    }
                 }
 
                 // the result of "选型": the screen above the cards that can drive it

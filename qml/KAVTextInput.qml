@@ -43,7 +43,9 @@ Rectangle {
         onClicked: input.forceActiveFocus()
     }
 
-    Text {
+    // centred by where its glyphs are drawn: a Tibetan line box is much deeper than its
+    // letters, which would leave the caption high
+    InkCentredText {
         id: captionText
         objectName: "caption"
         anchors.left: parent.left

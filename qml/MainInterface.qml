@@ -51,6 +51,14 @@ ApplicationWindow {
     // Arabic and Uyghur: the whole window is mirrored, its popups open on the mirrored side
     readonly property bool rtl: Qt.application.layoutDirection === Qt.RightToLeft
     function sideX(w, margin) { return rtl ? margin : mainWindow.width - w - margin }
+    // Popups (the lists of combo boxes, the editors that open over a panel) stand in the
+    // window's overlay, outside the mirrored frame: they read from the same side as the pages.
+    function mirrorOverlay() {
+        var mirroring = mainWindow.overlay.LayoutMirroring
+        mirroring.childrenInherit = true
+        mirroring.enabled = rtl
+    }
+    onRtlChanged: mirrorOverlay()
 
     ListModel { id: lmResource }
     ListModel { id: lmResourceImagesPartTypes }
@@ -784,6 +792,7 @@ ApplicationWindow {
     }
 
     Component.onCompleted: {
+        mirrorOverlay()
         initMenus()
         initScreenList()
         placeOnScreen()

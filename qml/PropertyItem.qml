@@ -148,6 +148,8 @@ Rectangle {
         }
 
         popup.y: box.height
+        // a list wider than the box grows towards the reading side's end
+        popup.x: box.mirrored ? box.width - popup.width : 0
         popup.width: Controls.propertyItemPopupWidth(box.width, root.listWidth, root.width)
     }
 }

@@ -283,7 +283,11 @@ Rectangle {
     // A row's label: every label of the form ends with a colon, whether its text has one
     component Caption: Label {
         property string label
-        text: /[:：]\s*$/.test(label) ? label : label + ":"
+        // in the interface's reading direction: a label of Latin letters ("OE:") reads from
+        // the right in a right-to-left interface, its colon beside the field (a right-to-left
+        // mark before it), instead of taking the direction of its first letter
+        text: (Qt.application.layoutDirection === Qt.RightToLeft ? "\u200f" : "")
+              + (/[:：]\s*$/.test(label) ? label : label + ":")
         color: enabled ? Theme.text : Theme.textDisabled
         font.pixelSize: Theme.fontSize
         Layout.alignment: Qt.AlignRight | Qt.AlignVCenter

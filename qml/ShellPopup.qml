@@ -58,17 +58,23 @@ LazyPopup {
                 id: scroller
                 objectName: root.objectName + "Scroller"
                 anchors.left: parent.left
-                width: holder.implicitWidth
+                // room for the scroll bar beside the body, not over its texts
+                width: holder.implicitWidth + (interactive ? scrollBar.width : 0)
                 height: Math.min(holder.implicitHeight, form.bodyRoom)
                 contentWidth: holder.implicitWidth
                 contentHeight: holder.implicitHeight
                 clip: contentHeight > height
                 interactive: contentHeight > height
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+                ScrollBar.vertical: ScrollBar {
+                    id: scrollBar
+                    policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                }
                 // the body is the holder's own content item, as the popup's size expects
                 Control {
                     id: holder
+                    // the bar stands at the reading side's end: on the left when mirrored
+                    x: scroller.interactive && scrollBar.mirrored ? scrollBar.width : 0
                     padding: 0
                     width: implicitWidth
                     height: implicitHeight

@@ -732,49 +732,98 @@ QImage renderStrip(CaptionJob &job, KAVInfo *item, const QString &paragraph, Cap
     return image;
 }
 
+// The end of the longest run of whole clusters from chars[start] whose line fits the width,
+// at least one cluster.
+int fittingClusters(CaptionJob &job, const QStringList &chars, int start)
+{
+    const int W = job.W;
+    int i = start;
+    qint64 sum = job.f.advance(chars.at(i++));
+    while (i < chars.size()) {
+        const int a = job.f.advance(chars.at(i));
+        if (sum + a - job.charSP > W)
+            break;
+        sum += a;
+        ++i;
+    }
+    // The summed advances find the cut; the line's own advance, which rounds once instead of
+    // per character and joins what the script joins, settles it.
+    QString line = chars.mid(start, i - start).join(QString());
+    while (i - start > 1 && job.f.metrics.horizontalAdvance(line) - job.charSP > W) {
+        --i;
+        line = chars.mid(start, i - start).join(QString());
+    }
+    while (i < chars.size()) {
+        const QString longer = line + chars.at(i);
+        if (job.f.metrics.horizontalAdvance(longer) - job.charSP > W)
+            break;
+        line = longer;
+        ++i;
+    }
+    return i;
+}
+
+QString withoutTrailingSpace(const QString &text)
+{
+    int end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return end > 0 ? text.left(end) : text;
+}
+
 // The records of wrapped lines: greedy lines of whole clusters for text along the line,
-// runs of slots for turned text. A preview stops once it has twice the area's height of
-// turned rows.
+// runs of slots for turned text. Text that joins or stacks (or has letters with marks) breaks
+// between words, and inside a word only where the word alone is wider than the line, so that
+// no letter at a cut loses its joined form; other text breaks at any character as it always
+// has. A preview stops once it has twice the area's height of turned rows.
 QVector<LEDTextRun> layOutLines(CaptionJob &job, const QStringList &paragraphs)
 {
     const int W = job.W, H = job.H;
     QVector<LEDTextRun> runs;
     qint64 thicknessSum = 0;
+    const auto advanceOf = [&job](const QString &text) {
+        return job.f.metrics.horizontalAdvance(text) - job.charSP;
+    };
     for (const QString &paragraph : paragraphs) {
         const bool rtl = LEDShapedText::direction(paragraph) == Qt::RightToLeft;
-        if (!job.across()) {
+        const auto addLine = [&](const QString &text) {
+            const QString line = withoutTrailingSpace(text);
+            runs.append({line, std::min(job.lineHc, H), advanceOf(line), rtl});
+        };
+        if (!job.across() && LEDShapedText::hasMarks(paragraph)) {
+            QString line;
+            for (const QString &word : LEDShapedText::lineBreakPieces(paragraph)) {
+                if (!line.isEmpty() && advanceOf(withoutTrailingSpace(line + word)) <= W) {
+                    line += word;
+                    continue;
+                }
+                if (!line.isEmpty())
+                    addLine(line);
+                line = word;
+                if (advanceOf(withoutTrailingSpace(word)) <= W)
+                    continue;
+                // A word wider than the line alone: cut between its clusters, its last piece
+                // starting the next line.
+                const QStringList chars = LEDShapedText::clusters(word);
+                int i = 0;
+                while (i < chars.size()) {
+                    const int end = fittingClusters(job, chars, i);
+                    line = chars.mid(i, end - i).join(QString());
+                    if (end < chars.size())
+                        addLine(line);
+                    i = end;
+                }
+            }
+            if (!line.isEmpty())
+                addLine(line);
+        } else if (!job.across()) {
             const QStringList chars = LEDShapedText::clusters(paragraph);
-            // Greedy lines, their advances summed as they grow.
             int i = 0;
             while (i < chars.size()) {
-                const int start = i;
-                qint64 sum = job.f.advance(chars.at(i++));
-                while (i < chars.size()) {
-                    const int a = job.f.advance(chars.at(i));
-                    if (sum + a - job.charSP > W)
-                        break;
-                    sum += a;
-                    ++i;
-                }
-                // The summed advances find the cut; the line's own advance, which rounds
-                // once instead of per character and joins what the script joins, settles it.
-                QString line = chars.mid(start, i - start).join(QString());
-                int length = job.f.metrics.horizontalAdvance(line) - job.charSP;
-                while (i - start > 1 && length > W) {
-                    --i;
-                    line = chars.mid(start, i - start).join(QString());
-                    length = job.f.metrics.horizontalAdvance(line) - job.charSP;
-                }
-                while (i < chars.size()) {
-                    const QString longer = line + chars.at(i);
-                    const int l = job.f.metrics.horizontalAdvance(longer) - job.charSP;
-                    if (l > W)
-                        break;
-                    line = longer;
-                    length = l;
-                    ++i;
-                }
-                runs.append({line, std::min(job.lineHc, H), length, rtl});
+                const int end = fittingClusters(job, chars, i);
+                const QString line = chars.mid(i, end - i).join(QString());
+                runs.append({line, std::min(job.lineHc, H), advanceOf(line), rtl});
+                i = end;
             }
         } else {
             const auto t = job.shape(paragraph, rtl);

@@ -228,6 +228,22 @@ QStringList LEDShapedText::clusters(const QString &text)
     return list;
 }
 
+QStringList LEDShapedText::lineBreakPieces(const QString &text)
+{
+    QStringList list;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    int from = 0;
+    while (finder.toNextBoundary() != -1) {
+        const int to = finder.position();
+        if (to > from)
+            list << text.mid(from, to - from);
+        from = to;
+    }
+    if (from < text.size())
+        list << text.mid(from);
+    return list;
+}
+
 Qt::LayoutDirection LEDShapedText::direction(const QString &text)
 {
     return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;

@@ -39,6 +39,9 @@ public:
     static bool hasMarks(const QString &text);
     // The grapheme clusters of a text: a character stays with its marks.
     static QStringList clusters(const QString &text);
+    // A text cut where a line may break (after spaces, after a Tibetan tsheg, between
+    // ideographs, ...): each piece keeps the spaces that follow it.
+    static QStringList lineBreakPieces(const QString &text);
     // The direction a paragraph reads in: that of its first strong character.
     static Qt::LayoutDirection direction(const QString &text);
 

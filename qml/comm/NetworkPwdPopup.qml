@@ -38,7 +38,9 @@ ShellPopup {
         Component.onCompleted: root.pwdField = pwdField
         id: pwdField
         objectName: "networkPwd"
-        width: 320
+        // the hint stays whole in every language (the popup gives the field its implicit width)
+        implicitWidth: Math.max(320, hintText.advanceWidth + leftPadding + rightPadding + 2)
+        TextMetrics { id: hintText; font: pwdField.font; text: pwdField.placeholderText }
         echoMode: TextInput.Password
         placeholderText: qsTr("inputControllerPassword")
         validator: RegularExpressionValidator { regularExpression: Ctl.networkPasswordPattern }

@@ -58,10 +58,15 @@ ShellPopup {
                     onTextEdited: root.setRow(index, "time", text)
                 }
                 ComboBox {
+                    id: level
                     objectName: "timerBrightLevel" + index
-                    width: 110
+                    // as wide as its longest entry, "16 (max)", with the arrow beside it
+                    // (the field inside the box keeps a margin of its own on either side)
+                    width: Math.max(110, Math.ceil(widest.advanceWidth) + 2 + level.leftPadding + level.rightPadding
+                                         + level.contentItem.leftPadding + level.contentItem.rightPadding)
                     model: root.levelLabels()
                     currentIndex: r.level
+                    TextMetrics { id: widest; font: level.font; text: root.levelLabels()[0] }
                     onActivated: root.setRow(parent.step, "level", index)
                 }
             }

@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -129,6 +130,8 @@ private slots:
         row("KAVScreen", "Auto", "Auto");
         row("KAVSettings", "normal", "Normal");
         row("MainInterface", "Sorvane", "Sorvane");
+        row("ProgramProperty", "FixedLength", "Fixed length");
+        row("MainInterface", "OutOfUse", "Do not use");
     }
     void englishTexts()
     {
@@ -138,6 +141,21 @@ private slots:
         QTranslator tr;
         QVERIFY(tr.load(QStringLiteral(":/en_US.qm")));
         QCOMPARE(tr.translate(context.toUtf8().constData(), key.toUtf8().constData()), english);
+    }
+
+    // One thing has one name in a language: Vietnamese writes the screen's module "mô-đun"
+    // everywhere, never the English "module" beside it.
+    void oneNameForTheModule()
+    {
+        QStringList problems;
+        const QRegularExpression english(QStringLiteral("\\bmodule\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+        for (const auto &e : qAsConst(m_entries)) {
+            const QString vi = e.texts.value(QStringLiteral("Vietnamese"));
+            if (vi.contains(english))
+                problems << e.context + QStringLiteral(" / ") + e.key + QStringLiteral(": ") + vi;
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(report(problems)));
     }
 
     // The message keys of the LEDManager context are a closed list of 190.

@@ -386,6 +386,65 @@ private slots:
             QCOMPARE(image.height(), expectH);
         }
     }
+
+    // Paged and upward-scrolled lines of text that joins or stacks (or has letters with marks)
+    // break between words: the area is a little wider than the first word and its space, so
+    // breaking at any character would carry a letter of the second word up and draw both
+    // halves of it in their cut forms. A word wider than the line alone is cut between its
+    // clusters. Text without marks breaks at any character as it always has.
+    void linesBreakBetweenWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("widthOf");
+        QTest::addColumn<QStringList>("lines");
+        const auto u = [](const char *s) { return QString::fromUtf8(s); };
+        const QString arabic = u("\u0628\u0643\u0645"); // بكم
+        const QString uyghur = u("\u0633\u0649\u0646\u0649\u0642\u0649"); // سىنىقى
+        const QString tibetan = u("\u0F56\u0F51\u0F7A\u0F0B"); // བདེ་
+        const QString viet = u("Vi\u1EC7t");
+        const QString vietD = viet.normalized(QString::NormalizationForm_D);
+        QTest::newRow("Arabic") << arabic + " " + arabic << arabic + " " + arabic.left(1)
+                                << QStringList{arabic, arabic};
+        QTest::newRow("Uyghur") << uyghur + " " + uyghur << uyghur + " " + uyghur.left(2)
+                                << QStringList{uyghur, uyghur};
+        QTest::newRow("Tibetan") << tibetan + tibetan << tibetan + tibetan.left(1)
+                                 << QStringList{tibetan, tibetan};
+        QTest::newRow("Vietnamese") << viet + " " + viet << viet + " Vi" << QStringList{viet, viet};
+        QTest::newRow("Vietnamese, marks apart")
+            << vietD + " " + vietD << vietD + " Vi" << QStringList{vietD, vietD};
+        // Alone wider than the line: cut where the line is full, never inside a cluster.
+        QTest::newRow("Uyghur word wider than the line")
+            << uyghur + " " + arabic << uyghur.left(3)
+            << QStringList{uyghur.left(3), uyghur.mid(3), arabic};
+        QTest::newRow("letters with marks apart, word wider than the line")
+            << vietD << QStringLiteral("Vi")
+            << QStringList{QStringLiteral("Vi"), vietD.mid(2, 3), QStringLiteral("t")};
+        QTest::newRow("Latin without marks") << QStringLiteral("ab cd") << QStringLiteral("ab c")
+                                             << QStringList{QStringLiteral("ab c"), QStringLiteral("d")};
+        QTest::newRow("Chinese") << u("\u4E2D\u6587 \u5B57\u5E55") << u("\u4E2D\u6587 \u5B57")
+                                 << QStringList{u("\u4E2D\u6587 \u5B57"), u("\u5E55")};
+    }
+    void linesBreakBetweenWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, widthOf);
+        QFETCH(QStringList, lines);
+        for (const int effect : {1, 17}) {
+            Case c;
+            c.text = text;
+            c.effect = effect;
+            c.h = 64;
+            std::unique_ptr<KAVInfo> item = captionItem(c);
+            c.w = QFontMetrics(captionFont(item.get(), c.w, c.h)).horizontalAdvance(widthOf);
+            LEDImageDrawer drawer(true, nullptr);
+            drawer.colourType = 2;
+            QImage image;
+            QVERIFY(drawer.drawArea(QRect(0, 0, c.w, c.h), item.get(), "0-0-0" + kSep + "0",
+                                    QStringLiteral("0-0-0"), QStringLiteral("0-0-0"), c.w, c.h,
+                                    &image));
+            QCOMPARE(drawer.layoutTexts, lines);
+        }
+    }
 };
 
 SORVANE_RENDER_TEST_MAIN(TestCaptionLayout)

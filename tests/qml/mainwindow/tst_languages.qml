@@ -1,0 +1,396 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "../support"
+
+// The window at 1024 x 768 in the languages that try its layout hardest: in Arabic and Uyghur
+// the lists of combo boxes, the caption editor's buttons, Latin labels, the selection
+// assistant's values and About's last line read from the right; in Tibetan the assistant's
+// last row can be reached; long German, Russian and English texts are shown whole.
+SorvaneTestCase {
+    id: test
+    name: "Languages"
+
+    property var win: null
+
+    function initTestCase() {
+        win = Qt.createComponent("qrc:/MainInterface.qml").createObject(null)
+        verify(win)
+        win.width = 1024
+        win.height = 768
+        ledManager.communicationMode = 0
+        waitForRendering(win.contentItem)
+    }
+    function cleanupTestCase() {
+        ledManager.languageIndex = 2
+        win.destroy()
+    }
+    function cleanup() {
+        win.width = 1024
+        win.height = 768
+        if (win.stack.depth > 1)
+            win.stack.pop(null)
+        tryCompare(win.stack, "busy", false)
+    }
+
+    function overlay() { return win.contentItem.parent }
+    function child(name, from) {
+        var c = null
+        tryVerify(function () {
+            c = findChild(from || overlay(), name) || findChild(win.contentItem, name)
+            return c !== null
+        }, eventWaitMs, name)
+        return c
+    }
+    function left(item) { return item.mapToItem(null, 0, 0).x }
+    function inLanguage(language) {
+        if (ledManager.languageIndex !== language)
+            ledManager.languageIndex = language
+        waitForRendering(win.contentItem)
+    }
+    function rtlLanguages() { return [ { tag: "Arabic", language: 0 }, { tag: "Uyghur", language: 10 } ] }
+
+    // The columns of a picture that hold ink, as counts of inked pixels, from the first inked
+    // column to the last: what a reader sees from left to right.
+    function inkColumns(item) {
+        var image = harness.grab(item)
+        var bg = image.pixel(0, 0)
+        var columns = []
+        for (var x = 0; x < image.width; ++x) {
+            var n = 0
+            for (var y = 0; y < image.height; ++y) {
+                var p = image.pixel(x, y)
+                if (Math.abs(p.r - bg.r) + Math.abs(p.g - bg.g) + Math.abs(p.b - bg.b) > 0.5)
+                    ++n
+            }
+            columns.push(n)
+        }
+        var first = 0, last = columns.length - 1
+        while (first <= last && columns[first] === 0) ++first
+        while (last >= first && columns[last] === 0) --last
+        return columns.slice(first, last + 1)
+    }
+    // A text drawn alone in the font, colour and background of a label beside it.
+    function sample(label, text) {
+        var t = Qt.createQmlObject("import QtQuick 2.15; Rectangle { property alias text: t.text; property alias font: t.font;"
+                                   + " property alias textColor: t.color; width: t.implicitWidth + 8; height: t.implicitHeight + 4;"
+                                   + " Text { id: t; x: 4; y: 2 } }", overlay())
+        t.color = "black"
+        t.z = 1000
+        t.textColor = "white"
+        t.font = label.font
+        t.text = text
+        waitForRendering(t)
+        var columns = inkColumns(t)
+        t.destroy()
+        return columns
+    }
+    function startsWith(columns, part) { return part.length > 0 && columns.slice(0, part.length).join() === part.join() }
+    // Whether the columns end in the ink of part, drawn a fraction of a pixel apart: at one of
+    // the last few offsets the ink differs by at most a fifth of part's.
+    function endsLike(columns, part) {
+        var total = 0
+        for (var i = 0; i < part.length; ++i)
+            total += part[i]
+        for (var shift = 0; shift <= 2; ++shift) {
+            var from = columns.length - part.length - shift
+            if (from < 0 || total === 0)
+                continue
+            var off = 0
+            for (var k = 0; k < part.length; ++k)
+                off += Math.abs(columns[from + k] - part[k])
+            if (off * 5 <= total)
+                return true
+        }
+        return false
+    }
+    // The label as a reader sees it: its own ink, drawn white on black.
+    function labelColumns(label) {
+        var box = Qt.createQmlObject("import QtQuick 2.15; Rectangle { color: 'black'; property alias text: t.text;"
+                                     + " property alias font: t.font; property alias align: t.horizontalAlignment;"
+                                     + " width: t.implicitWidth + 8; height: t.implicitHeight + 4;"
+                                     + " Text { id: t; x: 4; y: 2; color: 'white' } }", overlay())
+        box.z = 1000
+        box.font = label.font
+        box.text = label.text
+        waitForRendering(box)
+        var columns = inkColumns(box)
+        box.destroy()
+        return columns
+    }
+
+    // --- right to left ---------------------------------------------------------------------
+
+    // The list of a combo box reads from the right, as the box does.
+    function test_combo_lists_read_from_the_right_data() { return rtlLanguages() }
+    function test_combo_lists_read_from_the_right(d) {
+        inLanguage(d.language)
+        win.systemMenuClicked(0)
+        tryCompare(win.stack, "busy", false)
+        var page = win.stack.currentItem
+        page.advOpen = true
+        var combo = child("oeCombo", page)
+        tryVerify(function () { return combo.visible })
+        combo.popup.open()
+        tryCompare(combo.popup, "opened", true)
+        var list = combo.popup.contentItem
+        var entry = list.itemAtIndex ? list.itemAtIndex(0) : list.contentItem.children[0]
+        var mirrored = entry.mirrored
+        combo.popup.close()
+        tryCompare(combo.popup, "visible", false)
+        verify(mirrored, "the list's entries read from the left")
+    }
+
+    // The caption editor's Copy, Cut, Paste and Save stand from the right.
+    function test_caption_editor_buttons_data() { return rtlLanguages() }
+    function test_caption_editor_buttons(d) {
+        inLanguage(d.language)
+        ledManager.mainViewEdition = 2
+        if (ledManager.rectCount === 0)
+            ledManager.addRect(0, -1)
+        ledManager.setShowRectIndex(0)
+        win.stack.currentItem.selectArea(0)
+        var panel = null
+        tryVerify(function () {
+            var holder = findChild(win.contentItem, "typePanel")
+            panel = holder ? holder.item : null
+            return panel !== null && findChild(panel, "textPopup") !== null
+        })
+        var popup = findChild(panel, "textPopup")
+        popup.open()
+        tryCompare(popup, "opened", true)
+        var copy = child("copyText", popup.contentItem)
+        var save = child("saveText", popup.contentItem)
+        waitForRendering(copy)
+        var order = [left(copy), left(save)]
+        popup.close()
+        tryCompare(popup, "visible", false)
+        verify(order[0] > order[1], "Copy at " + order[0] + ", Save at " + order[1])
+    }
+
+    // A label of Latin letters reads from the right too: its colon beside the field.
+    function test_latin_labels_data() { return rtlLanguages() }
+    function test_latin_labels(d) {
+        inLanguage(d.language)
+        win.systemMenuClicked(0)
+        tryCompare(win.stack, "busy", false)
+        var page = win.stack.currentItem
+        page.advOpen = true
+        var combos = ["oeCombo", "smspSwitch"]
+        var wrong = []
+        for (var i = 0; i < combos.length; ++i) {
+            var field = child(combos[i], page)
+            tryVerify(function () { return field.visible })
+            // the label is the one before the field in the form
+            var kids = field.parent.children
+            var label = null
+            for (var k = 1; k < kids.length; ++k)
+                if (kids[k] === field)
+                    label = kids[k - 1]
+            verify(label, "the label of " + combos[i])
+            waitForRendering(label)
+            var seen = labelColumns(label)
+            if (!startsWith(seen, sample(label, ":")))
+                wrong.push(combos[i] + " (" + label.text + ")")
+        }
+        compare(wrong.join(", "), "", "labels whose colon is away from the field")
+    }
+
+    // The selection assistant's scan type and scan number start on the right.
+    function test_assistant_values_data() { return rtlLanguages() }
+    function test_assistant_values(d) {
+        inLanguage(d.language)
+        win.systemMenuClicked(15)
+        var scanType = child("scanType")
+        var scanNum = child("scanNum")
+        tryVerify(function () { return scanNum.visible && scanNum.width > 0 })
+        var aligned = [scanType.effectiveHorizontalAlignment, scanNum.effectiveHorizontalAlignment]
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return !scanNum.visible }, eventWaitMs, "Escape leaves the assistant")
+        compare(aligned[0], Text.AlignRight, "scan type")
+        compare(aligned[1], Text.AlignRight, "scan number")
+    }
+
+    // About's last line reads from the right though it begins with the program's name.
+    // The first run of Latin text stands at the right end: "Sorvane", or "Sorvane، LED"
+    // where the comma stands between two Latin words (its last word then ends the line).
+    function test_about_last_line_data() {
+        return [ { tag: "Arabic", language: 0, first: "Sorvane" },
+                 { tag: "Uyghur", language: 10, first: "LED" } ]
+    }
+    function test_about_last_line(d) {
+        inLanguage(d.language)
+        win.systemMenuClicked(12)
+        tryCompare(win.stack, "busy", false)
+        var line = child("bottomLine", win.stack.currentItem)
+        waitForRendering(line)
+        verify(line.text.indexOf("Sorvane") >= 0, line.text)
+        verify(endsLike(labelColumns(line), sample(line, d.first)), "the line starts on the left: " + line.text)
+    }
+
+    // --- Tibetan ---------------------------------------------------------------------------
+
+    // The assistant's rows are taller than a low window: the wheel brings the last one, the
+    // scan number, into sight, whole.
+    function test_assistant_scrolls_in_tibetan() {
+        inLanguage(9)
+        // lower than a 1024 x 768 screen leaves it, as on an 800 x 600 one
+        win.height = 600
+        win.systemMenuClicked(15)
+        var scanNum = child("scanNum")
+        var back = child("closeButton")
+        tryVerify(function () { return scanNum.visible && back.visible })
+        waitForRendering(scanNum)
+        for (var i = 0; i < 10; ++i)
+            mouseWheel(scanNum.parent, 10, 10, 0, -120)
+        wait(100)
+        waitForRendering(scanNum)
+        var bottom = scanNum.mapToItem(null, 0, scanNum.height).y
+        // whole, below the scan type, not pressed onto it
+        var scanType = child("scanType")
+        var gap = scanNum.mapToItem(null, 0, 0).y - scanType.mapToItem(null, 0, scanType.height).y
+        var squeezed = scanNum.height < scanNum.implicitHeight - 0.5
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return !scanNum.visible }, eventWaitMs, "Escape leaves the assistant")
+        verify(bottom <= win.height, "the scan number ends at " + bottom + " of " + win.height)
+        verify(gap >= 0 && !squeezed, "the scan number overlaps the scan type by " + (-gap) + " px")
+    }
+
+    // The middle of the rows a text inks within its box, between the box's frame lines.
+    function inkMiddle(box, text) {
+        var img = harness.grab(box)
+        var p = text.mapToItem(box, 0, 0)
+        var x0 = Math.max(3, Math.floor(p.x)), x1 = Math.min(img.width - 3, Math.ceil(p.x + text.width))
+        var bg = img.pixel(x0, 3)
+        var top = -1, bottom = -1
+        for (var y = 2; y < img.height - 2; ++y) {
+            for (var x = x0; x < x1; ++x) {
+                var c = img.pixel(x, y)
+                if (Math.abs(c.r - bg.r) + Math.abs(c.g - bg.g) + Math.abs(c.b - bg.b) > 0.3) {
+                    if (top < 0) top = y
+                    bottom = y
+                    break
+                }
+            }
+        }
+        return top < 0 ? -1 : (top + bottom + 1) / 2
+    }
+
+    // A field's Tibetan caption stands in the middle of the field, not at its top.
+    function test_tibetan_text_centred() {
+        inLanguage(9)
+        ledManager.mainViewEdition = 2
+        ledManager.clearRect()
+        verify(ledManager.addRect(3))
+        ledManager.setShowRectIndex(ledManager.rectCount - 1)
+        win.stack.currentItem.selectArea(ledManager.rectCount - 1)
+        var panel = null
+        tryVerify(function () {
+            var holder = findChild(win.contentItem, "typePanel")
+            panel = holder ? holder.item : null
+            return panel !== null && findChild(panel, "staticText") !== null
+        })
+        var field = findChild(panel, "staticText")
+        var caption = findChild(field, "caption")
+        waitForRendering(field)
+        var off = []
+        var fieldInk = inkMiddle(field, caption)
+        if (fieldInk < 0 || Math.abs(fieldInk - field.height / 2) > 2)
+            off.push("field caption: \"" + caption.text + "\" middle " + fieldInk + ", box middle " + field.height / 2)
+        ledManager.clearRect()
+        compare(off.join("; "), "", "Tibetan off the middle")
+    }
+
+    // --- whole texts -----------------------------------------------------------------------
+
+    // The date panel's "Wochentag" is not cut.
+    function test_german_date_switches() {
+        inLanguage(1)
+        ledManager.mainViewEdition = 2
+        ledManager.clearRect()
+        verify(ledManager.addRect(3))
+        ledManager.setShowRectIndex(ledManager.rectCount - 1)
+        win.stack.currentItem.selectArea(ledManager.rectCount - 1)
+        var panel = null
+        tryVerify(function () {
+            var holder = findChild(win.contentItem, "typePanel")
+            panel = holder ? holder.item : null
+            return panel !== null && findChild(panel, "showWeek") !== null
+        })
+        var cut = []
+        var names = ["showDate", "showWeek", "showTime"]
+        for (var i = 0; i < names.length; ++i) {
+            var sw = findChild(panel, names[i])
+            waitForRendering(sw)
+            if (sw.contentItem.truncated)
+                cut.push(sw.text)
+        }
+        ledManager.clearRect()
+        compare(cut.join(", "), "", "cut names")
+    }
+
+    // The language list keeps every name clear of its scroll bar where the window is low.
+    function test_language_names_beside_the_scroll_bar() {
+        inLanguage(9)
+        win.height = 560
+        win.systemMenuClicked(10)
+        var languages = child("languagePopup")
+        tryCompare(languages, "opened", true)
+        var scroller = child("languagePopupScroller", languages.contentItem)
+        waitForRendering(scroller)
+        var under = []
+        if (scroller.interactive) {
+            var bar = scroller.ScrollBar.vertical
+            var barLeft = bar.mapToItem(null, 0, 0).x
+            for (var i = 0; i < 14; ++i) {
+                var b = child("language" + i, languages.contentItem)
+                var end = b.mapToItem(null, b.width, 0).x
+                if (end > barLeft + 0.5)
+                    under.push(b.text + " ends at " + end)
+            }
+        }
+        languages.close()
+        tryCompare(languages, "visible", false)
+        verify(scroller.interactive, "the list scrolls in a low window")
+        compare(under.join(", "), "", "names under the scroll bar at " + barLeft)
+    }
+
+    // The controller password's hint is whole.
+    function test_password_hint() {
+        inLanguage(2)
+        var pwd = Qt.createComponent("qrc:/comm/NetworkPwdPopup.qml").createObject(win.contentItem, { parent: overlay() })
+        verify(pwd)
+        pwd.open()
+        tryCompare(pwd, "opened", true)
+        var field = child("networkPwd", pwd.contentItem)
+        var hint = null
+        for (var i = 0; i < field.children.length; ++i)
+            if (field.children[i].text === field.placeholderText)
+                hint = field.children[i]
+        verify(hint, "the hint")
+        waitForRendering(field)
+        var hintCut = hint.truncated
+        pwd.close()
+        pwd.destroy()
+        verify(!hintCut, "the hint is cut: " + field.placeholderText)
+    }
+
+    // The timed brightness's "16 (max)" is whole.
+    function test_brightest_level() {
+        inLanguage(2)
+
+        var bright = Qt.createComponent("qrc:/comm/TimerBrightPopup.qml").createObject(win.contentItem, { parent: overlay() })
+        verify(bright)
+        bright.openWith("")
+        tryCompare(bright, "opened", true)
+        var level = child("timerBrightLevel0", bright.contentItem)
+        level.currentIndex = 0
+        waitForRendering(level)
+        var text = level.contentItem
+        var room = text.width - text.leftPadding - text.rightPadding
+        var needs = text.contentWidth
+        bright.close()
+        bright.destroy()
+        verify(needs <= room, "\"16 (max)\" needs " + needs + " px, has " + room)
+    }
+}
