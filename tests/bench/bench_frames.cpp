@@ -28,10 +28,11 @@
 //   c. a program copied and pasted onto the next through the drawer's program menu;
 //   s. the Settings page opened from the settings menu, and left by its Back button;
 //   h. on that page, the screen height one step down or up with the arrow keys;
-//   w. on that page, the screen width stepped from 1024 to 8192 with the arrow key held
+//   w. on that page, the eight-program project open, the screen width stepped from 1024 to 8192 with the arrow key held
 //      (224 steps, 30 ms apart, as a key's repeat): the time until the field shows 8192 and
 //      the program is idle, the widths the field showed on the way, and the memory before,
 //      at its peak and three seconds after.
+// Each round begins with a second of nothing, the floor of the machine as it is loaded.
 // SORVANE_FRAMES_SHOTS=<folder> keeps a picture of the window after each action of the
 // first round.
 #include <QApplication>
@@ -449,7 +450,8 @@ int main(int argc, char **argv)
     const QString folder = qEnvironmentVariable("SORVANE_TEST_SANDBOX", QDir::tempPath());
     QElapsedTimer making;
     making.start();
-    const bool needPhoto = actions.contains(QLatin1Char('a')) || actions.contains(QLatin1Char('b'));
+    const bool needPhoto = actions.contains(QLatin1Char('a')) || actions.contains(QLatin1Char('b'))
+                           || actions.contains(QLatin1Char('w'));
     const QString photo = !needPhoto ? QStringLiteral("-") : makePhoto(QDir(folder).filePath(QStringLiteral("photo.jpg")), 4000, 3000);
     if (photo.isEmpty()) {
         fprintf(stderr, "the picture could not be written\n");
@@ -548,6 +550,13 @@ int main(int argc, char **argv)
     const auto settingsPage = [&] { return findItem(win->contentItem(), QStringLiteral("settingPage")); };
 
     for (int round = 0; round < rounds; ++round) {
+        {
+            // the floor: a second of nothing but the turning square
+            spin(200);
+            const qint64 from = now();
+            spin(1000);
+            note(QStringLiteral("0. nothing (the floor of this machine)"), round, worstGap(from, now()));
+        }
         if (actions.contains(QLatin1Char('f'))) {
             pictureArea();
             Gap opening, back;
@@ -616,6 +625,11 @@ int main(int argc, char **argv)
         }
         if (actions.contains(QLatin1Char('s')) || actions.contains(QLatin1Char('h'))
             || actions.contains(QLatin1Char('w'))) {
+            // the width is stepped on the screen of the eight-program project
+            if (actions.contains(QLatin1Char('w')) && m->programCount() != 8) {
+                m->openProjectFile(project);
+                settle(m);
+            }
             m->setShowProgramIndex(0);
             m->setScreenWidth(actions.contains(QLatin1Char('w')) ? 1024 : kScreenWidth);
             spin(300);
