@@ -472,6 +472,7 @@ Rectangle {
                 model: lmWidth
                 textRole: "val"
                 Keys.onPressed: page.keyStep = !popup.visible && page.isStepKey(event.key)
+                Keys.onReleased: page.keyStep = false
                 onActivated: page.widthActivated(index)
             }
 
@@ -484,6 +485,7 @@ Rectangle {
                 model: lmHeight
                 textRole: "val"
                 Keys.onPressed: page.keyStep = !popup.visible && page.isStepKey(event.key)
+                Keys.onReleased: page.keyStep = false
                 onActivated: page.heightActivated(index)
             }
 
