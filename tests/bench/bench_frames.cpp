@@ -248,6 +248,22 @@ bool clickNamed(const QString &name, QQuickItem *from = nullptr) { return click(
 
 bool key(const QString &keyName) { return xdo({QStringLiteral("key"), keyName}); }
 
+// A click on a list box opens its list; Escape closes it and leaves the box with the focus
+// (waited for each: an Escape that came before the list opened would leave the page).
+void focusList(QQuickItem *combo)
+{
+    if (!combo)
+        return;
+    QObject *popup = combo->property("popup").value<QObject *>();
+    const auto opened = [popup] { return popup && popup->property("opened").toBool(); };
+    click(combo);
+    waitFor(opened);
+    spin(100);
+    key(QStringLiteral("Escape"));
+    waitFor([popup] { return popup && !popup->property("visible").toBool(); });
+    spin(300);
+}
+
 // The main window's text of an item (a combo box's shown text, a label's text).
 QString textOf(QQuickItem *item)
 {
@@ -646,10 +662,7 @@ int main(int argc, char **argv)
         }
         if (actions.contains(QLatin1Char('h')) && settingsPage()) {
             QQuickItem *combo = shown(QStringLiteral("heightCombo"));
-            click(combo); // the list opens; Escape leaves the field with the focus
-            spin(300);
-            key(QStringLiteral("Escape"));
-            spin(300);
+            focusList(combo);
             const int before = m->screenHeight();
             const qint64 from = now();
             key(round % 2 ? QStringLiteral("Up") : QStringLiteral("Down"));
@@ -661,10 +674,8 @@ int main(int argc, char **argv)
         }
         if (actions.contains(QLatin1Char('w')) && settingsPage()) {
             QQuickItem *combo = shown(QStringLiteral("widthCombo"));
-            click(combo);
-            spin(300);
-            key(QStringLiteral("Escape"));
-            spin(1000);
+            focusList(combo);
+            spin(700);
             const qint64 rssBefore = residentKb();
             qint64 rssPeak = rssBefore;
             QStringList args = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
