@@ -148,6 +148,39 @@ Rectangle {
         if (list.length > 0)
             writeHeight(list[r.row])
     }
+    // Rows stepped by the arrow keys: a key's repeat comes faster than a screen of every
+    // size can be laid out and drawn anew, so the steps that are already waiting are taken
+    // together and only the last row is applied, once they have all been handled. The list
+    // then shows the size that was applied.
+    property bool keyStep: false
+    property int pendingWidthRow: -1
+    property int pendingHeightRow: -1
+    function isStepKey(key) {
+        return key === Qt.Key_Up || key === Qt.Key_Down || key === Qt.Key_PageUp || key === Qt.Key_PageDown
+                || key === Qt.Key_Home || key === Qt.Key_End
+    }
+    function widthActivated(row) {
+        if (!keyStep) { chooseWidth(row); return }
+        keyStep = false
+        pendingWidthRow = row
+        Qt.callLater(applyPendingWidth)
+    }
+    function heightActivated(row) {
+        if (!keyStep) { chooseHeight(row); return }
+        keyStep = false
+        pendingHeightRow = row
+        Qt.callLater(applyPendingHeight)
+    }
+    function applyPendingWidth() {
+        var row = pendingWidthRow
+        pendingWidthRow = -1
+        if (row >= 0) chooseWidth(row)
+    }
+    function applyPendingHeight() {
+        var row = pendingHeightRow
+        pendingHeightRow = -1
+        if (row >= 0) chooseHeight(row)
+    }
     // The card's limit once more, after it changed: width first, then height.
     function applyLimit() {
         var reduced = false
@@ -231,8 +264,9 @@ Rectangle {
 
     Connections {
         target: ledManager
-        function onScreenWidthChanged() { page.selectRows() }
-        function onScreenHeightChanged() { page.selectRows() }
+        // a row stepped to and not applied yet stays shown until it is
+        function onScreenWidthChanged() { if (page.pendingWidthRow < 0) page.selectRows() }
+        function onScreenHeightChanged() { if (page.pendingHeightRow < 0) page.selectRows() }
         function onScreenWorkModeChanged() { page.selectRows() }
         function onScreenCardChanged() { page.selectRows() }
         function onScreenScanChanged() { page.selectRows() }
@@ -459,7 +493,9 @@ Rectangle {
                 enabled: page.editable
                 model: lmWidth
                 textRole: "val"
-                onActivated: page.chooseWidth(index)
+                Keys.onPressed: page.keyStep = !popup.visible && page.isStepKey(event.key)
+                Keys.onReleased: page.keyStep = false
+                onActivated: page.widthActivated(index)
             }
 
             Caption { label: qsTr("Height:"); enabled: page.editable }
@@ -470,7 +506,9 @@ Rectangle {
                 enabled: page.editable
                 model: lmHeight
                 textRole: "val"
-                onActivated: page.chooseHeight(index)
+                Keys.onPressed: page.keyStep = !popup.visible && page.isStepKey(event.key)
+                Keys.onReleased: page.keyStep = false
+                onActivated: page.heightActivated(index)
             }
 
             Caption { label: qsTr("advSetting"); enabled: page.editable; visible: swAdv.visible }

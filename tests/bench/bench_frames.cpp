@@ -1,42 +1,60 @@
-// How long the main window goes without a new frame while the operator's heavier work runs.
-//   bench_frames [rounds [actions]]   (5 rounds of actions "abcd" unless told)
-// Run it under Xvfb in the private network:
+// How long the main window goes without a new frame while the operator works in it.
+//   bench_frames [rounds [actions]]   (5 rounds of actions "fabcshw" unless told)
+// Run it under Xvfb in the private network, with xdotool on the path:
 //   tools/in-netns.sh tools/test-sandbox.sh xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench_frames
 //
 // The real main window (qrc:/MainInterface.qml with the real LEDManager, the terms already
 // accepted, a fresh home and data folder from the sandbox) is shown on the X server (xcb,
-// the default scene graph). The benchmark adds a small square to the window's content that
-// turns for ever with a NumberAnimation: that animation is driven by the window's thread
-// (an Animator would turn on the render thread and hide a frozen window), so the window asks
-// for a frame at every vsync for as long as its thread is free. For each action, several
-// rounds, the longest gap between two QQuickWindow::frameSwapped of the main window counts
-// from the last frame before the action to the end of the work: when the program hands work
-// to a thread, until its busy sign ("busy" of LEDManager, where it has one) has gone off and
-// a settling time has passed, so the reloaded preview counts too.
-//   a. one 4000 x 3000 photo-like JPEG (made at run time) imported into a picture area through
-//      the file chooser, as the picture panel's add button does;
-//   b. a project of eight programs of eight areas each (captions, a picture area holding that
-//      JPEG, clocks, dates), saved with the program's own save, opened as the open popup does;
-//   c. a program of that project copied and pasted onto the shown program (the program menu);
-//   d. the screen width set to 8192, as the screen settings page sets it.
-// SORVANE_FRAMES_SHOTS=<folder> keeps a picture of the window just after each action's start,
-// SORVANE_FRAMES_SHOT_MS=<ms> after that many milliseconds of the work (the busy sign fades in).
+// the default scene graph) and driven as the operator drives it: xdotool moves the pointer
+// over the window's own buttons, menus and popups and clicks them, and presses keys, so
+// every action comes through the X server and the window's event handling. Only the
+// preparation (a screen, a project to open, a picture area) is made through LEDManager.
+//
+// The benchmark adds a small square to the window's content that turns for ever with a
+// NumberAnimation: that animation is driven by the window's thread (an Animator would turn
+// on the render thread and hide a frozen window), so the window asks for a frame at every
+// vsync for as long as its thread is free. For each action and each round, the first cold
+// one included, the longest gap between two QQuickWindow::frameSwapped of the main window
+// counts from the last frame before the input to the end of the work: when the program hands
+// work to a thread, until its busy sign has gone off and a settling time has passed, so the
+// reloaded preview counts too. Each action prints the worst gap of every round and is met
+// only when every round is within the goal.
+//   f. the picture panel's add button opens the file chooser (the program's own dialog), and
+//      Escape goes back to the editor;
+//   a. a 4000 x 3000 photo-like JPEG (made at run time) imported through that chooser: its
+//      path typed into the chooser and Return;
+//   b. a project of eight programs of eight areas, opened from the drawer's Open list (the
+//      drawer, the Open button, the project's row and OK);
+//   c. a program copied and pasted onto the next through the drawer's program menu;
+//   s. the Settings page opened from the settings menu, and left by its Back button;
+//   h. on that page, the screen height one step down or up with the arrow keys;
+//   w. on that page, the eight-program project open, the screen width stepped from 1024 to 8192 with the arrow key held
+//      (224 steps, 30 ms apart, as a key's repeat): the time until the field shows 8192 and
+//      the program is idle, the widths the field showed on the way, and the memory before,
+//      at its peak and three seconds after.
+// Each round begins with a second of nothing, the floor of the machine as it is loaded.
+// SORVANE_FRAMES_SHOTS=<folder> keeps a picture of the window after each action of the
+// first round.
 #include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QMutex>
 #include <QPainter>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +63,7 @@
 #include <vector>
 
 #include "QmlHarness.h"
+#include "app/KAVFileChooser.h"
 #include "app/LEDManager.h"
 #include "support/TestSupport.h"
 
@@ -60,6 +79,8 @@ QElapsedTimer g_clock;
 QMutex g_mutex;
 std::vector<qint64> g_frames; // nanoseconds of g_clock at each frameSwapped
 
+std::vector<qint64> g_ticks;  // nanoseconds of g_clock at each turn of the window's thread
+
 qint64 now() { return g_clock.nsecsElapsed(); }
 
 void spin(int ms)
@@ -69,19 +90,28 @@ void spin(int ms)
     loop.exec();
 }
 
+// Spins until done() holds or timeoutMs passed; whether it held.
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        spin(5);
+    }
+    return true;
+}
+
 bool busy(LEDManager *m)
 {
     const QVariant v = m->property("busy");
     return v.isValid() && v.toBool();
 }
 
-// Runs action and returns the longest frame gap in ms from the last frame before it to the
-// end of its work.
-double longestGap(LEDManager *m, const std::function<void()> &action)
+// Until the program's busy sign has been off for the settling time.
+void settle(LEDManager *m)
 {
-    spin(200); // frames going before
-    const qint64 start = now();
-    action();
     QElapsedTimer quiet;
     quiet.start();
     QElapsedTimer total;
@@ -93,25 +123,156 @@ double longestGap(LEDManager *m, const std::function<void()> &action)
             break;
         spin(5);
     }
-    const qint64 end = now();
-    QMutexLocker lock(&g_mutex);
+}
+
+// The longest time in ms between two of times from the last one before from to to.
+double longestIn(const std::vector<qint64> &times, qint64 from, qint64 to)
+{
     qint64 previous = -1;
     qint64 longest = 0;
-    for (qint64 t : g_frames) {
-        if (t < start) {
+    for (qint64 t : times) {
+        if (t < from) {
             previous = t;
             continue;
         }
-        if (t > end)
+        if (t > to)
             break;
         if (previous >= 0)
             longest = std::max(longest, t - previous);
         previous = t;
     }
     if (previous >= 0)
-        longest = std::max(longest, end - previous);
-    g_frames.clear();
+        longest = std::max(longest, to - previous);
     return longest / 1e6;
+}
+
+struct Gap
+{
+    double frames = 0; // the longest time without a new frame of the main window
+    double thread = 0; // the longest time the window's thread did not come round to a 10 ms timer
+};
+
+Gap worstGap(qint64 from, qint64 to)
+{
+    QMutexLocker lock(&g_mutex);
+    return {longestIn(g_frames, from, to), longestIn(g_ticks, from, to)};
+}
+
+qint64 residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// --- input through the X server ------------------------------------------------------------
+
+// Runs xdotool with args and waits for it with the window's events going on.
+bool xdo(const QStringList &args)
+{
+    QProcess p;
+    QEventLoop loop;
+    QObject::connect(&p, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    p.start(QStringLiteral("xdotool"), args);
+    if (p.state() != QProcess::NotRunning)
+        loop.exec();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Starts xdotool and goes on at once (what it does may open a modal dialog whose own loop
+// runs inside this process's handling of the click).
+void xdoLater(const QStringList &args) { QProcess::startDetached(QStringLiteral("xdotool"), args); }
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *c : root->childItems()) {
+        if (QQuickItem *found = findItem(c, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickWindow *g_win = nullptr;
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The item of that name once it is shown, usable and standing still in the window.
+QQuickItem *shown(const QString &name, QQuickItem *from = nullptr)
+{
+    QQuickItem *item = nullptr;
+    QPoint before(-1, -1);
+    const bool ok = waitFor([&] {
+        item = findItem(from ? from : g_win->contentItem(), name);
+        if (!item || !item->isEnabled() || !item->isVisible() || item->width() <= 0)
+            return false;
+        const QPoint at = centreOf(item);
+        const QPoint inWindow = g_win->mapFromGlobal(at);
+        const bool still = at == before && inWindow.x() >= 0 && inWindow.y() >= 0
+                           && inWindow.x() < g_win->width() && inWindow.y() < g_win->height();
+        before = at;
+        if (!still)
+            spin(40);
+        return still;
+    });
+    if (!ok) {
+        fprintf(stderr, "%s is not shown\n", qPrintable(name));
+        return nullptr;
+    }
+    return item;
+}
+
+QStringList clickArgs(const QPoint &at)
+{
+    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+            QStringLiteral("1")};
+}
+
+bool clickAt(const QPoint &at) { return xdo(clickArgs(at)); }
+
+bool click(QQuickItem *item) { return item && clickAt(centreOf(item)); }
+
+bool clickNamed(const QString &name, QQuickItem *from = nullptr) { return click(shown(name, from)); }
+
+bool key(const QString &keyName) { return xdo({QStringLiteral("key"), keyName}); }
+
+// A click on a list box opens its list; Escape closes it and leaves the box with the focus
+// (waited for each: an Escape that came before the list opened would leave the page).
+void focusList(QQuickItem *combo)
+{
+    if (!combo)
+        return;
+    QObject *popup = combo->property("popup").value<QObject *>();
+    const auto opened = [popup] { return popup && popup->property("opened").toBool(); };
+    click(combo);
+    waitFor(opened);
+    spin(100);
+    key(QStringLiteral("Escape"));
+    waitFor([popup] { return popup && !popup->property("visible").toBool(); });
+    spin(300);
+}
+
+// The main window's text of an item (a combo box's shown text, a label's text).
+QString textOf(QQuickItem *item)
+{
+    if (!item)
+        return QString();
+    QVariant v = item->property("displayText");
+    if (!v.isValid())
+        v = item->property("text");
+    return v.toString();
 }
 
 // A photo-like picture: soft gradients, shapes at every scale and a grain, so that it
@@ -146,20 +307,45 @@ QString makePhoto(const QString &path, int width, int height)
     return writer.write(image) ? path : QString();
 }
 
+
 struct Figure
 {
-    const char *name;
-    QList<double> gaps;
+    QString name;
+    QList<Gap> gaps;
 };
+
+QList<Figure *> g_figures;
+
+Figure *figure(const QString &name)
+{
+    for (Figure *f : g_figures) {
+        if (f->name == name)
+            return f;
+    }
+    g_figures << new Figure{name, {}};
+    return g_figures.last();
+}
+
+void note(const QString &name, int round, const Gap &gap)
+{
+    figure(name)->gaps << gap;
+    printf("%s, round %d: frames %.0f ms, thread %.0f ms\n", qPrintable(name), round, gap.frames, gap.thread);
+    fflush(stdout);
+}
 
 void print(const Figure &f)
 {
-    QList<double> v = f.gaps;
-    std::sort(v.begin(), v.end());
-    const double median = v.isEmpty() ? 0 : v.at(v.size() / 2);
-    printf("| %s | %.0f ms (%.0f–%.0f, %d rounds) | ≤ %.0f ms | %s |\n", f.name, median,
-           v.isEmpty() ? 0 : v.first(), v.isEmpty() ? 0 : v.last(), int(v.size()), kGoalMs,
-           median <= kGoalMs ? "met" : "MISSED");
+    QStringList frames, thread;
+    double worstFrames = 0, worstThread = 0;
+    for (const Gap &g : f.gaps) {
+        frames << QString::number(g.frames, 'f', 0);
+        thread << QString::number(g.thread, 'f', 0);
+        worstFrames = std::max(worstFrames, g.frames);
+        worstThread = std::max(worstThread, g.thread);
+    }
+    printf("| %s | %s | %.0f ms | %s | %.0f ms | %s |\n", qPrintable(f.name), qPrintable(frames.join(QStringLiteral(", "))),
+           worstFrames, qPrintable(thread.join(QStringLiteral(", "))), worstThread,
+           std::max(worstFrames, worstThread) <= kGoalMs ? "met" : "MISSED");
 }
 
 // A picture area at that place in the current program, current.
@@ -168,6 +354,44 @@ void addArea(LEDManager *m, int type, const QRect &r)
     m->addRect(type);
     m->setRectRect(r.x(), r.y(), r.width(), r.height());
 }
+
+// Watches the program's file chooser from inside its own loop: when it has been shown for
+// a second, the operator's keys go to it (a path and Return, or Escape).
+struct ChooserWatch
+{
+    qint64 clickAt = -1, shownAt = -1, keyAt = -1, goneAt = -1;
+    QString typed;
+    QTimer poll;
+
+    void start(const QPoint &button, const QString &path)
+    {
+        typed = path;
+        QObject::connect(&poll, &QTimer::timeout, [this] { tick(); });
+        poll.start(5);
+        clickAt = now();
+        xdoLater(clickArgs(button));
+    }
+    void tick()
+    {
+        QWidget *dialog = QApplication::activeModalWidget();
+        const bool up = dialog && dialog->isVisible();
+        if (up && shownAt < 0)
+            shownAt = now();
+        if (shownAt >= 0 && keyAt < 0 && now() - shownAt > 1000000000LL) {
+            keyAt = now();
+            // the pointer over the dialog: the keys go to it
+            const QPoint c = dialog ? dialog->mapToGlobal(dialog->rect().center()) : QPoint();
+            QString script = QStringLiteral("xdotool mousemove %1 %2; ").arg(c.x()).arg(c.y());
+            if (typed.isEmpty())
+                script += QStringLiteral("xdotool key Escape");
+            else
+                script += QStringLiteral("xdotool type --delay 0 '%1'; xdotool key Return").arg(typed);
+            QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+        }
+        if (keyAt >= 0 && !up && goneAt < 0)
+            goneAt = now();
+    }
+};
 
 } // namespace
 
@@ -185,8 +409,12 @@ int main(int argc, char **argv)
         fprintf(stderr, "SKIP: %s\n", qPrintable(why));
         return 77;
     }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !xdo({QStringLiteral("version")})) {
+        fprintf(stderr, "SKIP: the benchmark needs an X server and xdotool\n");
+        return 77;
+    }
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    const QString actions = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("abcd");
+    const QString actions = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("fabcshw");
     const QString shots = qEnvironmentVariable("SORVANE_FRAMES_SHOTS");
     QmlHarness::prepareApplication();
     QQmlEngine engine;
@@ -199,6 +427,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
+    g_win = win;
+    win->setPosition(0, 0);
     win->resize(1280, 960);
     win->show();
     QQmlComponent turning(&engine);
@@ -213,11 +443,9 @@ int main(int argc, char **argv)
     }
     spinner->setParentItem(win->contentItem());
     spinner->setZ(1000);
-    // a picture of the window as the work runs (the first round of each action)
     const auto shoot = [&](const char *name, int round) {
         if (shots.isEmpty() || round > 0)
             return;
-        spin(qEnvironmentVariableIntValue("SORVANE_FRAMES_SHOT_MS"));
         win->grabWindow().save(QDir(shots).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
     };
     QObject::connect(win, &QQuickWindow::frameSwapped, win, [] {
@@ -225,20 +453,35 @@ int main(int argc, char **argv)
         g_frames.push_back(now());
     }, Qt::DirectConnection);
 
+    // the window's thread: a 10 ms timer that comes round only when the thread is free, as a
+    // window manager's ping is answered only then
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [] {
+        QMutexLocker lock(&g_mutex);
+        g_ticks.push_back(now());
+    });
+    ticker.start(10);
+
     const QString folder = qEnvironmentVariable("SORVANE_TEST_SANDBOX", QDir::tempPath());
     QElapsedTimer making;
     making.start();
-    const QString photo = makePhoto(QDir(folder).filePath(QStringLiteral("photo.jpg")), 4000, 3000);
+    const bool needPhoto = actions.contains(QLatin1Char('a')) || actions.contains(QLatin1Char('b'))
+                           || actions.contains(QLatin1Char('w'));
+    const QString photo = !needPhoto ? QStringLiteral("-") : makePhoto(QDir(folder).filePath(QStringLiteral("photo.jpg")), 4000, 3000);
     if (photo.isEmpty()) {
         fprintf(stderr, "the picture could not be written\n");
         return 1;
     }
-    printf("4000 x 3000 JPEG of %lld bytes made in %lld ms\n", QFileInfo(photo).size(),
-           static_cast<long long>(making.elapsed()));
+    printf("4000 x 3000 JPEG of %lld bytes made in %lld ms; load %s\n", QFileInfo(photo).size(),
+           static_cast<long long>(making.elapsed()), [] {
+               QFile f(QStringLiteral("/proc/loadavg"));
+               return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+           }().constData());
 
     // The editing page of a full-colour screen.
     m->setMainViewEdition(2);
-    m->setColorType(2);
+    m->setColorType(1);
     m->setScreenWidth(kScreenWidth);
     m->setScreenHeight(kScreenHeight);
     spin(1000);
@@ -248,29 +491,41 @@ int main(int argc, char **argv)
         for (QObject *popup : win->findChildren<QObject *>(QStringLiteral("splitPopup")))
             QMetaObject::invokeMethod(popup, "close");
     };
-    const auto importPicture = [&] {
-        harness->answerFileChooser({photo});
-        m->openFileDialog(0);
-        harness->answerFileChooser({});
-    };
-
-    Figure a{"a. import a 4000 × 3000 JPEG into a picture area", {}};
-    for (int round = 0; round < rounds && actions.contains(QLatin1Char('a')); ++round) {
+    // the program's own chooser from here on (the preparation answers it itself)
+    const auto realChooser = [] { KAVFileChooser::setAnswer(KAVFileChooser::Answer()); };
+    const auto pictureArea = [&] {
+        m->setShowProgramIndex(0);
         m->clearRect(); // leaves one caption area
         m->setRectRect(256, 0, 256, 256);
         addArea(m, 1, QRect(0, 0, 256, 128));
         closeSplit();
         spin(300);
-        a.gaps << longestGap(m, [&] { importPicture(); shoot("a-import", round); });
-        printf("a round %d: %.0f ms\n", round, a.gaps.last());
-        fflush(stdout);
-    }
+    };
+    // the chooser from the picture panel's add button; the gaps while it opens and after the keys
+    const auto chooser = [&](const QString &path, Gap *opening, Gap *after) {
+        QQuickItem *add = shown(QStringLiteral("addPicture"));
+        if (!add)
+            return false;
+        spin(200);
+        ChooserWatch watch;
+        watch.start(centreOf(add), path);
+        if (!waitFor([&] { return watch.goneAt >= 0; }, 60000)) {
+            fprintf(stderr, "the file chooser did not open and close\n");
+            return false;
+        }
+        watch.poll.stop();
+        settle(m);
+        *opening = worstGap(watch.clickAt, watch.shownAt + 300000000LL);
+        *after = worstGap(watch.keyAt, now());
+        return true;
+    };
 
     // Eight programs of eight areas: a picture area holding the photo, captions, clocks.
-    while (m->programCount() > 1)
+    const QString project = QStringLiteral("eight programs");
+    while (needPhoto && m->programCount() > 1)
         m->delProgram(m->programCount() - 1);
     const int kinds[8] = {0, 1, 2, 3, 0, 2, 3, 0};
-    for (int p = 0; p < 8; ++p) {
+    for (int p = 0; p < 8 && needPhoto; ++p) {
         if (p > 0)
             m->addProgram();
         m->setShowProgramIndex(p);
@@ -278,55 +533,199 @@ int main(int argc, char **argv)
         m->setRectRect(0, 0, 128, 128);
         for (int s = 1; s < 8; ++s) {
             addArea(m, kinds[s], QRect((s % 4) * 128, (s / 4) * 128, 128, 128));
-            if (kinds[s] == 1)
-                importPicture();
+            if (kinds[s] == 1) {
+                harness->answerFileChooser({photo});
+                m->openFileDialog(0);
+            }
         }
         closeSplit();
     }
+    realChooser();
     spin(300);
-    const QString project = QStringLiteral("eight programs");
-    m->saveToFile(project);
-    spin(300);
-    printf("project of %d programs saved\n", m->programCount());
-
-    Figure b{"b. open a project of eight programs", {}};
-    for (int round = 0; round < rounds && actions.contains(QLatin1Char('b')); ++round) {
-        // another project stands before it, as when the operator opens one
-        m->delProgram(0);
-        while (m->programCount() > 1)
-            m->delProgram(m->programCount() - 1);
+    if (needPhoto) {
+        m->saveToFile(project);
         spin(300);
-        b.gaps << longestGap(m, [&] { m->openProjectFile(project); shoot("b-open", round); });
-        printf("b round %d: %.0f ms (%d programs)\n", round, b.gaps.last(), m->programCount());
-        fflush(stdout);
+        printf("project of %d programs saved\n", m->programCount());
+    }
+    while (m->programCount() > 1)
+        m->delProgram(m->programCount() - 1);
+
+    const auto openDrawer = [&] {
+        clickNamed(QStringLiteral("btnPrograms"));
+        return shown(QStringLiteral("footOpen")) != nullptr;
+    };
+    const auto closeDrawer = [&] {
+        clickAt(win->mapToGlobal(QPoint(win->width() - 20, win->height() / 2)));
+        QQuickItem *drawer = nullptr;
+        waitFor([&] {
+            drawer = findItem(win->contentItem(), QStringLiteral("footOpen"));
+            return !drawer;
+        });
+        spin(200);
+    };
+    const auto settingsPage = [&] { return findItem(win->contentItem(), QStringLiteral("settingPage")); };
+
+    for (int round = 0; round < rounds; ++round) {
+        {
+            // the floor: a second of nothing but the turning square
+            spin(200);
+            const qint64 from = now();
+            spin(1000);
+            note(QStringLiteral("0. nothing (the floor of this machine)"), round, worstGap(from, now()));
+        }
+        if (actions.contains(QLatin1Char('f'))) {
+            pictureArea();
+            Gap opening, back;
+            if (chooser(QString(), &opening, &back)) {
+                note(QStringLiteral("f. open the file chooser"), round, opening);
+                note(QStringLiteral("f. Back to the editor (Escape)"), round, back);
+            }
+            shoot("f-chooser", round);
+        }
+        if (actions.contains(QLatin1Char('a'))) {
+            pictureArea();
+            Gap opening, import;
+            if (chooser(photo, &opening, &import))
+                note(QStringLiteral("a. import a 4000 × 3000 JPEG through the chooser"), round, import);
+            shoot("a-import", round);
+        }
+        if (actions.contains(QLatin1Char('b'))) {
+            // another project stands before it, as when the operator opens one
+            m->setShowProgramIndex(0);
+            while (m->programCount() > 1)
+                m->delProgram(m->programCount() - 1);
+            m->clearRect();
+            spin(300);
+            openDrawer();
+            clickNamed(QStringLiteral("footOpen"));
+            QQuickItem *open = shown(QStringLiteral("openPopupOk"));
+            QQuickItem *row = nullptr;
+            for (int i = 0; open && i < 100 && !row; ++i) {
+                QQuickItem *r = findItem(win->contentItem(), QStringLiteral("savedFile") + QString::number(i));
+                if (!r)
+                    break;
+                for (QQuickItem *c : r->childItems()) {
+                    if (textOf(c).startsWith(project))
+                        row = r;
+                }
+            }
+            if (!row) {
+                fprintf(stderr, "the project is not in the Open list\n");
+                return 1;
+            }
+            click(row);
+            spin(200);
+            const qint64 from = now();
+            click(shown(QStringLiteral("openPopupOk")));
+            settle(m);
+            note(QStringLiteral("b. open the eight-program project from the Open list"), round, worstGap(from, now()));
+            if (m->programCount() != 8)
+                fprintf(stderr, "the open project has %d programs\n", m->programCount());
+            shoot("b-open", round);
+            closeDrawer();
+        }
+        if (actions.contains(QLatin1Char('c'))) {
+            openDrawer();
+            clickNamed(QStringLiteral("programMenuButton0"));
+            clickNamed(QStringLiteral("menuRow0"));
+            spin(300);
+            clickNamed(QStringLiteral("programMenuButton1"));
+            QQuickItem *paste = shown(QStringLiteral("menuRow1"));
+            spin(200);
+            const qint64 from = now();
+            click(paste);
+            settle(m);
+            note(QStringLiteral("c. paste a program from the program menu"), round, worstGap(from, now()));
+            shoot("c-paste", round);
+            closeDrawer();
+        }
+        if (actions.contains(QLatin1Char('s')) || actions.contains(QLatin1Char('h'))
+            || actions.contains(QLatin1Char('w'))) {
+            // the width is stepped on the screen of the eight-program project
+            if (actions.contains(QLatin1Char('w')) && m->programCount() != 8) {
+                m->openProjectFile(project);
+                settle(m);
+            }
+            m->setShowProgramIndex(0);
+            m->setScreenWidth(actions.contains(QLatin1Char('w')) ? 1024 : kScreenWidth);
+            spin(300);
+            clickNamed(QStringLiteral("btnSettings"));
+            QQuickItem *row = shown(QStringLiteral("menuRow0")); // the settings menu's first row
+            spin(200);
+            const qint64 from = now();
+            click(row);
+            waitFor([&] { return settingsPage() != nullptr; });
+            settle(m);
+            if (actions.contains(QLatin1Char('s')))
+                note(QStringLiteral("s. open the Settings page"), round, worstGap(from, now()));
+            shoot("s-settings", round);
+        }
+        if (actions.contains(QLatin1Char('h')) && settingsPage()) {
+            QQuickItem *combo = shown(QStringLiteral("heightCombo"));
+            focusList(combo);
+            const int before = m->screenHeight();
+            const qint64 from = now();
+            key(round % 2 ? QStringLiteral("Up") : QStringLiteral("Down"));
+            waitFor([&] { return m->screenHeight() != before; }, 5000);
+            settle(m);
+            note(QStringLiteral("h. change the screen height by a key"), round, worstGap(from, now()));
+            if (m->screenHeight() == before)
+                fprintf(stderr, "the height did not change\n");
+        }
+        if (actions.contains(QLatin1Char('w')) && settingsPage()) {
+            QQuickItem *combo = shown(QStringLiteral("widthCombo"));
+            focusList(combo);
+            spin(700);
+            const qint64 rssBefore = residentKb();
+            qint64 rssPeak = rssBefore;
+            QStringList args = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
+            for (int i = 0; i < 224; ++i)
+                args << QStringLiteral("Down");
+            QList<int> seen;
+            const qint64 from = now();
+            QElapsedTimer took;
+            took.start();
+            QProcess keys;
+            keys.start(QStringLiteral("xdotool"), args);
+            QString shownText;
+            waitFor([&] {
+                rssPeak = std::max(rssPeak, residentKb());
+                shownText = textOf(combo);
+                const int v = shownText.toInt();
+                if (seen.isEmpty() || seen.last() != v)
+                    seen << v;
+                return keys.state() == QProcess::NotRunning && shownText == QString::number(m->screenWidth())
+                       && !busy(m);
+            }, 180000);
+            const qint64 tookMs = took.elapsed();
+            settle(m);
+            note(QStringLiteral("w. step the width 1024 → 8192 by the arrow key (worst gap)"), round,
+                 worstGap(from, now()));
+            spin(3000);
+            printf("w round %d: %lld ms until the field showed the width applied (field %s, width %d), %d widths "
+                   "shown, memory %lld → %lld → %lld MB\n",
+                   round, static_cast<long long>(tookMs), qPrintable(shownText), m->screenWidth(), int(seen.size()),
+                   rssBefore / 1024, rssPeak / 1024, residentKb() / 1024);
+            fflush(stdout);
+        }
+        if (settingsPage()) {
+            QQuickItem *back = shown(QStringLiteral("backButton"), settingsPage());
+            spin(200);
+            const qint64 from = now();
+            click(back);
+            waitFor([&] { return settingsPage() == nullptr; });
+            settle(m);
+            if (actions.contains(QLatin1Char('s')))
+                note(QStringLiteral("s. Back from the Settings page"), round, worstGap(from, now()));
+        }
     }
 
-    Figure c{"c. paste a program", {}};
-    for (int round = 0; round < rounds && actions.contains(QLatin1Char('c')); ++round) {
-        m->setShowProgramIndex(1);
-        m->programEdit(0, 0);
-        spin(300);
-        c.gaps << longestGap(m, [&] { m->programEdit(1, 1); shoot("c-paste", round); });
-        printf("c round %d: %.0f ms\n", round, c.gaps.last());
-        fflush(stdout);
-    }
-
-    Figure d{"d. set the screen width to 8192", {}};
-    for (int round = 0; round < rounds && actions.contains(QLatin1Char('d')); ++round) {
-        m->setShowProgramIndex(0);
-        m->setScreenWidth(kScreenWidth);
-        spin(300);
-        d.gaps << longestGap(m, [&] { m->setScreenWidth(8192); shoot("d-width", round); });
-        printf("d round %d: %.0f ms\n", round, d.gaps.last());
-        fflush(stdout);
-    }
-
-    printf("\nlongest gap between frames of the main window while the work runs\n");
-    printf("| action | median (min–max) | goal | |\n|---|---|---|---|\n");
-    for (const Figure *f : {&a, &b, &c, &d}) {
-        if (!f->gaps.isEmpty())
-            print(*f);
-    }
+    printf("\nlongest gap between frames of the main window, each round (the first is cold)\n");
+    printf("goal: ≤ %.0f ms in every round\n", kGoalMs);
+    printf("| action | frames, each round | worst | window's thread, each round | worst | |\n|---|---|---|---|---|---|\n");
+    for (const Figure *f : g_figures)
+        print(*f);
+    fflush(stdout);
     delete win;
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QKeyEvent>
 
 #include <csignal>
 
@@ -657,6 +658,17 @@ void QmlHarness::limitFileSize(qint64 bytes)
         limit.rlim_cur = rlim_t(bytes);
     limited = bytes >= 0;
     setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void QmlHarness::queueKeys(int key, int count)
+{
+    QWindow *window = QGuiApplication::focusWindow();
+    if (!window)
+        return;
+    for (int i = 0; i < count; ++i) {
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    }
 }
 
 void QmlHarness::setSystemCountry(const QString &code)

@@ -145,6 +145,10 @@ public:
     Q_INVOKABLE QString environment(const QString &name) const;
     // The country the program takes for the system's ("CN", "DE" …; "" the real one).
     Q_INVOKABLE void setSystemCountry(const QString &code);
+    // count presses and releases of key queued for the window that has the focus, as a key held
+    // down queues them while the program works: they are all delivered when the event loop
+    // next turns, before anything posted while they are handled.
+    Q_INVOKABLE void queueKeys(int key, int count);
 
     // How often exitApplication tried to end the process.
     Q_INVOKABLE int quitCount() const { return m_quitCount; }

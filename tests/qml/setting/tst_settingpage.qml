@@ -696,5 +696,45 @@ Item {
             ledManager.screenCard = other
             verify(!child("extIOButton").visible)
         }
+
+        // Arrow keys that come faster than the screen can follow (a key held down, its repeat
+        // waiting while the program works) are taken together: the last row is applied once,
+        // and the list shows what was applied. A key at a time is applied at once.
+        function test_keyStepsComingTogetherAreAppliedOnce_data() {
+            return [
+                { tag: "width", combo: "widthCombo", property: "screenWidth", start: 1024, keys: 12 },
+                { tag: "height", combo: "heightCombo", property: "screenHeight", start: 64, keys: 5 }
+            ]
+        }
+        function test_keyStepsComingTogetherAreAppliedOnce(data) {
+            prepare(1, "", 0)
+            ledManager.screenHeight = 64
+            ledManager.screenWidth = 1024
+            open()
+            var combo = child(data.combo)
+            scrollTo(combo)
+            var list = rows(combo.model)
+            var from = list.indexOf(data.start)
+            verify(from >= 0 && from + data.keys < list.length, "room for the steps")
+            compare(combo.currentIndex, from)
+            combo.forceActiveFocus()
+            verify(combo.activeFocus)
+            var applied = 0
+            var count = function () { ++applied }
+            var signal = data.property === "screenWidth" ? ledManager.screenWidthChanged : ledManager.screenHeightChanged
+            signal.connect(count)
+            // the keys, waiting together as a key held down leaves them
+            harness.queueKeys(Qt.Key_Down, data.keys)
+            tryCompare(ledManager, data.property, list[from + data.keys])
+            wait(50)
+            compare(applied, 1, "the steps applied once")
+            compare(combo.currentText, String(ledManager[data.property]))
+            // one key alone, and back up: each is applied in its turn
+            keyClick(Qt.Key_Up)
+            tryCompare(ledManager, data.property, list[from + data.keys - 1])
+            compare(combo.currentText, String(list[from + data.keys - 1]))
+            compare(applied, 2)
+            signal.disconnect(count)
+        }
     }
 }
