@@ -833,6 +833,9 @@ public:
     QHash<const KAVProgram *, QVector<QPair<int, int>>> overlapsNow() const;
     void tellNewOverlaps(const QHash<const KAVProgram *, QVector<QPair<int, int>>> &before);
     QString overlapText(int programIndex) const;
+    // An added area put over others while a division of the program is offered: the offer
+    // comes first, and when it is left without a division the overlap is said.
+    Q_INVOKABLE void tellOverlapsLeftBySplitOffer();
     void unrotateScreen();
     void rotateScreen(int code);
     KAVAreaLayout *areaLayout() const { return m_layout.get(); }
@@ -1365,6 +1368,7 @@ private:
     bool m_lastRunLocked = false; // its damaged file could not be set aside
     bool m_leaveUnsaved = false;  // the operator chose to leave without saving
     bool m_termsDeclined = false;
+    QString m_overlapAfterSplitOffer; // what tellOverlapsLeftBySplitOffer says, once
     // What the disk held when the program started: the settings file (its bytes, or absent)
     // and the files and folders of the data folder, for declineTerms to go back to.
     struct StartDisk

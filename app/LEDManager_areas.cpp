@@ -205,10 +205,17 @@ bool LEDManager::addRect(int type, int subType)
     emit rectIndexChanged(slot);
     emit refreshRect(slot);
     refreshAreaState(true);
-    tellNewOverlaps(before);
+    m_overlapAfterSplitOffer.clear();
     if (m_curScreen->mainViewEdition == 2 && m_curProgram->rectCount() > 1 && canSplitProgram()) {
+        // the offer answers first; declined, the overlap it would have mended is said
+        const auto now = KAVSendCheck::overlaps(m_curProgram);
+        const auto had = before.value(m_curProgram);
+        if (std::any_of(now.cbegin(), now.cend(), [&had](const QPair<int, int> &o) { return !had.contains(o); }))
+            m_overlapAfterSplitOffer = overlapText(m_programIndex);
         const QString d = splitDescription();
         emit showSplitWindow(KAVRectSplit::cellCount(d), d);
+    } else {
+        tellNewOverlaps(before);
     }
     return true;
 }
@@ -336,6 +343,14 @@ QString LEDManager::overlapText(int programIndex) const
     QString text = tr("RectIntersetcts");
     text.replace(QLatin1String("[Num]"), QString::number(programIndex));
     return text;
+}
+
+void LEDManager::tellOverlapsLeftBySplitOffer()
+{
+    const QString text = m_overlapAfterSplitOffer;
+    m_overlapAfterSplitOffer.clear();
+    if (!text.isEmpty() && m_curProgram && !KAVSendCheck::overlaps(m_curProgram).isEmpty())
+        emit commandResult(0, text);
 }
 
 void LEDManager::tellNewOverlaps(const QHash<const KAVProgram *, QVector<QPair<int, int>>> &before)

@@ -721,9 +721,17 @@ Item {
         background: Rectangle { color: Theme.panel; border.color: Theme.border; radius: Theme.radius }
         // the keys: the arrows move between the thumbnails, Enter takes the one marked
         property Item grid: null
+        property bool chosen: false
         function choose(order) {
+            chosen = true
             splitPopup.close()
             ledManager.setRectSplit(order)
+        }
+        // left without a division: areas the addition put over others are said now
+        onClosed: {
+            if (!chosen)
+                ledManager.tellOverlapsLeftBySplitOffer()
+            chosen = false
         }
         onAboutToShow: if (grid) grid.currentIndex = 0
         onEnterPressed: if (grid && grid.currentIndex >= 0) choose(root.splitOrder[grid.currentIndex])

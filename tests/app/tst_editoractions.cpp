@@ -124,15 +124,33 @@ private slots:
         QCOMPARE(m->checkScreenBeforeSend(m->currentScreen()).isEmpty(), !told);
     }
 
-    // A new clock-like area with no free place left is put over the others: said at once.
-    // Where a free place is found, nothing is said; overlaps that were there before the
+    // A new clock-like area with no free place left is put over the others: said at once,
+    // or, where a division of the program is offered, as soon as the offer is left without
+    // one. Where a free place is found, nothing is said; overlaps that were there before the
     // action are not said again.
+    void newAreaOverOthersSaysSo_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::newRow("simple view") << 1;
+        QTest::newRow("full view") << 2;
+    }
     void newAreaOverOthersSaysSo()
     {
+        QFETCH(int, edition);
+        m->setMainViewEdition(edition);
         QVERIFY(firstCaption(QRect(0, 0, 320, 32)));
         QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QSignalSpy offers(m.get(), &LEDManager::showSplitWindow);
         QVERIFY(m->addRect(KAVInfo::Sensor, 3));
+        if (!offers.isEmpty()) {
+            QCOMPARE(messages(results), QStringList()); // the offer is not hidden under a message
+            m->tellOverlapsLeftBySplitOffer();
+        }
         QCOMPARE(messages(results), QStringList{overlapMessage(0)});
+        m->tellOverlapsLeftBySplitOffer(); // said once
+        QCOMPARE(results.count(), 1);
+        if (edition == 1)
+            return; // the simple view places its areas by its layouts
 
         // a screen with room: the new area finds its free place, unsaid
         QVERIFY(firstCaption(QRect(0, 0, 100, 32)));

@@ -109,8 +109,10 @@ SorvaneTestCase {
         shotCount += 1
         verify(image.save(shots + "/" + ("0" + shotCount).slice(-2) + "_" + name + ".png"), name)
     }
-    // The row of the list of area kinds clicked; the count of areas before.
-    function addKindRow(row) {
+    // The row of the list of area kinds clicked; the count of areas before. A division of
+    // the program offered after the addition is declined, and then the overlap is said when
+    // overlapSaid (and only then).
+    function addKindRow(row, overlapSaid) {
         var count = ledManager.rectCount
         clickNamed("btnAddArea")
         var pop = child("rectClassPopup")
@@ -121,12 +123,21 @@ SorvaneTestCase {
         if (ledManager.rectCount === count)
             return count
         tryCompare(pop, "visible", false)
-        // a split of the program may be offered: declined, the areas stay where they are
         var split = findChild(win.stack.currentItem, "splitPopup")
         if (split && split.visible) {
             tryCompare(split, "opened", true)
+            verify(!win.msgDlg.visible, "no message hides under the offer")
+            shot("split_offer_" + row)
             click(child("splitCancel", split.contentItem))
             tryCompare(split, "visible", false)
+        }
+        if (overlapSaid) {
+            tryCompare(win.msgDlg, "opened", true)
+            compare(dialogText(), qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex))
+            shot("overlap_said_" + row)
+            closeDialog()
+        } else {
+            verify(!win.msgDlg.visible, win.msgDlg.visible ? dialogText() : "")
         }
         return count
     }
@@ -188,7 +199,7 @@ SorvaneTestCase {
         typeInto(child("field_w"), "140")
         keyClick(Qt.Key_Return)
         tryCompare(ledManager, "rectWidth", 140)
-        addKindRow(3) // dial
+        addKindRow(3, false) // dial
         tryCompare(child("rectClassPopup"), "visible", false)
         var thermoSlot = -1
         for (var i = 0; i < ledManager.maxRectCount; ++i)
@@ -203,7 +214,7 @@ SorvaneTestCase {
         compare(child("field_w").text, String(thermoWidth))
         // the operator is in the W field when adding the counter
         click(child("field_w"))
-        addKindRow(4) // date: refused, the list stays behind the message
+        addKindRow(4, false) // date: refused, the list stays behind the message
         tryCompare(win.msgDlg, "opened", true)
         shot("counter_refused")
         closeDialog()
@@ -293,7 +304,11 @@ SorvaneTestCase {
     // length is 25 frames.
     function test_04_video_length() {
         harness.useFakeVideo(750, 25)
-        addKindRow(14)
+        verify(slotOfType(0) >= 0)
+        typeInto(child("field_w"), "140")
+        keyClick(Qt.Key_Return)
+        tryCompare(ledManager, "rectWidth", 140)
+        addKindRow(14, false)
         tryCompare(child("rectClassPopup"), "visible", false)
         tryCompare(ledManager, "rectType", 4)
         tryVerify(function () { return String(child("typePanel").source).indexOf("VideoProperty") >= 0 })
@@ -309,5 +324,15 @@ SorvaneTestCase {
         compare(p.minLength, 25)
         shot("video_length")
         harness.useBuiltInVideoReader()
+    }
+
+    // An area put over the others: the division offered is declined, and the operator reads
+    // at once the overlap a send would refuse.
+    function test_05_overlap_said_at_once() {
+        verify(slotOfType(0) >= 0)
+        typeInto(child("field_w"), "320")
+        keyClick(Qt.Key_Return)
+        tryCompare(ledManager, "rectWidth", 320)
+        addKindRow(3, true) // a dial finds no free place
     }
 }
