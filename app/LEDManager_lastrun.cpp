@@ -105,6 +105,9 @@ static QStringList entriesUnder(const QString &folder)
 
 void LEDManager::noteStartDisk()
 {
+    // only a start that shows the terms can end by declining them
+    if (m_tools.intValue(QStringLiteral("isAgreeStateMent")) == 1)
+        return;
     m_startDisk.settingsFile = QSettings().fileName();
     QFile settings(m_startDisk.settingsFile);
     m_startDisk.settingsExisted = settings.exists();
