@@ -45,7 +45,8 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
                        int languageIndex, QObject *parent)
     : QObject(parent), m_app(application), m_engine(engine), m_languageIndex(languageIndex)
 {
-    // 1. members
+    // 1. members; what the disk holds before anything is written
+    noteStartDisk();
     m_downloadSocket = new QTcpSocket;
 
     // 2. fixed texts
@@ -290,7 +291,8 @@ LEDManager::~LEDManager()
     // unless the operator chose to leave without saving.
     if (m_autosave)
         m_autosave->stop();
-    m_resource->saveDLIndex();
+    if (!m_termsDeclined)
+        m_resource->saveDLIndex();
     if (!m_leaveUnsaved)
         writeProjectFile(QStringLiteral("default"));
     releaseNetworkObjects();
@@ -307,6 +309,9 @@ LEDManager::~LEDManager()
     delete m_generator;
     delete m_drawer;
     delete m_settings;
+    // whatever the ending wrote after the terms were declined is taken back as well
+    if (m_termsDeclined)
+        takeBackStartWrites();
 }
 
 bool LEDManager::eventFilter(QObject *watched, QEvent *event)

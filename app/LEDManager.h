@@ -300,6 +300,9 @@ public:
     Q_INVOKABLE void exitApplication();
     // Leaves without saving the project of the last run: its file stays as it was.
     Q_INVOKABLE void leaveWithoutSaving();
+    // The terms declined on the first start: the program ends and the disk is as it was
+    // before the start (no project, no settings; what the start wrote is taken back).
+    Q_INVOKABLE void declineTerms();
     // Tells what start-up found (a project of the last run that could not be read, or what
     // reading it had to say), once the main window can show it.
     Q_INVOKABLE void showStartMessages();
@@ -825,6 +828,15 @@ public:
     // refresh announces every area and redraws its preview.
     void relayoutEveryProgram(int dx);
     void relayoutProgram(KAVProgram *program, int dx);
+    // The overlapping areas of each program of the current screen, before an action of the
+    // editor moves or adds areas; after it, tellNewOverlaps says at once, with the message a
+    // send would give, when the action made areas overlap that did not before.
+    QHash<const KAVProgram *, QVector<QPair<int, int>>> overlapsNow() const;
+    void tellNewOverlaps(const QHash<const KAVProgram *, QVector<QPair<int, int>>> &before);
+    QString overlapText(int programIndex) const;
+    // An added area put over others while a division of the program is offered: the offer
+    // comes first, and when it is left without a division the overlap is said.
+    Q_INVOKABLE void tellOverlapsLeftBySplitOffer();
     void unrotateScreen();
     void rotateScreen(int code);
     KAVAreaLayout *areaLayout() const { return m_layout.get(); }
@@ -859,6 +871,9 @@ public:
     void beginAnnouncingAreas();
     void endAnnouncingAreas();
     Q_INVOKABLE void setShowRectIndex(int index, bool refresh = true);
+    // Names the current area for as long as it lives (empty without one): a field that
+    // shows an area's value writes only while this still names that area.
+    Q_INVOKABLE QString currentAreaKey() const;
     Q_INVOKABLE void setShowInfoIndex(int index);
     // The texts of the current area's items, in their order (empty without an area).
     Q_INVOKABLE QStringList rectInfoContents() const;
@@ -1361,6 +1376,21 @@ private:
     QString m_lastRunBlocker;
     bool m_videoLibrariesSaid = false; // a project's videos without FFmpeg: said once
     bool m_leaveUnsaved = false;  // the operator chose to leave without saving
+    bool m_termsDeclined = false;
+    QString m_overlapAfterSplitOffer; // what tellOverlapsLeftBySplitOffer says, once
+    // What the disk held when the program started: the settings file (its bytes, or absent)
+    // and the files and folders of the data folder, for declineTerms to go back to.
+    struct StartDisk
+    {
+        QString settingsFile;
+        bool settingsExisted = false;
+        bool settingsFolderExisted = false;
+        QByteArray settingsBytes;
+        QString dataFolder;
+        QStringList dataEntries;
+    } m_startDisk;
+    void noteStartDisk();
+    void takeBackStartWrites();
     QStringList m_startMessages;
     // While the last run's project is read at the start there is no window to tell yet.
     bool m_holdMessages = false;

@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "model/KAVAreaLayout.h"
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
+#include "model/KAVSendCheck.h"
 #include "model/KAVRect.h"
 #include "model/KAVRectSplit.h"
 #include "model/KAVScreen.h"
@@ -178,17 +181,15 @@ bool LEDManager::addRect(int type, int subType)
         emit commandResult(0, tr("maxRectCountIs8"));
         return false;
     }
+    const auto before = overlapsNow();
     KAVAreaLayout::AddResult result = KAVAreaLayout::AddResult::Added;
     KAVAreaLayout::Room room;
     KAVRect *area = m_layout->addArea(m_curScreen, m_curProgram, type, subType, m_languageIndex, &result,
                                       KAVClock::now().date(), &room);
     if (!area) {
-        m_rectIndex = m_curProgram->firstSlot();
-        m_curRect = m_curProgram->rect(m_rectIndex);
-        m_curInfo = m_curRect ? firstItemOf(m_curRect) : nullptr;
-        m_infoIndex = 0;
+        // A refused area changes nothing: the area the operator was on stays current, so
+        // the tab bar, the canvas and the position fields go on naming the same area.
         emit commandResult(0, tooSmallText(room));
-        refreshAreaState(true);
         return false;
     }
     if (type == 6)
@@ -204,9 +205,17 @@ bool LEDManager::addRect(int type, int subType)
     emit rectIndexChanged(slot);
     emit refreshRect(slot);
     refreshAreaState(true);
+    m_overlapAfterSplitOffer.clear();
     if (m_curScreen->mainViewEdition == 2 && m_curProgram->rectCount() > 1 && canSplitProgram()) {
+        // the offer answers first; declined, the overlap it would have mended is said
+        const auto now = KAVSendCheck::overlaps(m_curProgram);
+        const auto had = before.value(m_curProgram);
+        if (std::any_of(now.cbegin(), now.cend(), [&had](const QPair<int, int> &o) { return !had.contains(o); }))
+            m_overlapAfterSplitOffer = overlapText(m_programIndex);
         const QString d = splitDescription();
         emit showSplitWindow(KAVRectSplit::cellCount(d), d);
+    } else {
+        tellNewOverlaps(before);
     }
     return true;
 }
@@ -320,13 +329,55 @@ void LEDManager::reLayoutRect(int index, KAVProgram *p)
         refreshProgram();
 }
 
+QHash<const KAVProgram *, QVector<QPair<int, int>>> LEDManager::overlapsNow() const
+{
+    QHash<const KAVProgram *, QVector<QPair<int, int>>> found;
+    if (m_curScreen)
+        for (const KAVProgram *p : qAsConst(m_curScreen->programs))
+            found.insert(p, KAVSendCheck::overlaps(p));
+    return found;
+}
+
+QString LEDManager::overlapText(int programIndex) const
+{
+    QString text = tr("RectIntersetcts");
+    text.replace(QLatin1String("[Num]"), QString::number(programIndex));
+    return text;
+}
+
+void LEDManager::tellOverlapsLeftBySplitOffer()
+{
+    const QString text = m_overlapAfterSplitOffer;
+    m_overlapAfterSplitOffer.clear();
+    if (!text.isEmpty() && m_curProgram && !KAVSendCheck::overlaps(m_curProgram).isEmpty())
+        emit commandResult(0, text);
+}
+
+void LEDManager::tellNewOverlaps(const QHash<const KAVProgram *, QVector<QPair<int, int>>> &before)
+{
+    if (!m_curScreen)
+        return;
+    for (int i = 0; i < m_curScreen->programs.size(); ++i) {
+        const KAVProgram *p = m_curScreen->programs.at(i);
+        const QVector<QPair<int, int>> had = before.value(p);
+        const QVector<QPair<int, int>> now = KAVSendCheck::overlaps(p);
+        // said once for the action, for the first program it left with a new overlap
+        if (std::any_of(now.cbegin(), now.cend(), [&had](const QPair<int, int> &o) { return !had.contains(o); })) {
+            emit commandResult(0, overlapText(i));
+            return;
+        }
+    }
+}
+
 void LEDManager::relayoutProgram(KAVProgram *program, int dx)
 {
     if (!m_curScreen || !program)
         return;
+    const auto before = overlapsNow();
     m_layout->relayoutProgram(m_curScreen, program, dx, m_languageIndex,
                               [this](KAVProgram *target, int type) { return newAreaIn(target, type); });
     ensureSelectionValid();
+    tellNewOverlaps(before);
 }
 
 void LEDManager::relayoutAllPrograms(int dx)
@@ -341,9 +392,11 @@ void LEDManager::relayoutEveryProgram(int dx)
 {
     if (!m_curScreen)
         return;
+    const auto before = overlapsNow();
     m_layout->relayoutAllPrograms(m_curScreen, dx, m_languageIndex,
                                   [this](KAVProgram *target, int type) { return newAreaIn(target, type); });
     ensureSelectionValid();
+    tellNewOverlaps(before);
 }
 
 bool LEDManager::canRotate(int type) const

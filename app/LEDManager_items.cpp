@@ -294,7 +294,10 @@ void LEDManager::setInfoContent(QString s)
         if (item->isGif())
             emit infoGifSpeedChanged();
     } else if (type == KAVInfo::Video) {
+        // the panel counts its times and the one-second least length in the clip's frames
+        emit videoFPSChanged();
         emit videoDurationChanged();
+        emit captureStartChanged();
         emit captureLengthChanged();
     }
     refreshNow();

@@ -5,12 +5,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
 
 #include "app/KAVAutosave.h"
 #include "app/KAVProjectStore.h"
 #include "model/KAVClock.h"
+#include "model/KAVPaths.h"
 #include "model/KAVResource.h"
 
 namespace {
@@ -106,6 +111,75 @@ void LEDManager::exitApplication()
 void LEDManager::leaveWithoutSaving()
 {
     leave(false);
+}
+
+static QStringList entriesUnder(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+void LEDManager::noteStartDisk()
+{
+    // only a start that shows the terms can end by declining them
+    if (m_tools.intValue(QStringLiteral("isAgreeStateMent")) == 1)
+        return;
+    m_startDisk.settingsFile = QSettings().fileName();
+    QFile settings(m_startDisk.settingsFile);
+    m_startDisk.settingsExisted = settings.exists();
+    m_startDisk.settingsFolderExisted = QFileInfo(m_startDisk.settingsFile).dir().exists();
+    if (m_startDisk.settingsExisted && settings.open(QIODevice::ReadOnly))
+        m_startDisk.settingsBytes = settings.readAll();
+    m_startDisk.dataFolder = KAVPaths::applicationFolder();
+    m_startDisk.dataEntries = entriesUnder(m_startDisk.dataFolder);
+}
+
+void LEDManager::takeBackStartWrites()
+{
+    if (m_startDisk.settingsFile.isEmpty())
+        return;
+    if (m_startDisk.settingsExisted) {
+        QFile settings(m_startDisk.settingsFile);
+        if (settings.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            settings.write(m_startDisk.settingsBytes);
+    } else {
+        QFile::remove(m_startDisk.settingsFile);
+        if (!m_startDisk.settingsFolderExisted)
+            QDir().rmdir(QFileInfo(m_startDisk.settingsFile).path());
+    }
+    // What this run made in the data folder before the terms were answered holds nothing
+    // of the operator's: deepest first, so that folders are empty when their turn comes.
+    QStringList made = entriesUnder(m_startDisk.dataFolder);
+    std::sort(made.begin(), made.end(), std::greater<QString>());
+    for (const QString &path : qAsConst(made)) {
+        if (m_startDisk.dataEntries.contains(path))
+            continue;
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink())
+            QDir().rmdir(path);
+        else
+            QFile::remove(path);
+    }
+}
+
+void LEDManager::declineTerms()
+{
+    m_termsDeclined = true;
+    m_leaveUnsaved = true;
+    if (m_autosave)
+        m_autosave->stop();
+    if (m_communicationMode == 1)
+        stopTcpServer();
+    releaseNetworkObjects();
+    takeBackStartWrites();
+    if (m_quitAction)
+        m_quitAction();
+    else
+        QCoreApplication::quit();
 }
 
 void LEDManager::leave(bool save)

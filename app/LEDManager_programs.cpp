@@ -299,8 +299,7 @@ QString LEDManager::checkScreenBeforeSend(KAVScreen *screen)
         return text;
     }
     case Problem::AreasIntersect: {
-        QString text = tr("RectIntersetcts");
-        text.replace(QLatin1String("[Num]"), QString::number(found.program));
+        const QString text = overlapText(found.program);
         if (m_communicationMode == 0)
             setShowProgramIndex(found.program);
         return QStringLiteral("RIT|") + text;

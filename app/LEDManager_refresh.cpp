@@ -391,6 +391,11 @@ void LEDManager::emitItemSignals(bool withPreview)
     }
 }
 
+QString LEDManager::currentAreaKey() const
+{
+    return m_curRect ? QString::number(reinterpret_cast<quintptr>(m_curRect), 16) : QString();
+}
+
 void LEDManager::setShowRectIndex(int index, bool refresh)
 {
     if (!m_curProgram || index < 0 || index >= KAVProgram::kMaxRects || !m_curProgram->rects[index])

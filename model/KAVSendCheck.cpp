@@ -28,6 +28,24 @@ static Problem itemProblem(const KAVRect *area)
     return Problem::None;
 }
 
+QVector<QPair<int, int>> overlaps(const KAVProgram *program)
+{
+    QVector<QPair<int, int>> pairs;
+    if (!program)
+        return pairs;
+    for (int j = 0; j < KAVProgram::kMaxRects; ++j) {
+        const KAVRect *area = program->rects[j];
+        if (!area)
+            continue;
+        for (int k = j + 1; k < KAVProgram::kMaxRects; ++k) {
+            const KAVRect *other = program->rects[k];
+            if (other && area->geometry.intersects(other->geometry))
+                pairs.append({j, k});
+        }
+    }
+    return pairs;
+}
+
 Result check(const KAVScreen *screen, const std::function<int(const QString &lace)> &laceHeight)
 {
     if (!screen || screen->programs.isEmpty())

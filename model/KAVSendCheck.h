@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
+class KAVProgram;
 class KAVScreen;
 
 // What stops a screen from being sent or saved to a drive: the first problem of its
@@ -35,5 +38,9 @@ struct Result
 
 // laceHeight gives the height in pixels of the border image a border parameter names.
 Result check(const KAVScreen *screen, const std::function<int(const QString &lace)> &laceHeight);
+
+// The pairs of slots whose areas overlap in a program (first slot lower), in slot order:
+// what check() refuses as AreasIntersect.
+QVector<QPair<int, int>> overlaps(const KAVProgram *program);
 
 } // namespace KAVSendCheck

@@ -206,6 +206,15 @@ Column {
                     selectByMouse: true
                     font.pixelSize: Theme.inputFontSize
                     color: Theme.controlText
+                    // Tab and Shift+Tab move the focus, as in every popup: a caption holds no tabs
+                    Keys.onTabPressed: function (event) {
+                        editArea.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        event.accepted = true
+                    }
+                    Keys.onBacktabPressed: function (event) {
+                        editArea.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                        event.accepted = true
+                    }
                     background: Rectangle {
                         color: Theme.field
                         border.width: editArea.activeFocus ? Theme.focusRingWidth : 1

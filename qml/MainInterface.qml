@@ -540,29 +540,25 @@ ApplicationWindow {
         setMenuUI()
         return true
     }
+    // Back from a page. Leaving the settings page applies the mode it shows, however deep
+    // it was opened (from the main page or from another page such as About).
     function showBackView() {
-        if (stack.depth > 2) {
-            stack.pop()
-            return
-        }
-        if (stack.depth === 2) {
+        if (stack.depth >= 2) {
             var page = stack.currentItem
             if (page.viewType === 1) {
                 var n = page.curCommMode
                 var lan = n === 1 ? page.lanMode : 0
-                if (n === ledManager.communicationMode && lan === ledManager.lanMode) {
+                if (n === ledManager.communicationMode && lan === ledManager.lanMode)
                     ledManager.findNetworkController(false)
-                    stack.pop()
-                    ledManager.intoSettingView(false)
-                    return
-                }
-                if (!switchCommMode(n, lan))
+                else if (!switchCommMode(n, lan))
                     return
             }
             var type = page.viewType
             stack.pop()
-            if (type === 3) showControllerChooser(0)
-            ledManager.intoSettingView(false)
+            if (stack.depth === 1) {
+                if (type === 3) showControllerChooser(0)
+                ledManager.intoSettingView(false)
+            }
             return
         }
         backCount += 1
@@ -589,7 +585,10 @@ ApplicationWindow {
             ledManager.communicationMode = Number(p[0])
             ledManager.setLanMode(Number(p[1] || 0))
             setMenuUI()
-            if (stack.depth === 2) { stack.pop(); ledManager.intoSettingView(false) }
+            if (stack.depth >= 2 && stack.currentItem.viewType === 1) {
+                stack.pop()
+                if (stack.depth === 1) ledManager.intoSettingView(false)
+            }
             break
         }
         case 11: if (String(para).split("|").length === 11) ledManager.setScreenSimplePara(para); break
@@ -1799,8 +1798,7 @@ ApplicationWindow {
                         text: qsTr("OutOfUse")
                         onClicked: {
                             welcomePopup.close()
-                            if (ledManager.communicationMode === 1) ledManager.stopTcpServer()
-                            ledManager.exitApplication()
+                            ledManager.declineTerms()
                         }
                     }
                     Button {

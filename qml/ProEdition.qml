@@ -49,11 +49,16 @@ Item {
     function showAreaPage() {
         pages.currentIndex = 1
     }
+    // Each field keeps the key of the area whose value it shows, and writes only into it.
+    function showGeometry(field, value) {
+        field.text = String(value)
+        field.areaKey = ledManager.currentAreaKey()
+    }
     function copyGeometry() {
-        xField.text = String(ledManager.rectPosLeft)
-        yField.text = String(ledManager.rectPosTop)
-        wField.text = String(ledManager.rectWidth)
-        hField.text = String(ledManager.rectHeight)
+        showGeometry(xField, ledManager.rectPosLeft)
+        showGeometry(yField, ledManager.rectPosTop)
+        showGeometry(wField, ledManager.rectWidth)
+        showGeometry(hField, ledManager.rectHeight)
     }
     // Buttons count 100 wide after the program button's 100.
     function scrollToButton(i) {
@@ -103,6 +108,11 @@ Item {
     }
     // A typed position or size: refused text shows the area's value again.
     function enterGeometry(kind, field) {
+        // the current area is no longer the one the field showed: its text is not written
+        if (field.areaKey !== ledManager.currentAreaKey()) {
+            copyGeometry()
+            return
+        }
         var size = kind === "x" ? ledManager.rectWidth : kind === "y" ? ledManager.rectHeight : 0
         var screen = kind === "x" || kind === "w" ? ledManager.screenWidth : ledManager.screenHeight
         var v = Editor.typedGeometry(kind, field.text, size, screen)
@@ -252,10 +262,10 @@ Item {
         function onScreenHeightChanged() { root.fitCanvas() }
         function onRectCountChanged() { root.dropMissingButtons() }
         function onSwitchToProgramView() { root.showProgramPage() }
-        function onRectPosLeftChanged() { xField.text = String(ledManager.rectPosLeft) }
-        function onRectPosTopChanged() { yField.text = String(ledManager.rectPosTop) }
-        function onRectWidthChanged() { wField.text = String(ledManager.rectWidth) }
-        function onRectHeightChanged() { hField.text = String(ledManager.rectHeight) }
+        function onRectPosLeftChanged() { root.showGeometry(xField, ledManager.rectPosLeft) }
+        function onRectPosTopChanged() { root.showGeometry(yField, ledManager.rectPosTop) }
+        function onRectWidthChanged() { root.showGeometry(wField, ledManager.rectWidth) }
+        function onRectHeightChanged() { root.showGeometry(hField, ledManager.rectHeight) }
         function onScreenRotateChanged() { rotateBox.currentIndex = ledManager.screenRotate }
         function onRectXCZParaChanged() { root.readTexture() }
         function onResourceItemChanged(type, index, para, flag) {
@@ -334,6 +344,7 @@ Item {
                 spacing: Theme.smallSpacing
                 KAVTextInput {
                     id: xField
+                    property string areaKey: ""
                     objectName: "field_x"
                     width: 90
                     caption: qsTr("X:")
@@ -343,6 +354,7 @@ Item {
                 }
                 KAVTextInput {
                     id: yField
+                    property string areaKey: ""
                     objectName: "field_y"
                     width: 90
                     caption: qsTr("Y:")
@@ -352,6 +364,7 @@ Item {
                 }
                 KAVTextInput {
                     id: wField
+                    property string areaKey: ""
                     objectName: "field_w"
                     width: 90
                     caption: qsTr("W")
@@ -361,6 +374,7 @@ Item {
                 }
                 KAVTextInput {
                     id: hField
+                    property string areaKey: ""
                     objectName: "field_h"
                     width: 90
                     caption: qsTr("H")
@@ -707,9 +721,17 @@ Item {
         background: Rectangle { color: Theme.panel; border.color: Theme.border; radius: Theme.radius }
         // the keys: the arrows move between the thumbnails, Enter takes the one marked
         property Item grid: null
+        property bool chosen: false
         function choose(order) {
+            chosen = true
             splitPopup.close()
             ledManager.setRectSplit(order)
+        }
+        // left without a division: areas the addition put over others are said now
+        onClosed: {
+            if (!chosen)
+                ledManager.tellOverlapsLeftBySplitOffer()
+            chosen = false
         }
         onAboutToShow: if (grid) grid.currentIndex = 0
         onEnterPressed: if (grid && grid.currentIndex >= 0) choose(root.splitOrder[grid.currentIndex])

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -121,6 +122,37 @@ private slots:
         QCOMPARE(m->videoFPS(), 10);
         QCOMPARE(m->captureLength(), m->videoDuration());
         QCOMPARE(clock(m->captureLength()), QString("00:00:04"));
+    }
+
+    // Right after a clip is chosen, every value of the manager that changed is announced:
+    // the panel reads "Length" and the one-second least length in the clip's frames at its
+    // rate, so a rate left unannounced shows 750 frames of a 25 fps clip as 50 s.
+    void newVideoAnnouncesWhatChanged()
+    {
+        QVERIFY(videoArea());
+        const QMetaObject *meta = m->metaObject();
+        for (const QString &name : {QString("clip.mp4"), QString("short.mkv"), QString("clip.mp4")}) {
+            QMap<QString, QVariant> before;
+            QMap<QString, std::shared_ptr<QSignalSpy>> spies;
+            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+                const QMetaProperty p = meta->property(i);
+                const QByteArray property(p.name());
+                if (!p.hasNotifySignal() || !(property.startsWith("video") || property.startsWith("capture")))
+                    continue;
+                before.insert(p.name(), p.read(m.get()));
+                spies.insert(p.name(), std::make_shared<QSignalSpy>(
+                                           m.get(), QByteArray("2" + p.notifySignal().methodSignature()).constData()));
+            }
+            QVERIFY(before.contains("videoFPS"));
+            choose(file(name));
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                const QVariant now = meta->property(meta->indexOfProperty(it.key().toLatin1().constData())).read(m.get());
+                if (now != it.value())
+                    QVERIFY2(spies.value(it.key())->count() > 0,
+                             qPrintable(name + ": " + it.key() + " changed from " + it.value().toString()
+                                        + " to " + now.toString() + " unannounced"));
+            }
+        }
     }
 
     // A file the reader cannot take as a video leaves the area's video as it was, and

@@ -251,8 +251,9 @@ SorvaneTestCase {
         tryVerify(function () { return harness.readTextFile(savedPath(name + ".prjg")) !== "" }, eventWaitMs, name + " saved")
     }
     // An area of that kind from the tool bar's add button; false when the program refuses it
-    // (its message and the list of kinds stay open).
-    function areaKind(type) {
+    // (its message and the list of kinds stay open). overlapSaid: the new area finds no free
+    // place and no division is offered, so the overlap is said at once.
+    function areaKind(type, overlapSaid) {
         var count = ledManager.rectCount
         clickNamed("btnAddArea")
         var pop = child("rectClassPopup")
@@ -277,6 +278,11 @@ SorvaneTestCase {
             var thumb = child("splitThumb" + first, split.contentItem)
             click(thumb)
             tryCompare(split, "visible", false)
+        }
+        if (overlapSaid) {
+            tryCompare(win.msgDlg, "opened", true)
+            compare(dialogText(), qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex))
+            closeDialog()
         }
         return true
     }
@@ -447,10 +453,10 @@ SorvaneTestCase {
     function test_06_areas() {
         var before = ledManager.rectCount
         // a chosen division makes the first area current again: the new one is chosen by its button
-        verify(areaKind(2), "the dial is added")
+        verify(areaKind(2, before > 1), "the dial is added")
         verify(slotOfType(2) >= 0, "the dial's button")
         compare(panelSource(), "DialProperty.qml")
-        verify(areaKind(1), "the picture area is added")
+        verify(areaKind(1, before > 1), "the picture area is added")
         verify(slotOfType(1) >= 0, "the picture's button")
         compare(panelSource(), "ImageProperty.qml")
         clickNamed("addPicture", panel())

@@ -1,0 +1,171 @@
+#include <QQmlApplicationEngine>
+#include <QSignalSpy>
+
+#include "app/LEDManager.h"
+#include "model/KAVInfo.h"
+#include "model/KAVProgram.h"
+#include "model/KAVRect.h"
+#include "model/KAVScreen.h"
+#include "support/ManagerFixture.h"
+#include "support/TestSupport.h"
+
+// What an action of the editor leaves behind: a refused "Add area" changes nothing, and an
+// action that makes areas overlap says so at once, with the message a send would give.
+class TestEditorActions : public QObject
+{
+    Q_OBJECT
+    QQmlApplicationEngine engine;
+    std::unique_ptr<LEDManager> m;
+
+    // The operator's own area, put where the test says (the editor's drag does the same).
+    KAVRect *place(int type, QRect geometry)
+    {
+        if (!m->addRect(type))
+            return nullptr;
+        KAVRect *area = m->currentRect();
+        area->geometry = geometry;
+        return area;
+    }
+    // A program holding only its first caption, put where the test says.
+    KAVRect *firstCaption(QRect geometry)
+    {
+        m->clearRect(); // one caption over the whole screen is left
+        KAVRect *area = m->currentRect();
+        if (area)
+            area->geometry = geometry;
+        return area;
+    }
+    QStringList messages(const QSignalSpy &spy) const
+    {
+        QStringList texts;
+        for (const QList<QVariant> &args : spy)
+            texts << args.at(1).toString();
+        return texts;
+    }
+    QString overlapMessage(int program) const
+    {
+        return testsupport::managerText("RectIntersetcts").replace("[Num]", QString::number(program));
+    }
+
+private slots:
+    void init()
+    {
+        m = testsupport::freshManager(&engine);
+        m->setMainViewEdition(2);
+        m->setScreenWidth(320);
+        m->setScreenHeight(32);
+    }
+    void cleanup() { m.reset(); }
+
+    // 320 x 32: a caption 140 wide, a thermo-hygrometer chosen; a counter needs more height
+    // than the screen has and is refused. The thermo-hygrometer stays the current area, so
+    // the fields that show its values go on naming it.
+    void refusedAreaLeavesTheCurrentAreaAsItWas()
+    {
+        KAVRect *caption = firstCaption(QRect(0, 0, 140, 32));
+        QVERIFY(caption);
+        QVERIFY(m->addRect(KAVInfo::Sensor, 0));
+        KAVRect *thermo = m->currentRect();
+        QVERIFY(thermo != caption);
+        const int slot = m->rectIndex();
+        const QString key = m->currentAreaKey();
+        const QRect captionBefore = caption->geometry, thermoBefore = thermo->geometry;
+
+        QSignalSpy chosen(m.get(), &LEDManager::rectIndexChanged);
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QVERIFY(!m->addRect(KAVInfo::Sensor, 1));
+        QCOMPARE(results.count(), 1); // the refusal says why
+        QCOMPARE(m->currentRect(), thermo);
+        QCOMPARE(m->rectIndex(), slot);
+        QCOMPARE(m->currentAreaKey(), key);
+        QCOMPARE(chosen.count(), 0);
+        // what the fields show is the current area's, and writing it back changes nothing
+        m->setRectWidth(m->rectWidth());
+        m->setRectPosLeft(m->rectPosLeft());
+        QCOMPARE(caption->geometry, captionBefore);
+        QCOMPARE(thermo->geometry, thermoBefore);
+    }
+
+    // The key names one area: another area, or none, reads another key.
+    void areaKeyNamesTheCurrentArea()
+    {
+        KAVRect *first = firstCaption(QRect(0, 0, 100, 32));
+        QVERIFY(first);
+        const QString firstKey = m->currentAreaKey();
+        QVERIFY(!firstKey.isEmpty());
+        QVERIFY(place(KAVInfo::Caption, QRect(100, 0, 100, 32)));
+        QVERIFY(m->currentAreaKey() != firstKey);
+        m->setShowRectIndex(0);
+        QCOMPARE(m->currentAreaKey(), firstKey);
+    }
+
+    // The program border moves the areas 1 px inward: areas that touched now overlap, and
+    // the operator reads it at once. Areas that stay apart give no message.
+    void borderThatMakesOverlapsSaysSo_data()
+    {
+        QTest::addColumn<QRect>("left");
+        QTest::addColumn<QRect>("right");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("touching areas") << QRect(0, 0, 160, 32) << QRect(160, 0, 160, 32) << true;
+        QTest::newRow("areas with room between") << QRect(1, 1, 150, 30) << QRect(170, 1, 149, 30) << false;
+    }
+    void borderThatMakesOverlapsSaysSo()
+    {
+        QFETCH(QRect, left);
+        QFETCH(QRect, right);
+        QFETCH(bool, told);
+        QVERIFY(firstCaption(left));
+        QVERIFY(place(KAVInfo::Caption, right));
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->setProgramLacePara("lace-lace/01001004.bmp-1-2");
+        QCOMPARE(m->programLacePara(), QString("lace-lace/01001004.bmp-1-2"));
+        QCOMPARE(messages(results), told ? QStringList{overlapMessage(0)} : QStringList());
+        // what the operator was told is what a send refuses
+        QCOMPARE(m->checkScreenBeforeSend(m->currentScreen()).isEmpty(), !told);
+    }
+
+    // A new clock-like area with no free place left is put over the others: said at once,
+    // or, where a division of the program is offered, as soon as the offer is left without
+    // one. Where a free place is found, nothing is said; overlaps that were there before the
+    // action are not said again.
+    void newAreaOverOthersSaysSo_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::newRow("simple view") << 1;
+        QTest::newRow("full view") << 2;
+    }
+    void newAreaOverOthersSaysSo()
+    {
+        QFETCH(int, edition);
+        m->setMainViewEdition(edition);
+        QVERIFY(firstCaption(QRect(0, 0, 320, 32)));
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QSignalSpy offers(m.get(), &LEDManager::showSplitWindow);
+        QVERIFY(m->addRect(KAVInfo::Sensor, 3));
+        if (!offers.isEmpty()) {
+            QCOMPARE(messages(results), QStringList()); // the offer is not hidden under a message
+            m->tellOverlapsLeftBySplitOffer();
+        }
+        QCOMPARE(messages(results), QStringList{overlapMessage(0)});
+        m->tellOverlapsLeftBySplitOffer(); // said once
+        QCOMPARE(results.count(), 1);
+        if (edition == 1)
+            return; // the simple view places its areas by its layouts
+
+        // a screen with room: the new area finds its free place, unsaid
+        QVERIFY(firstCaption(QRect(0, 0, 100, 32)));
+        results.clear();
+        QVERIFY(m->addRect(KAVInfo::Sensor, 3));
+        QCOMPARE(messages(results), QStringList());
+        QVERIFY(!m->currentRect()->geometry.intersects(QRect(0, 0, 100, 32)));
+
+        // an overlap the operator made stays unsaid when an action adds none
+        m->currentRect()->geometry = QRect(50, 0, 100, 32);
+        results.clear();
+        m->setScreenWidth(330);
+        QCOMPARE(messages(results), QStringList());
+    }
+};
+
+SORVANE_NETWORK_TEST_MAIN(TestEditorActions)
+#include "tst_editoractions.moc"

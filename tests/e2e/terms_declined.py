@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""The terms declined at the first start, with the real program on a virtual X server.
+
+A first start (no settings, an empty data folder; then settings of an earlier start whose
+terms were never agreed) shows the terms; "Out of use" is
+reached by the keyboard (Tab from Agree) and pressed. The program ends, and the settings
+folder and the data folder hold what they held before the start: no project of the last
+run, no settings, nothing else.
+
+usage: terms_declined.py <sorvane executable>
+Needs DISPLAY (an X server) and xdotool; exits 77 (skipped) without them.
+SORVANE_E2E_SHOTS=<folder> keeps a picture of the screen at each step.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def xdotool(*args, timeout=60):
+    out = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True,
+                         timeout=timeout)
+    return out.stdout.strip()
+
+
+def shot(name):
+    folder = os.environ.get("SORVANE_E2E_SHOTS")
+    if not folder:
+        return
+    os.makedirs(folder, exist_ok=True)
+    png = os.path.join(folder, "declined_" + name + ".png")
+    xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=30).stdout
+    subprocess.run(["convert", "xwd:-", png], input=xwd, timeout=30)
+
+
+def tree(folder):
+    """Every file and folder under folder, with each file's bytes."""
+    found = {}
+    for root, dirs, files in os.walk(folder):
+        for d in dirs:
+            found[os.path.relpath(os.path.join(root, d), folder) + "/"] = None
+        for f in files:
+            path = os.path.join(root, f)
+            with open(path, "rb") as h:
+                found[os.path.relpath(path, folder)] = h.read()
+    return found
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__)
+    exe = os.path.abspath(sys.argv[1])
+    if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
+        say("SKIP: needs an X server and xdotool")
+        return 77
+    failures = decline(exe, "1_empty")
+    # settings kept from an earlier start whose terms were never agreed stay byte for byte
+    config = os.path.join(os.environ["XDG_CONFIG_HOME"], "morvel")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Sorvane.conf"), "w") as f:
+        f.write("[General]\nCommunicationMode=0\nlanguageIndex=3\n")
+    failures += decline(exe, "2_earlier_settings")
+    return 1 if failures else 0
+
+
+def decline(exe, run):
+    """Starts the program, declines the terms; the count of folders that changed."""
+    sandbox = os.environ["SORVANE_TEST_SANDBOX"]
+    folders = {"settings": os.environ["XDG_CONFIG_HOME"], "data": os.environ["SORVANE_DATA_DIR"]}
+    before = {name: tree(path) for name, path in folders.items()}
+
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+    log_path = os.path.join(sandbox, "program.log")
+    with open(log_path, "ab") as log:
+        program = subprocess.Popen([exe], cwd=sandbox, env=env, stdout=log, stderr=log)
+    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^sorvane$").split("\n")[0]
+    if not window:
+        program.kill()
+        raise SystemExit("FAIL: the main window did not appear")
+    time.sleep(2)  # the terms open over the editor page
+    xdotool("windowfocus", "--sync", window)
+    shot(run + "_1_terms")
+    # the keys start on Agree; Tab goes to "Out of use", Space presses it
+    xdotool("key", "--window", window, "Tab")
+    time.sleep(0.3)
+    shot(run + "_2_out_of_use_focused")
+    xdotool("key", "--window", window, "space")
+    try:
+        program.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        shot(run + "_3_still_running")
+        program.kill()
+        say("FAIL: %s: the program did not end after the terms were declined" % run)
+        return 1
+
+    failures = 0
+    for name, path in folders.items():
+        after = tree(path)
+        added = sorted(set(after) - set(before[name]))
+        changed = sorted(k for k in before[name] if k in after and after[k] != before[name][k])
+        removed = sorted(set(before[name]) - set(after))
+        ok = not added and not changed and not removed
+        say(("PASS: " if ok else "FAIL: ") + "%s: the %s folder is as it was before the start%s"
+            % (run, name, "" if ok else " (written: %s, changed: %s, removed: %s)" % (added, changed, removed)))
+        failures += 0 if ok else 1
+    return failures
+
+
+if __name__ == "__main__":
+    sys.exit(main())
