@@ -14,6 +14,7 @@
 #include "model/KAVScreen.h"
 #include "model/ScreenGroup.h"
 #include "render/LEDImageDrawer.h"
+#include "render/LEDPreviewWork.h"
 
 QString LEDManager::projectFileName(const QString &name) const
 {
@@ -70,6 +71,8 @@ bool LEDManager::readProjectFile(const QString &name)
             addScreen();
         return false;
     }
+    // The drawings of the project that was shown are let go.
+    m_previewWork->clear();
     for (int i = 0; i < outcome.checksumFailures; ++i)
         tellReadResult(tr("ReadBackCheckFailed"));
     if (outcome.hasShowClientByGroup)

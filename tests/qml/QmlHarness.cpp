@@ -42,8 +42,8 @@
 
 // --- image provider ---------------------------------------------------------------------
 
-HarnessImageProvider::HarnessImageProvider()
-    : QQuickImageProvider(QQuickImageProvider::Image), m_real(new LEDImageProvider)
+HarnessImageProvider::HarnessImageProvider(LEDPreviewWork *work)
+    : QQuickImageProvider(QQuickImageProvider::Image), m_real(new LEDImageProvider(work))
 {
 }
 
@@ -76,6 +76,11 @@ void HarnessImageProvider::clearRequestedIds()
 {
     QMutexLocker lock(&m_mutex);
     m_ids.clear();
+}
+
+void HarnessImageProvider::setPreviewWork(LEDPreviewWork *work)
+{
+    m_real->setPreviewWork(work);
 }
 
 void HarnessImageProvider::setSolidAreas(bool on)
@@ -156,6 +161,8 @@ void QmlHarness::makeManager()
                                KAVLanguages::kEnglish, this);
     m_manager->setStartupTranslator(&m_translator);
     m_manager->setQuitAction([this] { ++m_quitCount; });
+    if (m_provider)
+        m_provider->setPreviewWork(m_manager->previewWork());
     m_engine->rootContext()->setContextProperty(QStringLiteral("ledManager"), m_manager);
 }
 
@@ -192,7 +199,7 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
     harness->makeManager();
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), harness);
 
-    harness->m_provider = new HarnessImageProvider;
+    harness->m_provider = new HarnessImageProvider(harness->m_manager->previewWork());
     engine->addImageProvider(QStringLiteral("ledimage"), harness->m_provider);
 
     harness->answerFileChooser({});
