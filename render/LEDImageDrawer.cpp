@@ -249,6 +249,7 @@ LEDImageDrawer::PreviewTarget LEDImageDrawer::previewTarget(const QString &id) c
     KAVScreen *screen = ok ? KAVScreenHandles::screenOf(handle) : nullptr;
     if (!screen)
         return target;
+    target.screen = screen;
     const int programIndex = indexIn(fields.at(1), screen->programs.size());
     if (programIndex < 0)
         return target;
@@ -261,7 +262,6 @@ LEDImageDrawer::PreviewTarget LEDImageDrawer::previewTarget(const QString &id) c
     if (itemIndex < 0)
         return target;
     target.id = fields.mid(0, 4).join(kPreviewSeparator);
-    target.screen = screen;
     target.program = program;
     target.area = area;
     target.item = itemIndex < area->infos.size() ? area->infos.at(itemIndex) : nullptr;
@@ -273,6 +273,8 @@ bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
     if (!out)
         return false;
     const PreviewTarget target = previewTarget(id);
+    if (target.screen)
+        takeScreenOf(target);
     if (!target.area)
         return false;
     // The empty slot's picture: the area's outline, transparent inside.
@@ -318,11 +320,16 @@ bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
     return drawTarget(target, out);
 }
 
-bool LEDImageDrawer::drawTarget(const PreviewTarget &target, QImage *out)
+void LEDImageDrawer::takeScreenOf(const PreviewTarget &target)
 {
     colourType = target.screen->colorCount();
     screenHeight = target.screen->height();
     greyLevels = target.screen->grayLevel() + 1;
+}
+
+bool LEDImageDrawer::drawTarget(const PreviewTarget &target, QImage *out)
+{
+    takeScreenOf(target);
     const KAVRect *area = target.area;
     const QString areaBackground = area->bkPara + m_tools.separator() + area->xczPara;
     return drawArea(area->geometry, target.item, areaBackground, area->lacePara,

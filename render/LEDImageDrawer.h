@@ -285,12 +285,14 @@ private:
     struct PreviewTarget
     {
         QString id; // without the nonce
-        KAVScreen *screen = nullptr;
+        KAVScreen *screen = nullptr; // set as soon as the id names one
         const KAVProgram *program = nullptr;
         KAVRect *area = nullptr;
         KAVInfo *item = nullptr; // null: the empty slot past the last item
     };
     PreviewTarget previewTarget(const QString &id) const;
+    // Copies the parameters of the target's screen that drawing reads.
+    void takeScreenOf(const PreviewTarget &target);
     bool drawTarget(const PreviewTarget &target, QImage *out);
 
     int m_frameCount = 0;
