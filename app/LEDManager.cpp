@@ -71,8 +71,9 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
     // 5, 6, 8. time zones (the table sorts and completes the lists) and the catalogue
     m_resource = KAVResource::instance(m_backgroundFolder);
     // previews drawn away from the window's thread: the canvas asks again when one is there
-    connect(LEDPreviewWork::instance(), &LEDPreviewWork::drawn, this, &LEDManager::previewDrawn);
-    connect(LEDPreviewWork::instance(), &LEDPreviewWork::runningChanged, this, &LEDManager::noteBusy);
+    m_previewWork = new LEDPreviewWork(this);
+    connect(m_previewWork, &LEDPreviewWork::drawn, this, &LEDManager::previewDrawn);
+    connect(m_previewWork, &LEDPreviewWork::runningChanged, this, &LEDManager::noteBusy);
     // 7. password history
     loadPasswordHistory();
     m_timeZonesCn = KAVTimeZones::standard().chineseNames();
@@ -304,6 +305,10 @@ LEDManager::~LEDManager()
     delete m_downloadSocket;
     delete m_translator;
     delete m_split;
+    // Drawings under way are not wanted any more, nor told of the areas that go next.
+    m_previewWork->disconnect(this);
+    delete m_previewWork;
+    m_previewWork = nullptr;
     qDeleteAll(m_screenGroups); // each group owns its screens
     m_screenGroups.clear();
     delete m_generator;

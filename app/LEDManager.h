@@ -42,7 +42,8 @@ class TCPClient;
 #include "model/KAVItemSetter.h"
 
 class GenerateData;
-class KAVImportQueue;
+class KAVWorkQueue;
+class LEDPreviewWork;
 class KAVAreaLayout;
 class KAVAutosave;
 class KAVFontList;
@@ -861,6 +862,10 @@ public:
     void emitItemSignals(bool withPreview);
     // "handle-K)SP(V-program-K)SP(V-area-K)SP(V-item" of the current item.
     QString previewId() const;
+    // The preview id of item of an area of the project, empty when no screen holds it.
+    QString previewIdOf(const KAVRect *area, int item) const;
+    // An area that is not the current one changed: the canvas draws it again when it shows it.
+    void announceArea(const KAVRect *area, int item);
 
     // --- selection of the current program, area and item ---------------------------------
     Q_INVOKABLE void setShowProgramIndex(int index);
@@ -1193,6 +1198,8 @@ public:
     // Waits for the pictures being read and the previews being drawn away from the window's
     // thread, and hands in their results (tests).
     void finishWorkAside();
+    // Draws the previews of large pictures away from the window's thread (the image provider's).
+    LEDPreviewWork *previewWork() const { return m_previewWork; }
 
 private:
     int importIntoCatalogue(const QString &file, int category = -1);
@@ -1200,7 +1207,7 @@ private:
     // the window's thread, unless alive() says that what it was chosen for went meanwhile.
     void importThen(const QString &file, int category, std::function<bool()> alive,
                     std::function<void(int index, bool later)> use);
-    KAVImportQueue *importQueue();
+    KAVWorkQueue *importQueue();
     void noteBusy();
     void addPictureItem(KAVRect *area, int index, bool later);
     void importPictureItem(const QString &file);
@@ -1211,6 +1218,8 @@ private:
     // A program background of its own replaces the backgrounds of its areas, and their
     // textures unless the screen (null: none) uses both; whether the texture went too.
     static bool giveAreaBackgroundUp(KAVRect *area, const KAVScreen *screen);
+    // The screen of the project that holds the program; null when none does.
+    KAVScreen *screenHolding(const KAVProgram *program) const;
     void importCategoryImage(const QString &file, int kind);
     void takeFirmware(const QString &file, bool controllerList);
     // Reports a picture that was not imported; message: the import's own text for the
@@ -1218,7 +1227,8 @@ private:
     void reportImportFailure(int failure, const QString &message = QString(), const QString &file = QString());
     // Made on first use (shared_ptr: this header needs no complete type to delete it).
     mutable std::shared_ptr<KAVMediaImport> m_import;
-    std::shared_ptr<KAVImportQueue> m_importQueue; // made on first use
+    std::shared_ptr<KAVWorkQueue> m_importQueue; // made on first use
+    LEDPreviewWork *m_previewWork = nullptr;     // a child: its drawings go with the program
     bool m_busy = false;
     int m_fileDialogType = -1;
     QPointer<KAVTableDialog> m_tableDialog; // the open table editor; it deletes itself on closing

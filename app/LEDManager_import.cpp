@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include "app/KAVFileChooser.h"
-#include "app/KAVImportQueue.h"
 #include "app/KAVMediaImport.h"
 #include "app/KAVAutosave.h"
 #include "editors/KAVTableDialog.h"
@@ -19,6 +18,7 @@
 #include "model/KAVResource.h"
 #include "render/KAVFFmpeg.h"
 #include "render/KAVVideoProbe.h"
+#include "model/KAVWorkQueue.h"
 #include "render/LEDPreviewWork.h"
 
 namespace {
@@ -141,18 +141,18 @@ int LEDManager::importIntoCatalogue(const QString &file, int category)
     return picture.index;
 }
 
-KAVImportQueue *LEDManager::importQueue()
+KAVWorkQueue *LEDManager::importQueue()
 {
     if (!m_importQueue) {
-        m_importQueue = std::make_shared<KAVImportQueue>();
-        connect(m_importQueue.get(), &KAVImportQueue::pendingChanged, this, &LEDManager::noteBusy);
+        m_importQueue = std::make_shared<KAVWorkQueue>();
+        connect(m_importQueue.get(), &KAVWorkQueue::pendingChanged, this, &LEDManager::noteBusy);
     }
     return m_importQueue.get();
 }
 
 void LEDManager::noteBusy()
 {
-    const bool busy = (m_importQueue && m_importQueue->pending() > 0) || LEDPreviewWork::instance()->running() > 0;
+    const bool busy = (m_importQueue && m_importQueue->pending() > 0) || (m_previewWork && m_previewWork->running() > 0);
     if (busy == m_busy)
         return;
     m_busy = busy;
@@ -163,7 +163,7 @@ void LEDManager::finishWorkAside()
 {
     if (m_importQueue)
         m_importQueue->finishAll();
-    LEDPreviewWork::instance()->finishAll();
+    m_previewWork->finishAll();
 }
 
 void LEDManager::importThen(const QString &file, int category, std::function<bool()> alive,
@@ -179,7 +179,7 @@ void LEDManager::importThen(const QString &file, int category, std::function<boo
         reportImportFailure(int(checked.failure), checked.message, file);
         return;
     }
-    KAVImportQueue *queue = importQueue();
+    KAVWorkQueue *queue = importQueue();
     if (!readsLong && queue->pending() == 0) {
         const int index = importIntoCatalogue(file, category);
         if (index >= 0)
@@ -188,7 +188,7 @@ void LEDManager::importThen(const QString &file, int category, std::function<boo
     }
     // Decoded on the import's thread; a picture chosen after it waits its turn.
     const bool border = checked.type == QLatin1String("lace");
-    queue->queue([file, border] { return int(KAVMediaImport::readPicture(file, border)); },
+    queue->queue<int>([file, border] { return int(KAVMediaImport::readPicture(file, border)); },
                  [this, file, category, alive, use](int failure) {
                      if (!alive())
                          return;
@@ -212,9 +212,10 @@ void LEDManager::addPictureItem(KAVRect *area, int index, bool later)
     item->setContent(QStringLiteral("gif-%1-0").arg(index));
     area->infos.append(item);
     if (area != m_curRect) {
-        // the operator went on meanwhile: the area it was chosen for takes it
+        // the operator went on meanwhile: the area it was chosen for takes it, and shows it
         if (m_autosave)
             m_autosave->noteChange();
+        announceArea(area, area->infos.size() - 1);
         return;
     }
     m_curInfo = item;
@@ -264,6 +265,7 @@ void LEDManager::importBackground(const QString &file, bool program)
             if (area != m_curRect) {
                 if (m_autosave)
                     m_autosave->noteChange();
+                announceArea(area, 0);
                 return;
             }
             emit rectBKParaChanged();
@@ -287,7 +289,8 @@ void LEDManager::importBackground(const QString &file, bool program)
         if (para == target->bkPara)
             return;
         target->bkPara = para;
-        const KAVScreen *screen = m_curScreen && m_curScreen->programs.contains(target) ? m_curScreen : nullptr;
+        // The rule of the program's own screen, wherever the operator went meanwhile.
+        const KAVScreen *screen = screenHolding(target);
         for (KAVRect *area : target->rects) {
             if (area)
                 giveAreaBackgroundUp(area, screen);

@@ -203,6 +203,19 @@ bool LEDManager::giveAreaBackgroundUp(KAVRect *area, const KAVScreen *screen)
     return true;
 }
 
+KAVScreen *LEDManager::screenHolding(const KAVProgram *program) const
+{
+    if (!program)
+        return nullptr;
+    for (const ScreenGroup *group : m_screenGroups) {
+        for (KAVScreen *screen : group->screens) {
+            if (screen && screen->programs.contains(const_cast<KAVProgram *>(program)))
+                return screen;
+        }
+    }
+    return nullptr;
+}
+
 void LEDManager::setProgramBKPara(const QString &v)
 {
     if (!m_curProgram || v == m_curProgram->bkPara)

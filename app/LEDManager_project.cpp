@@ -17,6 +17,7 @@
 #include "model/KAVScreen.h"
 #include "model/ScreenGroup.h"
 #include "render/LEDImageDrawer.h"
+#include "render/LEDPreviewWork.h"
 
 QString LEDManager::projectFileName(const QString &name) const
 {
@@ -74,6 +75,8 @@ bool LEDManager::readProjectFile(const QString &name)
     }
     // The name of the project whose content is shown: a read that failed left it alone.
     m_projectName = name;
+    // The drawings of the project that was shown are let go.
+    m_previewWork->clear();
     if (outcome.hasShowClientByGroup)
         m_showClientByGroup = outcome.showClientByGroup;
     m_unknownArea = outcome.unknownArea;

@@ -8,7 +8,9 @@
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
+#include "model/ScreenGroup.h"
 #include "render/LEDImageDrawer.h"
+#include "render/LEDPreviewWork.h"
 
 KAVInfo *LEDManager::placeholderItem()
 {
@@ -28,6 +30,36 @@ QString LEDManager::previewId() const
     return QString::number(KAVScreenHandles::handleOf(m_curScreen)) + sp
            + QString::number(m_programIndex) + sp + QString::number(m_rectIndex) + sp
            + QString::number(m_infoIndex);
+}
+
+QString LEDManager::previewIdOf(const KAVRect *area, int item) const
+{
+    if (!area)
+        return QString();
+    for (const ScreenGroup *group : m_screenGroups) {
+        for (KAVScreen *screen : group->screens) {
+            if (!screen)
+                continue;
+            for (int p = 0; p < screen->programs.size(); ++p) {
+                const KAVProgram *program = screen->programs.at(p);
+                for (int slot = 0; program && slot < KAVProgram::kMaxRects; ++slot) {
+                    if (program->rects[slot] != area)
+                        continue;
+                    const QString sp = QStringLiteral("-K)SP(V-");
+                    return QString::number(KAVScreenHandles::handleOf(screen)) + sp + QString::number(p)
+                           + sp + QString::number(slot) + sp + QString::number(qMax(0, item));
+                }
+            }
+        }
+    }
+    return QString();
+}
+
+void LEDManager::announceArea(const KAVRect *area, int item)
+{
+    const QString id = previewIdOf(area, item);
+    if (!id.isEmpty())
+        emit refreshImage(id);
 }
 
 void LEDManager::refreshNow()
@@ -173,14 +205,19 @@ void LEDManager::refreshProgram()
 
 void LEDManager::beginAnnouncingAreas()
 {
-    if (m_announcingAreas++ == 0)
+    if (m_announcingAreas++ == 0) {
+        // every area of the program asks for its preview now: they are drawn one by one after
+        m_previewWork->setDeferring(true);
         emit announcingAreasChanged();
+    }
 }
 
 void LEDManager::endAnnouncingAreas()
 {
-    if (m_announcingAreas > 0 && --m_announcingAreas == 0)
+    if (m_announcingAreas > 0 && --m_announcingAreas == 0) {
+        m_previewWork->setDeferring(false);
         emit announcingAreasChanged();
+    }
 }
 
 void LEDManager::refreshAreaState(bool withPreview)

@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
     auto *manager = new LEDManager(&app, &engine, language); // lives until the process ends
     manager->setStartupTranslator(&translator);
     engine.rootContext()->setContextProperty(QStringLiteral("ledManager"), manager);
-    engine.addImageProvider(QStringLiteral("ledimage"), new LEDImageProvider);
+    engine.addImageProvider(QStringLiteral("ledimage"), new LEDImageProvider(manager->previewWork()));
 
     KAVWinFireWall firewall;
     const QFileInfo executable(QString::fromLocal8Bit(argv[0]));

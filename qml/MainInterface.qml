@@ -251,16 +251,20 @@ ApplicationWindow {
     }
 
     // --- lists ------------------------------------------------------------------------
-    // Rows are rewritten in place, so the rows on the screen stay the ones the operator uses.
+    // Rows are rewritten in place, so the rows on the screen stay the ones the operator uses;
+    // rows that come or go do so in one step, so the list is laid out once.
     function initProgramList() {
         var n = ledManager.programCount
-        while (lmProgramList.count > n)
-            lmProgramList.remove(lmProgramList.count - 1)
+        if (lmProgramList.count > n)
+            lmProgramList.remove(n, lmProgramList.count - n)
+        var added = []
         for (var i = 0; i < n; ++i) {
             var row = { content: ledManager.getProgramContent(i), chk: ledManager.programSelectedState(i) }
             if (i < lmProgramList.count) lmProgramList.set(i, row)
-            else lmProgramList.append(row)
+            else added.push(row)
         }
+        if (added.length > 0)
+            lmProgramList.append(added)
     }
     function screenRowName(i) { return ledManager.allScreenName[i] + ledManager.screenParaDesc(i) }
     function initScreenList() {

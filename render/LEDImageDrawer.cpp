@@ -221,78 +221,119 @@ void LEDImageDrawer::drawOutline(QImage *out)
     }
 }
 
-bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
+QImage LEDImageDrawer::areaOutline(const QSize &size)
 {
-    if (!out)
-        return false;
+    if (size.width() <= 0 || size.height() <= 0)
+        return QImage();
+    QImage outline(size, QImage::Format_ARGB32);
+    if (outline.isNull())
+        return QImage();
+    outline.fill(0);
+    drawOutline(&outline);
+    return outline;
+}
+
+void LEDImageDrawer::setPreviewWork(LEDPreviewWork *work)
+{
+    m_previewWork = work;
+}
+
+LEDImageDrawer::PreviewTarget LEDImageDrawer::previewTarget(const QString &id) const
+{
+    PreviewTarget target;
     const QStringList fields = id.split(kPreviewSeparator, Qt::KeepEmptyParts);
     if (fields.size() < 4)
-        return false;
+        return target;
     bool ok = false;
     const int handle = fields.at(0).toInt(&ok);
     KAVScreen *screen = ok ? KAVScreenHandles::screenOf(handle) : nullptr;
     if (!screen)
-        return false;
-    colourType = screen->colorCount();
-    screenHeight = screen->height();
-    greyLevels = screen->grayLevel() + 1;
-
+        return target;
+    target.screen = screen;
     const int programIndex = indexIn(fields.at(1), screen->programs.size());
     if (programIndex < 0)
-        return false;
+        return target;
     const KAVProgram *program = screen->programs.at(programIndex);
     const int slot = indexIn(fields.at(2), KAVProgram::kMaxRects);
     KAVRect *area = program && slot >= 0 ? program->rect(slot) : nullptr;
     if (!area)
-        return false;
+        return target;
     const int itemIndex = indexIn(fields.at(3), area->infos.size(), true);
     if (itemIndex < 0)
-        return false;
+        return target;
+    target.id = fields.mid(0, 4).join(kPreviewSeparator);
+    target.program = program;
+    target.area = area;
+    target.item = itemIndex < area->infos.size() ? area->infos.at(itemIndex) : nullptr;
+    return target;
+}
 
+bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
+{
+    if (!out)
+        return false;
+    const PreviewTarget target = previewTarget(id);
+    if (target.screen)
+        takeScreenOf(target);
+    if (!target.area)
+        return false;
     // The empty slot's picture: the area's outline, transparent inside.
-    const auto outline = [area] {
-        const QSize size = area->geometry.size();
-        if (size.width() <= 0 || size.height() <= 0)
-            return QImage();
-        QImage placeholder(size, QImage::Format_ARGB32);
-        if (placeholder.isNull())
-            return QImage();
-        placeholder.fill(0);
-        drawOutline(&placeholder);
-        return placeholder;
-    };
-    if (itemIndex == area->infos.size()) {
-        *out = outline();
+    if (!target.item) {
+        *out = areaOutline(target.area->geometry.size());
         return !out->isNull();
     }
-    KAVInfo *item = area->infos.at(itemIndex);
+    if (!sendMode && m_previewWork) {
+        if (target.item->type() == KAVInfo::Picture && pictureReadsLong(target.item)) {
+            // Drawn on a worker thread: the window shows the area's last drawing meanwhile,
+            // or its outline when it has none yet.
+            const LEDPreviewWork::Job job = LEDPreviewWork::jobFor(target.id, *target.screen, *target.program,
+                                                                   *target.area, *target.item);
+            if (!m_previewWork->serve(job, out) && out->isNull())
+                *out = areaOutline(target.area->geometry.size());
+            return !out->isNull();
+        }
+        if (m_previewWork->takeDrawnLater(target.area, target.id, out))
+            return true;
+        if (m_previewWork->deferring()) {
+            // Drawn at a later turn, from what the area holds then, if it is still there.
+            const QPointer<LEDImageDrawer> self(this);
+            const QString key = target.id;
+            const KAVRect *area = target.area;
+            m_previewWork->drawLater(area, key, [self, key, area] {
+                QImage image;
+                if (!self)
+                    return image;
+                const PreviewTarget now = self->previewTarget(key);
+                if (now.area == area && now.item)
+                    self->drawTarget(now, &image);
+                return image;
+            });
+            *out = m_previewWork->lastDrawing(area);
+            if (out->isNull())
+                *out = areaOutline(target.area->geometry.size());
+            return !out->isNull();
+        }
+        const bool drawn = drawTarget(target, out);
+        m_previewWork->drawnNow(target.area, drawn ? *out : QImage());
+        return drawn;
+    }
+    return drawTarget(target, out);
+}
+
+void LEDImageDrawer::takeScreenOf(const PreviewTarget &target)
+{
+    colourType = target.screen->colorCount();
+    screenHeight = target.screen->height();
+    greyLevels = target.screen->grayLevel() + 1;
+}
+
+bool LEDImageDrawer::drawTarget(const PreviewTarget &target, QImage *out)
+{
+    takeScreenOf(target);
+    const KAVRect *area = target.area;
     const QString areaBackground = area->bkPara + m_tools.separator() + area->xczPara;
-    if (!sendMode && item->type() == KAVInfo::Picture && pictureReadsLong(item)) {
-        // Drawn on a worker thread: the window shows the area's last drawing meanwhile.
-        LEDPreviewWork::Job job;
-        job.previewId = fields.mid(0, 4).join(kPreviewSeparator);
-        job.area = fields.mid(0, 3).join(kPreviewSeparator);
-        job.itemType = item->type();
-        job.itemPara = item->paraString();
-        job.geometry = area->geometry;
-        job.areaBackground = areaBackground;
-        job.lace = area->lacePara;
-        job.programBackground = program->bkPara;
-        job.screenWidth = screen->width();
-        job.screenHeight = screen->height();
-        job.colourType = colourType;
-        job.greyLevels = greyLevels;
-        const QRect &g = job.geometry;
-        job.state = QStringList{job.itemPara, QStringLiteral("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()),
-                                job.areaBackground, job.lace, job.programBackground,
-                                QStringLiteral("%1,%2,%3,%4").arg(job.screenWidth).arg(job.screenHeight)
-                                    .arg(job.colourType).arg(job.greyLevels)}
-                        .join(kPreviewSeparator);
-        *out = LEDPreviewWork::instance()->serve(job, outline());
-        return !out->isNull();
-    }
-    return drawArea(area->geometry, item, areaBackground, area->lacePara,
-                    program->bkPara, screen->width(), screen->height(), out);
+    return drawArea(area->geometry, target.item, areaBackground, area->lacePara,
+                    target.program->bkPara, target.screen->width(), target.screen->height(), out);
 }
 
 void LEDImageDrawer::applyBackground(QImage &image, LEDBackground *background, QImage *out,

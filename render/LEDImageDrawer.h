@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPainter>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -19,7 +20,11 @@
 #include "render/LEDBackground.h"
 
 class KAVInfo;
+class KAVProgram;
+class KAVRect;
 class KAVResource;
+class KAVScreen;
+class LEDPreviewWork;
 class QFontMetrics;
 class QTextDocument;
 struct CaptionLayouts;
@@ -141,7 +146,12 @@ public:
                   QImage *out);
     // The preview of "screen-K)SP(V-program-K)SP(V-area-K)SP(V-item-K)SP(V-nonce"; an item
     // index equal to the number of items gives the outlined, transparent placeholder.
+    // Large pictures are drawn by work when one is given (their previews come at once, as
+    // the last drawing or the outline); without it every preview is drawn on the spot.
     bool drawPreview(const QString &id, QImage *out);
+    void setPreviewWork(LEDPreviewWork *work);
+    // An area's outline on a transparent picture of that size; null for an empty size.
+    static QImage areaOutline(const QSize &size);
 
     // Composes a background into image in place and hands the result to out: a texture
     // colours every non-black pixel, then a picture fills the black ("XC" pictures colour
@@ -271,6 +281,20 @@ public:
     void renderGifFrames(const QString &para, QVector<QImage> *frames);
 
 private:
+    // What a preview id names in the project; no area when it names nothing.
+    struct PreviewTarget
+    {
+        QString id; // without the nonce
+        KAVScreen *screen = nullptr; // set as soon as the id names one
+        const KAVProgram *program = nullptr;
+        KAVRect *area = nullptr;
+        KAVInfo *item = nullptr; // null: the empty slot past the last item
+    };
+    PreviewTarget previewTarget(const QString &id) const;
+    // Copies the parameters of the target's screen that drawing reads.
+    void takeScreenOf(const PreviewTarget &target);
+    bool drawTarget(const PreviewTarget &target, QImage *out);
+
     int m_frameCount = 0;
     int m_contentWidth = 0;
     int m_contentHeight = 0;
@@ -283,6 +307,7 @@ private:
     KAVPublicTools m_tools;
     LEDBackground m_background;
     KAVResource *m_resource;
+    QPointer<LEDPreviewWork> m_previewWork;
     // The captions laid out last, kept for the next preview of the same text.
     std::shared_ptr<CaptionLayouts> m_captionLayouts;
 };

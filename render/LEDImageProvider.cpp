@@ -33,10 +33,11 @@ int screenSide(const QString &text)
 
 } // namespace
 
-LEDImageProvider::LEDImageProvider()
+LEDImageProvider::LEDImageProvider(LEDPreviewWork *work)
     : QQuickImageProvider(QQuickImageProvider::Image), m_drawer(false),
       m_split(new KAVRectSplit)
 {
+    m_drawer.setPreviewWork(work);
 }
 
 LEDImageProvider::~LEDImageProvider() = default;

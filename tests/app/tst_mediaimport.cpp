@@ -366,7 +366,7 @@ private slots:
         m->finishWorkAside();
         QCOMPARE(area->infos.size(), 1);
         const int w = area->geometry.width(), h = area->geometry.height();
-        LEDImageProvider provider;
+        LEDImageProvider provider(m->previewWork());
         QSignalSpy drawn(m.get(), &LEDManager::previewDrawn);
         const QString id = m->previewId();
         const auto ask = [&] {

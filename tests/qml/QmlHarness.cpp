@@ -43,8 +43,8 @@
 
 // --- image provider ---------------------------------------------------------------------
 
-HarnessImageProvider::HarnessImageProvider()
-    : QQuickImageProvider(QQuickImageProvider::Image), m_real(new LEDImageProvider)
+HarnessImageProvider::HarnessImageProvider(LEDPreviewWork *work)
+    : QQuickImageProvider(QQuickImageProvider::Image), m_real(new LEDImageProvider(work))
 {
 }
 
@@ -77,6 +77,11 @@ void HarnessImageProvider::clearRequestedIds()
 {
     QMutexLocker lock(&m_mutex);
     m_ids.clear();
+}
+
+void HarnessImageProvider::setPreviewWork(LEDPreviewWork *work)
+{
+    m_real->setPreviewWork(work);
 }
 
 void HarnessImageProvider::setSolidAreas(bool on)
@@ -157,6 +162,8 @@ void QmlHarness::makeManager()
                                KAVLanguages::kEnglish, this);
     m_manager->setStartupTranslator(&m_translator);
     m_manager->setQuitAction([this] { ++m_quitCount; });
+    if (m_provider)
+        m_provider->setPreviewWork(m_manager->previewWork());
     m_engine->rootContext()->setContextProperty(QStringLiteral("ledManager"), m_manager);
 }
 
@@ -193,7 +200,7 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
     harness->makeManager();
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), harness);
 
-    harness->m_provider = new HarnessImageProvider;
+    harness->m_provider = new HarnessImageProvider(harness->m_manager->previewWork());
     engine->addImageProvider(QStringLiteral("ledimage"), harness->m_provider);
 
     harness->answerFileChooser({});

@@ -18,6 +18,7 @@
 #include "support/PeerProcess.h"
 
 class LEDImageProvider;
+class LEDPreviewWork;
 class LEDManager;
 class QQmlEngine;
 
@@ -27,13 +28,15 @@ class QQmlEngine;
 class HarnessImageProvider : public QQuickImageProvider
 {
 public:
-    HarnessImageProvider();
+    explicit HarnessImageProvider(LEDPreviewWork *work = nullptr);
     ~HarnessImageProvider() override;
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
     QStringList requestedIds() const;
     void clearRequestedIds();
     void setSolidAreas(bool on);
+    // The work of the program now running (a restart makes a new one).
+    void setPreviewWork(LEDPreviewWork *work);
 
     // The colour of area index i in solid mode (a fixed palette, repeated).
     static QColor areaColor(int index);
