@@ -271,8 +271,18 @@ private slots:
         w.newSheet(1, 4680);
         w.addColumn(-1, 3);
         QCOMPARE(w.columnCount(), 4680);
-        w.setColWidth(0, 1000000);
-        QCOMPARE(w.colWidths().first(), KAVTableModel::kMaxExtent);
+        // A line grows only as far as the running width allows: 1 + 4680 x 14 = 65521, so
+        // 13 pixels more; alone, as far as its two grid lines leave (1 + 65532 + 1).
+        QCOMPARE(w.setColWidth(0, 1000000), 26);
+        QCOMPARE(w.tableSize().width(), KAVTableModel::kMaxExtent);
+        KAVTableModel one;
+        one.newSheet(1, 1);
+        QCOMPARE(one.setColWidth(0, 1000000), KAVTableModel::kMaxExtent - 2);
+        QCOMPARE(one.setRowHeight(0, 1000000), KAVTableModel::kMaxExtent - 2);
+        KAVTableModel again;
+        again.setDocumentData(QString::fromUtf8(one.documentData()));
+        QCOMPARE(again.cutNote(), QString());
+        QCOMPARE(again.documentData(), one.documentData());
     }
 
     // Merges follow inserted and removed lines; a merge goes only when one cell is left.
