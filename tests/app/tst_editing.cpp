@@ -624,6 +624,7 @@ private slots:
         for (int i = m->rectCount(); i < 5; ++i)
             m->addRect(1);
         split.clear();
+        result.clear(); // (the areas put over others were said as they came)
         m->splitRect(false);
         QVERIFY(result.isEmpty() && split.isEmpty());
         m->splitRect();

@@ -254,7 +254,9 @@ private slots:
         m->clearRect();
         QVERIFY(m->addRect(1));
         const int count = m->rectCount();
-        const int first = m->currentProgram()->firstSlot();
+        KAVRect *current = m->currentRect();
+        KAVInfo *item = m->currentInfo();
+        const int slot = m->rectIndex();
         useDateContent(content);
         QSignalSpy result(m.get(), &LEDManager::commandResult);
         QCOMPARE(m->addRect(3), added);
@@ -270,9 +272,10 @@ private slots:
                  QString("ScreenIsToolSmallToShow\nSizeNeeded: %1 × %2; SizeAvailable: 64 × 32")
                      .arg(content.width())
                      .arg(content.height()));
-        QCOMPARE(m->rectIndex(), first);
-        QCOMPARE(m->currentRect(), m->currentProgram()->rect(first));
-        QCOMPARE(m->currentInfo(), m->currentRect()->infos.first());
+        // a refused area changes nothing: the area that was current stays current
+        QCOMPARE(m->rectIndex(), slot);
+        QCOMPARE(m->currentRect(), current);
+        QCOMPARE(m->currentInfo(), item);
     }
 
     void unknownAreaKindsAreRefused()

@@ -173,7 +173,8 @@ Item {
         }
         // The main window's add-area popup, row by row as the operator sees it; the new area's
         // panel is the one the page shows next.
-        function addArea(row, type) {
+        // overlapSaid: the new area finds no free place, so leaving the offer says the overlap.
+        function addArea(row, type, overlapSaid) {
             var before = ledManager.rectCount
             var popup = findChild(win.contentItem.parent, "rectClassPopup")
             mouseClick(findChild(win.contentItem, "btnAddArea"))
@@ -189,6 +190,13 @@ Item {
                 tryCompare(split, "opened", true)
                 keyClick(Qt.Key_Escape)
                 tryCompare(split, "visible", false)
+            }
+            if (overlapSaid) {
+                tryCompare(win.msgDlg, "opened", true)
+                compare(findChild(win.msgDlg.contentItem, "dlgMessage").text,
+                        qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex))
+                keyClick(Qt.Key_Return)
+                tryCompare(win.msgDlg, "visible", false)
             }
             var loader = findChild(win.stack.currentItem, "typePanel")
             tryVerify(function() { return loader.item !== null && ledManager.rectType === type },
@@ -212,7 +220,7 @@ Item {
             verify(win)
             waitForRendering(win.contentItem)
 
-            var p = addArea(6, 5) // timer
+            var p = addArea(6, 5, true) // timer, over the caption
             var names = ledManager.timerUnitCaption.split("-")
             var before = ledManager.timerShowUnit
             tap(findChild(p, "unitShown3"))
@@ -231,7 +239,7 @@ Item {
             verify(ledManager.timerTargetDate.indexOf("2040") >= 0)
             var target = ledManager.timerTargetDate
 
-            p = addArea(1, 1) // picture
+            p = addArea(1, 1, true) // picture, over the others
             var paths = [harness.makePicture("a.png", 16, 8, "red"), harness.makePicture("b.png", 20, 8, "blue")]
             harness.answerFileChooser(paths)
             var requests = harness.fileChooserRequests()
