@@ -154,7 +154,10 @@ SorvaneTestCase {
         var link2 = rowItem("C0FFEE", "clientPwdLink")
         tryCompare(link2, "visible", true)
         compare(link2.text, tr("ClientChooser", "Please set the password"))
-        mouseClick(link2)
+        // a stop for the keys, pressed by Space as by the mouse
+        verify(link2.activeFocusOnTab, "the link is a Tab stop")
+        link2.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
         var change = child("networkChangePwdPopup")
         tryCompare(change, "opened", true)
         type(child("newNetworkPwd", change.contentItem), "abc12")
