@@ -31,6 +31,10 @@ LazyPopup {
     background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
     onEnterPressed: if (okEnabled) accepted()
 
+    // the popup follows its content's size, also when the content is made after the popup
+    // began to open (at the window's start)
+    contentWidth: contentItem ? contentItem.implicitWidth : 0
+    contentHeight: contentItem ? contentItem.implicitHeight : 0
     contentItem: Loader {
         active: root.made
         sourceComponent: Column {

@@ -125,9 +125,12 @@ SorvaneTestCase {
         return ""
     }
     function verifyWhole(popup) {
-        var problem = ""
-        tryVerify(function () { problem = wholeProblem(popup); return problem === "" }, 5000, "a whole login")
-        compare(problem, "")
+        var problem = wholeProblem(popup)
+        for (var waited = 0; problem !== "" && waited < 5000; waited += 50) {
+            wait(50)
+            problem = wholeProblem(popup)
+        }
+        compare(problem, "", "a whole login")
     }
     function cancelLogin() {
         clickNamed("popCloudLoginCancel", login().contentItem)
