@@ -604,8 +604,9 @@ private slots:
         QTest::newRow("server") << 2 << 4 << fw << "" << false << QVariantList() << true;
         QTest::newRow("cloud") << 3 << 4 << fw << "" << false << QVariantList() << true;
         QTest::newRow("controller list") << 1 << 8 << fw << "" << true << QVariantList() << false;
-        QTest::newRow("controller list, direct") << 0 << 8 << fw << "" << true << QVariantList() << false;
-        QTest::newRow("controller list, cloud") << 3 << 8 << fw << "" << true
+        // the direct link and the cloud keep nothing here: the cloud uploads the file itself
+        QTest::newRow("controller list, direct") << 0 << 8 << fw << "" << false << QVariantList() << false;
+        QTest::newRow("controller list, cloud") << 3 << 8 << fw << "" << false
                                                 << QVariantList() << false;
     }
     void firmware()
