@@ -13,11 +13,12 @@ SORVANE_E2E_SHOTS=<folder> keeps a picture of the screen at each step.
 import glob
 import json
 import os
-import shutil
 import signal
-import subprocess
 import sys
 import time
+
+import xprogram
+from xprogram import check, start, xdotool
 
 # Where the controls are in the 1024 x 768 main window (the editor page of a new project).
 CAPTION_EDIT = (971, 444)   # "Edit" beside the caption list
@@ -27,45 +28,13 @@ EDITOR_SAVE = (299, 538)    # its "Save"
 
 SAVE_WITHIN = 30.0          # seconds an edit may take to reach the project of the last run
 
-failures = []
-passes = []
-
-
-def say(text):
-    print(text, flush=True)
-
-
-def xdotool(*args, timeout=60):
-    out = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True,
-                         timeout=timeout)
-    return out.stdout.strip()
-
 
 def shot(name):
-    folder = os.environ.get("SORVANE_E2E_SHOTS")
-    if not folder:
-        return
-    os.makedirs(folder, exist_ok=True)
-    png = os.path.join(folder, "lastrun_" + name + ".png")
-    xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=30).stdout
-    subprocess.run(["convert", "xwd:-", png], input=xwd, timeout=30)
-
-
-def start(exe, sandbox):
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-    log = open(os.path.join(sandbox, "program.log"), "ab")
-    program = subprocess.Popen([exe], cwd=sandbox, env=env, stdout=log, stderr=log)
-    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^sorvane$").split("\n")[0]
-    if not window:
-        raise SystemExit("FAIL: the main window did not appear")
-    time.sleep(2)  # the editor page settles
-    xdotool("windowfocus", "--sync", window)
-    return program, window
+    xprogram.shot("lastrun_", name)
 
 
 def click(window, at):
-    xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
-    time.sleep(0.4)
+    xprogram.click(window, at, 0.4)
 
 
 def type_caption(window, button, text):
@@ -97,26 +66,17 @@ def kill(program):
     program.wait(timeout=30)
 
 
-def check(condition, text):
-    say(("PASS: " if condition else "FAIL: ") + text)
-    (passes if condition else failures).append(text)
-
-
 def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     exe = os.path.abspath(sys.argv[1])
-    if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
-        say("SKIP: needs an X server and xdotool")
+    if xprogram.without_x():
         return 77
     sandbox = os.environ["SORVANE_TEST_SANDBOX"]
     data = os.environ["SORVANE_DATA_DIR"]
     last_run = os.path.join(data, "default.prjg")
     # A returning operator: the service agreement is accepted.
-    config = os.path.join(os.environ["XDG_CONFIG_HOME"], "morvel")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Sorvane.conf"), "w") as f:
-        f.write("[General]\nisAgreeStateMent=1\n")
+    xprogram.write_settings("[General]\nisAgreeStateMent=1\n")
 
     first, second = "Kept after a crash 4711", "Typed after the restart 0815"
 
@@ -150,8 +110,7 @@ def main():
     # 3. a damaged project of the last run is set aside at the start, never written over
     if not os.path.isfile(last_run):
         check(False, "a project of the last run to damage")
-        say("%d passed, %d failed" % (len(passes), len(failures)))
-        return 1
+        return xprogram.summary()
     with open(last_run, "rb") as f:
         whole_bytes = f.read()
     with open(last_run, "wb") as f:
@@ -166,8 +125,7 @@ def main():
             check(f.read() == whole_bytes[: len(whole_bytes) // 2], "it was set aside as it was")
     kill(program)
 
-    say("%d passed, %d failed" % (len(passes), len(failures)))
-    return 1 if failures else 0
+    return xprogram.summary()
 
 
 if __name__ == "__main__":

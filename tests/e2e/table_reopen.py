@@ -15,13 +15,15 @@ import base64
 import glob
 import json
 import os
-import shutil
 import signal
 import struct
 import subprocess
 import sys
 import time
 import zlib
+
+import xprogram
+from xprogram import check, say, start, window_named, xdotool
 
 # Where the controls are in the 1024 x 768 main window (the editor page of a new project).
 ADD_AREA = (570, 16)        # the tool bar's "add area" button
@@ -36,60 +38,13 @@ ROWS, COLS = 2000, 4
 SAVE_WITHIN = 40.0          # seconds the autosave may take (30 s at most) plus the import
 SEPARATOR = "-K)H(V-"
 
-failures = []
-passes = []
-
-
-def say(text):
-    print(text, flush=True)
-
-
-def xdotool(*args, timeout=60):
-    out = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True,
-                         timeout=timeout)
-    return out.stdout.strip()
-
 
 def shot(name):
-    folder = os.environ.get("SORVANE_E2E_SHOTS")
-    if not folder:
-        return
-    os.makedirs(folder, exist_ok=True)
-    png = os.path.join(folder, "table_" + name + ".png")
-    xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=30).stdout
-    subprocess.run(["convert", "xwd:-", png], input=xwd, timeout=30)
-
-
-def check(condition, text):
-    say(("PASS: " if condition else "FAIL: ") + text)
-    (passes if condition else failures).append(text)
-
-
-def window_named(pattern, seconds=30):
-    began = time.monotonic()
-    while time.monotonic() - began < seconds:
-        found = xdotool("search", "--onlyvisible", "--name", pattern)
-        if found:
-            return found.split("\n")[-1]
-        time.sleep(0.3)
-    return ""
-
-
-def start(exe, sandbox):
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-    log = open(os.path.join(sandbox, "program.log"), "ab")
-    program = subprocess.Popen([exe], cwd=sandbox, env=env, stdout=log, stderr=log)
-    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^sorvane$").split("\n")[0]
-    if not window:
-        raise SystemExit("FAIL: the main window did not appear")
-    time.sleep(2)  # the editor page settles
-    xdotool("windowfocus", "--sync", window)
-    return program, window
+    xprogram.shot("table_", name)
 
 
 def click(window, at):
-    xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
-    time.sleep(0.5)
+    xprogram.click(window, at, 0.5)
 
 
 def table_rows(path):
@@ -140,8 +95,7 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     exe = os.path.abspath(sys.argv[1])
-    if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
-        say("SKIP: needs an X server and xdotool")
+    if xprogram.without_x():
         return 77
     try:
         import openpyxl  # noqa: F401
@@ -151,10 +105,7 @@ def main():
     sandbox = os.environ["SORVANE_TEST_SANDBOX"]
     data = os.environ["SORVANE_DATA_DIR"]
     last_run = os.path.join(data, "default.prjg")
-    config = os.path.join(os.environ["XDG_CONFIG_HOME"], "morvel")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Sorvane.conf"), "w") as f:
-        f.write("[General]\nisAgreeStateMent=1\nSelectedLan=2\n")
+    xprogram.write_settings("[General]\nisAgreeStateMent=1\nSelectedLan=2\n")
     workbook = os.path.join(sandbox, "big.xlsx")
     write_workbook(workbook)
 
@@ -240,8 +191,7 @@ def main():
     program.kill()
     program.wait(timeout=30)
 
-    say("%d passed, %d failed" % (len(passes), len(failures)))
-    return 1 if failures else 0
+    return xprogram.summary()
 
 
 if __name__ == "__main__":

@@ -12,30 +12,16 @@ Needs DISPLAY (an X server) and xdotool; exits 77 (skipped) without them.
 SORVANE_E2E_SHOTS=<folder> keeps a picture of the screen at each step.
 """
 import os
-import shutil
 import subprocess
 import sys
 import time
 
-
-def say(text):
-    print(text, flush=True)
-
-
-def xdotool(*args, timeout=60):
-    out = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True,
-                         timeout=timeout)
-    return out.stdout.strip()
+import xprogram
+from xprogram import say, xdotool
 
 
 def shot(name):
-    folder = os.environ.get("SORVANE_E2E_SHOTS")
-    if not folder:
-        return
-    os.makedirs(folder, exist_ok=True)
-    png = os.path.join(folder, "declined_" + name + ".png")
-    xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=30).stdout
-    subprocess.run(["convert", "xwd:-", png], input=xwd, timeout=30)
+    xprogram.shot("declined_", name)
 
 
 def tree(folder):
@@ -55,15 +41,11 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     exe = os.path.abspath(sys.argv[1])
-    if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
-        say("SKIP: needs an X server and xdotool")
+    if xprogram.without_x():
         return 77
     failures = decline(exe, "1_empty")
     # settings kept from an earlier start whose terms were never agreed stay byte for byte
-    config = os.path.join(os.environ["XDG_CONFIG_HOME"], "morvel")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Sorvane.conf"), "w") as f:
-        f.write("[General]\nCommunicationMode=0\nlanguageIndex=3\n")
+    xprogram.write_settings("[General]\nCommunicationMode=0\nlanguageIndex=3\n")
     failures += decline(exe, "2_earlier_settings")
     return 1 if failures else 0
 
@@ -74,11 +56,8 @@ def decline(exe, run):
     folders = {"settings": os.environ["XDG_CONFIG_HOME"], "data": os.environ["SORVANE_DATA_DIR"]}
     before = {name: tree(path) for name, path in folders.items()}
 
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-    log_path = os.path.join(sandbox, "program.log")
-    with open(log_path, "ab") as log:
-        program = subprocess.Popen([exe], cwd=sandbox, env=env, stdout=log, stderr=log)
-    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^sorvane$").split("\n")[0]
+    program = xprogram.launch(exe, sandbox)
+    window = xprogram.main_window()
     if not window:
         program.kill()
         raise SystemExit("FAIL: the main window did not appear")
