@@ -10,7 +10,7 @@ var agreement =
     "3. What is sent. Sorvane sends data only to the controllers, servers and addresses that you set up yourself: the screens it finds on your own network, the controller addresses you enter and the cloud server you configure. It sends no usage data to the makers of the program.\n\n" +
     "4. Links. The About page offers links to the download and help pages; they open in your web browser only when you click them.\n\n" +
     "5. No warranty. Sorvane is provided as it is. Check the content on the screen before you show it in public.\n\n" +
-    "Choosing \"Agree\" confirms that you have read this agreement and the privacy policy. Choosing \"Out of use\" closes the program without changing anything."
+    "Choosing \"Agree\" confirms that you have read this agreement and the privacy policy. Choosing \"Do not use\" closes the program without changing anything."
 
 var privacyTitle = "Sorvane Privacy Policy"
 var privacy =

@@ -2,7 +2,7 @@
 """The terms declined at the first start, with the real program on a virtual X server.
 
 A first start (no settings, an empty data folder; then settings of an earlier start whose
-terms were never agreed) shows the terms; "Out of use" is
+terms were never agreed) shows the terms; "Do not use" is
 reached by the keyboard (Tab from Agree) and pressed. The program ends, and the settings
 folder and the data folder hold what they held before the start: no project of the last
 run, no settings, nothing else.
@@ -64,7 +64,7 @@ def decline(exe, run):
     time.sleep(2)  # the terms open over the editor page
     xdotool("windowfocus", "--sync", window)
     shot(run + "_1_terms")
-    # the keys start on Agree; Tab goes to "Out of use", Space presses it
+    # the keys start on Agree; Tab goes to "Do not use", Space presses it
     xdotool("key", "--window", window, "Tab")
     time.sleep(0.3)
     shot(run + "_2_out_of_use_focused")

@@ -4,7 +4,7 @@ import QtTest 1.15
 import "../support"
 // harness: first-run
 
-// The first run: without an accepted agreement the welcome popup shows; "Out of use"
+// The first run: without an accepted agreement the welcome popup shows; "Do not use"
 // leaves through the program, "Agree" stores the answer and a second start shows nothing.
 SorvaneTestCase {
     name: "MainWindowFirstRun"
