@@ -124,7 +124,8 @@ Column {
                         anchors.fill: parent
                         anchors.leftMargin: Theme.innerMargin
                         verticalAlignment: Text.AlignVCenter
-                        text: model.content
+                        // (a row being removed reads no content)
+                        text: model.content !== undefined ? model.content : ""
                         elide: Text.ElideRight
                         font.pixelSize: Theme.inputFontSize
                         color: Theme.controlText

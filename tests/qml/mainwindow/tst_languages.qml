@@ -344,6 +344,32 @@ SorvaneTestCase {
         verify(Math.abs(middle - field.height / 2) <= 2, "typed text's middle " + middle + ", box middle " + field.height / 2)
     }
 
+    // A combo box of the area panel shows its Tibetan value in the middle of the box.
+    function test_tibetan_box_value_centred_data() {
+        return [ { tag: "list", item: "effect", box: "propertyBox" },
+                 { tag: "font", item: "font", box: "fontBox" } ]
+    }
+    function test_tibetan_box_value_centred(data) {
+        inLanguage(9)
+        ledManager.mainViewEdition = 2
+        ledManager.clearRect()
+        verify(ledManager.addRect(0))
+        ledManager.setShowRectIndex(ledManager.rectCount - 1)
+        win.stack.currentItem.selectArea(ledManager.rectCount - 1)
+        var panel = null
+        tryVerify(function () {
+            var holder = findChild(win.contentItem, "typePanel")
+            panel = holder ? holder.item : null
+            return panel !== null && findChild(panel, data.item) !== null
+        })
+        var box = findChild(findChild(panel, data.item), data.box)
+        waitForRendering(box)
+        var middle = inkMiddle(box, box.contentItem)
+        var shown = box.displayText
+        ledManager.clearRect()
+        verify(Math.abs(middle - box.height / 2) <= 1.5, "\"" + shown + "\" middle " + middle + ", box middle " + box.height / 2)
+    }
+
     // --- whole texts -----------------------------------------------------------------------
 
     // The date panel's "Wochentag" is not cut.
