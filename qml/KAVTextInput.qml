@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import tool.kav.textink 1.0
 
 // A one-line text field with an optional caption at its left. endEdit() follows every
 // change the operator makes (key, paste, deletion); texts set by a page are silent.
@@ -57,9 +58,9 @@ Rectangle {
         font.pixelSize: Theme.inputFontSize
     }
 
-    TextInput {
-        id: input
-        objectName: "textInput"
+    // the room the typed text is shown in; the text and its selection are cut at its edges
+    Item {
+        id: inputRoom
         anchors.left: captionText.visible ? captionText.right : parent.left
         anchors.leftMargin: captionText.visible ? Theme.innerMargin : root.innerMargin
         anchors.right: parent.right
@@ -68,26 +69,59 @@ Rectangle {
         anchors.topMargin: root.innerMargin
         anchors.bottom: parent.bottom
         anchors.bottomMargin: root.innerMargin
-        enabled: root.bEnabled
-        readOnly: root.locked
-        // Tab reaches a field that can be typed into
-        activeFocusOnTab: !root.locked
         clip: true
-        selectByMouse: true
-        horizontalAlignment: TextInput.AlignHCenter
-        verticalAlignment: TextInput.AlignVCenter
-        font.pixelSize: Theme.inputFontSize
-        color: enabled && root.enabled ? Theme.controlText : Theme.controlDisabledText
-        onTextEdited: root.endEdit()
-        onEditingFinished: root.editingFinished()
-        onActiveFocusChanged: if (activeFocus) selectAll()
+
+        // the line box of the typed text, as deep as the input lays it out
+        Text {
+            id: lineBox
+            visible: false
+            text: input.displayText
+            font: input.font
+        }
+        FontMetrics {
+            id: ownFont
+            font: input.font
+        }
+
+        TextInput {
+            id: input
+            objectName: "textInput"
+            // A line box deeper than the room (Tibetan's) would be scrolled to the cursor and
+            // cut off: the input is then as deep as the line and centred on the room. The
+            // input draws such a line with its baseline where its own font's ascent would put
+            // it, higher than the line box by the fallback font's greater ascent; its glyphs
+            // are moved down by that and then centred by where they are drawn. A line that
+            // fits is left as it is. (The line is measured aside: a height that follows the
+            // input's own contentHeight changes while the input lays out, and the input then
+            // keeps the scroll of its old height.)
+            readonly property bool deeperThanRoom: lineBox.height > inputRoom.height
+            width: inputRoom.width
+            height: Math.max(inputRoom.height, lineBox.height)
+            anchors.verticalCenter: parent.verticalCenter
+            readonly property real glyphShift: deeperThanRoom
+                ? lineBox.baselineOffset - ownFont.ascent - TextInk.centreShift(displayText, font, font.pixelSize) : 0
+            transform: Translate { y: input.glyphShift }
+            enabled: root.bEnabled
+            readOnly: root.locked
+            // Tab reaches a field that can be typed into
+            activeFocusOnTab: !root.locked
+            clip: true
+            selectByMouse: true
+            horizontalAlignment: TextInput.AlignHCenter
+            verticalAlignment: TextInput.AlignVCenter
+            font.pixelSize: Theme.inputFontSize
+            color: enabled && root.enabled ? Theme.controlText : Theme.controlDisabledText
+            onTextEdited: root.endEdit()
+            onEditingFinished: root.editingFinished()
+            onActiveFocusChanged: if (activeFocus) selectAll()
+        }
     }
 
     Rectangle {
         objectName: "underline"
         visible: root.showFrame === 0 && (root.bShowUnderLine || root.typing)
-        anchors.left: input.left
-        anchors.right: input.right
+        anchors.left: inputRoom.left
+        anchors.right: inputRoom.right
         anchors.bottom: parent.bottom
         height: root.typing ? Theme.focusRingWidth : 1
         color: root.typing ? Theme.focusRing : Theme.underline

@@ -256,8 +256,9 @@ SorvaneTestCase {
         verify(gap >= 0 && !squeezed, "the scan number overlaps the scan type by " + (-gap) + " px")
     }
 
-    // The middle of the rows a text inks within its box, between the box's frame lines.
-    function inkMiddle(box, text) {
+    // The first and last rows a text inks within its box, between the box's frame lines, and
+    // the middle of them.
+    function inkRows(box, text) {
         var img = harness.grab(box)
         var p = text.mapToItem(box, 0, 0)
         var x0 = Math.max(3, Math.floor(p.x)), x1 = Math.min(img.width - 3, Math.ceil(p.x + text.width))
@@ -273,7 +274,11 @@ SorvaneTestCase {
                 }
             }
         }
-        return top < 0 ? -1 : (top + bottom + 1) / 2
+        return { top: top, bottom: bottom }
+    }
+    function inkMiddle(box, text) {
+        var rows = inkRows(box, text)
+        return rows.top < 0 ? -1 : (rows.top + rows.bottom + 1) / 2
     }
 
     // A field's Tibetan caption stands in the middle of the field, not at its top.
@@ -299,6 +304,70 @@ SorvaneTestCase {
             off.push("field caption: \"" + caption.text + "\" middle " + fieldInk + ", box middle " + field.height / 2)
         ledManager.clearRect()
         compare(off.join("; "), "", "Tibetan off the middle")
+    }
+
+    // Text typed into a Tibetan field stands whole in the middle of the field: the Tibetan
+    // line box is deeper than the field, and a text input draws such a line high and cuts it.
+    function test_tibetan_typed_text_centred_data() {
+        return [ { tag: "Tibetan words", text: "\u0F56\u0F40\u0FB2\u0F0B\u0F64\u0F72\u0F66\u0F0B\u0F56\u0F51\u0F7A\u0F0B\u0F63\u0F7A\u0F42\u0F66\u0F0D" },
+                 { tag: "Tibetan digits", text: "\u0F21\u0F22\u0F28" },
+                 { tag: "digits", text: "128" } ]
+    }
+    function test_tibetan_typed_text_centred(data) {
+        inLanguage(9)
+        ledManager.mainViewEdition = 2
+        ledManager.clearRect()
+        verify(ledManager.addRect(3))
+        ledManager.setShowRectIndex(ledManager.rectCount - 1)
+        win.stack.currentItem.selectArea(ledManager.rectCount - 1)
+        var panel = null
+        tryVerify(function () {
+            var holder = findChild(win.contentItem, "typePanel")
+            panel = holder ? holder.item : null
+            return panel !== null && findChild(panel, "staticText") !== null
+        })
+        var field = findChild(panel, "staticText")
+        var input = findChild(field, "textInput")
+        var before = field.text
+        field.text = data.text
+        waitForRendering(field)
+        var ink = inkRows(field, input)
+        field.text = before
+        ledManager.clearRect()
+        // the room the input shows its text in: its own box, or the box that cuts it
+        var room = input.parent !== field ? input.parent : input
+        var p = room.mapToItem(field, 0, 0)
+        verify(ink.top >= 0, "no ink")
+        verify(ink.top > Math.floor(p.y) && ink.bottom < Math.ceil(p.y + room.height) - 1,
+               "ink rows " + ink.top + ".." + ink.bottom + " cut by the input's rows " + p.y + ".." + (p.y + room.height))
+        var middle = (ink.top + ink.bottom + 1) / 2
+        verify(Math.abs(middle - field.height / 2) <= 2, "typed text's middle " + middle + ", box middle " + field.height / 2)
+    }
+
+    // A combo box of the area panel shows its Tibetan value in the middle of the box.
+    function test_tibetan_box_value_centred_data() {
+        return [ { tag: "list", item: "effect", box: "propertyBox" },
+                 { tag: "font", item: "font", box: "fontBox" } ]
+    }
+    function test_tibetan_box_value_centred(data) {
+        inLanguage(9)
+        ledManager.mainViewEdition = 2
+        ledManager.clearRect()
+        verify(ledManager.addRect(0))
+        ledManager.setShowRectIndex(ledManager.rectCount - 1)
+        win.stack.currentItem.selectArea(ledManager.rectCount - 1)
+        var panel = null
+        tryVerify(function () {
+            var holder = findChild(win.contentItem, "typePanel")
+            panel = holder ? holder.item : null
+            return panel !== null && findChild(panel, data.item) !== null
+        })
+        var box = findChild(findChild(panel, data.item), data.box)
+        waitForRendering(box)
+        var middle = inkMiddle(box, box.contentItem)
+        var shown = box.displayText
+        ledManager.clearRect()
+        verify(Math.abs(middle - box.height / 2) <= 1.5, "\"" + shown + "\" middle " + middle + ", box middle " + box.height / 2)
     }
 
     // --- whole texts -----------------------------------------------------------------------
