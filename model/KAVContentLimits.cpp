@@ -42,35 +42,10 @@ QString noteOf(const KAVRect *rect, const KAVInfo *item)
     return KAVRichTextBudget::message(KAVRichTextBudget::check(html, pageHeight));
 }
 
-} // namespace
-
-QStringList KAVContentLimits::notes(const QList<const KAVScreen *> &screens)
-{
-    QStringList out;
-    for (const KAVScreen *screen : screens) {
-        if (!screen)
-            continue;
-        for (const KAVProgram *program : screen->programs) {
-            if (!program)
-                continue;
-            for (const KAVRect *rect : program->rects) {
-                if (!rect)
-                    continue;
-                for (const KAVInfo *item : rect->infos) {
-                    const QString note = item ? noteOf(rect, item) : QString();
-                    if (!note.isEmpty() && !out.contains(note))
-                        out << note;
-                }
-            }
-        }
-    }
-    return out;
-}
-
-namespace {
-// Whether any item of the screens passes the test.
-template <typename Test>
-bool anyItem(const QList<const KAVScreen *> &screens, Test test)
+// Visits every item of the screens with its area until the visit answers true; true when
+// one did.
+template <typename Visit>
+bool untilAnItem(const QList<const KAVScreen *> &screens, Visit visit)
 {
     for (const KAVScreen *screen : screens) {
         if (!screen)
@@ -81,27 +56,39 @@ bool anyItem(const QList<const KAVScreen *> &screens, Test test)
             for (const KAVRect *rect : program->rects) {
                 if (!rect)
                     continue;
-                for (const KAVInfo *item : rect->infos) {
-                    if (item && test(item))
+                for (const KAVInfo *item : rect->infos)
+                    if (item && visit(rect, item))
                         return true;
-                }
             }
         }
     }
     return false;
 }
+
 } // namespace
+
+QStringList KAVContentLimits::notes(const QList<const KAVScreen *> &screens)
+{
+    QStringList out;
+    untilAnItem(screens, [&out](const KAVRect *rect, const KAVInfo *item) {
+        const QString note = noteOf(rect, item);
+        if (!note.isEmpty() && !out.contains(note))
+            out << note;
+        return false;
+    });
+    return out;
+}
 
 bool KAVContentLimits::tablesCut(const QList<const KAVScreen *> &screens)
 {
-    return anyItem(screens, [](const KAVInfo *item) {
+    return untilAnItem(screens, [](const KAVRect *, const KAVInfo *item) {
         return item->type() == KAVInfo::Sheet && item->sheetTable() && !item->sheetTable()->cutNote().isEmpty();
     });
 }
 
 bool KAVContentLimits::holdsVideo(const QList<const KAVScreen *> &screens)
 {
-    return anyItem(screens, [](const KAVInfo *item) {
+    return untilAnItem(screens, [](const KAVRect *, const KAVInfo *item) {
         return item->type() == KAVInfo::Video && !item->content().isEmpty();
     });
 }

@@ -214,24 +214,13 @@ bool LEDShapedText::hasMarks(const QString &text)
                        [](uint c) { return isMark(QChar::category(c)); });
 }
 
-QStringList LEDShapedText::clusters(const QString &text)
-{
-    QStringList list;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int from = 0;
-    while (finder.toNextBoundary() != -1) {
-        const int to = finder.position();
-        if (to > from)
-            list << text.mid(from, to - from);
-        from = to;
-    }
-    return list;
-}
+namespace {
 
-QStringList LEDShapedText::lineBreakPieces(const QString &text)
+// The text cut at every boundary of the kind, in order, nothing left out.
+QStringList cutAtBoundaries(QTextBoundaryFinder::BoundaryType type, const QString &text)
 {
     QStringList list;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    QTextBoundaryFinder finder(type, text);
     int from = 0;
     while (finder.toNextBoundary() != -1) {
         const int to = finder.position();
@@ -242,6 +231,18 @@ QStringList LEDShapedText::lineBreakPieces(const QString &text)
     if (from < text.size())
         list << text.mid(from);
     return list;
+}
+
+} // namespace
+
+QStringList LEDShapedText::clusters(const QString &text)
+{
+    return cutAtBoundaries(QTextBoundaryFinder::Grapheme, text);
+}
+
+QStringList LEDShapedText::lineBreakPieces(const QString &text)
+{
+    return cutAtBoundaries(QTextBoundaryFinder::Line, text);
 }
 
 Qt::LayoutDirection LEDShapedText::direction(const QString &text)
