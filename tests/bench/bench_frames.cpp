@@ -487,9 +487,12 @@ int main(int argc, char **argv)
     spin(1000);
     shoot("start", 0);
     // adding an area to one that holds the screen offers to divide it: not taken
+    // What the preparation's new areas make the window offer or say (a division of the
+    // screen, areas that overlap before they are moved to their places) is closed unanswered.
     const auto closeSplit = [&] {
-        for (QObject *popup : win->findChildren<QObject *>(QStringLiteral("splitPopup")))
-            QMetaObject::invokeMethod(popup, "close");
+        for (const char *name : {"splitPopup", "msgDlg"})
+            for (QObject *popup : win->findChildren<QObject *>(QString::fromLatin1(name)))
+                QMetaObject::invokeMethod(popup, "close");
     };
     // the program's own chooser from here on (the preparation answers it itself)
     const auto realChooser = [] { KAVFileChooser::setAnswer(KAVFileChooser::Answer()); };
