@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include <sys/resource.h>
@@ -102,6 +103,39 @@ private:
     struct rlimit m_saved;
     void (*m_previous)(int);
 };
+
+// A project text with its first screen, and the areas of that screen's first program,
+// changed by edit.
+QByteArray withFirstScreen(const QByteArray &text,
+                           const std::function<void(QJsonObject &screen, QJsonArray &rects)> &edit)
+{
+    QJsonArray groups = QJsonDocument::fromJson(text).array();
+    QJsonObject group = groups.at(0).toObject();
+    QJsonArray screens = group.value("screens").toArray();
+    QJsonObject screen = screens.at(0).toObject();
+    QJsonObject s = screen.value("Screen").toObject();
+    QJsonArray programs = s.value("Program").toArray();
+    QJsonObject program = programs.at(0).toObject();
+    QJsonArray rects = program.value("Rect").toArray();
+    edit(screen, rects);
+    program.insert("Rect", rects);
+    programs.replace(0, program);
+    s.insert("Program", programs);
+    screen.insert("Screen", s);
+    screens.replace(0, screen);
+    group.insert("screens", screens);
+    groups.replace(0, group);
+    return QJsonDocument(groups).toJson();
+}
+
+// An area's text made an area of a version newer than this program reads.
+QJsonObject ofANewerVersion(QJsonObject rect)
+{
+    QString para = rect.value("para").toString();
+    para.replace(0, para.indexOf("-K)H(V-"), "99");
+    rect.insert("para", para);
+    return rect;
+}
 
 } // namespace
 
@@ -333,31 +367,12 @@ private slots:
             }
             QVERIFY(m->writeProjectFile("default"));
         }
-        QJsonArray groups = QJsonDocument::fromJson(readFile(lastRun())).array();
-        QJsonObject group = groups.at(0).toObject();
-        QJsonArray screens = group.value("screens").toArray();
-        QJsonObject screen = screens.at(0).toObject();
-        if (kind == "check")
-            screen.insert("Checksums", 1);
-        if (kind == "newer") {
-            QJsonObject s = screen.value("Screen").toObject();
-            QJsonArray programs = s.value("Program").toArray();
-            QJsonObject program = programs.at(0).toObject();
-            QJsonArray rects = program.value("Rect").toArray();
-            QJsonObject rect = rects.at(0).toObject();
-            QString para = rect.value("para").toString();
-            para.replace(0, para.indexOf("-K)H(V-"), "99");
-            rect.insert("para", para);
-            rects.replace(0, rect);
-            program.insert("Rect", rects);
-            programs.replace(0, program);
-            s.insert("Program", programs);
-            screen.insert("Screen", s);
-        }
-        screens.replace(0, screen);
-        group.insert("screens", screens);
-        groups.replace(0, group);
-        writeFile(lastRun(), QJsonDocument(groups).toJson());
+        writeFile(lastRun(), withFirstScreen(readFile(lastRun()), [&kind](QJsonObject &screen, QJsonArray &rects) {
+            if (kind == "check")
+                screen.insert("Checksums", 1);
+            if (kind == "newer")
+                rects.replace(0, ofANewerVersion(rects.at(0).toObject()));
+        }));
 
         std::unique_ptr<LEDManager> m = make();
         QSignalSpy results(m.get(), &LEDManager::commandResult);
@@ -399,35 +414,15 @@ private slots:
             QVERIFY(m->writeProjectFile(name));
             m->autosave()->stop();
         }
-        QByteArray original = readFile(path);
-        QJsonArray groups = QJsonDocument::fromJson(original).array();
-        QJsonObject group = groups.at(0).toObject();
-        QJsonArray screens = group.value("screens").toArray();
-        QJsonObject screen = screens.at(0).toObject();
-        QJsonObject s = screen.value("Screen").toObject();
-        QJsonArray programs = s.value("Program").toArray();
-        QJsonObject program = programs.at(0).toObject();
-        QJsonArray rects = program.value("Rect").toArray();
-        if (kind == "check")
-            screen.insert("Checksums", 1);
-        if (kind == "newer") {
-            QJsonObject rect = rects.at(0).toObject();
-            QString para = rect.value("para").toString();
-            para.replace(0, para.indexOf("-K)H(V-"), "99");
-            rect.insert("para", para);
-            rects.replace(0, rect);
-        }
-        if (kind == "areas")
-            while (rects.size() < 9)
-                rects.append(rects.at(0));
-        program.insert("Rect", rects);
-        programs.replace(0, program);
-        s.insert("Program", programs);
-        screen.insert("Screen", s);
-        screens.replace(0, screen);
-        group.insert("screens", screens);
-        groups.replace(0, group);
-        original = QJsonDocument(groups).toJson();
+        QByteArray original = withFirstScreen(readFile(path), [&kind](QJsonObject &screen, QJsonArray &rects) {
+            if (kind == "check")
+                screen.insert("Checksums", 1);
+            if (kind == "newer")
+                rects.replace(0, ofANewerVersion(rects.at(0).toObject()));
+            if (kind == "areas")
+                while (rects.size() < 9)
+                    rects.append(rects.at(0));
+        });
         if (kind == "table") {
             // 5 000 rows of 14 pixels: a sheet holds 4 368 of them
             QStringList heights;

@@ -103,14 +103,7 @@ class TestMediaImport : public QObject
         return p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     // The current area becomes an empty area of that type.
-    KAVRect *emptyArea(int type)
-    {
-        KAVRect *area = m->currentRect();
-        area->setType(type);
-        area->clearInfos();
-        m->setShowRectIndex(m->rectIndex());
-        return area;
-    }
+    KAVRect *emptyArea(int type) { return testsupport::emptyCurrentArea(m.get(), type); }
     // The chooser answers every request with these paths.
     void answer(const QStringList &paths)
     {

@@ -31,14 +31,7 @@ class TestWorkAside : public QObject
 
     QString src(const QString &name) const { return m_dir.filePath(name); }
     // The current area becomes an empty area of that type.
-    KAVRect *emptyArea(int type)
-    {
-        KAVRect *area = m->currentRect();
-        area->setType(type);
-        area->clearInfos();
-        m->setShowRectIndex(m->rectIndex());
-        return area;
-    }
+    KAVRect *emptyArea(int type) { return testsupport::emptyCurrentArea(m.get(), type); }
     static QImage ask(LEDImageProvider &provider, const QString &id)
     {
         QSize size;

@@ -11,6 +11,7 @@
 #include "app/LEDManager.h"
 #include "generate/GenerateData.h"
 #include "model/KAVPaths.h"
+#include "model/KAVRect.h"
 
 namespace testsupport {
 
@@ -36,6 +37,16 @@ inline std::shared_ptr<QMap<QString, QByteArray>> recordHandedOn(LEDManager *m)
         m->generateComplete(ok);
     });
     return out;
+}
+
+// The manager's current area made an empty area of that type, and shown.
+inline KAVRect *emptyCurrentArea(LEDManager *m, int type)
+{
+    KAVRect *area = m->currentRect();
+    area->setType(type);
+    area->clearInfos();
+    m->setShowRectIndex(m->rectIndex());
+    return area;
 }
 
 } // namespace testsupport
