@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import tool.kav.textink 1.0
 import "qrc:/"
 import "ScreenLimits.js" as Limits
 import "comm"
@@ -346,7 +347,7 @@ Rectangle {
             rowSpacing: Theme.spacing
 
             Caption { label: qsTr("ColorNum"); enabled: page.editable }
-            ComboBox {
+            KAVComboBox {
                 id: cbColor
                 objectName: "colorCombo"
                 Layout.fillWidth: true
@@ -365,7 +366,7 @@ Rectangle {
             }
 
             Caption { label: qsTr("Card:"); enabled: page.editable }
-            ComboBox {
+            KAVComboBox {
                 id: cbCard
                 objectName: "cardCombo"
                 Layout.fillWidth: true
@@ -380,7 +381,7 @@ Rectangle {
                 id: scanTypeRow
                 visible: ledManager.allScanType.length > 2
                 Layout.fillWidth: true
-                ComboBox {
+                KAVComboBox {
                     id: cbScanType
                     objectName: "scanTypeCombo"
                     Layout.fillWidth: true
@@ -425,7 +426,15 @@ Rectangle {
                 Layout.preferredHeight: page.scanBoxHeight
                 implicitHeight: implicitBackgroundHeight
                 contentItem: Text {
+                    id: scanText
                     objectName: "scanText"
+                    // Lines deeper than the box a list has for one line (Tibetan's, far deeper
+                    // than their glyphs) are centred by where their glyphs are drawn; other
+                    // descriptions stay as drawn.
+                    transform: Translate {
+                        y: scanText.lineCount > 0 && scanText.contentHeight / scanText.lineCount > cbScan.implicitBackgroundHeight
+                           ? -TextInk.centreShift(scanText.text, scanText.font, scanText.font.pixelSize) : 0
+                    }
                     leftPadding: cbScan.mirrored ? 1 : 12
                     rightPadding: cbScan.mirrored ? 12 : 1
                     text: cbScan.displayText
@@ -460,7 +469,7 @@ Rectangle {
             }
 
             Caption { label: qsTr("WorkMode:"); enabled: page.editable; visible: cbWork.visible }
-            ComboBox {
+            KAVComboBox {
                 id: cbWork
                 objectName: "workCombo"
                 Layout.fillWidth: true
@@ -486,7 +495,7 @@ Rectangle {
             }
 
             Caption { label: qsTr("Width:"); enabled: page.editable }
-            ComboBox {
+            KAVComboBox {
                 id: cbWidth
                 objectName: "widthCombo"
                 Layout.fillWidth: true
@@ -499,7 +508,7 @@ Rectangle {
             }
 
             Caption { label: qsTr("Height:"); enabled: page.editable }
-            ComboBox {
+            KAVComboBox {
                 id: cbHeight
                 objectName: "heightCombo"
                 Layout.fillWidth: true
@@ -531,7 +540,7 @@ Rectangle {
 
             // --- advanced rows: always for single and double colour
             Caption { label: qsTr("OE"); enabled: page.editable; visible: page.advShown }
-            ComboBox {
+            KAVComboBox {
                 objectName: "oeCombo"
                 Layout.fillWidth: true
                 enabled: page.editable
@@ -542,7 +551,7 @@ Rectangle {
             }
 
             Caption { label: qsTr("DataPolarity"); enabled: page.editable; visible: page.advShown }
-            ComboBox {
+            KAVComboBox {
                 objectName: "polarityCombo"
                 Layout.fillWidth: true
                 enabled: page.editable
@@ -553,7 +562,7 @@ Rectangle {
             }
 
             Caption { label: qsTr("RGBOrder:"); enabled: cbOrder.enabled; visible: page.advShown }
-            ComboBox {
+            KAVComboBox {
                 id: cbOrder
                 objectName: "colorOrderCombo"
                 Layout.fillWidth: true
@@ -577,7 +586,7 @@ Rectangle {
             }
 
             Caption { label: qsTr("QHXY:"); enabled: page.editable; visible: page.advShown }
-            ComboBox {
+            KAVComboBox {
                 objectName: "qhxyCombo"
                 Layout.fillWidth: true
                 enabled: page.editable
@@ -588,7 +597,7 @@ Rectangle {
             }
 
             Caption { label: qsTr("HHXY:"); enabled: page.editable; visible: page.advShown }
-            ComboBox {
+            KAVComboBox {
                 objectName: "hhxyCombo"
                 Layout.fillWidth: true
                 enabled: page.editable
@@ -611,7 +620,7 @@ Rectangle {
 
             // --- communication of the program
             Caption { label: qsTr("CommMode:"); enabled: page.editable }
-            ComboBox {
+            KAVComboBox {
                 objectName: "commModeCombo"
                 Layout.fillWidth: true
                 enabled: page.editable

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
 import "../support"
+import tool.kav.textink 1.0
 
 // The window at 1024 x 768 in the languages that try its layout hardest: in Arabic and Uyghur
 // the lists of combo boxes, the caption editor's buttons, Latin labels, the selection
@@ -28,6 +29,10 @@ SorvaneTestCase {
     function cleanup() {
         win.width = 1024
         win.height = 768
+        // the division offered for an area a test added stays out of the next test's pictures
+        var split = findChild(win.stack.get(0), "splitPopup")
+        if (split && split.visible)
+            split.close()
         if (win.stack.depth > 1)
             win.stack.pop(null)
         tryCompare(win.stack, "busy", false)
@@ -368,6 +373,39 @@ SorvaneTestCase {
         var shown = box.displayText
         ledManager.clearRect()
         verify(Math.abs(middle - box.height / 2) <= 1.5, "\"" + shown + "\" middle " + middle + ", box middle " + box.height / 2)
+    }
+
+    // The lists of the settings page show a Tibetan value whole in the middle of the box: the
+    // Tibetan line box is deeper than the box, and the list's field drew it high and cut the
+    // vowels above the letters.
+    function test_tibetan_setting_values_centred() {
+        inLanguage(9)
+        win.systemMenuClicked(0)
+        tryCompare(win.stack, "busy", false)
+        var page = win.stack.currentItem
+        page.advOpen = true
+        var flick = child("settingFlick", page)
+        var names = ["colorCombo", "cardCombo", "scanTypeCombo", "scanCombo", "workCombo", "widthCombo", "heightCombo",
+                     "oeCombo", "polarityCombo", "colorOrderCombo", "qhxyCombo", "hhxyCombo", "commModeCombo"]
+        var off = []
+        for (var i = 0; i < names.length; ++i) {
+            var box = child(names[i], page)
+            if (!box.visible)
+                continue
+            // the box in sight: a picture holds only what the page shows
+            var y = box.mapToItem(flick.contentItem, 0, 0).y
+            flick.contentY = Math.max(0, Math.min(y - 20, flick.contentHeight - flick.height))
+            waitForRendering(box)
+            var ink = inkRows(box, box.contentItem)
+            var middle = (ink.top + ink.bottom + 1) / 2
+            // as tall as the glyphs are: no vowel cut off above the letters
+            var whole = TextInk.inkHeight(box.displayText, box.font, box.font.pixelSize)
+            if (ink.top < 0 || Math.abs(middle - box.height / 2) > 1.5 || ink.bottom - ink.top + 1 < whole - 1.5)
+                off.push(names[i] + " \"" + box.displayText + "\" rows " + ink.top + ".." + ink.bottom + " of " + box.height
+                         + " (glyphs " + whole.toFixed(1) + " tall)")
+        }
+        flick.contentY = 0
+        compare(off.join("; "), "", "Tibetan values off the middle")
     }
 
     // --- whole texts -----------------------------------------------------------------------
