@@ -20,26 +20,44 @@ bool isNameChar(QChar c)
     return isNameStart(c) || (u >= '0' && u <= '9');
 }
 
-// Elements that never hold anything, so they never nest.
+// Elements the HTML reader never lets hold anything: every other element, one of a name it
+// does not know included, holds what follows it until its end.
 bool isVoid(const QString &name)
 {
-    static const char *const names[] = {"area", "base", "br", "col", "embed", "hr", "img", "input",
-                                        "link", "meta", "param", "source", "track", "wbr"};
+    return name == QLatin1String("br") || name == QLatin1String("img") || name == QLatin1String("hr")
+           || name == QLatin1String("meta");
+}
+
+// Elements the HTML reader lays out as blocks of their own (a style may make any element one).
+bool isBlock(const QString &name)
+{
+    static const char *const names[] = {"blockquote", "body", "caption", "center", "dd", "div", "dl", "dt",
+                                        "h1", "h2", "h3", "h4", "h5", "h6", "hr", "li", "ol", "p", "pre",
+                                        "qt", "td", "th", "ul"};
     for (const char *n : names)
         if (name == QLatin1String(n))
             return true;
     return false;
 }
 
-// Elements whose start ends an open paragraph.
-bool closesParagraph(const QString &name)
+// Whether the HTML reader lets an element `name` stand inside one named `parent`; where it
+// does not, the element goes to the nearest enclosing element that may hold it, ending
+// those between.
+bool allowedIn(const QString &name, const QString &parent)
 {
-    static const char *const names[] = {"p", "div", "ul", "ol", "li", "dl", "dt", "dd", "table", "pre",
-                                        "blockquote", "center", "h1", "h2", "h3", "h4", "h5", "h6"};
-    for (const char *n : names)
-        if (name == QLatin1String(n))
-            return true;
-    return false;
+    if (name == QLatin1String("dd") || name == QLatin1String("dt"))
+        return parent == QLatin1String("dl");
+    if (name == QLatin1String("tr"))
+        return parent == QLatin1String("table") || parent == QLatin1String("thead")
+               || parent == QLatin1String("tbody") || parent == QLatin1String("tfoot");
+    if (name == QLatin1String("td") || name == QLatin1String("th"))
+        return parent == QLatin1String("tr");
+    if (name == QLatin1String("thead") || name == QLatin1String("tbody") || name == QLatin1String("tfoot")
+        || name == QLatin1String("caption"))
+        return parent == QLatin1String("table");
+    if (name == QLatin1String("body"))
+        return parent != QLatin1String("head");
+    return true;
 }
 
 // The layout's work for one cell of a table nested `depth` tables deep (1 for a table in
@@ -86,62 +104,72 @@ private:
     qint64 m_spannedRows = 0;
 };
 
-// The open elements as the HTML reader keeps them, with the ends it supplies itself: a
-// cell ends the cell before it, a row the row before it, a list item the item before it,
-// a block the open paragraph. Every table that ends adds the work of its grid of cells.
+// The open elements as the HTML reader keeps them, from the outermost: an element goes
+// inside the innermost open one, or, where the reader does not let it stand there, inside
+// the nearest that may hold it (a cell inside a row, a row inside a table), ending the
+// elements between; a cell outside any row and a row outside any table get a table of
+// their own; a paragraph or list item ends one of its kind it would stand in directly, and
+// a paragraph ends the paragraph it stands in when nothing but inline elements lie between.
+// An end tag ends the nearest open element of its name, wherever it lies, and those inside
+// it; one with no such element is ignored. Every table that ends adds the work of its grid
+// of cells.
 class OpenElements
 {
 public:
     explicit OpenElements(bool lowPages) : m_lowPages(lowPages) {}
 
-    int size() const { return int(m_names.size()); }
-    int tables() const { return int(m_grids.size()); }
+    int size() const { return int(m_open.size()); }
+    // How deep in tables the innermost open table lies in the laid-out document.
+    int tables() const { return m_grids.empty() ? 0 : m_grids.back().depth(); }
 
     // The work of the cells of the tables ended so far, and of cells outside any table.
     double cellWork() const { return m_cellWork; }
 
-    void open(const QString &name, qint64 columnSpan, qint64 rowSpan)
+    // An element starts; endsAtOnce for one that holds nothing (a void element or a "/>").
+    void open(const QString &name, bool block, qint64 columnSpan, qint64 rowSpan, bool endsAtOnce)
     {
-        if (closesParagraph(name) && !m_names.empty() && m_names.back() == QLatin1String("p"))
-            pop();
-        const bool cell = name == QLatin1String("td") || name == QLatin1String("th");
-        if (cell)
-            closeWithinTable({"td", "th"}, "table");
-        else if (name == QLatin1String("tr"))
-            closeWithinTable({"tr"}, "table");
-        else if (name == QLatin1String("thead") || name == QLatin1String("tbody") || name == QLatin1String("tfoot"))
-            closeWithinTable({"thead", "tbody", "tfoot"}, "table");
-        else if (name == QLatin1String("li"))
-            closeWithinTable({"li"}, "ul", "ol");
-        else if (name == QLatin1String("dt") || name == QLatin1String("dd"))
-            closeWithinTable({"dt", "dd"}, "dl");
-        if (cell) {
-            if (m_grids.empty())
-                m_cellWork += std::max(1.0, ::cellWork(1, m_lowPages));
-            else
-                m_grids.back().cell(columnSpan, rowSpan);
-        } else if (name == QLatin1String("tr") && !m_grids.empty()) {
-            m_grids.back().row();
+        int p = size() - 1; // the element it goes in; -1 for the text itself
+        if (name == QLatin1String("td") && innermost(QLatin1String("tr"), p) < 0) {
+            push(QStringLiteral("table"), false);
+            push(QStringLiteral("tr"), false);
+            p = size() - 1;
+        } else if (name == QLatin1String("tr") && innermost(QLatin1String("table"), p) < 0) {
+            push(QStringLiteral("table"), false);
+            p = size() - 1;
         }
-        m_names.push_back(name);
-        if (name == QLatin1String("table"))
-            m_grids.emplace_back(std::min(tables() + 1, KAVRichTextBudget::kMaxTableDepth));
+        if (name == QLatin1String("p")) {
+            int q = p;
+            while (q >= 0 && !m_open.at(size_t(q)).block)
+                --q;
+            if (q >= 0 && m_open.at(size_t(q)).name == QLatin1String("p"))
+                p = q;
+        }
+        if ((name == QLatin1String("p") || name == QLatin1String("li")) && p >= 0
+            && m_open.at(size_t(p)).name == name)
+            --p;
+        while (p >= 0 && !allowedIn(name, m_open.at(size_t(p)).name))
+            --p;
+        while (size() > p + 1)
+            pop();
+        if (name == QLatin1String("td") || name == QLatin1String("th")) {
+            if (p >= 0 && m_open.at(size_t(p)).grid >= 0) {
+                TableGrid &grid = m_grids.at(size_t(m_open.at(size_t(p)).grid));
+                grid.cell(columnSpan, rowSpan);
+                m_lastCellDepth = grid.depth();
+            } else {
+                m_cellWork += std::max(1.0, ::cellWork(1, m_lowPages));
+            }
+        }
+        if (!endsAtOnce)
+            push(name, block);
     }
 
-    // An end tag ends the nearest open element of its name inside the current table (a
-    // table's end the nearest table); an end tag with no such element is ignored.
+    // An end tag.
     void close(const QString &name)
     {
-        const bool table = name == QLatin1String("table");
-        for (int i = size() - 1; i >= 0; --i) {
-            if (m_names.at(size_t(i)) == name) {
-                while (size() > i)
-                    pop();
-                return;
-            }
-            if (!table && m_names.at(size_t(i)) == QLatin1String("table"))
-                return;
-        }
+        const int i = innermost(name, size() - 1);
+        while (i >= 0 && size() > i)
+            pop();
     }
 
     // The end of the text ends every element still open.
@@ -152,82 +180,223 @@ public:
     }
 
 private:
-    void pop()
+    struct Element
     {
-        if (m_names.back() == QLatin1String("table")) {
-            const TableGrid &grid = m_grids.back();
-            m_cellWork += grid.cells() * std::max(1.0, ::cellWork(grid.depth(), m_lowPages));
-            m_grids.pop_back();
-        }
-        m_names.pop_back();
+        QString name;
+        bool block;
+        int grid; // the table grid a table, a row or a row group adds to; -1 for others
+    };
+
+    int innermost(const QString &name, int from) const
+    {
+        for (int i = from; i >= 0; --i)
+            if (m_open.at(size_t(i)).name == name)
+                return i;
+        return -1;
     }
 
-    // Ends the nearest open element named in `ends` when no `stop` lies between.
-    void closeWithinTable(std::initializer_list<const char *> ends, const char *stop,
-                          const char *otherStop = nullptr)
+    void push(const QString &name, bool block)
     {
-        for (int i = size() - 1; i >= 0; --i) {
-            const QString &n = m_names.at(size_t(i));
-            if (n == QLatin1String(stop) || (otherStop && n == QLatin1String(otherStop))
-                || n == QLatin1String("table"))
-                return;
-            for (const char *e : ends) {
-                if (n == QLatin1String(e)) {
-                    while (size() > i)
-                        pop();
-                    return;
-                }
-            }
+        int grid = -1;
+        if (name == QLatin1String("table")) {
+            // A table in a cell or in the text lies one level below the table around it. One
+            // standing in a table but outside its cells is laid out where the last cell
+            // began, which may lie deeper.
+            const QString &parent = m_open.empty() ? QString() : m_open.back().name;
+            const bool outsideCells = parent == QLatin1String("table") || parent == QLatin1String("tr")
+                                      || parent == QLatin1String("thead") || parent == QLatin1String("tbody")
+                                      || parent == QLatin1String("tfoot");
+            m_grids.emplace_back(std::max(tables(), outsideCells ? m_lastCellDepth : 0) + 1);
+            grid = int(m_grids.size()) - 1;
+        } else if (name == QLatin1String("tr") || name == QLatin1String("thead") || name == QLatin1String("tbody")
+                   || name == QLatin1String("tfoot")) {
+            grid = m_open.empty() ? -1 : m_open.back().grid;
+            if (name == QLatin1String("tr") && grid >= 0)
+                m_grids.at(size_t(grid)).row();
         }
+        m_open.push_back({name, block, grid});
+    }
+
+    void pop()
+    {
+        if (m_open.back().name == QLatin1String("table")) {
+            const TableGrid &grid = m_grids.back();
+            const int depth = std::min(grid.depth(), KAVRichTextBudget::kMaxTableDepth);
+            m_cellWork += grid.cells() * std::max(1.0, ::cellWork(depth, m_lowPages));
+            m_grids.pop_back();
+        }
+        m_open.pop_back();
     }
 
     bool m_lowPages;
-    std::vector<QString> m_names;
+    std::vector<Element> m_open;
     std::vector<TableGrid> m_grids;
+    int m_lastCellDepth = 0; // the depth of the table whose cell began last
     double m_cellWork = 0;
 };
 
-// The whole-number value of attribute `name` in a tag's attribute text, at least 1 and at
-// most 1 000 000 (the HTML reader reads a span of 0 or less as 1); 1 when it is absent.
-qint64 spanAttribute(QStringView attributes, QLatin1String name)
+// Reads the tags of an HTML text as the HTML reader does, so that what is counted is what
+// is laid out: every "<" starts a tag, spaces may stand before its name, a name or value is
+// quoted only when it starts with a quote (a quote inside a word is part of it), a character
+// reference in a name is resolved, and a tag ends at the first ">" after its attributes
+// whatever quotes stand before it.
+class TagReader
 {
-    int from = 0;
-    while (true) {
-        const int at = attributes.indexOf(name, from, Qt::CaseInsensitive);
-        if (at < 0)
-            return 1;
-        from = at + name.size();
-        const bool starts = at == 0 || !isNameChar(attributes.at(at - 1));
-        int k = from;
-        while (k < attributes.size() && attributes.at(k).isSpace())
-            ++k;
-        if (!starts || k >= attributes.size() || attributes.at(k) != QLatin1Char('='))
-            continue;
-        ++k;
-        while (k < attributes.size() && (attributes.at(k).isSpace() || attributes.at(k) == QLatin1Char('"')
-                                         || attributes.at(k) == QLatin1Char('\'')))
-            ++k;
-        qint64 value = 0;
-        bool digits = false;
-        while (k < attributes.size() && attributes.at(k).isDigit() && attributes.at(k).unicode() < 128) {
-            value = std::min<qint64>(1000000, value * 10 + (attributes.at(k).unicode() - '0'));
-            digits = true;
+public:
+    TagReader(const QString &html) : s(html.constData()), n(html.size()) {}
+
+    const QChar *s;
+    const int n;
+
+    bool isSpace(int at) const { return s[at].isSpace() && s[at] != QChar::ParagraphSeparator; }
+
+    void skipSpace(int &pos) const
+    {
+        while (pos < n && isSpace(pos))
+            ++pos;
+    }
+
+    // Past the next ">" (the end of the text when there is none); true when a "/" stood
+    // before it.
+    bool skipPastEnd(int &pos) const
+    {
+        bool slash = false;
+        while (pos < n && s[pos] != QLatin1Char('>')) {
+            slash = slash || s[pos] == QLatin1Char('/');
+            ++pos;
+        }
+        pos = std::min(n, pos + 1);
+        return slash;
+    }
+
+    // A character reference after "&" (pos just past it): the character a numeric one
+    // stands for, a placeholder for a named one; pos is left alone where the reader takes
+    // the "&" for itself.
+    QChar reference(int &pos) const
+    {
+        const int from = pos;
+        int k = pos;
+        while (k < n) {
+            const QChar c = s[k++];
+            if (c.isSpace() || k - from > 9)
+                return QLatin1Char('&');
+            if (c == QLatin1Char(';'))
+                break;
+        }
+        const int length = k - from - (k <= n && k > from && s[k - 1] == QLatin1Char(';') ? 1 : 0);
+        if (length <= 0)
+            return QLatin1Char('&');
+        QStringView entity(s + from, length);
+        if (entity.at(0) == QLatin1Char('#')) {
+            entity = entity.mid(1);
+            int base = 10;
+            if (!entity.isEmpty() && entity.at(0).toLower() == QLatin1Char('x')) {
+                entity = entity.mid(1);
+                base = 16;
+            }
+            bool ok = false;
+            const uint code = entity.toString().toUInt(&ok, base);
+            if (!ok)
+                return QLatin1Char('&');
+            pos = k;
+            return code < 0x10000 ? QChar(ushort(code)) : QChar::ReplacementCharacter;
+        }
+        // Names are letters and digits: one with anything else is no reference. A name the
+        // reader does not know leaves the same characters to read, none of which ends a word.
+        for (const QChar c : entity)
+            if (!isNameChar(c))
+                return QLatin1Char('&');
+        pos = k;
+        return QChar::ReplacementCharacter;
+    }
+
+    // One word: quoted when it starts with a quote, else up to a space, "<", ">", "=" or "/>".
+    QString word(int &pos) const
+    {
+        QString w;
+        if (pos < n && s[pos] == QLatin1Char('"')) {
+            ++pos;
+            while (pos < n) {
+                const QChar c = s[pos++];
+                if (c == QLatin1Char('"'))
+                    break;
+                w += c == QLatin1Char('&') ? reference(pos) : c;
+            }
+        } else if (pos < n && s[pos] == QLatin1Char('\'')) {
+            ++pos;
+            while (pos < n) {
+                const QChar c = s[pos++];
+                if (c == QLatin1Char('\'') && s[pos - 2] != QLatin1Char('\\'))
+                    break;
+                w += c;
+            }
+        } else {
+            while (pos < n) {
+                const QChar c = s[pos];
+                if (c == QLatin1Char('>') || (c == QLatin1Char('/') && pos + 1 < n && s[pos + 1] == QLatin1Char('>'))
+                    || c == QLatin1Char('<') || c == QLatin1Char('=') || isSpace(pos))
+                    break;
+                ++pos;
+                w += c == QLatin1Char('&') ? reference(pos) : c;
+            }
+        }
+        return w;
+    }
+
+    // The attributes after a tag's name, up to its ">" or "/"; the column and row spans of
+    // a cell taken as the largest given; display set when a style sets how it is displayed.
+    void attributes(int &pos, qint64 *columnSpan, qint64 *rowSpan, bool *display) const
+    {
+        while (pos < n) {
+            skipSpace(pos);
+            if (pos < n && (s[pos] == QLatin1Char('>') || s[pos] == QLatin1Char('/')))
+                break;
+            const QString key = word(pos).toLower();
+            if (key.isEmpty())
+                break;
+            skipSpace(pos);
+            if (pos >= n || s[pos] != QLatin1Char('='))
+                continue;
+            ++pos;
+            skipSpace(pos);
+            const QString value = word(pos);
+            if (key == QLatin1String("colspan"))
+                *columnSpan = std::max(*columnSpan, span(value));
+            else if (key == QLatin1String("rowspan"))
+                *rowSpan = std::max(*rowSpan, span(value));
+            else if (key == QLatin1String("style") && value.contains(QLatin1String("display"), Qt::CaseInsensitive))
+                *display = true;
+        }
+    }
+
+    // A span's whole-number value, at least 1 and at most 1 000 000 (the HTML reader reads a
+    // span of 0 or less as 1); its leading digits are read, so that no span is taken smaller
+    // than the reader takes it.
+    static qint64 span(const QString &value)
+    {
+        const QString v = value.trimmed();
+        int k = v.startsWith(QLatin1Char('+')) ? 1 : 0;
+        qint64 result = 0;
+        while (k < v.size() && v.at(k).unicode() >= '0' && v.at(k).unicode() <= '9') {
+            result = std::min<qint64>(1000000, result * 10 + (v.at(k).unicode() - '0'));
             ++k;
         }
-        return digits ? std::max<qint64>(1, value) : 1;
+        return std::max<qint64>(1, result);
     }
-}
+};
 
 } // namespace
 
 KAVRichTextBudget::Verdict KAVRichTextBudget::check(const QString &html, int pageHeight)
 {
     const bool lowPages = pageHeight > 0 && pageHeight < kLowPage;
-    const QChar *s = html.constData();
-    const int n = html.size();
+    const TagReader reader(html);
+    const QChar *s = reader.s;
+    const int n = reader.n;
     OpenElements open(lowPages);
     qint64 elements = 0; // start tags
     qint64 text = 0;     // characters outside tags
+    bool styleSheet = false;
 
     int i = 0;
     while (i < n) {
@@ -236,65 +405,50 @@ KAVRichTextBudget::Verdict KAVRichTextBudget::check(const QString &html, int pag
             ++i;
             continue;
         }
-        // A comment runs to "-->", a declaration or instruction to ">".
-        if (i + 3 < n && s[i + 1] == QLatin1Char('!') && s[i + 2] == QLatin1Char('-') && s[i + 3] == QLatin1Char('-')) {
-            const int end = html.indexOf(QLatin1String("-->"), i + 4);
-            i = end < 0 ? n : end + 3;
-            continue;
-        }
-        if (i + 1 < n && (s[i + 1] == QLatin1Char('!') || s[i + 1] == QLatin1Char('?'))) {
-            const int end = html.indexOf(QLatin1Char('>'), i + 2);
-            i = end < 0 ? n : end + 1;
-            continue;
-        }
-        const bool closing = i + 1 < n && s[i + 1] == QLatin1Char('/');
-        int j = i + (closing ? 2 : 1);
-        if (j >= n || !isNameStart(s[j])) {
-            ++text; // a "<" that starts no tag is text
-            ++i;
-            continue;
-        }
-        const int nameStart = j;
-        while (j < n && isNameChar(s[j]))
+        int j = i + 1;
+        reader.skipSpace(j);
+        // A comment runs to "-->", a declaration to ">".
+        if (j < n && s[j] == QLatin1Char('!')) {
             ++j;
-        const QString name = html.mid(nameStart, j - nameStart).toLower();
-        // The attributes, quoted values included, up to the tag's ">".
-        bool selfClosing = false;
-        QChar quote;
-        while (j < n) {
-            const QChar c = s[j];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('>')) {
-                selfClosing = j > nameStart && s[j - 1] == QLatin1Char('/');
-                break;
+            if (j + 1 < n && s[j] == QLatin1Char('-') && s[j + 1] == QLatin1Char('-')) {
+                const int end = html.indexOf(QLatin1String("-->"), j + 2);
+                i = end < 0 ? n : end + 3;
+            } else {
+                reader.skipPastEnd(j);
+                i = j;
             }
-            ++j;
+            continue;
         }
-        i = j + 1;
-
-        if (closing) {
+        if (j < n && s[j] == QLatin1Char('/')) {
+            ++j;
+            const QString name = reader.word(j).toLower().trimmed();
+            reader.skipPastEnd(j);
+            i = j;
             open.close(name);
             continue;
         }
+        const QString name = reader.word(j).toLower();
+        qint64 columnSpan = 1;
+        qint64 rowSpan = 1;
+        bool display = false;
+        // Attributes only follow a space after the name.
+        if (j < n && s[j].isSpace())
+            reader.attributes(j, &columnSpan, &rowSpan, &display);
+        const bool endsAtOnce = reader.skipPastEnd(j) || isVoid(name);
+        i = j;
+        // A tag without a name holds nothing: what follows belongs to the element around it.
+        if (name.isEmpty())
+            continue;
         ++elements;
-        if (!isVoid(name) && !selfClosing) {
-            qint64 columnSpan = 1;
-            qint64 rowSpan = 1;
-            if (name == QLatin1String("td") || name == QLatin1String("th")) {
-                const QStringView attributes = QStringView(html).mid(nameStart, j - nameStart);
-                columnSpan = spanAttribute(attributes, QLatin1String("colspan"));
-                rowSpan = spanAttribute(attributes, QLatin1String("rowspan"));
-            }
-            open.open(name, columnSpan, rowSpan);
-            if (open.tables() > kMaxTableDepth)
-                return Verdict::TablesTooDeep;
-            if (open.size() > kMaxNesting)
-                return Verdict::NestedTooDeep;
-        }
+        // A style sheet may make any element a block; so may a style of the element's own.
+        styleSheet = styleSheet || name == QLatin1String("style");
+        const bool cell = name == QLatin1String("td") || name == QLatin1String("th");
+        open.open(name, isBlock(name) || display || styleSheet, cell ? columnSpan : 1, cell ? rowSpan : 1,
+                  endsAtOnce);
+        if (open.tables() > kMaxTableDepth)
+            return Verdict::TablesTooDeep;
+        if (open.size() > kMaxNesting)
+            return Verdict::NestedTooDeep;
     }
     // Read to the end even past the budget: a nesting too deep is the better reason.
     open.closeAll();

@@ -51,16 +51,22 @@ extra_seeds() {
 run_one() {
   local t="$1" dir="$out/$1"
   mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/tmp"
-  cp "$root/tests/data/fuzz/$t"/* "$dir/corpus/" 2>/dev/null || true
+  # The saved inputs seed the corpus, but those saved for being slow or hanging: the replay
+  # test (model_fuzzinputs) runs them, and as seeds every fork-mode job would run them again.
+  for f in "$root/tests/data/fuzz/$t"/*; do
+    case "$(basename "$f")" in slow-*|hang-*|timeout-*) ;; *) [ -f "$f" ] && cp "$f" "$dir/corpus/" ;; esac
+  done
   for f in $(extra_seeds "$t"); do cp "$f" "$dir/corpus/"; done
-  # Fork mode keeps fuzzing after a crash, so one run reports every fault it meets.
+  # Fork mode keeps fuzzing after a crash, so one run reports every fault it meets. The
+  # functions each job newly reaches are not named: naming them reads the program's debug
+  # information between jobs, a large share of a short run on a busy machine.
   TMPDIR="$dir/tmp" ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:malloc_context_size=10" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0" \
     "$root/tools/in-netns.sh" "$root/tools/test-sandbox.sh" "$build/tests/fuzz/fuzz_$t" \
       -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
-      -report_slow_units=2 -max_len=4096 -dict="$root/tests/fuzz/sorvane.dict" \
+      -report_slow_units=2 -max_len=4096 -print_funcs=0 -dict="$root/tests/fuzz/sorvane.dict" \
       -artifact_prefix="$dir/artifacts/" \
       "$dir/corpus" </dev/null >"$dir/log" 2>&1 || true
 }

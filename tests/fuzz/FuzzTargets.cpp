@@ -418,8 +418,9 @@ int fuzzScreenJson(const uint8_t *data, size_t size)
 
 int fuzzProjectFile(const uint8_t *data, size_t size)
 {
-    // The file name carries a ".", so the store takes it as the path it is.
-    const QString path = freshFolder(QStringLiteral("project")) + QStringLiteral("fuzz.prjg");
+    // The file name carries a ".", so the store takes it as the path it is. Reading writes
+    // nothing beside it, so one folder, made once, serves every input.
+    static const QString path = freshFolder(QStringLiteral("project")) + QStringLiteral("fuzz.prjg");
     writeFile(path, bytes(data, size));
     KAVScreenJson json(g_settings, KAVResource::instance());
     json.setLanguageIndex(kLanguage);
@@ -907,19 +908,22 @@ int fuzzTableDocument(const uint8_t *data, size_t size)
 }
 
 // A rich-text document as an item holds it: drawn for sending and for the preview, and
-// made safe for the editor. Nothing it names is loaded.
+// made safe for the editor. Nothing it names is loaded. Each of the three ways of showing
+// it (pages, a tall strip, a wide strip) is drawn once: how it is laid out depends on the
+// way alone, and the preview and the sending drawing differ only in what they keep of the
+// result, so one of each suffices.
 int fuzzRichText(const uint8_t *data, size_t size)
 {
     const QString html = text(data, size);
     KAVInfo item(KAVInfo::RichText, kLanguage);
     item.setContent(QString::fromLatin1(html.toUtf8().toBase64(QByteArray::Base64UrlEncoding)));
+    LEDImageDrawer preview(false);
+    LEDImageDrawer sending(true);
     for (int effect : {0, 17, 19}) {
         item.setShowStyle(effect);
-        for (bool send : {true, false}) {
-            LEDImageDrawer drawer(send);
-            QImage out;
-            drawer.drawRichText(QRect(0, 0, 64, 32), &item, QStringLiteral("0-0-0-K)H(V-0"), &out);
-        }
+        QImage out;
+        (effect == 17 ? sending : preview)
+            .drawRichText(QRect(0, 0, 64, 32), &item, QStringLiteral("0-0-0-K)H(V-0"), &out);
     }
     const QString safe = KAVRichTextDocument::withoutResources(html, QFont());
     QTextDocument plain;

@@ -336,6 +336,26 @@ private slots:
             << 0 << int(V::Fits);
         QTest::newRow("a quoted \">\" is no tag end")
             << QStringLiteral("<table title=\"a>b\"><tr><td>").repeated(9) << 0 << int(V::TablesTooDeep);
+        // Tags are read as the HTML reader reads them, so that no way of writing one hides it.
+        QTest::newRow("a quote inside a word quotes nothing")
+            << QStringLiteral("<table a\"b><tr><td>") + nestedTables(8) << 0 << int(V::TablesTooDeep);
+        QTest::newRow("a quote after a quoted value quotes nothing")
+            << QStringLiteral("<table title=\"x\"y\"><tr><td>") + nestedTables(8) << 0 << int(V::TablesTooDeep);
+        QTest::newRow("spaces before a tag's name")
+            << QStringLiteral("<  table><tr><td>").repeated(9) << 0 << int(V::TablesTooDeep);
+        QTest::newRow("a quoted tag name")
+            << QStringLiteral("<\"table\"><tr><td>").repeated(9) << 0 << int(V::TablesTooDeep);
+        QTest::newRow("a character reference in a tag's name")
+            << QStringLiteral("<t&#97;ble><tr><td>").repeated(9) << 0 << int(V::TablesTooDeep);
+        QTest::newRow("a span written with a plus sign")
+            << QStringLiteral("<table><tr>") + QStringLiteral("<td colspan=\"+65535\">x</td>").repeated(20) << 0
+            << int(V::TooMuchWork);
+        QTest::newRow("elements the reader does not know nest")
+            << QStringLiteral("<input>").repeated(200) << 0 << int(V::NestedTooDeep);
+        QTest::newRow("a tag without a name takes the next tag in")
+            << QStringLiteral("<<table><tr><td>").repeated(9) << 0 << int(V::Fits);
+        QTest::newRow("a comment after spaces hides tags")
+            << QStringLiteral("< !--") + nestedTables(30) + QStringLiteral("-->") << 16 << int(V::Fits);
     }
 
     void budget()
@@ -391,6 +411,15 @@ private slots:
         QTest::newRow("wide border") << "richtext/wide-border.html" << true;
         QTest::newRow("spanning cells") << "richtext/spanning-cells.html" << false;
         QTest::newRow("spanning rows") << "richtext/spanning-rows.html" << false;
+        // Texts whose tags a reading other than the HTML reader's took for fewer: a quote
+        // inside a word, a space before a tag's name, a character reference in it, elements
+        // counted as empty that the reader nests, or tables standing in a table outside its
+        // cells, which the layout puts in the last cell; each took seconds or never ended.
+        QTest::newRow("quote inside a word") << "richtext/quote-inside-word.html" << false;
+        QTest::newRow("space before a name") << "richtext/space-before-name.html" << false;
+        QTest::newRow("reference in a name") << "richtext/reference-in-name.html" << false;
+        QTest::newRow("unknown elements nested") << "richtext/unknown-elements-nested.html" << false;
+        QTest::newRow("tables outside cells") << "richtext/table-outside-cells.html" << false;
     }
 
     void hostileSizesDrawOrAreRefusedAtOnce()
