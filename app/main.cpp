@@ -13,6 +13,7 @@
 #include "app/KAVInstanceLock.h"
 #include "app/KAVLanguages.h"
 #include "app/KAVPalette.h"
+#include "app/KAVStartupIncubation.h"
 #include "app/KAVTextInk.h"
 #include "app/KAVWinFireWall.h"
 #include "app/LEDManager.h"
@@ -23,12 +24,14 @@
 #include "render/LEDImageProvider.h"
 
 namespace {
-// Puts the Back-key filter on the window the start-up loader makes, once it is loaded.
+// Puts the Back-key filter on the window the start-up loader makes, once it is loaded, and
+// hands the engine to that window's own pacing.
 class MainWindowHook : public QObject
 {
     Q_OBJECT
 public:
-    MainWindowHook(QObject *loader, QObject *filter) : QObject(loader), m_filter(filter)
+    MainWindowHook(QObject *loader, QObject *filter, QQmlEngine *engine)
+        : QObject(loader), m_filter(filter), m_engine(engine)
     {
         connect(loader, SIGNAL(loaded()), this, SLOT(attach()));
     }
@@ -37,12 +40,20 @@ private slots:
     void attach()
     {
         auto *window = parent()->property("item").value<QObject *>();
-        if (window && window->objectName() == QLatin1String("AppTopWindow"))
+        if (window && window->objectName() == QLatin1String("AppTopWindow")) {
             window->installEventFilter(m_filter);
+            // (once the loader has let go of what it built)
+            auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+            QQmlEngine *engine = m_engine;
+            QMetaObject::invokeMethod(
+                window, [engine, quickWindow] { KAVStartupIncubation::handOver(engine, quickWindow); },
+                Qt::QueuedConnection);
+        }
     }
 
 private:
     QObject *m_filter;
+    QQmlEngine *m_engine;
 };
 } // namespace
 
@@ -99,6 +110,9 @@ int main(int argc, char *argv[])
 #endif
     firewall.addApplicationRule(application, executable.fileName());
 
+    // the main window is built at full pace behind the splash
+    auto *startup = new KAVStartupIncubation(KAVStartupIncubation::kSliceMs, &app);
+    startup->install(&engine);
     engine.load(QUrl(QStringLiteral("qrc:/winMain.qml")));
     const auto roots = engine.rootObjects();
     if (roots.isEmpty())
@@ -110,7 +124,7 @@ int main(int argc, char *argv[])
         if (root->objectName() == QLatin1String("AppTopWindow"))
             root->installEventFilter(manager);
         if (auto *loader = root->property("loader").value<QObject *>())
-            new MainWindowHook(loader, manager);
+            new MainWindowHook(loader, manager, &engine);
     }
     return app.exec();
 }
