@@ -1,15 +1,16 @@
 // Start-up time of the real program against an empty Qt Quick window, both as a user starts them.
 //
-//   bench_startup [runs] [A] [B]
+//   bench_startup [runs] [A] [B] [C]
 //
-// Starts A and B in turn, A B A B ... (9 pairs unless told), each from its process start until
-// the first real frame of its mapped 1024 × 768 window, and prints both medians with their
-// ranges and the ratio A / B beside the goal. A and B are program files, or
+// Starts A and B in turn, A B A B ... (9 rounds unless told; A B C A B C ... with a C), each
+// from its process start until the first real frame of its mapped 1024 × 768 window, and prints
+// the medians with their ranges and the ratios A / B (and C / B) beside the goal. A, B and C
+// are program files, or
 //   empty   qmlscene showing an empty ApplicationWindow of 1024 × 768 (B unless told)
 //   floor   bench_startup_floor (beside this program): the same empty window in a program that
 //           links Qt alone, for a machine without qmlscene
-// A is the program built beside the tests unless told; two builds of the program can be paired
-// with `bench_startup 9 old/sorvane build/sorvane`.
+// A is the program built beside the tests unless told; two builds of the program can be set
+// against the empty window in the same rounds with `bench_startup 15 old/sorvane empty build/sorvane`.
 //
 // Run it under Xvfb (xcb, the default OpenGL scene graph) in the private network, pinned:
 //   taskset -c 6,7 tools/in-netns.sh xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench_startup 9
@@ -558,51 +559,69 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 9;
     const QString a = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString::fromUtf8(SORVANE_EXECUTABLE);
     const QString b = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("empty");
+    // a third program, C, is started after B in every round and set against B as A is
+    const QString c = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
 
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/sorvane-bench-startup.XXXXXX"));
-    Kind kinds[2];
+    std::vector<Kind> kinds(c.isEmpty() ? 2 : 3);
     if (!root.isValid() || !setUp(kinds[0], a, root.path() + QStringLiteral("/a"))
-        || !setUp(kinds[1], b, root.path() + QStringLiteral("/b")))
+        || !setUp(kinds[1], b, root.path() + QStringLiteral("/b"))
+        || (!c.isEmpty() && !setUp(kinds[2], c, root.path() + QStringLiteral("/c"))))
         return 1;
+    const int n = int(kinds.size());
 
     const QString loadBefore = loadAverage();
-    printf("X screen %s; A = %s, B = %s\n", qPrintable(x.rootSize()), qPrintable(kinds[0].label),
-           qPrintable(kinds[1].label));
+    printf("X screen %s; A = %s, B = %s%s%s\n", qPrintable(x.rootSize()), qPrintable(kinds[0].label),
+           qPrintable(kinds[1].label), n > 2 ? ", C = " : "", n > 2 ? qPrintable(kinds[2].label) : "");
     printf("warm-up: one start of each kind fills its QML, shader and font caches (not counted)\n");
     for (Kind &k : kinds)
         if (startOnce(x, k, 0, true) < 0)
             return 1;
 
-    QList<double> ratios;
+    // the ratio of each other kind to B, round by round
+    QList<double> ratios[3];
     for (int run = 1; run <= runs; ++run) {
-        double t[2];
-        for (int i = 0; i < 2; ++i) {
-            t[i] = startOnce(x, kinds[i], run, false);
+        double t[3];
+        for (int i = 0; i < n; ++i) {
+            t[i] = startOnce(x, kinds[size_t(i)], run, false);
             if (t[i] < 0)
                 return 1;
-            kinds[i].times << t[i];
+            kinds[size_t(i)].times << t[i];
         }
-        ratios << t[0] / t[1];
-        printf("pair %2d  A %6.0f ms (processor %4.0f ms, first drawing %4.0f ms, frame %2.0f)  "
-               "B %6.0f ms (processor %4.0f ms, first drawing %4.0f ms, frame %2.0f)  A/B %.2f\n",
-               run, t[0], kinds[0].cpu.last(), kinds[0].firstDrawing.last(), kinds[0].frames.last(), t[1],
-               kinds[1].cpu.last(), kinds[1].firstDrawing.last(), kinds[1].frames.last(), t[0] / t[1]);
+        printf("round %2d", run);
+        for (int i = 0; i < n; ++i) {
+            const Kind &k = kinds[size_t(i)];
+            printf("  %c %5.0f ms (processor %4.0f ms, first drawing %4.0f ms, frame %2.0f)", 'A' + i, t[i],
+                   k.cpu.last(), k.firstDrawing.last(), k.frames.last());
+        }
+        for (int i = 0; i < n; ++i) {
+            if (i == 1)
+                continue;
+            ratios[i] << t[i] / t[1];
+            printf("  %c/B %.2f", 'A' + i, t[i] / t[1]);
+        }
+        printf("\n");
         fflush(stdout);
     }
 
-    const double ma = median(kinds[0].times), mb = median(kinds[1].times);
-    const double ratio = mb > 0 ? ma / mb : 0;
-    printf("\nprocess start to the first real frame of the mapped 1024 × 768 window, %d interleaved pairs; "
+    printf("\nprocess start to the first real frame of the mapped 1024 × 768 window, %d interleaved rounds; "
            "load average %s before, %s after\n",
            runs, qPrintable(loadBefore), qPrintable(loadAverage()));
     printf("| | program | median | range | processor time, median (all threads) | first drawing, median |\n"
            "|---|---|---|---|---|---|\n");
-    for (int i = 0; i < 2; ++i)
-        printf("| %c | %s | %.0f ms | %s ms | %.0f ms | %.0f ms |\n", 'A' + i, qPrintable(kinds[i].label),
-               median(kinds[i].times), qPrintable(range(kinds[i].times, 0)), median(kinds[i].cpu),
-               median(kinds[i].firstDrawing));
-    printf("\n| figure | value | range of the pairs | goal |\n|---|---|---|---|\n");
-    printf("| A / B (medians) | %.2f | %s (pair median %.2f) | at most %.1f: %s |\n", ratio,
-           qPrintable(range(ratios, 2)), median(ratios), kGoal, ratio <= kGoal ? "met" : "MISSED");
+    for (int i = 0; i < n; ++i) {
+        const Kind &k = kinds[size_t(i)];
+        printf("| %c | %s | %.0f ms | %s ms | %.0f ms | %.0f ms |\n", 'A' + i, qPrintable(k.label), median(k.times),
+               qPrintable(range(k.times, 0)), median(k.cpu), median(k.firstDrawing));
+    }
+    printf("\n| figure | value | range of the rounds | goal |\n|---|---|---|---|\n");
+    const double mb = median(kinds[1].times);
+    for (int i = 0; i < n; ++i) {
+        if (i == 1)
+            continue;
+        const double ratio = mb > 0 ? median(kinds[size_t(i)].times) / mb : 0;
+        printf("| %c / B (medians) | %.2f | %s (round median %.2f) | at most %.1f: %s |\n", 'A' + i, ratio,
+               qPrintable(range(ratios[i], 2)), median(ratios[i]), kGoal, ratio <= kGoal ? "met" : "MISSED");
+    }
     return 0;
 }
