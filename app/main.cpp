@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QTranslator>
@@ -30,8 +31,8 @@ class MainWindowHook : public QObject
 {
     Q_OBJECT
 public:
-    MainWindowHook(QObject *loader, QObject *filter, QQmlEngine *engine)
-        : QObject(loader), m_filter(filter), m_engine(engine)
+    MainWindowHook(QObject *loader, QObject *filter, QQmlEngine *engine, QObject *prepared)
+        : QObject(loader), m_filter(filter), m_engine(engine), m_prepared(prepared)
     {
         connect(loader, SIGNAL(loaded()), this, SLOT(attach()));
     }
@@ -39,6 +40,8 @@ public:
 private slots:
     void attach()
     {
+        delete m_prepared;
+        m_prepared = nullptr;
         auto *window = parent()->property("item").value<QObject *>();
         if (window && window->objectName() == QLatin1String("AppTopWindow")) {
             window->installEventFilter(m_filter);
@@ -54,6 +57,7 @@ private slots:
 private:
     QObject *m_filter;
     QQmlEngine *m_engine;
+    QObject *m_prepared;
 };
 } // namespace
 
@@ -97,6 +101,12 @@ int main(int argc, char *argv[])
     KAVTextInk::registerQmlType();
     KAVPalette::registerQmlType();
 
+    // The main window's document and every document it names are read and compiled on the
+    // engine's loader thread while the program's state and the splash are made; the start-up
+    // loader finds them ready. (Kept until the main window stands.)
+    auto *mainDocument = new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/MainInterface.qml")),
+                                           QQmlComponent::Asynchronous, &app);
+
     auto *manager = new LEDManager(&app, &engine, language); // lives until the process ends
     manager->setStartupTranslator(&translator);
     engine.rootContext()->setContextProperty(QStringLiteral("ledManager"), manager);
@@ -124,7 +134,7 @@ int main(int argc, char *argv[])
         if (root->objectName() == QLatin1String("AppTopWindow"))
             root->installEventFilter(manager);
         if (auto *loader = root->property("loader").value<QObject *>())
-            new MainWindowHook(loader, manager, &engine);
+            new MainWindowHook(loader, manager, &engine, mainDocument);
     }
     return app.exec();
 }
