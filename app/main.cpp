@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -57,7 +58,7 @@ private slots:
 private:
     QObject *m_filter;
     QQmlEngine *m_engine;
-    QObject *m_prepared;
+    QPointer<QObject> m_prepared;
 };
 } // namespace
 
@@ -103,9 +104,9 @@ int main(int argc, char *argv[])
 
     // The main window's document and every document it names are read and compiled on the
     // engine's loader thread while the program's state and the splash are made; the start-up
-    // loader finds them ready. (Kept until the main window stands.)
-    auto *mainDocument = new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/MainInterface.qml")),
-                                           QQmlComponent::Asynchronous, &app);
+    // loader finds them ready. (Kept until the main window stands, and never past the engine.)
+    QPointer<QQmlComponent> mainDocument = new QQmlComponent(
+        &engine, QUrl(QStringLiteral("qrc:/MainInterface.qml")), QQmlComponent::Asynchronous);
 
     auto *manager = new LEDManager(&app, &engine, language); // lives until the process ends
     manager->setStartupTranslator(&translator);
@@ -125,8 +126,10 @@ int main(int argc, char *argv[])
     startup->install(&engine);
     engine.load(QUrl(QStringLiteral("qrc:/winMain.qml")));
     const auto roots = engine.rootObjects();
-    if (roots.isEmpty())
+    if (roots.isEmpty()) {
+        delete mainDocument;
         return -1;
+    }
 
     // The main window ("AppTopWindow") is made later by the start-up document's
     // asynchronous loader; the Back-key filter goes onto it once it exists.
@@ -136,7 +139,9 @@ int main(int argc, char *argv[])
         if (auto *loader = root->property("loader").value<QObject *>())
             new MainWindowHook(loader, manager, &engine, mainDocument);
     }
-    return app.exec();
+    const int code = app.exec();
+    delete mainDocument;
+    return code;
 }
 
 #include "main.moc"
