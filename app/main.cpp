@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QTranslator>
@@ -13,6 +15,7 @@
 #include "app/KAVInstanceLock.h"
 #include "app/KAVLanguages.h"
 #include "app/KAVPalette.h"
+#include "app/KAVStartupIncubation.h"
 #include "app/KAVTextInk.h"
 #include "app/KAVWinFireWall.h"
 #include "app/LEDManager.h"
@@ -23,12 +26,14 @@
 #include "render/LEDImageProvider.h"
 
 namespace {
-// Puts the Back-key filter on the window the start-up loader makes, once it is loaded.
+// Puts the Back-key filter on the window the start-up loader makes, once it is loaded, and
+// hands the engine to that window's own pacing.
 class MainWindowHook : public QObject
 {
     Q_OBJECT
 public:
-    MainWindowHook(QObject *loader, QObject *filter) : QObject(loader), m_filter(filter)
+    MainWindowHook(QObject *loader, QObject *filter, QQmlEngine *engine, QObject *prepared)
+        : QObject(loader), m_filter(filter), m_engine(engine), m_prepared(prepared)
     {
         connect(loader, SIGNAL(loaded()), this, SLOT(attach()));
     }
@@ -36,13 +41,24 @@ public:
 private slots:
     void attach()
     {
+        delete m_prepared;
+        m_prepared = nullptr;
         auto *window = parent()->property("item").value<QObject *>();
-        if (window && window->objectName() == QLatin1String("AppTopWindow"))
+        if (window && window->objectName() == QLatin1String("AppTopWindow")) {
             window->installEventFilter(m_filter);
+            // (once the loader has let go of what it built)
+            auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+            QQmlEngine *engine = m_engine;
+            QMetaObject::invokeMethod(
+                window, [engine, quickWindow] { KAVStartupIncubation::handOver(engine, quickWindow); },
+                Qt::QueuedConnection);
+        }
     }
 
 private:
     QObject *m_filter;
+    QQmlEngine *m_engine;
+    QPointer<QObject> m_prepared;
 };
 } // namespace
 
@@ -86,6 +102,12 @@ int main(int argc, char *argv[])
     KAVTextInk::registerQmlType();
     KAVPalette::registerQmlType();
 
+    // The main window's document and every document it names are read and compiled on the
+    // engine's loader thread while the program's state and the splash are made; the start-up
+    // loader finds them ready. (Kept until the main window stands, and never past the engine.)
+    QPointer<QQmlComponent> mainDocument = new QQmlComponent(
+        &engine, QUrl(QStringLiteral("qrc:/MainInterface.qml")), QQmlComponent::Asynchronous);
+
     auto *manager = new LEDManager(&app, &engine, language); // lives until the process ends
     manager->setStartupTranslator(&translator);
     engine.rootContext()->setContextProperty(QStringLiteral("ledManager"), manager);
@@ -99,10 +121,15 @@ int main(int argc, char *argv[])
 #endif
     firewall.addApplicationRule(application, executable.fileName());
 
+    // the main window is built at full pace behind the splash
+    auto *startup = new KAVStartupIncubation(KAVStartupIncubation::kSliceMs, &app);
+    startup->install(&engine);
     engine.load(QUrl(QStringLiteral("qrc:/winMain.qml")));
     const auto roots = engine.rootObjects();
-    if (roots.isEmpty())
+    if (roots.isEmpty()) {
+        delete mainDocument;
         return -1;
+    }
 
     // The main window ("AppTopWindow") is made later by the start-up document's
     // asynchronous loader; the Back-key filter goes onto it once it exists.
@@ -110,9 +137,11 @@ int main(int argc, char *argv[])
         if (root->objectName() == QLatin1String("AppTopWindow"))
             root->installEventFilter(manager);
         if (auto *loader = root->property("loader").value<QObject *>())
-            new MainWindowHook(loader, manager);
+            new MainWindowHook(loader, manager, &engine, mainDocument);
     }
-    return app.exec();
+    const int code = app.exec();
+    delete mainDocument;
+    return code;
 }
 
 #include "main.moc"

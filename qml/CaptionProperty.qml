@@ -342,17 +342,20 @@ Column {
                     y: parent.height
                     padding: Theme.smallSpacing
                     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-                    contentItem: Row {
-                        spacing: Theme.smallSpacing
-                        ColourSwatch {
-                            objectName: "outlineRed"
-                            color: "#ff0000"
-                            onUserClicked: { ledManager.infoOutlineColor = "#ff0000"; outlinePopup.close() }
-                        }
-                        ColourSwatch {
-                            objectName: "outlineRandom"
-                            Image { anchors.fill: parent; anchors.margins: 4; source: "qrc:/icon/RndBtn.png"; fillMode: Image.PreserveAspectFit; smooth: true }
-                            onUserClicked: { ledManager.infoOutlineColor = "random"; outlinePopup.close() }
+                    contentItem: Loader {
+                        active: outlinePopup.made
+                        sourceComponent: Row {
+                            spacing: Theme.smallSpacing
+                            ColourSwatch {
+                                objectName: "outlineRed"
+                                color: "#ff0000"
+                                onUserClicked: { ledManager.infoOutlineColor = "#ff0000"; outlinePopup.close() }
+                            }
+                            ColourSwatch {
+                                objectName: "outlineRandom"
+                                Image { anchors.fill: parent; anchors.margins: 4; source: "qrc:/icon/RndBtn.png"; fillMode: Image.PreserveAspectFit; smooth: true }
+                                onUserClicked: { ledManager.infoOutlineColor = "random"; outlinePopup.close() }
+                            }
                         }
                     }
                 }

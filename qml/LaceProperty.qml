@@ -122,23 +122,30 @@ Column {
         }
     }
 
-    PropertyItem {
-        objectName: "laceStyle"
+    // the style and the speed are made when the border is first on
+    Loader {
         visible: root.on
+        active: root.on || item !== null
         width: root.width
-        text: qsTr("laceStyle") + ":"
-        model: root.styleCaptions
-        currentIndex: root.style
-        onSelected: { root.style = selectedIndex; root.write(); currentIndex = Qt.binding(function() { return root.style }) }
+        sourceComponent: PropertyItem {
+            objectName: "laceStyle"
+            text: qsTr("laceStyle") + ":"
+            model: root.styleCaptions
+            currentIndex: root.style
+            onSelected: { root.style = selectedIndex; root.write(); currentIndex = Qt.binding(function() { return root.style }) }
+        }
     }
-    PropertyItem {
-        objectName: "laceSpeed"
+    Loader {
         visible: root.on
+        active: root.on || item !== null
         width: root.width
-        text: qsTr("laceSpeed") + ":"
-        model: root.speedCaptions
-        currentIndex: root.speed
-        onSelected: { root.speed = selectedIndex; root.write(); currentIndex = Qt.binding(function() { return root.speed }) }
+        sourceComponent: PropertyItem {
+            objectName: "laceSpeed"
+            text: qsTr("laceSpeed") + ":"
+            model: root.speedCaptions
+            currentIndex: root.speed
+            onSelected: { root.speed = selectedIndex; root.write(); currentIndex = Qt.binding(function() { return root.speed }) }
+        }
     }
 
     // The border pictures, each drawn four times as high so a strip of a few pixels shows.

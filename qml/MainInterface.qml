@@ -1058,52 +1058,57 @@ ApplicationWindow {
             onBusyChanged: if (!busy) Qt.callLater(mainWindow.pageShown)
         }
 
-        // First-run guide over the editor page.
+        // First-run guide over the editor page: its texts and buttons are made when it first
+        // shows.
         Rectangle {
             id: guide
             objectName: "guide"
             visible: guideShown && stack.depth <= 1
             anchors.fill: stack
             color: "#b0000000"
-            Column {
+            Loader {
+                objectName: "guideContent"
                 anchors.centerIn: parent
                 width: parent.width * 0.6
-                spacing: 20
-                Text {
-                    objectName: "guideTitle"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: qsTr("WiFiGuide")
-                    color: Theme.text
-                    font.pixelSize: Theme.titleFontSize
-                }
-                Text {
-                    objectName: "guideText"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    text: [qsTr("guideStep1"), qsTr("guideStep2"), qsTr("guideStep3"), qsTr("guideStep4")][Math.min(guideIndex, 3)]
-                    color: Theme.text
-                    font.pixelSize: Theme.fontSize
-                }
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
+                active: guide.visible || item !== null
+                sourceComponent: Column {
                     spacing: 20
-                    Button {
-                        objectName: "guideSkip"
-                        text: qsTr("Skip")
-                        onClicked: { guideShown = false; ledManager.showGuideView = false }
+                    Text {
+                        objectName: "guideTitle"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: qsTr("WiFiGuide")
+                        color: Theme.text
+                        font.pixelSize: Theme.titleFontSize
                     }
-                    Button {
-                        objectName: "guideNext"
-                        text: guideIndex >= 3 ? qsTr("Finish") : qsTr("Next")
-                        onClicked: {
-                            if (guideIndex >= 3) {
-                                guideIndex = 0
-                                guideShown = false
-                                if (ledManager.mainViewEdition === 1) ledManager.showGuideView = false
-                            } else {
-                                guideIndex += 1
+                    Text {
+                        objectName: "guideText"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        text: [qsTr("guideStep1"), qsTr("guideStep2"), qsTr("guideStep3"), qsTr("guideStep4")][Math.min(guideIndex, 3)]
+                        color: Theme.text
+                        font.pixelSize: Theme.fontSize
+                    }
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 20
+                        Button {
+                            objectName: "guideSkip"
+                            text: qsTr("Skip")
+                            onClicked: { guideShown = false; ledManager.showGuideView = false }
+                        }
+                        Button {
+                            objectName: "guideNext"
+                            text: guideIndex >= 3 ? qsTr("Finish") : qsTr("Next")
+                            onClicked: {
+                                if (guideIndex >= 3) {
+                                    guideIndex = 0
+                                    guideShown = false
+                                    if (ledManager.mainViewEdition === 1) ledManager.showGuideView = false
+                                } else {
+                                    guideIndex += 1
+                                }
                             }
                         }
                     }

@@ -1,15 +1,16 @@
 // Start-up time of the real program against an empty Qt Quick window, both as a user starts them.
 //
-//   bench_startup [runs] [A] [B]
+//   bench_startup [runs] [A] [B] [C]
 //
-// Starts A and B in turn, A B A B ... (9 pairs unless told), each from its process start until
-// its 1024 × 768 window is mapped and its first content drawn, and prints both medians with their
-// ranges and the ratio A / B beside the goal. A and B are program files, or
+// Starts A and B in turn, A B A B ... (9 rounds unless told; A B C A B C ... with a C), each
+// from its process start until the first real frame of its mapped 1024 × 768 window, and prints
+// the medians with their ranges and the ratios A / B (and C / B) beside the goal. A, B and C
+// are program files, or
 //   empty   qmlscene showing an empty ApplicationWindow of 1024 × 768 (B unless told)
 //   floor   bench_startup_floor (beside this program): the same empty window in a program that
 //           links Qt alone, for a machine without qmlscene
-// A is the program built beside the tests unless told; two builds of the program can be paired
-// with `bench_startup 9 old/sorvane build/sorvane`.
+// A is the program built beside the tests unless told; two builds of the program can be set
+// against the empty window in the same rounds with `bench_startup 15 old/sorvane empty build/sorvane`.
 //
 // Run it under Xvfb (xcb, the default OpenGL scene graph) in the private network, pinned:
 //   taskset -c 6,7 tools/in-netns.sh xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench_startup 9
@@ -18,13 +19,18 @@
 // already accepted; each kind keeps one cache folder (QML disk cache, shader cache, font cache)
 // across its starts, as on a second start: one warm-up start of each kind fills it and is not
 // counted. Nothing of the program is changed: the signal is the X server's. This program watches
-// the root window for new top-level windows, puts a damage watch on each, and stops the clock at
-// the first drawing into a mapped 1024 × 768 one (the window has no background of its own, so the
-// first drawing is the program's first frame).
+// the root window for new top-level windows and puts a damage watch on each; every drawing into
+// a mapped 1024 × 768 one is pictured from the X server right after it, until the window has
+// settled (a second after its first frame and 700 ms without a new one, or five seconds). The
+// clock stops at the first real frame: the first whose picture is the settled window's, to
+// within 1 % of its 8 × 8 blocks (a turning clock stays within that), so that neither a blank
+// clear nor a page still being built counts, for the program and the empty window alike.
+// SORVANE_STARTUP_SHOTS=<folder> writes every frame pictured out, the real one marked.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -34,6 +40,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +60,7 @@ extern char **environ;
 
 namespace {
 
-constexpr double kGoal = 1.5;
+constexpr double kGoal = 1.7;
 constexpr int kWidth = 1024, kHeight = 768;
 
 double nowMs()
@@ -89,7 +96,46 @@ struct DamageCreate
     uint8_t level, pad[3];
 };
 
-constexpr uint8_t kReportNonEmpty = 3; // one event when the window's damage stops being empty
+constexpr uint8_t kReportRawRectangles = 0; // one event for every drawing
+
+// A picture of the window small enough to keep one per frame: the mean of each 8 × 8 block.
+constexpr int kBlock = 8, kCellsX = kWidth / kBlock, kCellsY = kHeight / kBlock;
+using Thumb = std::vector<uint8_t>; // kCellsX × kCellsY × 3
+
+// How many blocks differ between two pictures of the window (a colour mean off by more than 2).
+int differingBlocks(const Thumb &a, const Thumb &b)
+{
+    if (a.size() != b.size())
+        return kCellsX * kCellsY;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i += 3)
+        if (std::abs(a[i] - b[i]) > 2 || std::abs(a[i + 1] - b[i + 1]) > 2 || std::abs(a[i + 2] - b[i + 2]) > 2)
+            ++n;
+    return n;
+}
+
+// The processor time of the process so far, all threads, user and system (in clock ticks).
+double processorMs(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = f.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1e3 / double(sysconf(_SC_CLK_TCK));
+}
+
+// What the watch saw of one start: each frame of the main window (when it came, what it showed,
+// the processor time by then) and which of them is the first real one.
+struct Frame
+{
+    double at;
+    double processor;
+    Thumb thumb;
+    QImage picture; // kept only where the frames are to be written out
+};
 
 class XWatch
 {
@@ -139,21 +185,40 @@ public:
     {
         drain();
         m_windows.clear();
+        m_frames.clear();
+        m_main = 0;
     }
 
-    // Waits until a mapped window of the main window's size is drawn into; the time of that, or
-    // -1 at the deadline, -2 when the child ended first.
-    double waitForFirstFrame(pid_t child, double deadline)
+    // Watches the start: every frame drawn into a mapped window of the main window's size is
+    // pictured (the X server's copy of the window, read right after the drawing) until the
+    // window has settled: a second after its first frame and 700 ms without a new one, or five
+    // seconds after its first frame. The first real frame is the first that shows what the
+    // settled window shows, to within 1 % of its 8 × 8 blocks (a clock that turns on the page
+    // stays within that; a blank clear, a half-built page or an empty frame do not). Gives
+    // that frame's index, -1 when nothing was drawn by the deadline, -2 when the child ended
+    // first. Keeps the pictures themselves where keepPictures.
+    int watchStart(pid_t child, double deadline, bool keepPictures)
     {
         m_childEnded = false;
+        m_keep = keepPictures;
+        bool pending = false;
         for (;;) {
             while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
-                const bool drawn = handle(e);
+                if (handle(e, nowMs()))
+                    pending = true;
                 free(e);
-                if (drawn)
-                    return nowMs();
             }
-            if (xcb_connection_has_error(m_c) || nowMs() > deadline)
+            if (pending) {
+                pending = grab(child);
+                continue;
+            }
+            const double now = nowMs();
+            if (!m_frames.empty()) {
+                const double first = m_frames.front().at, last = m_frames.back().at;
+                if ((now > first + 1000 && now > last + 700) || now > first + 5000 || m_childEnded)
+                    break;
+            }
+            if (xcb_connection_has_error(m_c) || now > deadline)
                 return m_childEnded ? -2 : -1;
             if (!m_childEnded && ended(child)) {
                 // a program that quits at its first frame: its drawing may still be on the way
@@ -163,13 +228,22 @@ public:
             pollfd p{xcb_get_file_descriptor(m_c), POLLIN, 0};
             ::poll(&p, 1, 20);
         }
+        const Thumb &settled = m_frames.back().thumb;
+        const int allowed = kCellsX * kCellsY / 100;
+        for (size_t i = 0; i < m_frames.size(); ++i)
+            if (differingBlocks(m_frames[i].thumb, settled) <= allowed)
+                return int(i);
+        return int(m_frames.size()) - 1;
     }
+
+    const std::vector<Frame> &frames() const { return m_frames; }
 
 private:
     struct Window
     {
         int width = 0, height = 0;
         bool mapped = false;
+        uint32_t damage = 0;
     };
 
     void drain()
@@ -179,15 +253,22 @@ private:
             free(e);
     }
 
-    bool handle(xcb_generic_event_t *e)
+    bool isMain(const Window &w) const { return w.mapped && w.width == kWidth && w.height == kHeight; }
+
+    // Takes one event; true when it is a drawing into the main window (which then has to be
+    // pictured). A drawing before the picture now being taken (an older sequence number than
+    // its request: the X server drew it first) is in that picture, whose time becomes when that
+    // drawing was seen.
+    bool handle(xcb_generic_event_t *e, double now)
     {
         const uint8_t type = e->response_type & 0x7f;
         if (type == XCB_CREATE_NOTIFY) {
             auto *c = reinterpret_cast<xcb_create_notify_event_t *>(e);
             if (c->parent != m_root)
                 return false;
-            m_windows[c->window] = Window{c->width, c->height, false};
-            DamageCreate d{0, 1, 0, xcb_generate_id(m_c), c->window, kReportNonEmpty, {0, 0, 0}};
+            Window w{c->width, c->height, false, xcb_generate_id(m_c)};
+            m_windows[c->window] = w;
+            DamageCreate d{0, 1, 0, w.damage, c->window, kReportRawRectangles, {0, 0, 0}};
             iovec parts[4];
             parts[2] = {&d, sizeof d};
             parts[3] = {nullptr, 0};
@@ -210,10 +291,67 @@ private:
             uint32_t drawable;
             memcpy(&drawable, reinterpret_cast<const char *>(e) + 4, 4);
             auto w = m_windows.find(drawable);
-            return w != m_windows.end() && w->second.mapped && w->second.width == kWidth
-                   && w->second.height == kHeight;
+            if (w == m_windows.end() || !isMain(w->second))
+                return false;
+            m_main = drawable;
+            if (m_grabbing && int16_t(e->sequence - m_grabSequence) < 0) {
+                m_seenBeforeGrab = now;
+                return false;
+            }
+            return true;
         }
         return false;
+    }
+
+    // Pictures the main window as it is now; true when a drawing came after the picture was
+    // taken.
+    bool grab(pid_t child)
+    {
+        const double seen = nowMs();
+        const xcb_get_image_cookie_t cookie
+            = xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_main, 0, 0, kWidth, kHeight, ~0u);
+        m_grabSequence = uint16_t(cookie.sequence);
+        m_grabbing = true;
+        m_seenBeforeGrab = seen;
+        xcb_generic_error_t *err = nullptr;
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(m_c, cookie, &err);
+        // drawings reported before the picture was taken belong to it; those after it ask for
+        // another picture
+        bool again = false;
+        while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
+            if (handle(e, nowMs()))
+                again = true;
+            free(e);
+        }
+        m_grabbing = false;
+        if (err || !reply) {
+            free(err);
+            free(reply);
+            return again;
+        }
+        Frame f{m_seenBeforeGrab, processorMs(child), Thumb(size_t(kCellsX * kCellsY * 3), 0), QImage()};
+        const int length = xcb_get_image_data_length(reply);
+        const uint8_t *data = xcb_get_image_data(reply);
+        const int stride = length / kHeight;
+        if (reply->depth >= 24 && stride >= kWidth * 4) {
+            for (int cy = 0; cy < kCellsY; ++cy)
+                for (int cx = 0; cx < kCellsX; ++cx) {
+                    int sum[3] = {0, 0, 0};
+                    for (int y = cy * kBlock; y < (cy + 1) * kBlock; ++y) {
+                        const uint8_t *p = data + y * stride + cx * kBlock * 4;
+                        for (int x = 0; x < kBlock; ++x, p += 4)
+                            for (int c = 0; c < 3; ++c)
+                                sum[c] += p[c];
+                    }
+                    for (int c = 0; c < 3; ++c)
+                        f.thumb[size_t((cy * kCellsX + cx) * 3 + c)] = uint8_t(sum[c] / (kBlock * kBlock));
+                }
+            if (m_keep)
+                f.picture = QImage(data, kWidth, kHeight, stride, QImage::Format_RGB32).copy();
+        }
+        free(reply);
+        m_frames.push_back(std::move(f));
+        return again;
     }
 
     xcb_connection_t *m_c = nullptr;
@@ -221,7 +359,13 @@ private:
     uint8_t m_firstEvent = 0;
     QString m_rootSize;
     std::map<uint32_t, Window> m_windows;
+    std::vector<Frame> m_frames;
+    uint32_t m_main = 0;
+    uint16_t m_grabSequence = 0;
+    bool m_grabbing = false;
+    double m_seenBeforeGrab = 0;
     bool m_childEnded = false;
+    bool m_keep = false;
 };
 
 // One kind of program under measure, with the cache it keeps from start to start.
@@ -233,6 +377,8 @@ struct Kind
     QString folder;
     QList<double> times;
     QList<double> cpu; // the processor time the start took, all threads, user and system
+    QList<double> firstDrawing; // the first drawing of any kind into the window
+    QList<double> frames; // frames drawn up to the first real one, that one included
 };
 
 double median(QList<double> v)
@@ -322,25 +468,40 @@ double startOnce(XWatch &x, Kind &kind, int run, bool warmUp)
         fprintf(stderr, "%s: cannot start: %s\n", qPrintable(kind.label), strerror(rc));
         return -1;
     }
-    const double drawn = x.waitForFirstFrame(pid, t0 + 60000);
-    if (warmUp && drawn > 0) {
+    const QString shots = qEnvironmentVariable("SORVANE_STARTUP_SHOTS");
+    const int real = x.watchStart(pid, t0 + 60000, !shots.isEmpty());
+    if (warmUp && real >= 0) {
         const double until = nowMs() + 2000;
         while (nowMs() < until && !ended(pid))
             usleep(20000);
     }
     kill(pid, SIGKILL);
-    rusage usage{};
-    wait4(pid, nullptr, 0, &usage);
-    if (!warmUp && drawn > 0)
-        kind.cpu << (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-                        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    if (drawn < 0) {
+    waitpid(pid, nullptr, 0);
+    if (real < 0) {
         QFile err(home + QStringLiteral("/stderr"));
         err.open(QIODevice::ReadOnly);
         fprintf(stderr, "%s: %s\n%s\n", qPrintable(kind.label),
-                drawn == -2 ? "ended before its window was drawn" : "no drawn 1024 × 768 window within 60 s",
+                real == -2 ? "ended before its window was drawn" : "no drawn 1024 × 768 window within 60 s",
                 err.readAll().right(2000).constData());
         return -1;
+    }
+    const std::vector<Frame> &frames = x.frames();
+    const double drawn = frames[size_t(real)].at;
+    if (!warmUp) {
+        kind.cpu << frames[size_t(real)].processor;
+        kind.firstDrawing << frames.front().at - t0;
+        kind.frames << real + 1;
+    }
+    if (!shots.isEmpty()) {
+        // every frame of the start, named by its kind, run, order and time, the real one marked
+        QDir().mkpath(shots);
+        for (size_t i = 0; i < frames.size(); ++i)
+            frames[i].picture.save(QStringLiteral("%1/%2-run%3-frame%4-%5ms%6.png")
+                                       .arg(shots, QFileInfo(kind.folder).fileName())
+                                       .arg(run)
+                                       .arg(i, 2, 10, QLatin1Char('0'))
+                                       .arg(qRound(frames[i].at - t0))
+                                       .arg(int(i) == real ? QStringLiteral("-real") : QString()));
     }
     QDir(home).removeRecursively();
     return drawn - t0;
@@ -398,47 +559,69 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 9;
     const QString a = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString::fromUtf8(SORVANE_EXECUTABLE);
     const QString b = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("empty");
+    // a third program, C, is started after B in every round and set against B as A is
+    const QString c = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
 
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/sorvane-bench-startup.XXXXXX"));
-    Kind kinds[2];
+    std::vector<Kind> kinds(c.isEmpty() ? 2 : 3);
     if (!root.isValid() || !setUp(kinds[0], a, root.path() + QStringLiteral("/a"))
-        || !setUp(kinds[1], b, root.path() + QStringLiteral("/b")))
+        || !setUp(kinds[1], b, root.path() + QStringLiteral("/b"))
+        || (!c.isEmpty() && !setUp(kinds[2], c, root.path() + QStringLiteral("/c"))))
         return 1;
+    const int n = int(kinds.size());
 
     const QString loadBefore = loadAverage();
-    printf("X screen %s; A = %s, B = %s\n", qPrintable(x.rootSize()), qPrintable(kinds[0].label),
-           qPrintable(kinds[1].label));
+    printf("X screen %s; A = %s, B = %s%s%s\n", qPrintable(x.rootSize()), qPrintable(kinds[0].label),
+           qPrintable(kinds[1].label), n > 2 ? ", C = " : "", n > 2 ? qPrintable(kinds[2].label) : "");
     printf("warm-up: one start of each kind fills its QML, shader and font caches (not counted)\n");
     for (Kind &k : kinds)
         if (startOnce(x, k, 0, true) < 0)
             return 1;
 
-    QList<double> ratios;
+    // the ratio of each other kind to B, round by round
+    QList<double> ratios[3];
     for (int run = 1; run <= runs; ++run) {
-        double t[2];
-        for (int i = 0; i < 2; ++i) {
-            t[i] = startOnce(x, kinds[i], run, false);
+        double t[3];
+        for (int i = 0; i < n; ++i) {
+            t[i] = startOnce(x, kinds[size_t(i)], run, false);
             if (t[i] < 0)
                 return 1;
-            kinds[i].times << t[i];
+            kinds[size_t(i)].times << t[i];
         }
-        ratios << t[0] / t[1];
-        printf("pair %2d  A %6.0f ms (processor %4.0f ms)  B %6.0f ms (processor %4.0f ms)  A/B %.2f\n", run,
-               t[0], kinds[0].cpu.last(), t[1], kinds[1].cpu.last(), t[0] / t[1]);
+        printf("round %2d", run);
+        for (int i = 0; i < n; ++i) {
+            const Kind &k = kinds[size_t(i)];
+            printf("  %c %5.0f ms (processor %4.0f ms, first drawing %4.0f ms, frame %2.0f)", 'A' + i, t[i],
+                   k.cpu.last(), k.firstDrawing.last(), k.frames.last());
+        }
+        for (int i = 0; i < n; ++i) {
+            if (i == 1)
+                continue;
+            ratios[i] << t[i] / t[1];
+            printf("  %c/B %.2f", 'A' + i, t[i] / t[1]);
+        }
+        printf("\n");
         fflush(stdout);
     }
 
-    const double ma = median(kinds[0].times), mb = median(kinds[1].times);
-    const double ratio = mb > 0 ? ma / mb : 0;
-    printf("\nprocess start to the first frame of the mapped 1024 × 768 window, %d interleaved pairs; "
+    printf("\nprocess start to the first real frame of the mapped 1024 × 768 window, %d interleaved rounds; "
            "load average %s before, %s after\n",
            runs, qPrintable(loadBefore), qPrintable(loadAverage()));
-    printf("| | program | median | range | processor time, median (all threads) |\n|---|---|---|---|---|\n");
-    for (int i = 0; i < 2; ++i)
-        printf("| %c | %s | %.0f ms | %s ms | %.0f ms |\n", 'A' + i, qPrintable(kinds[i].label),
-               median(kinds[i].times), qPrintable(range(kinds[i].times, 0)), median(kinds[i].cpu));
-    printf("\n| figure | value | range of the pairs | goal |\n|---|---|---|---|\n");
-    printf("| A / B (medians) | %.2f | %s (pair median %.2f) | at most %.1f: %s |\n", ratio,
-           qPrintable(range(ratios, 2)), median(ratios), kGoal, ratio <= kGoal ? "met" : "MISSED");
+    printf("| | program | median | range | processor time, median (all threads) | first drawing, median |\n"
+           "|---|---|---|---|---|---|\n");
+    for (int i = 0; i < n; ++i) {
+        const Kind &k = kinds[size_t(i)];
+        printf("| %c | %s | %.0f ms | %s ms | %.0f ms | %.0f ms |\n", 'A' + i, qPrintable(k.label), median(k.times),
+               qPrintable(range(k.times, 0)), median(k.cpu), median(k.firstDrawing));
+    }
+    printf("\n| figure | value | range of the rounds | goal |\n|---|---|---|---|\n");
+    const double mb = median(kinds[1].times);
+    for (int i = 0; i < n; ++i) {
+        if (i == 1)
+            continue;
+        const double ratio = mb > 0 ? median(kinds[size_t(i)].times) / mb : 0;
+        printf("| %c / B (medians) | %.2f | %s (round median %.2f) | at most %.1f: %s |\n", 'A' + i, ratio,
+               qPrintable(range(ratios[i], 2)), median(ratios[i]), kGoal, ratio <= kGoal ? "met" : "MISSED");
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 // An empty Qt Quick window of the main window's size in a program that links Qt alone: the
 // start-up benchmark's other empty window where qmlscene is missing
 // (tests/bench_startup 9 sorvane floor). Prints the monotonic clock at main() as "start <ms>"
-// and the window's first frame as "frame <ms>", milliseconds since main(), and quits.
+// and the window's first frame as "frame <ms>", milliseconds since main(), and stays until it is
+// ended: the benchmark pictures the window until it has settled, as it does the program's.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -27,15 +28,19 @@ int main(int argc, char **argv)
         fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&clock] {
-        static bool once = false;
-        if (once)
+    bool framed = false;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&clock, &framed] {
+        if (framed)
             return;
-        once = true;
+        framed = true;
         printf("frame %lld\n", static_cast<long long>(clock.elapsed()));
         fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
-    QTimer::singleShot(30000, &app, [] { fprintf(stderr, "no frame\n"); QCoreApplication::exit(1); });
+    QTimer::singleShot(30000, &app, [&framed] {
+        if (framed)
+            return;
+        fprintf(stderr, "no frame\n");
+        QCoreApplication::exit(1);
+    });
     return app.exec();
 }
