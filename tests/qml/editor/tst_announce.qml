@@ -67,17 +67,26 @@ Item {
             return loader.item
         }
 
-        // made: the panels made; a panel whose type every area passed over has is kept
+        // made: the panels made; the panel of the area left current is kept when it was
+        // already shown, whatever the areas passed over are
         function test_panelBuiltOnce_data() {
             return [
-                { tag: "next program", control: "nextProgram", types: mixed, made: 1 },
-                { tag: "program border", control: "laceSwitch", inside: "programLace", types: mixed, made: 1 },
+                { tag: "next program", control: "nextProgram", types: mixed, made: 0 },
+                { tag: "program border", control: "laceSwitch", inside: "programLace", types: mixed, made: 0 },
+                // a program background leaves the last area current, of another type
                 { tag: "program background", control: "bkSwitch", inside: "programBackground", types: mixed, made: 1 },
-                { tag: "next program, captions only", control: "nextProgram", types: captions, made: 0 }
+                { tag: "next program, captions only", control: "nextProgram", types: captions, made: 0 },
+                { tag: "next program, from a picture", control: "nextProgram", types: mixed, made: 1,
+                  from: 1 }
             ]
         }
         function test_panelBuiltOnce(d) {
             page(d.types)
+            if (d.from !== undefined) {
+                // another area current, of another type: the pass ends on a caption
+                ledManager.setShowRectIndex(d.from)
+                tryCompare(findChild(pageItem, "typePanel"), "source", pageItem.typePanelSource(ledManager.rectType, true))
+            }
             var panel = programPanel()
             var typePanel = findChild(pageItem, "typePanel")
             loads.target = typePanel
