@@ -217,8 +217,10 @@ void LEDManager::beginAnnouncingAreas()
 void LEDManager::endAnnouncingAreas()
 {
     if (m_announcingAreas > 0 && --m_announcingAreas == 0) {
-        m_previewWork->setDeferring(false);
+        // what the window takes in as the pass ends (the canvas shows the areas it gathered)
+        // is still drawn one area at a time after it
         emit announcingAreasChanged();
+        m_previewWork->setDeferring(false);
     }
 }
 

@@ -16,6 +16,7 @@ Item {
         ProEdition { anchors.fill: parent }
     }
     SignalSpy { id: loads; signalName: "loaded" }
+    SignalSpy { id: slotChanges; signalName: "slotsChanged" }
 
     SorvaneTestCase {
         id: testCase
@@ -104,6 +105,25 @@ Item {
             var canvas = findChild(pageItem, "canvas")
             for (var slot = 0; slot <= d.types.length; ++slot)
                 verify(canvas.slots[slot].present, "area " + slot + " on the canvas")
+        }
+
+        // The canvas takes in the areas a pass announces in one step: its area views are bound
+        // again a few times in all, not twice for each area; each ends where it was learnt.
+        function test_canvasTakesAreasInOneStep() {
+            page(mixed)
+            var canvas = findChild(pageItem, "canvas")
+            slotChanges.target = canvas
+            slotChanges.clear()
+            ledManager.setShowProgramIndex(1)
+            verify(slotChanges.count <= 4, slotChanges.count + " changes of the canvas for " + (mixed.length + 1) + " areas")
+            for (var slot = 0; slot <= mixed.length; ++slot) {
+                verify(canvas.slots[slot].present, "area " + slot + " on the canvas")
+                ledManager.setShowRectIndex(slot)
+                var view = findChild(canvas, "area" + slot)
+                compare([view.x, view.y, view.width, view.height].map(function(v) { return v / canvas.scaleVal }),
+                        [ledManager.rectPosLeft, ledManager.rectPosTop, ledManager.rectWidth, ledManager.rectHeight])
+                compare(view.previewId.split("-K)SP(V-").slice(1, 3), [String(1), String(slot)])
+            }
         }
     }
 }
