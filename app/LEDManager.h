@@ -859,6 +859,7 @@ public:
     Q_INVOKABLE void refreshNow();
     void refreshScreen();
     void refreshAreaState(bool withPreview);
+    void keepSingleItem();
     void emitItemSignals(bool withPreview);
     // "handle-K)SP(V-program-K)SP(V-area-K)SP(V-item" of the current item.
     QString previewId() const;

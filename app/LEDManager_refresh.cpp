@@ -173,25 +173,27 @@ void LEDManager::refreshProgram()
 
     if (m_curProgram->rectCount() == 0)
         addRect(0);
+    // the first area is left current; it is told of in full after the others
+    int remembered = m_curProgram->firstSlot();
+    if (remembered < 0) {
+        addRect(0);
+        remembered = 0;
+    }
 
+    // The other areas are told of once each, with what the canvas needs to place and show
+    // them; the panels follow only the area left current, so they are not rebuilt for each.
     beginAnnouncingAreas();
-    int remembered = -1;
     for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot) {
         KAVRect *area = m_curProgram->rects[slot];
-        if (!area)
+        if (!area || slot == remembered)
             continue;
         m_curRect = area;
         m_curInfo = firstItemOf(area);
         m_rectIndex = slot;
         m_infoIndex = 0;
-        refreshAreaState(true);
+        keepSingleItem();
         emit refreshRect(slot);
-        if (remembered < 0)
-            remembered = slot;
-    }
-    if (remembered < 0) {
-        addRect(0);
-        remembered = 0;
+        emit refreshImage(previewId());
     }
     m_curRect = m_curProgram->rects[remembered];
     m_curInfo = firstItemOf(m_curRect);
@@ -215,8 +217,10 @@ void LEDManager::beginAnnouncingAreas()
 void LEDManager::endAnnouncingAreas()
 {
     if (m_announcingAreas > 0 && --m_announcingAreas == 0) {
-        m_previewWork->setDeferring(false);
+        // what the window takes in as the pass ends (the canvas shows the areas it gathered)
+        // is still drawn one area at a time after it
         emit announcingAreasChanged();
+        m_previewWork->setDeferring(false);
     }
 }
 
@@ -236,24 +240,31 @@ void LEDManager::refreshAreaState(bool withPreview)
 
     const int type = m_curRect->type();
     if (type == 0 || type == 1 || type == 7) {
-        const bool simple = m_curScreen && m_curScreen->mainViewEdition == 1;
-        const bool singleItem = (simple && (type == 0 || type == 7)) || (!simple && type == 7);
-        if (singleItem) {
-            while (m_curRect->infos.size() > 1) {
-                KAVInfo *extra = m_curRect->infos.takeLast();
-                if (extra == m_curInfo) {
-                    m_curInfo = m_curRect->infos.first();
-                    m_infoIndex = 0;
-                }
-                delete extra;
-            }
-        }
+        keepSingleItem();
         QStringList contents;
         for (const KAVInfo *item : qAsConst(m_curRect->infos))
             contents << item->content();
         emit refreshInfoList(contents.join(m_tools.separator()), type);
     }
     emitItemSignals(withPreview);
+}
+
+void LEDManager::keepSingleItem()
+{
+    // areas that hold one item where they are edited lose the items past the first
+    const int type = m_curRect ? m_curRect->type() : -1;
+    const bool simple = m_curScreen && m_curScreen->mainViewEdition == 1;
+    const bool singleItem = (simple && (type == 0 || type == 7)) || (!simple && type == 7);
+    if (!singleItem)
+        return;
+    while (m_curRect->infos.size() > 1) {
+        KAVInfo *extra = m_curRect->infos.takeLast();
+        if (extra == m_curInfo) {
+            m_curInfo = m_curRect->infos.first();
+            m_infoIndex = 0;
+        }
+        delete extra;
+    }
 }
 
 void LEDManager::emitItemSignals(bool withPreview)

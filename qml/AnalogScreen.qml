@@ -39,15 +39,30 @@ Flickable {
             s.push({ present: false, left: 0, top: 0, width: 0, height: 0, id: "", clock: false, minW: 1, minH: 1 })
         return s
     }
+    // While the areas of a program are announced one after the other, what is learnt of them
+    // gathers here and the canvas takes it in one step when the pass ends: the areas' views
+    // are placed and bound once, not once for each area announced.
+    property var gathered: null
+    function gather(on) {
+        if (on && gathered === null) {
+            gathered = slots.slice()
+        } else if (!on && gathered !== null) {
+            var s = gathered
+            gathered = null
+            slots = s
+        }
+    }
+    function slotAt(i) { return gathered !== null ? gathered[i] : slots[i] }
     function setSlot(i, fields) {
         if (i < 0 || i >= slots.length)
             return
-        var s = slots.slice()
+        var s = gathered !== null ? gathered : slots.slice()
         var e = Object.assign({}, s[i])
         for (var k in fields)
             e[k] = fields[k]
         s[i] = e
-        slots = s
+        if (gathered === null)
+            slots = s
     }
 
     // v 0: one LED pixel per view pixel; otherwise one step up or down.
@@ -55,7 +70,7 @@ Flickable {
         scaleVal = v === 0 ? 1 : Math.max(1, Math.min(maxScale, scaleVal + (v > 0 ? 1 : -1)))
     }
     function delRect(index) {
-        if (index < 0 || index >= slots.length || !slots[index].present)
+        if (index < 0 || index >= slots.length || !slotAt(index).present)
             return
         setSlot(index, { present: false, id: "" })
         if (currentSlot === index)
@@ -93,26 +108,32 @@ Flickable {
                      minW: ledManager.rectMinWidth, minH: ledManager.rectMinHeight })
     }
     function readCurrentGeometry() {
-        if (currentSlot >= 0 && slots[currentSlot].present)
+        if (currentSlot >= 0 && slotAt(currentSlot).present)
             setSlot(currentSlot, { left: ledManager.rectPosLeft, top: ledManager.rectPosTop,
                                    width: ledManager.rectWidth, height: ledManager.rectHeight })
     }
 
-    Component.onCompleted: readLace()
+    Component.onCompleted: {
+        readLace()
+        gather(ledManager.announcingAreas)
+    }
 
     Connections {
         target: ledManager
         function onProgramIndexChanged() {
             root.shownProgram = ledManager.programIndex
             root.slots = root.emptySlots()
+            if (root.gathered !== null)
+                root.gathered = root.slots.slice()
             root.resetFocus()
             root.readLace()
         }
         function onProgramLaceParaChanged() { root.readLace() }
+        function onAnnouncingAreasChanged() { root.gather(ledManager.announcingAreas) }
         // areas that went away without the canvas (a cleared program) leave it
         function onRectCountChanged() {
             for (var i = 0; i < root.slots.length; ++i) {
-                if (root.slots[i].present && !ledManager.hasRect(i)) {
+                if (root.slotAt(i).present && !ledManager.hasRect(i)) {
                     root.setSlot(i, { present: false, id: "" })
                     if (root.currentSlot === i)
                         root.resetFocus()
@@ -120,7 +141,7 @@ Flickable {
             }
         }
         function onRectLaceParaChanged() {
-            if (root.currentSlot >= 0 && root.slots[root.currentSlot].present)
+            if (root.currentSlot >= 0 && root.slotAt(root.currentSlot).present)
                 areas.itemAt(root.currentSlot).reload()
         }
         function onRectPosLeftChanged() { root.readCurrentGeometry() }
@@ -139,22 +160,22 @@ Flickable {
         }
         function onRefreshImage(para) {
             var slot = Editor.areaOfId(para, ledManager.screenHandle(), root.shownProgram)
-            if (slot < 0 || !root.slots[slot].present)
+            if (slot < 0 || !root.slotAt(slot).present)
                 return
-            if (root.slots[slot].id === para)
-                areas.itemAt(slot).reload()
-            else
+            if (root.slotAt(slot).id !== para)
                 root.setSlot(slot, { id: para })
+            else if (areas.itemAt(slot).previewId === para) // not when it is still to take it
+                areas.itemAt(slot).reload()
         }
         // a preview drawn away from the window's thread: the area asks again, if it still shows that item
         function onPreviewDrawn(para) {
             var slot = Editor.areaOfId(para, ledManager.screenHandle(), root.shownProgram)
-            if (slot >= 0 && root.slots[slot].present && root.slots[slot].id === para)
+            if (slot >= 0 && root.slotAt(slot).present && areas.itemAt(slot).previewId === para)
                 areas.itemAt(slot).reload()
         }
         function onRectSplitChanged() {
             for (var i = 0; i < root.slots.length; ++i) {
-                if (root.slots[i].present)
+                if (root.slotAt(i).present)
                     areas.itemAt(i).reload()
             }
         }

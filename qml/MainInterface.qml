@@ -64,6 +64,10 @@ ApplicationWindow {
     ListModel { id: lmResourceImagesPartTypes }
     ListModel { id: lmResourceImagesPart }
     ListModel { id: lmProgramList; objectName: "lmProgramList" }
+    // A project opened from the list builds the drawer's rows a frame after its areas, in one
+    // step, so that the window answers in between; other changes rebuild them at once.
+    Timer { id: programListLater; interval: 16; onTriggered: initProgramList() }
+    property bool programListLaterOnOpen: false
     ListModel { id: lmSensorFunction }
     ListModel { id: lmSystemMenu; objectName: "lmSystemMenu" }
     ListModel { id: lmSystemAdvancedMenu; objectName: "lmSystemAdvancedMenu" }
@@ -515,6 +519,7 @@ ApplicationWindow {
     function openAreaKinds() { rectClassPopup.open() }
     function openTemplates() { templatePopup.open() }
     function openDrawer() {
+        programListLater.stop()
         initProgramList()
         drawer.open()
     }
@@ -720,7 +725,12 @@ ApplicationWindow {
             if (type === 0) lmScreenList.append({ screenName: ledManager.currentScreenName + para, ol: false, chk: false })
             else if (Number(para) >= 0 && Number(para) < lmScreenList.count) lmScreenList.remove(Number(para))
         }
-        function onProgramCountChanged() { initProgramList() }
+        function onProgramCountChanged() {
+            if (programListLaterOnOpen)
+                programListLater.start()
+            else if (!programListLater.running)
+                initProgramList()
+        }
         function onInfoOutofArea() { showMsg(qsTr("infoOutofArea")) }
         function onProjectSaved(name) { if (!ledManager.autoSend) notice.say(qsTr("projectSavedAs").arg(name)) }
         function onBackPressed() { showBackView() }
@@ -1531,7 +1541,9 @@ ApplicationWindow {
         onOpened: chosen = lmSavedFiles.count > 0 ? 0 : -1
         onAccepted: {
             if (chosen < 0 || chosen >= lmSavedFiles.count) return
+            programListLaterOnOpen = true
             ledManager.openProjectFile(lmSavedFiles.get(chosen).val)
+            programListLaterOnOpen = false
             close()
         }
         extraText: qsTr("Delete")

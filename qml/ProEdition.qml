@@ -163,13 +163,13 @@ Item {
             return ""
         return panels[type] !== undefined ? "qrc:/" + panels[type] : ""
     }
-    // The panel of the current area. While a refresh passes over the areas it stays as long
-    // as they are of its type, and is otherwise let go until the pass ends: it is made once,
-    // for the area left current, not once for each area passed over.
+    // The panel of the current area. While a refresh passes over the areas it stays as it is:
+    // it follows the area left current when the pass ends, and is made again only when that
+    // area is of another type.
     property string panelSource: ""
     function choosePanel() {
-        var wanted = typePanelSource(ledManager.rectType, edition2)
-        panelSource = ledManager.announcingAreas && wanted !== panelSource ? "" : wanted
+        if (!ledManager.announcingAreas)
+            panelSource = typePanelSource(ledManager.rectType, edition2)
     }
     onEdition2Changed: choosePanel()
 

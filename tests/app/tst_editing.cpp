@@ -69,6 +69,48 @@ private slots:
         QVERIFY(rec.count("refreshImage") >= 1);
     }
 
+    // Opening a project tells the window of each area once, and the panels of the area left
+    // current once: not of every area passed over, which rebuilt them for each.
+    void openTellsOfEachAreaOnce()
+    {
+        m->setMainViewEdition(2);
+        m->setScreenWidth(256);
+        m->setScreenHeight(64);
+        m->clearRect();
+        m->setRectRect(0, 0, 64, 64);
+        for (int kind : {1, 2, 7, 0}) // picture, clock, animation, caption
+            QVERIFY(m->addRect(kind));
+        KAVRect *animation = m->currentProgram()->rects[3];
+        QCOMPARE(animation->type(), 7);
+        for (int i = 0; i < 2; ++i)
+            animation->infos << new KAVInfo(7, 2, animation);
+        m->saveToFile("five areas");
+
+        SignalRecorder rec(m.get());
+        m->openProjectFile("five areas");
+        QCOMPARE(m->rectIndex(), 0);
+        QMap<int, int> told; // refreshRect by slot
+        QMap<QString, int> images; // refreshImage by preview id
+        for (const auto &entry : rec.entries()) {
+            if (entry.name == "refreshRect")
+                ++told[entry.args.value(0).toInt()];
+            else if (entry.name == "refreshImage")
+                ++images[entry.args.value(0).toString()];
+        }
+        QStringList toldText;
+        for (auto it = told.cbegin(); it != told.cend(); ++it)
+            toldText << QString("%1:%2").arg(it.key()).arg(it.value());
+        QCOMPARE(toldText.join(' '), QString("0:1 1:1 2:1 3:1 4:1"));
+        QCOMPARE(images.size(), 5);
+        for (auto it = images.cbegin(); it != images.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key()));
+        for (const QString &panel : kAreaSignals.mid(1) + QStringList{"refreshInfoList", "infoContentChanged"})
+            QVERIFY2(rec.count(panel) == 1, qPrintable(QString("%1 × %2").arg(panel).arg(rec.count(panel))));
+        QCOMPARE(rec.count("rectIndexChanged"), 1);
+        // an animation holds one item wherever it stands
+        QCOMPARE(m->currentProgram()->rects[3]->infos.size(), 1);
+    }
+
     void previewIdNamesScreenProgramAreaItem()
     {
         const int handle = KAVScreenHandles::handleOf(screen());

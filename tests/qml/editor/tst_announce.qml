@@ -16,6 +16,7 @@ Item {
         ProEdition { anchors.fill: parent }
     }
     SignalSpy { id: loads; signalName: "loaded" }
+    SignalSpy { id: slotChanges; signalName: "slotsChanged" }
 
     SorvaneTestCase {
         id: testCase
@@ -67,17 +68,26 @@ Item {
             return loader.item
         }
 
-        // made: the panels made; a panel whose type every area passed over has is kept
+        // made: the panels made; the panel of the area left current is kept when it was
+        // already shown, whatever the areas passed over are
         function test_panelBuiltOnce_data() {
             return [
-                { tag: "next program", control: "nextProgram", types: mixed, made: 1 },
-                { tag: "program border", control: "laceSwitch", inside: "programLace", types: mixed, made: 1 },
+                { tag: "next program", control: "nextProgram", types: mixed, made: 0 },
+                { tag: "program border", control: "laceSwitch", inside: "programLace", types: mixed, made: 0 },
+                // a program background leaves the last area current, of another type
                 { tag: "program background", control: "bkSwitch", inside: "programBackground", types: mixed, made: 1 },
-                { tag: "next program, captions only", control: "nextProgram", types: captions, made: 0 }
+                { tag: "next program, captions only", control: "nextProgram", types: captions, made: 0 },
+                { tag: "next program, from a picture", control: "nextProgram", types: mixed, made: 1,
+                  from: 1 }
             ]
         }
         function test_panelBuiltOnce(d) {
             page(d.types)
+            if (d.from !== undefined) {
+                // another area current, of another type: the pass ends on a caption
+                ledManager.setShowRectIndex(d.from)
+                tryCompare(findChild(pageItem, "typePanel"), "source", pageItem.typePanelSource(ledManager.rectType, true))
+            }
             var panel = programPanel()
             var typePanel = findChild(pageItem, "typePanel")
             loads.target = typePanel
@@ -95,6 +105,25 @@ Item {
             var canvas = findChild(pageItem, "canvas")
             for (var slot = 0; slot <= d.types.length; ++slot)
                 verify(canvas.slots[slot].present, "area " + slot + " on the canvas")
+        }
+
+        // The canvas takes in the areas a pass announces in one step: its area views are bound
+        // again a few times in all, not twice for each area; each ends where it was learnt.
+        function test_canvasTakesAreasInOneStep() {
+            page(mixed)
+            var canvas = findChild(pageItem, "canvas")
+            slotChanges.target = canvas
+            slotChanges.clear()
+            ledManager.setShowProgramIndex(1)
+            verify(slotChanges.count <= 4, slotChanges.count + " changes of the canvas for " + (mixed.length + 1) + " areas")
+            for (var slot = 0; slot <= mixed.length; ++slot) {
+                verify(canvas.slots[slot].present, "area " + slot + " on the canvas")
+                ledManager.setShowRectIndex(slot)
+                var view = findChild(canvas, "area" + slot)
+                compare([view.x, view.y, view.width, view.height].map(function(v) { return v / canvas.scaleVal }),
+                        [ledManager.rectPosLeft, ledManager.rectPosTop, ledManager.rectWidth, ledManager.rectHeight])
+                compare(view.previewId.split("-K)SP(V-").slice(1, 3), [String(1), String(slot)])
+            }
         }
     }
 }
