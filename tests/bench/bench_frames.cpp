@@ -33,8 +33,9 @@
 //      the program is idle, the widths the field showed on the way, and the memory before,
 //      at its peak and three seconds after.
 // Each round begins with a second of nothing, the floor of the machine as it is loaded.
-// SORVANE_FRAMES_SHOTS=<folder> keeps a picture of the window after each action of the
-// first round.
+// SORVANE_FRAMES_SHOTS=<folder> keeps a picture of the window after each action of every
+// round (the first round's without a number), and one of what stood in the way when an
+// action could not be done.
 #include <QApplication>
 #include <QColor>
 #include <QDir>
@@ -44,6 +45,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
@@ -228,7 +231,27 @@ QQuickItem *shown(const QString &name, QQuickItem *from = nullptr)
         return still;
     });
     if (!ok) {
-        fprintf(stderr, "%s is not shown\n", qPrintable(name));
+        // what stands in the way: the item hidden, disabled, empty or outside the window
+        QQuickItem *any = nullptr;
+        std::function<void(QQuickItem *)> look = [&](QQuickItem *i) {
+            if (!i || any)
+                return;
+            if (i->objectName() == name)
+                any = i;
+            for (QQuickItem *c : i->childItems())
+                look(c);
+        };
+        look(from ? from : g_win->contentItem());
+        if (!any) {
+            fprintf(stderr, "%s is not shown (not in the window)\n", qPrintable(name));
+        } else {
+            const QPoint at = g_win->mapFromGlobal(centreOf(any));
+            fprintf(stderr, "%s is not shown (visible %d, enabled %d, width %.0f, centre at %d, %d of the window)\n",
+                    qPrintable(name), any->isVisible(), any->isEnabled(), any->width(), at.x(), at.y());
+        }
+        const QString shots = qEnvironmentVariable("SORVANE_FRAMES_SHOTS");
+        if (!shots.isEmpty())
+            g_win->grabWindow().save(QDir(shots).filePath(name + QStringLiteral("-not-shown.png")));
         return nullptr;
     }
     return item;
@@ -360,6 +383,7 @@ void addArea(LEDManager *m, int type, const QRect &r)
 struct ChooserWatch
 {
     qint64 clickAt = -1, shownAt = -1, keyAt = -1, goneAt = -1;
+    bool stuck = false; // closed by the benchmark, not by the keys
     QString typed;
     QTimer poll;
 
@@ -390,6 +414,32 @@ struct ChooserWatch
         }
         if (keyAt >= 0 && !up && goneAt < 0)
             goneAt = now();
+        // Still up long after the keys: what holds it is told, and every modal window is
+        // closed, so that the benchmark goes on (it runs inside that window's own loop and
+        // would wait there for ever).
+        if (keyAt >= 0 && up && goneAt < 0 && now() - keyAt > 20000000000LL) {
+            QWidget *focus = QApplication::focusWidget();
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            fprintf(stderr, "the file chooser is still up 20 s after the keys: %s \"%s\" on top, focus on %s \"%s\", "
+                            "active window %s, name field \"%s\"\n",
+                    dialog->metaObject()->className(), qPrintable(dialog->windowTitle()),
+                    focus ? focus->metaObject()->className() : "nothing",
+                    focus ? qPrintable(focus->objectName()) : "",
+                    QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none",
+                    edit ? qPrintable(edit->text()) : "-");
+            const QString shots = qEnvironmentVariable("SORVANE_FRAMES_SHOTS");
+            if (!shots.isEmpty())
+                dialog->grab().save(QDir(shots).filePath(QStringLiteral("chooser-stuck.png")));
+            stuck = true;
+            while (QWidget *modal = QApplication::activeModalWidget()) {
+                if (auto *d = qobject_cast<QDialog *>(modal))
+                    d->reject();
+                else
+                    modal->close();
+                if (QApplication::activeModalWidget() == modal)
+                    break;
+            }
+        }
     }
 };
 
@@ -444,9 +494,10 @@ int main(int argc, char **argv)
     spinner->setParentItem(win->contentItem());
     spinner->setZ(1000);
     const auto shoot = [&](const char *name, int round) {
-        if (shots.isEmpty() || round > 0)
+        if (shots.isEmpty())
             return;
-        win->grabWindow().save(QDir(shots).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        const QString suffix = round > 0 ? QStringLiteral("-%1").arg(round) : QString();
+        win->grabWindow().save(QDir(shots).filePath(QString::fromLatin1(name) + suffix + QStringLiteral(".png")));
     };
     QObject::connect(win, &QQuickWindow::frameSwapped, win, [] {
         QMutexLocker lock(&g_mutex);
@@ -517,6 +568,8 @@ int main(int argc, char **argv)
             return false;
         }
         watch.poll.stop();
+        if (watch.stuck)
+            return false;
         settle(m);
         *opening = worstGap(watch.clickAt, watch.shownAt + 300000000LL);
         *after = worstGap(watch.keyAt, now());
@@ -674,6 +727,7 @@ int main(int argc, char **argv)
             note(QStringLiteral("h. change the screen height by a key"), round, worstGap(from, now()));
             if (m->screenHeight() == before)
                 fprintf(stderr, "the height did not change\n");
+            shoot("h-height", round);
         }
         if (actions.contains(QLatin1Char('w')) && settingsPage()) {
             QQuickItem *combo = shown(QStringLiteral("widthCombo"));
@@ -720,6 +774,9 @@ int main(int argc, char **argv)
             settle(m);
             if (actions.contains(QLatin1Char('s')))
                 note(QStringLiteral("s. Back from the Settings page"), round, worstGap(from, now()));
+            if (settingsPage())
+                fprintf(stderr, "the Settings page is still open after Back\n");
+            shoot("s-back", round);
         }
     }
 
