@@ -47,6 +47,7 @@
 #include <QImageWriter>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
@@ -62,6 +63,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -79,6 +81,7 @@ constexpr int kScreenWidth = 512;
 constexpr int kScreenHeight = 256;
 
 QElapsedTimer g_clock;
+qint64 g_clockBase = 0; // the monotonic clock's nanoseconds when g_clock started
 QMutex g_mutex;
 std::vector<qint64> g_frames; // nanoseconds of g_clock at each frameSwapped
 
@@ -128,11 +131,13 @@ void settle(LEDManager *m)
     }
 }
 
-// The longest time in ms between two of times from the last one before from to to.
-double longestIn(const std::vector<qint64> &times, qint64 from, qint64 to)
+// The longest time in ms between two of times from the last one before from to to; where it
+// began in *start.
+double longestIn(const std::vector<qint64> &times, qint64 from, qint64 to, qint64 *start = nullptr)
 {
     qint64 previous = -1;
     qint64 longest = 0;
+    qint64 began = from;
     for (qint64 t : times) {
         if (t < from) {
             previous = t;
@@ -140,12 +145,18 @@ double longestIn(const std::vector<qint64> &times, qint64 from, qint64 to)
         }
         if (t > to)
             break;
-        if (previous >= 0)
-            longest = std::max(longest, t - previous);
+        if (previous >= 0 && t - previous > longest) {
+            longest = t - previous;
+            began = previous;
+        }
         previous = t;
     }
-    if (previous >= 0)
-        longest = std::max(longest, to - previous);
+    if (previous >= 0 && to - previous > longest) {
+        longest = to - previous;
+        began = previous;
+    }
+    if (start)
+        *start = began;
     return longest / 1e6;
 }
 
@@ -153,12 +164,16 @@ struct Gap
 {
     double frames = 0; // the longest time without a new frame of the main window
     double thread = 0; // the longest time the window's thread did not come round to a 10 ms timer
+    qint64 framesAt = 0, threadAt = 0; // where each began, on g_clock
 };
 
 Gap worstGap(qint64 from, qint64 to)
 {
     QMutexLocker lock(&g_mutex);
-    return {longestIn(g_frames, from, to), longestIn(g_ticks, from, to)};
+    Gap gap;
+    gap.frames = longestIn(g_frames, from, to, &gap.framesAt);
+    gap.thread = longestIn(g_ticks, from, to, &gap.threadAt);
+    return gap;
 }
 
 qint64 residentKb()
@@ -175,22 +190,80 @@ qint64 residentKb()
 
 // --- input through the X server ------------------------------------------------------------
 
+// The pointer and the keys come from one small shell started before the window is made,
+// which runs each command line it is sent and answers with its number and exit status. A
+// process started from here once the window runs would be a copy of this whole process
+// (fork) made on the window's thread, and the copy's page faults stall every thread of it
+// (the window's, the render thread, the rasteriser's): a gap of the benchmark's own making,
+// which an operator's hands do not cause.
+QProcess *g_driver = nullptr;
+int g_sent = 0;
+QMap<int, int> g_finished; // command number -> exit status
+QByteArray g_driverOutput;
+
+bool startDriver()
+{
+    g_driver = new QProcess;
+    g_driver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(g_driver, &QProcess::readyReadStandardOutput, [] {
+        g_driverOutput += g_driver->readAllStandardOutput();
+        int end;
+        while ((end = g_driverOutput.indexOf('\n')) >= 0) {
+            const QList<QByteArray> parts = g_driverOutput.left(end).split(' ');
+            g_driverOutput.remove(0, end + 1);
+            if (parts.size() == 2)
+                g_finished.insert(parts[0].toInt(), parts[1].toInt());
+        }
+    });
+    g_driver->start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"), QStringLiteral("while IFS= read -r n && IFS= read -r line; do "
+                                                          "sh -c \"$line\" </dev/null >/dev/null; echo \"$n $?\"; done")});
+    return g_driver->waitForStarted();
+}
+
+QString shellQuoted(const QString &word)
+{
+    QString quoted = word;
+    quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// Sends one shell command line to the driver; its number.
+int sendLine(const QString &line)
+{
+    const int n = ++g_sent;
+    g_driver->write(QByteArray::number(n) + '\n' + QString(line).replace(QLatin1Char('\n'), QLatin1Char(' ')).toLocal8Bit() + '\n');
+    return n;
+}
+
+QString xdoLine(const QStringList &args)
+{
+    QStringList words{QStringLiteral("xdotool")};
+    for (const QString &a : args)
+        words << shellQuoted(a);
+    return words.join(QLatin1Char(' '));
+}
+
 // Runs xdotool with args and waits for it with the window's events going on.
 bool xdo(const QStringList &args)
 {
-    QProcess p;
+    if (!g_driver || g_driver->state() != QProcess::Running)
+        return false;
+    const int n = sendLine(xdoLine(args));
     QEventLoop loop;
-    QObject::connect(&p, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
-    QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    p.start(QStringLiteral("xdotool"), args);
-    if (p.state() != QProcess::NotRunning)
-        loop.exec();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (g_finished.contains(n) || g_driver->state() != QProcess::Running)
+            loop.quit();
+    });
+    poll.start(2);
+    loop.exec();
+    return g_finished.value(n, -1) == 0;
 }
 
 // Starts xdotool and goes on at once (what it does may open a modal dialog whose own loop
 // runs inside this process's handling of the click).
-void xdoLater(const QStringList &args) { QProcess::startDetached(QStringLiteral("xdotool"), args); }
+void xdoLater(const QStringList &args) { sendLine(xdoLine(args)); }
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)
 {
@@ -353,6 +426,11 @@ void note(const QString &name, int round, const Gap &gap)
 {
     figure(name)->gaps << gap;
     printf("%s, round %d: frames %.0f ms, thread %.0f ms\n", qPrintable(name), round, gap.frames, gap.thread);
+    // SORVANE_FRAMES_WHERE=1: where the longest gaps began on the monotonic clock, the clock of
+    // perf record -k CLOCK_MONOTONIC, to find them in a profile
+    if (qEnvironmentVariableIntValue("SORVANE_FRAMES_WHERE"))
+        printf("    frames gap from %.3f s, thread gap from %.3f s (monotonic)\n", (g_clockBase + gap.framesAt) / 1e9,
+               (g_clockBase + gap.threadAt) / 1e9);
     fflush(stdout);
 }
 
@@ -410,7 +488,7 @@ struct ChooserWatch
                 script += QStringLiteral("xdotool key Escape");
             else
                 script += QStringLiteral("xdotool type --delay 0 '%1'; xdotool key Return").arg(typed);
-            QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+            sendLine(script);
         }
         if (keyAt >= 0 && !up && goneAt < 0)
             goneAt = now();
@@ -448,6 +526,11 @@ struct ChooserWatch
 int main(int argc, char **argv)
 {
     g_clock.start();
+    {
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        g_clockBase = qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec - g_clock.nsecsElapsed();
+    }
     // The window as a user sees it: on the X server with the default scene graph.
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -459,7 +542,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "SKIP: %s\n", qPrintable(why));
         return 77;
     }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || !xdo({QStringLiteral("version")})) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !startDriver() || !xdo({QStringLiteral("version")})) {
         fprintf(stderr, "SKIP: the benchmark needs an X server and xdotool\n");
         return 77;
     }
