@@ -462,6 +462,9 @@ struct ChooserWatch
 {
     qint64 clickAt = -1, shownAt = -1, keyAt = -1, goneAt = -1;
     bool stuck = false; // closed by the benchmark, not by the keys
+    int returns = 0;    // Returns pressed again
+    int keysLine = -1;  // the driver's number of the keys' command
+    qint64 keysDoneAt = -1;
     QString typed;
     QTimer poll;
 
@@ -488,10 +491,19 @@ struct ChooserWatch
                 script += QStringLiteral("xdotool key Escape");
             else
                 script += QStringLiteral("xdotool type --delay 0 '%1'; xdotool key Return").arg(typed);
-            sendLine(script);
+            keysLine = sendLine(script);
         }
         if (keyAt >= 0 && !up && goneAt < 0)
             goneAt = now();
+        // A Return that comes while the name field's completion list is shown only closes
+        // the list: the operator presses it again.
+        if (keyAt >= 0 && keysDoneAt < 0 && g_finished.contains(keysLine))
+            keysDoneAt = now();
+        if (keysDoneAt >= 0 && up && goneAt < 0 && !typed.isEmpty() && returns < 5
+            && now() - keysDoneAt > (returns + 1) * 3000000000LL && g_finished.contains(g_sent)) {
+            ++returns;
+            sendLine(QStringLiteral("xdotool key Return"));
+        }
         // Still up long after the keys: what holds it is told, and every modal window is
         // closed, so that the benchmark goes on (it runs inside that window's own loop and
         // would wait there for ever).
@@ -811,6 +823,15 @@ int main(int argc, char **argv)
             if (m->screenHeight() == before)
                 fprintf(stderr, "the height did not change\n");
             shoot("h-height", round);
+            // A lower screen moves the areas of the open project inside it, and the window says
+            // when they come to overlap: the operator answers with OK. Left open, the message
+            // would take the clicks of every later action (the Back button, the picture panel).
+            if (findItem(win->contentItem(), QStringLiteral("dlgFirst"))) {
+                spin(200);
+                clickNamed(QStringLiteral("dlgFirst"));
+                waitFor([&] { return findItem(win->contentItem(), QStringLiteral("dlgFirst")) == nullptr; });
+                spin(200);
+            }
         }
         if (actions.contains(QLatin1Char('w')) && settingsPage()) {
             QQuickItem *combo = shown(QStringLiteral("widthCombo"));
