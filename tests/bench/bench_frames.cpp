@@ -462,7 +462,7 @@ struct ChooserWatch
 {
     qint64 clickAt = -1, shownAt = -1, keyAt = -1, goneAt = -1;
     bool stuck = false; // closed by the benchmark, not by the keys
-    int returns = 0;    // Returns pressed again
+    int retries = 0;    // keys sent again
     int keysLine = -1;  // the driver's number of the keys' command
     qint64 keysDoneAt = -1;
     QString typed;
@@ -476,33 +476,48 @@ struct ChooserWatch
         clickAt = now();
         xdoLater(clickArgs(button));
     }
+    // The pointer over the dialog and the operator's keys: Escape, or the path (in place of
+    // what the name field holds when again) and Return.
+    QString keysFor(QWidget *dialog, bool again) const
+    {
+        const QPoint c = dialog ? dialog->mapToGlobal(dialog->rect().center()) : QPoint();
+        QString script = QStringLiteral("xdotool mousemove %1 %2; ").arg(c.x()).arg(c.y());
+        if (typed.isEmpty())
+            return script + QStringLiteral("xdotool key Escape");
+        if (again)
+            script += QStringLiteral("xdotool key ctrl+a; ");
+        return script + QStringLiteral("xdotool type --delay 0 '%1'; xdotool key Return").arg(typed);
+    }
     void tick()
     {
         QWidget *dialog = QApplication::activeModalWidget();
         const bool up = dialog && dialog->isVisible();
         if (up && shownAt < 0)
             shownAt = now();
-        if (shownAt >= 0 && keyAt < 0 && now() - shownAt > 1000000000LL) {
+        // A second after it is shown, and once it is the active window: keys typed before
+        // the X server gives it the focus would go to the main window, which the dialog
+        // blocks, and be lost (there is no window manager to hand the focus over).
+        const bool active = up && QApplication::activeWindow() == dialog;
+        if (shownAt >= 0 && keyAt < 0 && now() - shownAt > 1000000000LL
+            && (active || now() - shownAt > 5000000000LL)) {
             keyAt = now();
-            // the pointer over the dialog: the keys go to it
-            const QPoint c = dialog ? dialog->mapToGlobal(dialog->rect().center()) : QPoint();
-            QString script = QStringLiteral("xdotool mousemove %1 %2; ").arg(c.x()).arg(c.y());
-            if (typed.isEmpty())
-                script += QStringLiteral("xdotool key Escape");
-            else
-                script += QStringLiteral("xdotool type --delay 0 '%1'; xdotool key Return").arg(typed);
-            keysLine = sendLine(script);
+            keysLine = sendLine(keysFor(dialog, false));
         }
         if (keyAt >= 0 && !up && goneAt < 0)
             goneAt = now();
-        // A Return that comes while the name field's completion list is shown only closes
-        // the list: the operator presses it again.
         if (keyAt >= 0 && keysDoneAt < 0 && g_finished.contains(keysLine))
             keysDoneAt = now();
-        if (keysDoneAt >= 0 && up && goneAt < 0 && !typed.isEmpty() && returns < 5
-            && now() - keysDoneAt > (returns + 1) * 3000000000LL && g_finished.contains(g_sent)) {
-            ++returns;
-            sendLine(QStringLiteral("xdotool key Return"));
+        // Still up 3 s after the keys, as the operator sees it: the path typed again when the
+        // name field does not hold it (keys lost), else Return again (a Return that comes
+        // while the field's completion list is shown only closes the list).
+        if (keysDoneAt >= 0 && up && goneAt < 0 && !typed.isEmpty() && retries < 5
+            && now() - keysDoneAt > (retries + 1) * 3000000000LL && g_finished.contains(g_sent)) {
+            ++retries;
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            const bool holds = edit && edit->text() == typed;
+            fprintf(stderr, "the file chooser is still up 3 s after the keys (name field \"%s\"): %s\n",
+                    edit ? qPrintable(edit->text()) : "-", holds ? "Return again" : "the path typed again");
+            sendLine(holds ? QStringLiteral("xdotool key Return") : keysFor(dialog, true));
         }
         // Still up long after the keys: what holds it is told, and every modal window is
         // closed, so that the benchmark goes on (it runs inside that window's own loop and
