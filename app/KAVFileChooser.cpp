@@ -1,6 +1,18 @@
 #include "app/KAVFileChooser.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 KAVFileChooser::Answer &answerSlot()
@@ -8,6 +20,144 @@ KAVFileChooser::Answer &answerSlot()
     static KAVFileChooser::Answer answer;
     return answer;
 }
+
+// The one dialog, built once and shown again at every request: building Qt's dialog (its
+// widgets, its folder model and its thread, its icons, its stored state) and tearing it down
+// kept the window's thread from drawing for about a tenth of a second at each open and close.
+const char *const kMadeWithFilters = "madeWithFilters";
+
+QPointer<QFileDialog> &keptDialog()
+{
+    static QPointer<QFileDialog> dialog;
+    return dialog;
+}
+
+void dropKeptDialog()
+{
+    delete keptDialog().data();
+}
+
+QFileDialog *dialogBuilt()
+{
+    QPointer<QFileDialog> &dialog = keptDialog();
+    if (dialog)
+        return dialog;
+    static bool cleanupAdded = false;
+    if (!cleanupAdded) {
+        // before the application's own widgets and windows are gone
+        qAddPostRoutine(dropKeptDialog);
+        cleanupAdded = true;
+    }
+    dialog = new QFileDialog(nullptr, QString(), QString());
+    dialog->setObjectName(QStringLiteral("fileChooser"));
+    // Qt's own dialog: it looks the same on every desktop and keeps the selection order.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setModal(true);
+    dialog->setProperty(kMadeWithFilters, dialog->nameFilters());
+    // The style, the fonts and the layout are taken now, not at the first show.
+    dialog->ensurePolished();
+    dialog->adjustSize();
+    return dialog;
+}
+
+// Walks up from a folder that has gone since the last request to the nearest one there is.
+QString existingFolder(QString folder)
+{
+    while (!folder.isEmpty() && !QDir(folder).exists()) {
+        const QString parent = QDir::cleanPath(folder + QStringLiteral("/.."));
+        if (parent == folder)
+            return QDir::currentPath();
+        folder = parent;
+    }
+    return folder.isEmpty() ? QDir::currentPath() : folder;
+}
+
+// The dialog as a request wants it: its selection kind and filter, in the folder the last
+// request left it in, with nothing chosen or typed yet.
+void prepareFor(QFileDialog *dialog, const KAVFileChooser::Request &request)
+{
+    using Selection = KAVFileChooser::Selection;
+    switch (request.selection) {
+    case Selection::OneFile:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case Selection::SeveralFiles:
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case Selection::Folder:
+        dialog->setFileMode(QFileDialog::Directory);
+        break;
+    }
+    dialog->setOption(QFileDialog::ShowDirsOnly, request.selection == Selection::Folder);
+
+    // A request without a filter gets the filter the dialog was made with (every file): an
+    // empty list would leave the last request's filter on the folder view.
+    const QStringList filters = request.filter.isEmpty() ? dialog->property(kMadeWithFilters).toStringList()
+                                                         : QStringList{request.filter.simplified()};
+    if (dialog->nameFilters() != filters)
+        dialog->setNameFilters(filters);
+
+    const QString folder = dialog->directory().absolutePath();
+    const QString there = existingFolder(folder);
+    if (there != folder)
+        dialog->setDirectory(there);
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->clear();
+    for (auto *view : dialog->findChildren<QAbstractItemView *>()) {
+        if (view->selectionModel())
+            view->selectionModel()->clearSelection();
+    }
+}
+
+bool windowShown()
+{
+    const auto windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](QWindow *w) { return w->isExposed(); });
+}
+
+// Builds the dialog once the program shows a window and has been left alone for a moment:
+// every key press or mouse press puts it off again.
+class IdleBuilder : public QObject
+{
+public:
+    explicit IdleBuilder(int quietMs)
+        : QObject(qApp)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(quietMs);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            // while a test answers the requests itself, no dialog is built for it; nor before
+            // the program shows a window
+            if (answerSlot() || !windowShown()) {
+                m_timer.start();
+                return;
+            }
+            dialogBuilt();
+            deleteLater();
+        });
+        qApp->installEventFilter(this);
+        m_timer.start();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+        case QEvent::Wheel:
+            m_timer.start();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTimer m_timer;
+};
 } // namespace
 
 QStringList KAVFileChooser::choose(const Request &request)
@@ -22,25 +172,34 @@ void KAVFileChooser::setAnswer(Answer answer)
     answerSlot() = std::move(answer);
 }
 
+void KAVFileChooser::prepareWhenIdle(int quietMs)
+{
+    static bool asked = false;
+    if (asked || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    asked = true;
+    new IdleBuilder(quietMs);
+}
+
+QFileDialog *KAVFileChooser::dialog()
+{
+    return keptDialog();
+}
+
 QStringList KAVFileChooser::runDialog(const Request &request)
 {
-    QFileDialog dialog(nullptr, QString(), QString(), request.filter);
-    // Qt's own dialog: it looks the same on every desktop and keeps the selection order.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setModal(true);
-    switch (request.selection) {
-    case Selection::OneFile:
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        break;
-    case Selection::SeveralFiles:
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        break;
-    case Selection::Folder:
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        break;
+    QFileDialog *kept = dialogBuilt();
+    // a request made while the kept dialog is open (from inside it) gets one of its own
+    std::unique_ptr<QFileDialog> own;
+    QFileDialog *dialog = kept;
+    if (kept->isVisible()) {
+        own = std::make_unique<QFileDialog>(nullptr, QString(), kept->directory().absolutePath());
+        own->setOption(QFileDialog::DontUseNativeDialog, true);
+        own->setModal(true);
+        dialog = own.get();
     }
-    if (dialog.exec() != QDialog::Accepted)
+    prepareFor(dialog, request);
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    return dialog->selectedFiles();
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QFileDialog;
+
 // The program's one road to a file or folder chooser. Every request goes through
 // choose(); a test puts its own answer there and is handed the request instead of a
 // window.
@@ -26,11 +28,20 @@ public:
     using Answer = std::function<QStringList(const Request &)>;
 
     // The chosen paths in the chooser's order; empty when the operator cancelled.
-    // Without an answer set, a modal dialog without parent asks the operator.
+    // Without an answer set, a modal dialog without parent asks the operator. It is one
+    // dialog kept for the whole run: each request finds it in the folder the last one left,
+    // with the request's filter and selection kind and nothing chosen or typed.
     static QStringList choose(const Request &request);
 
     // Replaces the dialog; an empty answer brings the dialog back.
     static void setAnswer(Answer answer);
+
+    // Builds the dialog ahead of its first request, once no key or button has been pressed
+    // for quietMs (nothing is built while an answer is set). Asked once; later calls do nothing.
+    static void prepareWhenIdle(int quietMs = 1500);
+
+    // The kept dialog; null before it is built.
+    static QFileDialog *dialog();
 
 private:
     static QStringList runDialog(const Request &request);

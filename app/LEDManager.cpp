@@ -16,6 +16,7 @@
 
 #include "generate/GenerateData.h"
 #include "app/KAVAutosave.h"
+#include "app/KAVFileChooser.h"
 #include "app/KAVFontList.h"
 #include "app/KAVProjectStore.h"
 #include "model/KAVScreenJson.h"
@@ -193,6 +194,9 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
     // the screen group the operator last worked on; refreshScreen falls back to 0
     m_curGroupIndex = m_tools.intValue(QStringLiteral("ScreenIndex"));
     refreshScreen();
+
+    // the file chooser is built while the operator leaves the window alone, not at the click
+    KAVFileChooser::prepareWhenIdle();
 }
 
 void LEDManager::createFolders()

@@ -33,8 +33,9 @@
 //      the program is idle, the widths the field showed on the way, and the memory before,
 //      at its peak and three seconds after.
 // Each round begins with a second of nothing, the floor of the machine as it is loaded.
-// SORVANE_FRAMES_SHOTS=<folder> keeps a picture of the window after each action of the
-// first round.
+// SORVANE_FRAMES_SHOTS=<folder> keeps a picture of the window after each action of every
+// round (the first round's without a number), and one of what stood in the way when an
+// action could not be done.
 #include <QApplication>
 #include <QColor>
 #include <QDir>
@@ -44,6 +45,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMap>
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
@@ -59,6 +63,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -76,6 +81,7 @@ constexpr int kScreenWidth = 512;
 constexpr int kScreenHeight = 256;
 
 QElapsedTimer g_clock;
+qint64 g_clockBase = 0; // the monotonic clock's nanoseconds when g_clock started
 QMutex g_mutex;
 std::vector<qint64> g_frames; // nanoseconds of g_clock at each frameSwapped
 
@@ -125,11 +131,13 @@ void settle(LEDManager *m)
     }
 }
 
-// The longest time in ms between two of times from the last one before from to to.
-double longestIn(const std::vector<qint64> &times, qint64 from, qint64 to)
+// The longest time in ms between two of times from the last one before from to to; where it
+// began in *start.
+double longestIn(const std::vector<qint64> &times, qint64 from, qint64 to, qint64 *start = nullptr)
 {
     qint64 previous = -1;
     qint64 longest = 0;
+    qint64 began = from;
     for (qint64 t : times) {
         if (t < from) {
             previous = t;
@@ -137,12 +145,18 @@ double longestIn(const std::vector<qint64> &times, qint64 from, qint64 to)
         }
         if (t > to)
             break;
-        if (previous >= 0)
-            longest = std::max(longest, t - previous);
+        if (previous >= 0 && t - previous > longest) {
+            longest = t - previous;
+            began = previous;
+        }
         previous = t;
     }
-    if (previous >= 0)
-        longest = std::max(longest, to - previous);
+    if (previous >= 0 && to - previous > longest) {
+        longest = to - previous;
+        began = previous;
+    }
+    if (start)
+        *start = began;
     return longest / 1e6;
 }
 
@@ -150,12 +164,16 @@ struct Gap
 {
     double frames = 0; // the longest time without a new frame of the main window
     double thread = 0; // the longest time the window's thread did not come round to a 10 ms timer
+    qint64 framesAt = 0, threadAt = 0; // where each began, on g_clock
 };
 
 Gap worstGap(qint64 from, qint64 to)
 {
     QMutexLocker lock(&g_mutex);
-    return {longestIn(g_frames, from, to), longestIn(g_ticks, from, to)};
+    Gap gap;
+    gap.frames = longestIn(g_frames, from, to, &gap.framesAt);
+    gap.thread = longestIn(g_ticks, from, to, &gap.threadAt);
+    return gap;
 }
 
 qint64 residentKb()
@@ -172,22 +190,80 @@ qint64 residentKb()
 
 // --- input through the X server ------------------------------------------------------------
 
+// The pointer and the keys come from one small shell started before the window is made,
+// which runs each command line it is sent and answers with its number and exit status. A
+// process started from here once the window runs would be a copy of this whole process
+// (fork) made on the window's thread, and the copy's page faults stall every thread of it
+// (the window's, the render thread, the rasteriser's): a gap of the benchmark's own making,
+// which an operator's hands do not cause.
+QProcess *g_driver = nullptr;
+int g_sent = 0;
+QMap<int, int> g_finished; // command number -> exit status
+QByteArray g_driverOutput;
+
+bool startDriver()
+{
+    g_driver = new QProcess;
+    g_driver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(g_driver, &QProcess::readyReadStandardOutput, [] {
+        g_driverOutput += g_driver->readAllStandardOutput();
+        int end;
+        while ((end = g_driverOutput.indexOf('\n')) >= 0) {
+            const QList<QByteArray> parts = g_driverOutput.left(end).split(' ');
+            g_driverOutput.remove(0, end + 1);
+            if (parts.size() == 2)
+                g_finished.insert(parts[0].toInt(), parts[1].toInt());
+        }
+    });
+    g_driver->start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"), QStringLiteral("while IFS= read -r n && IFS= read -r line; do "
+                                                          "sh -c \"$line\" </dev/null >/dev/null; echo \"$n $?\"; done")});
+    return g_driver->waitForStarted();
+}
+
+QString shellQuoted(const QString &word)
+{
+    QString quoted = word;
+    quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// Sends one shell command line to the driver; its number.
+int sendLine(const QString &line)
+{
+    const int n = ++g_sent;
+    g_driver->write(QByteArray::number(n) + '\n' + QString(line).replace(QLatin1Char('\n'), QLatin1Char(' ')).toLocal8Bit() + '\n');
+    return n;
+}
+
+QString xdoLine(const QStringList &args)
+{
+    QStringList words{QStringLiteral("xdotool")};
+    for (const QString &a : args)
+        words << shellQuoted(a);
+    return words.join(QLatin1Char(' '));
+}
+
 // Runs xdotool with args and waits for it with the window's events going on.
 bool xdo(const QStringList &args)
 {
-    QProcess p;
+    if (!g_driver || g_driver->state() != QProcess::Running)
+        return false;
+    const int n = sendLine(xdoLine(args));
     QEventLoop loop;
-    QObject::connect(&p, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
-    QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    p.start(QStringLiteral("xdotool"), args);
-    if (p.state() != QProcess::NotRunning)
-        loop.exec();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (g_finished.contains(n) || g_driver->state() != QProcess::Running)
+            loop.quit();
+    });
+    poll.start(2);
+    loop.exec();
+    return g_finished.value(n, -1) == 0;
 }
 
 // Starts xdotool and goes on at once (what it does may open a modal dialog whose own loop
 // runs inside this process's handling of the click).
-void xdoLater(const QStringList &args) { QProcess::startDetached(QStringLiteral("xdotool"), args); }
+void xdoLater(const QStringList &args) { sendLine(xdoLine(args)); }
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)
 {
@@ -228,7 +304,27 @@ QQuickItem *shown(const QString &name, QQuickItem *from = nullptr)
         return still;
     });
     if (!ok) {
-        fprintf(stderr, "%s is not shown\n", qPrintable(name));
+        // what stands in the way: the item hidden, disabled, empty or outside the window
+        QQuickItem *any = nullptr;
+        std::function<void(QQuickItem *)> look = [&](QQuickItem *i) {
+            if (!i || any)
+                return;
+            if (i->objectName() == name)
+                any = i;
+            for (QQuickItem *c : i->childItems())
+                look(c);
+        };
+        look(from ? from : g_win->contentItem());
+        if (!any) {
+            fprintf(stderr, "%s is not shown (not in the window)\n", qPrintable(name));
+        } else {
+            const QPoint at = g_win->mapFromGlobal(centreOf(any));
+            fprintf(stderr, "%s is not shown (visible %d, enabled %d, width %.0f, centre at %d, %d of the window)\n",
+                    qPrintable(name), any->isVisible(), any->isEnabled(), any->width(), at.x(), at.y());
+        }
+        const QString shots = qEnvironmentVariable("SORVANE_FRAMES_SHOTS");
+        if (!shots.isEmpty())
+            g_win->grabWindow().save(QDir(shots).filePath(name + QStringLiteral("-not-shown.png")));
         return nullptr;
     }
     return item;
@@ -330,6 +426,11 @@ void note(const QString &name, int round, const Gap &gap)
 {
     figure(name)->gaps << gap;
     printf("%s, round %d: frames %.0f ms, thread %.0f ms\n", qPrintable(name), round, gap.frames, gap.thread);
+    // SORVANE_FRAMES_WHERE=1: where the longest gaps began on the monotonic clock, the clock of
+    // perf record -k CLOCK_MONOTONIC, to find them in a profile
+    if (qEnvironmentVariableIntValue("SORVANE_FRAMES_WHERE"))
+        printf("    frames gap from %.3f s, thread gap from %.3f s (monotonic)\n", (g_clockBase + gap.framesAt) / 1e9,
+               (g_clockBase + gap.threadAt) / 1e9);
     fflush(stdout);
 }
 
@@ -360,6 +461,10 @@ void addArea(LEDManager *m, int type, const QRect &r)
 struct ChooserWatch
 {
     qint64 clickAt = -1, shownAt = -1, keyAt = -1, goneAt = -1;
+    bool stuck = false; // closed by the benchmark, not by the keys
+    int retries = 0;    // keys sent again
+    int keysLine = -1;  // the driver's number of the keys' command
+    qint64 keysDoneAt = -1;
     QString typed;
     QTimer poll;
 
@@ -371,25 +476,75 @@ struct ChooserWatch
         clickAt = now();
         xdoLater(clickArgs(button));
     }
+    // The pointer over the dialog and the operator's keys: Escape, or the path (in place of
+    // what the name field holds when again) and Return.
+    QString keysFor(QWidget *dialog, bool again) const
+    {
+        const QPoint c = dialog ? dialog->mapToGlobal(dialog->rect().center()) : QPoint();
+        QString script = QStringLiteral("xdotool mousemove %1 %2; ").arg(c.x()).arg(c.y());
+        if (typed.isEmpty())
+            return script + QStringLiteral("xdotool key Escape");
+        if (again)
+            script += QStringLiteral("xdotool key ctrl+a; ");
+        return script + QStringLiteral("xdotool type --delay 0 '%1'; xdotool key Return").arg(typed);
+    }
     void tick()
     {
         QWidget *dialog = QApplication::activeModalWidget();
         const bool up = dialog && dialog->isVisible();
         if (up && shownAt < 0)
             shownAt = now();
-        if (shownAt >= 0 && keyAt < 0 && now() - shownAt > 1000000000LL) {
+        // A second after it is shown, and once it is the active window: keys typed before
+        // the X server gives it the focus would go to the main window, which the dialog
+        // blocks, and be lost (there is no window manager to hand the focus over).
+        const bool active = up && QApplication::activeWindow() == dialog;
+        if (shownAt >= 0 && keyAt < 0 && now() - shownAt > 1000000000LL
+            && (active || now() - shownAt > 5000000000LL)) {
             keyAt = now();
-            // the pointer over the dialog: the keys go to it
-            const QPoint c = dialog ? dialog->mapToGlobal(dialog->rect().center()) : QPoint();
-            QString script = QStringLiteral("xdotool mousemove %1 %2; ").arg(c.x()).arg(c.y());
-            if (typed.isEmpty())
-                script += QStringLiteral("xdotool key Escape");
-            else
-                script += QStringLiteral("xdotool type --delay 0 '%1'; xdotool key Return").arg(typed);
-            QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+            keysLine = sendLine(keysFor(dialog, false));
         }
         if (keyAt >= 0 && !up && goneAt < 0)
             goneAt = now();
+        if (keyAt >= 0 && keysDoneAt < 0 && g_finished.contains(keysLine))
+            keysDoneAt = now();
+        // Still up 3 s after the keys, as the operator sees it: the path typed again when the
+        // name field does not hold it (keys lost), else Return again (a Return that comes
+        // while the field's completion list is shown only closes the list).
+        if (keysDoneAt >= 0 && up && goneAt < 0 && !typed.isEmpty() && retries < 5
+            && now() - keysDoneAt > (retries + 1) * 3000000000LL && g_finished.contains(g_sent)) {
+            ++retries;
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            const bool holds = edit && edit->text() == typed;
+            fprintf(stderr, "the file chooser is still up 3 s after the keys (name field \"%s\"): %s\n",
+                    edit ? qPrintable(edit->text()) : "-", holds ? "Return again" : "the path typed again");
+            sendLine(holds ? QStringLiteral("xdotool key Return") : keysFor(dialog, true));
+        }
+        // Still up long after the keys: what holds it is told, and every modal window is
+        // closed, so that the benchmark goes on (it runs inside that window's own loop and
+        // would wait there for ever).
+        if (keyAt >= 0 && up && goneAt < 0 && now() - keyAt > 20000000000LL) {
+            QWidget *focus = QApplication::focusWidget();
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            fprintf(stderr, "the file chooser is still up 20 s after the keys: %s \"%s\" on top, focus on %s \"%s\", "
+                            "active window %s, name field \"%s\"\n",
+                    dialog->metaObject()->className(), qPrintable(dialog->windowTitle()),
+                    focus ? focus->metaObject()->className() : "nothing",
+                    focus ? qPrintable(focus->objectName()) : "",
+                    QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none",
+                    edit ? qPrintable(edit->text()) : "-");
+            const QString shots = qEnvironmentVariable("SORVANE_FRAMES_SHOTS");
+            if (!shots.isEmpty())
+                dialog->grab().save(QDir(shots).filePath(QStringLiteral("chooser-stuck.png")));
+            stuck = true;
+            while (QWidget *modal = QApplication::activeModalWidget()) {
+                if (auto *d = qobject_cast<QDialog *>(modal))
+                    d->reject();
+                else
+                    modal->close();
+                if (QApplication::activeModalWidget() == modal)
+                    break;
+            }
+        }
     }
 };
 
@@ -398,6 +553,11 @@ struct ChooserWatch
 int main(int argc, char **argv)
 {
     g_clock.start();
+    {
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        g_clockBase = qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec - g_clock.nsecsElapsed();
+    }
     // The window as a user sees it: on the X server with the default scene graph.
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -409,7 +569,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "SKIP: %s\n", qPrintable(why));
         return 77;
     }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || !xdo({QStringLiteral("version")})) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !startDriver() || !xdo({QStringLiteral("version")})) {
         fprintf(stderr, "SKIP: the benchmark needs an X server and xdotool\n");
         return 77;
     }
@@ -444,9 +604,10 @@ int main(int argc, char **argv)
     spinner->setParentItem(win->contentItem());
     spinner->setZ(1000);
     const auto shoot = [&](const char *name, int round) {
-        if (shots.isEmpty() || round > 0)
+        if (shots.isEmpty())
             return;
-        win->grabWindow().save(QDir(shots).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        const QString suffix = round > 0 ? QStringLiteral("-%1").arg(round) : QString();
+        win->grabWindow().save(QDir(shots).filePath(QString::fromLatin1(name) + suffix + QStringLiteral(".png")));
     };
     QObject::connect(win, &QQuickWindow::frameSwapped, win, [] {
         QMutexLocker lock(&g_mutex);
@@ -517,6 +678,8 @@ int main(int argc, char **argv)
             return false;
         }
         watch.poll.stop();
+        if (watch.stuck)
+            return false;
         settle(m);
         *opening = worstGap(watch.clickAt, watch.shownAt + 300000000LL);
         *after = worstGap(watch.keyAt, now());
@@ -674,6 +837,16 @@ int main(int argc, char **argv)
             note(QStringLiteral("h. change the screen height by a key"), round, worstGap(from, now()));
             if (m->screenHeight() == before)
                 fprintf(stderr, "the height did not change\n");
+            shoot("h-height", round);
+            // A lower screen moves the areas of the open project inside it, and the window says
+            // when they come to overlap: the operator answers with OK. Left open, the message
+            // would take the clicks of every later action (the Back button, the picture panel).
+            if (findItem(win->contentItem(), QStringLiteral("dlgFirst"))) {
+                spin(200);
+                clickNamed(QStringLiteral("dlgFirst"));
+                waitFor([&] { return findItem(win->contentItem(), QStringLiteral("dlgFirst")) == nullptr; });
+                spin(200);
+            }
         }
         if (actions.contains(QLatin1Char('w')) && settingsPage()) {
             QQuickItem *combo = shown(QStringLiteral("widthCombo"));
@@ -720,6 +893,9 @@ int main(int argc, char **argv)
             settle(m);
             if (actions.contains(QLatin1Char('s')))
                 note(QStringLiteral("s. Back from the Settings page"), round, worstGap(from, now()));
+            if (settingsPage())
+                fprintf(stderr, "the Settings page is still open after Back\n");
+            shoot("s-back", round);
         }
     }
 
