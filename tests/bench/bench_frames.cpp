@@ -172,9 +172,36 @@ qint64 residentKb()
 
 // --- input through the X server ------------------------------------------------------------
 
-// Runs xdotool with args and waits for it with the window's events going on.
+// Runs xdotool with args and waits for it with the window's events going on. xdotool is
+// started by a small shell that the benchmark starts once, before the window: a process forked
+// from the benchmark itself while it measures would stop the window's and the render threads
+// while the large process's memory is marked to be copied, and make each of their first writes
+// after it a copy, which counts as the window's gap although the program has no part in it.
 bool xdo(const QStringList &args)
 {
+    static QProcess *shell = [] {
+        auto *sh = new QProcess;
+        sh->start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                         QStringLiteral("while IFS= read -r line; do eval \"xdotool $line\" "
+                                                        "</dev/null >/dev/null 2>&1; echo $?; done")});
+        if (!sh->waitForStarted(5000)) {
+            delete sh;
+            return static_cast<QProcess *>(nullptr);
+        }
+        return sh;
+    }();
+    if (shell && shell->state() == QProcess::Running) {
+        QByteArray line;
+        for (const QString &a : args)
+            line += "'" + QString(a).replace(QLatin1Char('\''), QStringLiteral("'\\''")).toLocal8Bit() + "' ";
+        shell->write(line + "\n");
+        QEventLoop loop;
+        QObject::connect(shell, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        QObject::connect(shell, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
+        while (!shell->canReadLine() && shell->state() == QProcess::Running)
+            loop.exec();
+        return shell->readLine().trimmed() == "0";
+    }
     QProcess p;
     QEventLoop loop;
     QObject::connect(&p, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
