@@ -429,12 +429,14 @@ ApplicationWindow {
     // The settings page has many controls: made at the click, it would stop the window for a
     // moment. It is made ahead instead, a little at a time while the window is idle (after
     // the window's first frame, then after each visit), and the click shows the page made
-    // ahead. While it waits it is drawn for a few frames clipped to nothing, so that the
-    // letters and the kinds of drawing it needs are ready before it is first shown. Each page
-    // serves one visit, so that every visit begins as on a new page.
+    // ahead. The first page made ahead (and the first after a change of language) is drawn
+    // for a few frames clipped to nothing, so that the letters and the kinds of drawing it
+    // needs are ready before a page is first shown; otherwise a page waits transparent, out of
+    // the drawing. Each page serves one visit, so that every visit begins as on a new page.
     property Item spareSetting: null
     property var settingIncubator: null
     property var settingComponent: null
+    property bool settingDrawnAhead: false
     // the settings pages made ahead so far
     property int settingPagesMade: 0
     function settingPageInStack() {
@@ -456,7 +458,7 @@ ApplicationWindow {
         }
         if (settingComponent.status !== Component.Ready)
             return
-        var made = settingComponent.incubateObject(settingShelf, { inUse: false, width: stack.width,
+        var made = settingComponent.incubateObject(settingShelf, { inUse: false, opacity: 0, width: stack.width,
                                                                  height: stack.height }, Qt.Asynchronous)
         if (!made)
             return
@@ -477,9 +479,12 @@ ApplicationWindow {
         page.height = Qt.binding(function () { return stack.height })
         spareSetting = page
         settingPagesMade += 1
-
-        // drawn (out of sight) in two frames, then left out of the drawing: transparent, as
-        // showing a hidden page again would visit each of its items
+        if (settingDrawnAhead)
+            return
+        settingDrawnAhead = true
+        // drawn (out of sight) in two frames, then left out of the drawing again: transparent,
+        // as showing a hidden page would visit each of its items
+        page.opacity = 1
         var frames = 0
         var drawn = function () {
             frames += 1
@@ -502,20 +507,22 @@ ApplicationWindow {
             return null
         page.opacity = 1
         page.inUse = true
+        // the next page is made once the window has settled after the visit
         page.StackView.removed.connect(function () {
             page.destroy()
+            spareSettingTimer.interval = 1000
             spareSettingTimer.restart()
         })
         return page
     }
     // a page made ahead in another language is made again
     function dropSpareSetting() {
-        if (settingIncubator) {
+        if (settingIncubator)
             settingIncubator.forceCompletion()
-        }
         if (spareSetting)
             spareSetting.destroy()
         spareSetting = null
+        settingDrawnAhead = false
         spareSettingTimer.restart()
     }
     Timer { id: spareSettingTimer; interval: 200; onTriggered: mainWindow.makeSpareSetting() }

@@ -86,6 +86,8 @@ SorvaneTestCase {
         // the next visit has a page of its own, made ahead again
         var next = waitingPage()
         verify(next !== ahead)
+        // the letters and drawing are ready since the first page: the next waits out of the drawing
+        compare(next.opacity, 0)
         compare(win.settingPagesMade, made + 1)
         var again = openSettings()
         compare(again, next)
