@@ -429,8 +429,119 @@ ApplicationWindow {
     }
 
     // --- actions --------------------------------------------------------------------------
+    // --- the settings page, made ahead ----------------------------------------------------
+    // The settings page has many controls: made at the click, it would stop the window for a
+    // moment. It is made ahead instead, a little at a time while the window is idle (after
+    // the window's first frame, then after each visit), and the click shows the page made
+    // ahead. The first page made ahead (and the first after a change of language) is drawn
+    // for a few frames clipped to nothing, so that the letters and the kinds of drawing it
+    // needs are ready before a page is first shown; otherwise a page waits transparent, out of
+    // the drawing. Each page serves one visit, so that every visit begins as on a new page.
+    property Item spareSetting: null
+    property var settingIncubator: null
+    property var settingComponent: null
+    property bool settingDrawnAhead: false
+    // the settings pages made ahead so far
+    property int settingPagesMade: 0
+    function settingPageInStack() {
+        for (var i = 0; i < stack.depth; ++i) {
+            var item = stack.get(i, StackView.DontLoad)
+            if (item && item.objectName === "settingPage")
+                return true
+        }
+        return false
+    }
+    function makeSpareSetting() {
+        if (spareSetting || settingIncubator || settingPageInStack())
+            return
+        if (!settingComponent)
+            settingComponent = Qt.createComponent("qrc:/Setting.qml", Component.Asynchronous)
+        if (settingComponent.status === Component.Loading) {
+            spareSettingTimer.restart()
+            return
+        }
+        if (settingComponent.status !== Component.Ready)
+            return
+        var made = settingComponent.incubateObject(settingShelf, { inUse: false, opacity: 0, width: stack.width,
+                                                                 height: stack.height }, Qt.Asynchronous)
+        if (!made)
+            return
+        settingIncubator = made
+        if (made.status !== Component.Loading)
+            spareSettingMade(made)
+        else
+            made.onStatusChanged = function () { spareSettingMade(made) }
+    }
+    function spareSettingMade(made) {
+        if (settingIncubator !== made || made.status === Component.Loading)
+            return
+        settingIncubator = null
+        var page = made.object
+        if (made.status !== Component.Ready || !page)
+            return
+        page.width = Qt.binding(function () { return stack.width })
+        page.height = Qt.binding(function () { return stack.height })
+        spareSetting = page
+        settingPagesMade += 1
+        if (settingDrawnAhead)
+            return
+        settingDrawnAhead = true
+        // drawn (out of sight) in two frames, then left out of the drawing again: transparent,
+        // as showing a hidden page would visit each of its items
+        page.opacity = 1
+        var frames = 0
+        var drawn = function () {
+            frames += 1
+            if (frames < 2 && spareSetting === page)
+                return
+            mainWindow.frameSwapped.disconnect(drawn)
+            if (spareSetting === page)
+                page.opacity = 0
+        }
+        mainWindow.frameSwapped.connect(drawn)
+    }
+    // The page made ahead, to be shown now (an unfinished one is finished at once); null when
+    // none is being made.
+    function takeSpareSetting() {
+        if (settingIncubator)
+            settingIncubator.forceCompletion()
+        var page = spareSetting
+        spareSetting = null
+        if (!page)
+            return null
+        page.opacity = 1
+        page.inUse = true
+        // the next page is made once the window has settled after the visit
+        page.StackView.removed.connect(function () {
+            page.destroy()
+            spareSettingTimer.interval = 1000
+            spareSettingTimer.restart()
+        })
+        return page
+    }
+    // a page made ahead in another language is made again
+    function dropSpareSetting() {
+        if (settingIncubator)
+            settingIncubator.forceCompletion()
+        if (spareSetting)
+            spareSetting.destroy()
+        spareSetting = null
+        settingDrawnAhead = false
+        spareSettingTimer.restart()
+    }
+    Timer { id: spareSettingTimer; interval: 200; onTriggered: mainWindow.makeSpareSetting() }
+    Connections {
+        target: ledManager
+        function onLanguageIndexChanged() { if (mainWindow.spareSetting || mainWindow.settingIncubator) mainWindow.dropSpareSetting() }
+    }
+    function startMakingAhead() {
+        mainWindow.frameSwapped.disconnect(startMakingAhead)
+        spareSettingTimer.restart()
+    }
+
     function pushSetting() {
-        var p = stack.push("qrc:/Setting.qml")
+        var spare = takeSpareSetting()
+        var p = stack.push(spare ? spare : "qrc:/Setting.qml")
         if (p) p.isConnected = ledManager.isConnectedToController ? ledManager.isConnectedToController() : true
         return p
     }
@@ -816,6 +927,8 @@ ApplicationWindow {
         ledManager.emitClientList()
         ledManager.showStartMessages()
         windowMade = true
+        // the settings page is made ahead once the window shows its first frame
+        mainWindow.frameSwapped.connect(startMakingAhead)
     }
     // the window's start is over (its popups can be opened whole)
     property bool windowMade: false
@@ -1066,6 +1179,16 @@ ApplicationWindow {
             onDepthChanged: mainWindow.pageChanged()
             // (after the view has given the page its own focus)
             onBusyChanged: if (!busy) Qt.callLater(mainWindow.pageShown)
+        }
+        // the settings page made ahead waits here: clipped to nothing, out of the pointer's
+        // and the keyboard's way
+        Item {
+            id: settingShelf
+            objectName: "settingShelf"
+            width: 0
+            height: 0
+            clip: true
+            enabled: false
         }
 
         // First-run guide over the editor page: its texts and buttons are made when it first

@@ -14,6 +14,9 @@ Rectangle {
     color: Theme.window
 
     property string title: qsTr("Setting")
+    // whether the page is among the window's pages; a page built ahead waits with false and
+    // neither reads nor writes the screen's settings until it is shown
+    property bool inUse: true
     property int currentScreenId: 1
     property bool isConnected: false
     property bool bScanning: false
@@ -254,17 +257,24 @@ Rectangle {
         }
     }
 
-    Component.onCompleted: {
-        valuesOnReadingSide(grid)
+    // the lists and rows of the screen as it is when the page is shown
+    function takeCurrentValues() {
         rebuildWidths()
         rebuildHeights()
         selectRows()
         refreshExtIO()
         ledManager.emitExtendedState()
     }
+    Component.onCompleted: {
+        valuesOnReadingSide(grid)
+        if (inUse)
+            takeCurrentValues()
+    }
+    onInUseChanged: if (inUse) takeCurrentValues()
 
     Connections {
         target: ledManager
+        enabled: page.inUse
         // a row stepped to and not applied yet stays shown until it is
         function onScreenWidthChanged() { if (page.pendingWidthRow < 0) page.selectRows() }
         function onScreenHeightChanged() { if (page.pendingHeightRow < 0) page.selectRows() }
@@ -743,7 +753,7 @@ Rectangle {
         onProblem: page.commMessage(text)
         onDefaultServerAsked: page.openServiceCode(1)
     }
-    TestScanPopup { id: testScan; objectName: "testScanPopup" }
+    TestScanPopup { id: testScan; objectName: "testScanPopup"; opensOnRequest: page.inUse }
 
     LazyPopup {
         id: serviceCode
