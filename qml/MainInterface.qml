@@ -430,13 +430,15 @@ ApplicationWindow {
 
     // --- actions --------------------------------------------------------------------------
     // --- the settings page, made ahead ----------------------------------------------------
-    // The settings page has many controls: made at the click, it would stop the window for a
-    // moment. It is made ahead instead, a little at a time while the window is idle (after
-    // the window's first frame, then after each visit), and the click shows the page made
-    // ahead. The first page made ahead (and the first after a change of language) is drawn
-    // for a few frames clipped to nothing, so that the letters and the kinds of drawing it
-    // needs are ready before a page is first shown; otherwise a page waits transparent, out of
-    // the drawing. Each page serves one visit, so that every visit begins as on a new page.
+    // The first opening of the settings page would stop the window for a moment: its many
+    // controls are made, and the letters and kinds of drawing they need are prepared for the
+    // first time. So one page is made ahead, a little at a time while the window is idle after
+    // its first frame (made again at a change of language while it waits), drawn for a few
+    // frames clipped to nothing, so that its letters and drawing are ready, and then kept
+    // transparent, out of the drawing, until the menu shows it. Each page serves one visit, so that every visit
+    // begins as on a new page; the later visits make theirs at the click, as that is cheap
+    // once the first has been drawn, and making pages in the background after each visit
+    // would take the window's time while the operator works.
     property Item spareSetting: null
     property var settingIncubator: null
     property var settingComponent: null
@@ -501,7 +503,7 @@ ApplicationWindow {
         mainWindow.frameSwapped.connect(drawn)
     }
     // The page made ahead, to be shown now (an unfinished one is finished at once); null when
-    // none is being made.
+    // there is none.
     function takeSpareSetting() {
         if (settingIncubator)
             settingIncubator.forceCompletion()
@@ -511,15 +513,10 @@ ApplicationWindow {
             return null
         page.opacity = 1
         page.inUse = true
-        // the next page is made once the window has settled after the visit
-        page.StackView.removed.connect(function () {
-            page.destroy()
-            spareSettingTimer.interval = 1000
-            spareSettingTimer.restart()
-        })
+        page.StackView.removed.connect(function () { page.destroy() })
         return page
     }
-    // a page made ahead in another language is made again
+    // a page made ahead in another language is made again, and its letters drawn ahead
     function dropSpareSetting() {
         if (settingIncubator)
             settingIncubator.forceCompletion()
