@@ -154,14 +154,14 @@ Rectangle {
         signal progChosen(int v)
         signal prog2Chosen(int v)
         spacing: Theme.spacing
-        ComboBox {
+        KAVComboBox {
             objectName: choice.namePrefix + "Function"
             Layout.preferredWidth: 480
             model: page.functionNames
             currentIndex: choice.func
             onActivated: choice.funcChosen(index)
         }
-        ComboBox {
+        KAVComboBox {
             objectName: choice.namePrefix + "Program"
             Layout.preferredWidth: 140
             visible: ExtIO.programCount(choice.func) >= 1
@@ -169,7 +169,7 @@ Rectangle {
             currentIndex: choice.prog
             onActivated: choice.progChosen(index)
         }
-        ComboBox {
+        KAVComboBox {
             objectName: choice.namePrefix + "Program2"
             Layout.preferredWidth: 140
             visible: ExtIO.programCount(choice.func) >= 2
@@ -202,7 +202,7 @@ Rectangle {
             Heading { text: qsTr("PowerOnFunction") }
             RowLayout {
                 spacing: Theme.spacing
-                ComboBox {
+                KAVComboBox {
                     objectName: "powerFunction"
                     Layout.preferredWidth: 360
                     model: page.powerNames
@@ -212,7 +212,7 @@ Rectangle {
                         page.powerOption = index
                     }
                 }
-                ComboBox {
+                KAVComboBox {
                     objectName: "powerProgram"
                     Layout.preferredWidth: 140
                     visible: page.powerOption === 1

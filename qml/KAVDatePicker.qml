@@ -83,7 +83,7 @@ Rectangle {
                 showFrame: 0
                 onUserClicked: root.stepMonth(-1)
             }
-            ComboBox {
+            KAVComboBox {
                 id: monthList
                 objectName: "dateMonthList"
                 width: parent.width - 64 - 3 * parent.spacing - yearList.width
@@ -93,7 +93,7 @@ Rectangle {
                 currentIndex: root.showMonth - 1
                 onActivated: root.showMonthOf(root.showYear, index + 1)
             }
-            ComboBox {
+            KAVComboBox {
                 id: yearList
                 objectName: "dateYearList"
                 width: root.yearWidth

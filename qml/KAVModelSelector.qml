@@ -213,7 +213,7 @@ Popup {
                         rowSpacing: Theme.spacing
 
                         Caption { text: qsTr("ColorType") }
-                        ComboBox {
+                        KAVComboBox {
                             objectName: "colourCombo"
                             Layout.fillWidth: true
                             onActiveFocusChanged: formFlick.show(this)
@@ -223,7 +223,7 @@ Popup {
                         }
 
                         Caption { text: qsTr("Module") }
-                        ComboBox {
+                        KAVComboBox {
                             id: cbModel
                             Component.onCompleted: root.cbModel = cbModel
                             objectName: "moduleCombo"
@@ -234,7 +234,7 @@ Popup {
                         }
 
                         Caption { text: qsTr("ModulesAcross") }
-                        ComboBox {
+                        KAVComboBox {
                             objectName: "acrossCombo"
                             Layout.fillWidth: true
                             onActiveFocusChanged: formFlick.show(this)
@@ -244,7 +244,7 @@ Popup {
                         }
 
                         Caption { text: qsTr("ModulesDown") }
-                        ComboBox {
+                        KAVComboBox {
                             objectName: "downCombo"
                             Layout.fillWidth: true
                             onActiveFocusChanged: formFlick.show(this)
@@ -254,7 +254,7 @@ Popup {
                         }
 
                         Caption { text: qsTr("CommType") }
-                        ComboBox {
+                        KAVComboBox {
                             objectName: "commCombo"
                             Layout.fillWidth: true
                             onActiveFocusChanged: formFlick.show(this)
@@ -264,7 +264,7 @@ Popup {
                         }
 
                         Caption { text: qsTr("WorkMode"); visible: cbWork.visible }
-                        ComboBox {
+                        KAVComboBox {
                             id: cbWork
                             objectName: "workCombo"
                             Component.onCompleted: {

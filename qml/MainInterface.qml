@@ -1379,7 +1379,7 @@ ApplicationWindow {
                     id: screenRow
                     anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
                     spacing: 6
-                    ComboBox {
+                    KAVComboBox {
                         id: screenCombo
                         objectName: "screenCombo"
                         width: parent.width - screenMenuButton.width - 6

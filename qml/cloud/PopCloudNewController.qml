@@ -48,7 +48,7 @@ ShellPopup {
         Row {
             spacing: 8
             Text { text: qsTr("ScreenGroup"); anchors.verticalCenter: parent.verticalCenter }
-            ComboBox { id: group; objectName: "cloudGroup"; width: 180 }
+            KAVComboBox { id: group; objectName: "cloudGroup"; width: 180 }
         }
         Text { id: problem; objectName: "cloudNewProblem"; color: Theme.danger; visible: text !== "" }
     }

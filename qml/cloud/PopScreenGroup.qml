@@ -46,7 +46,7 @@ ShellPopup {
                 color: Theme.controlText
                 anchors.verticalCenter: parent.verticalCenter
             }
-            ComboBox { id: group; objectName: "screenGroupChoice"; width: 200 }
+            KAVComboBox { id: group; objectName: "screenGroupChoice"; width: 200 }
         }
     }
 }

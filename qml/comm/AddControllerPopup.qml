@@ -46,7 +46,7 @@ ShellPopup {
             validator: RegularExpressionValidator { regularExpression: /[0-9.]{0,15}/ }
             inputMethodHints: Qt.ImhFormattedNumbersOnly
         }
-        ComboBox {
+        KAVComboBox {
             id: groupBox
             objectName: "addControllerGroup"
             width: 320

@@ -507,7 +507,7 @@ LazyPopup {
                         id: tools
                         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                         spacing: 4
-                        ComboBox {
+                        KAVComboBox {
                             objectName: "clientScreen" + index
                             // the group a device is sent from; in cloud mode the account's filing
                             visible: (root.operation === 0 || root.cloud) && ledManager.allScreenName.length > 1

@@ -92,7 +92,7 @@ ShellPopup {
         columnSpacing: 6
         rowSpacing: 4
         Label { text: qsTr("AddressMode") }
-        ComboBox {
+        KAVComboBox {
             id: modeBox
             objectName: "clientIPMode"
             Layout.preferredWidth: 200

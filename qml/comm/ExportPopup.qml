@@ -30,7 +30,7 @@ ShellPopup {
     }
     body: Column {
         spacing: Theme.spacing
-        ComboBox {
+        KAVComboBox {
             Component.onCompleted: root.combo = combo
             id: combo
             objectName: "exportDrives"

@@ -58,7 +58,7 @@ ShellPopup {
             color: Theme.controlText
             font.pixelSize: Theme.fontSize
         }
-        ComboBox {
+        KAVComboBox {
             id: nameBox
             visible: root.names.length > 0
             objectName: "hotspotName"

@@ -82,7 +82,7 @@ ShellPopup {
                         }
                     }
                 }
-                ComboBox {
+                KAVComboBox {
                     objectName: kindRow.kind === 1 ? "remoteCounterAction" : "remoteStopwatchAction"
                     width: 150
                     anchors.verticalCenter: parent.verticalCenter

@@ -57,7 +57,7 @@ ShellPopup {
                     maximumLength: 5
                     onTextEdited: root.setRow(index, "time", text)
                 }
-                ComboBox {
+                KAVComboBox {
                     id: level
                     objectName: "timerBrightLevel" + index
                     // as wide as its longest entry, "16 (max)", with the arrow beside it
