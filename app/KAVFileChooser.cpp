@@ -21,11 +21,12 @@ KAVFileChooser::Answer &answerSlot()
     return answer;
 }
 
-// The one dialog, built once and shown again at every request: building Qt's dialog (its
-// widgets, its folder model and its thread, its icons, its stored state) and tearing it down
-// kept the window's thread from drawing for about a tenth of a second at each open and close.
+// The filters the dialog had when it was made (every file), for requests without one.
 const char *const kMadeWithFilters = "madeWithFilters";
 
+// The one dialog, built once and shown again at every request: building Qt's dialog (its
+// widgets, its folder model and that model's thread, its icons, its stored state) at each
+// open and tearing it down at each close took the window's thread from drawing.
 QPointer<QFileDialog> &keptDialog()
 {
     static QPointer<QFileDialog> dialog;
@@ -44,7 +45,7 @@ QFileDialog *dialogBuilt()
         return dialog;
     static bool cleanupAdded = false;
     if (!cleanupAdded) {
-        // before the application's own widgets and windows are gone
+        // deleted when the application ends
         qAddPostRoutine(dropKeptDialog);
         cleanupAdded = true;
     }
@@ -196,6 +197,7 @@ QStringList KAVFileChooser::runDialog(const Request &request)
         own = std::make_unique<QFileDialog>(nullptr, QString(), kept->directory().absolutePath());
         own->setOption(QFileDialog::DontUseNativeDialog, true);
         own->setModal(true);
+        own->setProperty(kMadeWithFilters, own->nameFilters());
         dialog = own.get();
     }
     prepareFor(dialog, request);
