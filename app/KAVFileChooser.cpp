@@ -33,9 +33,20 @@ QPointer<QFileDialog> &keptDialog()
     return dialog;
 }
 
+// Set once the kept dialog has been shown.
+bool &keptDialogUsed()
+{
+    static bool used = false;
+    return used;
+}
+
+// Qt's dialog stores its state in the settings folder when it is deleted: one built ahead
+// but never shown is left to the end of the process, so that a run that never chose a
+// file (the terms declined) writes nothing there.
 void dropKeptDialog()
 {
-    delete keptDialog().data();
+    if (keptDialogUsed())
+        delete keptDialog().data();
 }
 
 QFileDialog *dialogBuilt()
@@ -45,7 +56,6 @@ QFileDialog *dialogBuilt()
         return dialog;
     static bool cleanupAdded = false;
     if (!cleanupAdded) {
-        // deleted when the application ends
         qAddPostRoutine(dropKeptDialog);
         cleanupAdded = true;
     }
@@ -201,6 +211,8 @@ QStringList KAVFileChooser::runDialog(const Request &request)
         dialog = own.get();
     }
     prepareFor(dialog, request);
+    if (dialog == kept)
+        keptDialogUsed() = true;
     if (dialog->exec() != QDialog::Accepted)
         return {};
     return dialog->selectedFiles();
