@@ -21,20 +21,32 @@ KAVFileChooser::Answer &answerSlot()
     return answer;
 }
 
-// The one dialog, built once and shown again at every request: building Qt's dialog (its
-// widgets, its folder model and its thread, its icons, its stored state) and tearing it down
-// kept the window's thread from drawing for about a tenth of a second at each open and close.
+// The filters the dialog had when it was made (every file), for requests without one.
 const char *const kMadeWithFilters = "madeWithFilters";
 
+// The one dialog, built once and shown again at every request: building Qt's dialog (its
+// widgets, its folder model and that model's thread, its icons, its stored state) at each
+// open and tearing it down at each close took the window's thread from drawing.
 QPointer<QFileDialog> &keptDialog()
 {
     static QPointer<QFileDialog> dialog;
     return dialog;
 }
 
+// Set once the kept dialog has been shown.
+bool &keptDialogUsed()
+{
+    static bool used = false;
+    return used;
+}
+
+// Qt's dialog stores its state in the settings folder when it is deleted: one built ahead
+// but never shown is left to the end of the process, so that a run that never chose a
+// file (the terms declined) writes nothing there.
 void dropKeptDialog()
 {
-    delete keptDialog().data();
+    if (keptDialogUsed())
+        delete keptDialog().data();
 }
 
 QFileDialog *dialogBuilt()
@@ -44,7 +56,6 @@ QFileDialog *dialogBuilt()
         return dialog;
     static bool cleanupAdded = false;
     if (!cleanupAdded) {
-        // before the application's own widgets and windows are gone
         qAddPostRoutine(dropKeptDialog);
         cleanupAdded = true;
     }
@@ -196,9 +207,12 @@ QStringList KAVFileChooser::runDialog(const Request &request)
         own = std::make_unique<QFileDialog>(nullptr, QString(), kept->directory().absolutePath());
         own->setOption(QFileDialog::DontUseNativeDialog, true);
         own->setModal(true);
+        own->setProperty(kMadeWithFilters, own->nameFilters());
         dialog = own.get();
     }
     prepareFor(dialog, request);
+    if (dialog == kept)
+        keptDialogUsed() = true;
     if (dialog->exec() != QDialog::Accepted)
         return {};
     return dialog->selectedFiles();
