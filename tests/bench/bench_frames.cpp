@@ -861,8 +861,7 @@ int main(int argc, char **argv)
             const qint64 from = now();
             QElapsedTimer took;
             took.start();
-            QProcess keys;
-            keys.start(QStringLiteral("xdotool"), args);
+            const int keys = sendLine(xdoLine(args));
             QString shownText;
             waitFor([&] {
                 rssPeak = std::max(rssPeak, residentKb());
@@ -870,7 +869,7 @@ int main(int argc, char **argv)
                 const int v = shownText.toInt();
                 if (seen.isEmpty() || seen.last() != v)
                     seen << v;
-                return keys.state() == QProcess::NotRunning && shownText == QString::number(m->screenWidth())
+                return g_finished.contains(keys) && shownText == QString::number(m->screenWidth())
                        && !busy(m);
             }, 180000);
             const qint64 tookMs = took.elapsed();
