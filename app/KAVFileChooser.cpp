@@ -49,6 +49,17 @@ void dropKeptDialog()
         delete keptDialog().data();
 }
 
+// A dialog as the chooser shows it, opened on folder.
+QFileDialog *newDialog(const QString &folder)
+{
+    auto *dialog = new QFileDialog(nullptr, QString(), folder);
+    // Qt's own dialog: it looks the same on every desktop and keeps the selection order.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setModal(true);
+    dialog->setProperty(kMadeWithFilters, dialog->nameFilters());
+    return dialog;
+}
+
 QFileDialog *dialogBuilt()
 {
     QPointer<QFileDialog> &dialog = keptDialog();
@@ -59,12 +70,8 @@ QFileDialog *dialogBuilt()
         qAddPostRoutine(dropKeptDialog);
         cleanupAdded = true;
     }
-    dialog = new QFileDialog(nullptr, QString(), QString());
+    dialog = newDialog(QString());
     dialog->setObjectName(QStringLiteral("fileChooser"));
-    // Qt's own dialog: it looks the same on every desktop and keeps the selection order.
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setModal(true);
-    dialog->setProperty(kMadeWithFilters, dialog->nameFilters());
     // The style, the fonts and the layout are taken now, not at the first show.
     dialog->ensurePolished();
     dialog->adjustSize();
@@ -204,10 +211,7 @@ QStringList KAVFileChooser::runDialog(const Request &request)
     std::unique_ptr<QFileDialog> own;
     QFileDialog *dialog = kept;
     if (kept->isVisible()) {
-        own = std::make_unique<QFileDialog>(nullptr, QString(), kept->directory().absolutePath());
-        own->setOption(QFileDialog::DontUseNativeDialog, true);
-        own->setModal(true);
-        own->setProperty(kMadeWithFilters, own->nameFilters());
+        own.reset(newDialog(kept->directory().absolutePath()));
         dialog = own.get();
     }
     prepareFor(dialog, request);

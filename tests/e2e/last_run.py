@@ -67,10 +67,8 @@ def kill(program):
 
 
 def main():
-    if len(sys.argv) != 2:
-        raise SystemExit(__doc__)
-    exe = os.path.abspath(sys.argv[1])
-    if xprogram.without_x():
+    exe = xprogram.program_to_drive(__doc__)
+    if exe is None:
         return 77
     sandbox = os.environ["SORVANE_TEST_SANDBOX"]
     data = os.environ["SORVANE_DATA_DIR"]

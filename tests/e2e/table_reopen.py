@@ -92,10 +92,8 @@ def write_workbook(path):
 
 
 def main():
-    if len(sys.argv) != 2:
-        raise SystemExit(__doc__)
-    exe = os.path.abspath(sys.argv[1])
-    if xprogram.without_x():
+    exe = xprogram.program_to_drive(__doc__)
+    if exe is None:
         return 77
     try:
         import openpyxl  # noqa: F401

@@ -38,10 +38,8 @@ def tree(folder):
 
 
 def main():
-    if len(sys.argv) != 2:
-        raise SystemExit(__doc__)
-    exe = os.path.abspath(sys.argv[1])
-    if xprogram.without_x():
+    exe = xprogram.program_to_drive(__doc__)
+    if exe is None:
         return 77
     failures = decline(exe, "1_empty")
     # settings kept from an earlier start whose terms were never agreed stay byte for byte

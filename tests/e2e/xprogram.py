@@ -6,6 +6,7 @@ sys.path when it runs).
 import os
 import shutil
 import subprocess
+import sys
 import time
 
 failures = []
@@ -44,12 +45,16 @@ def summary():
     return 1 if failures else 0
 
 
-def without_x():
-    """True (after saying so) when there is no X server or no xdotool: the script skips (77)."""
+def program_to_drive(usage):
+    """The program named by the script's one argument, as an absolute path; None (after saying
+    so) when there is no X server or no xdotool, so that the script skips (77). A call without
+    that argument ends with the usage."""
+    if len(sys.argv) != 2:
+        raise SystemExit(usage)
     if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
         say("SKIP: needs an X server and xdotool")
-        return True
-    return False
+        return None
+    return os.path.abspath(sys.argv[1])
 
 
 def write_settings(text):
