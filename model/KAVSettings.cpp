@@ -378,11 +378,15 @@ KAVSettings::supportedScans(int colorClass, int code, const QString &filter) con
         if (ok && entry == QString::number(code))
             support.append(code);
     }
+    // Sorted, so that each scan finds how often it is listed by a binary search: a screen
+    // group asks this once for every slot it fills, of tables of hundreds of scans.
+    std::sort(support.begin(), support.end());
     const bool all = filter == QLatin1String("all");
     const bool normal = filter == QLatin1String("normal");
     for (const ScanRecord &scan : scans(colorClass)) {
         // A number listed twice is a mistake of the table, not a supported scan.
-        if (std::count(support.cbegin(), support.cend(), scan.code) != 1)
+        const auto listed = std::equal_range(support.cbegin(), support.cend(), scan.code);
+        if (listed.second - listed.first != 1)
             continue;
         if (scan.type == filter || all || (normal && scan.normal))
             result.append(&scan);
