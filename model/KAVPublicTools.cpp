@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextCodec>
 #include <QTransform>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -309,11 +310,24 @@ bool KAVPublicTools::isAllBlack(const uchar *pixels, int byteCount)
 {
     if (!pixels || byteCount < 1)
         return true;
-    for (int i = 0; i < byteCount; i += 4) {
-        for (int b = 0; b < 3 && i + b < byteCount; ++b)
-            if (pixels[i + b] != 0)
-                return false;
+    // Whole pixels a word at a time (bytes 0 to 2 of each, alpha left out), sixteen words
+    // or-ed together before each test: a rich text's rendering is tested row by row.
+    const int whole = byteCount / 4;
+    int i = 0;
+    for (; i + 16 <= whole; i += 16) {
+        quint32 any = 0;
+        for (int k = 0; k < 16; ++k)
+            any |= qFromLittleEndian<quint32>(pixels + 4 * (i + k));
+        if (any & 0x00ffffffu)
+            return false;
     }
+    for (; i < whole; ++i)
+        if (qFromLittleEndian<quint32>(pixels + 4 * i) & 0x00ffffffu)
+            return false;
+    // A last part pixel: the colour bytes it has.
+    for (int b = 4 * whole; b < byteCount && b < 4 * whole + 3; ++b)
+        if (pixels[b] != 0)
+            return false;
     return true;
 }
 

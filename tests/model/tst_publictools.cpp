@@ -272,6 +272,38 @@ private slots:
         QVERIFY(KAVPublicTools::isAllBlack(red, 4)); // only the first pixel is counted
         QVERIFY(KAVPublicTools::isAllBlack(red, 0));
     }
+
+    // Long rows are tested many pixels at a time: one lit colour byte anywhere (in a full
+    // block of pixels, in the pixels after the last block, in a last part pixel) is seen,
+    // and lit alpha bytes alone are not.
+    void blankRows_data()
+    {
+        QTest::addColumn<int>("byteCount");
+        QTest::addColumn<int>("litByte");   // -1: none
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("all black") << 256 << -1 << true;
+        QTest::newRow("first byte") << 256 << 0 << false;
+        QTest::newRow("red of the last pixel of a block") << 256 << 62 << false;
+        QTest::newRow("green in the second block") << 256 << 129 << false;
+        QTest::newRow("blue of the very last pixel") << 256 << 252 << false;
+        QTest::newRow("alpha of a pixel in a block") << 256 << 63 << true;
+        QTest::newRow("after the last block") << 276 << 270 << false;
+        QTest::newRow("alpha after the last block") << 276 << 275 << true;
+        QTest::newRow("part pixel") << 279 << 278 << false;
+        QTest::newRow("lit byte past the end") << 279 << 280 << true;
+    }
+    void blankRows()
+    {
+        QFETCH(int, byteCount);
+        QFETCH(int, litByte);
+        QFETCH(bool, blank);
+        QByteArray row(byteCount + 8, '\0');
+        for (int i = 3; i < row.size(); i += 4)
+            row[i] = char(255);
+        if (litByte >= 0)
+            row[litByte] = char(litByte % 4 == 3 ? 255 : 1);
+        QCOMPARE(KAVPublicTools::isAllBlack(reinterpret_cast<const uchar *>(row.constData()), byteCount), blank);
+    }
 };
 
 SORVANE_TEST_MAIN(TestPublicTools)
