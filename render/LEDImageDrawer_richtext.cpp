@@ -4,6 +4,10 @@
 #include "render/LEDImageDrawer.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -51,6 +55,75 @@ void withoutAntialiasing(QTextDocument *document)
     QTextCharFormat format;
     format.setFontStyleStrategy(QFont::NoAntialias);
     cursor.mergeCharFormat(format);
+}
+
+// A rich text laid out and drawn whole, with the rows of its pages: what one draw of it
+// has in common with the next. The preview draws a text again for every page it shows and
+// the sending draws it once more, each time to the same pixels, so the last few drawings
+// are kept and a draw of the same text, laid out the same way, starts from one of them.
+struct RichTextDrawing
+{
+    // What the drawing is made from: the text, the area's size, one tall page or pages of
+    // the area's height, the colours, the default font and the fonts there are (a font
+    // added since may be the one the text names).
+    QString html;
+    int width = 0;
+    int height = 0;
+    bool tall = false;
+    QColor textColour;
+    QColor background;
+    QString defaultFont;   // its key
+    int fontFamilies = 0;
+
+    QImage rendering;
+    QVector<QPair<int, int>> pages;
+
+    bool sameAs(const RichTextDrawing &o) const
+    {
+        return width == o.width && height == o.height && tall == o.tall && textColour == o.textColour
+               && background == o.background && fontFamilies == o.fontFamilies
+               && defaultFont == o.defaultFont && html == o.html;
+    }
+};
+
+class RichTextDrawings
+{
+public:
+    bool find(RichTextDrawing *drawing)
+    {
+        QMutexLocker lock(&m_mutex);
+        for (int i = 0; i < m_kept.size(); ++i) {
+            if (m_kept.at(i).sameAs(*drawing)) {
+                *drawing = m_kept.at(i);
+                m_kept.move(i, 0);
+                return true;
+            }
+        }
+        return false;
+    }
+    void keep(const RichTextDrawing &drawing)
+    {
+        // A drawing as large as a big area's whole text is not held beyond its draw.
+        if (drawing.rendering.sizeInBytes() > kMaxBytes)
+            return;
+        QMutexLocker lock(&m_mutex);
+        m_kept.prepend(drawing);
+        while (m_kept.size() > kKept)
+            m_kept.removeLast();
+    }
+
+private:
+    // The paged drawing and the tall one of a text, or a few areas' texts.
+    static constexpr int kKept = 4;
+    static constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
+    QMutex m_mutex;
+    QList<RichTextDrawing> m_kept;
+};
+
+RichTextDrawings &richTextDrawings()
+{
+    static RichTextDrawings drawings;
+    return drawings;
 }
 
 } // namespace
@@ -124,34 +197,49 @@ bool LEDImageDrawer::drawRichText(const QRect &rect, KAVInfo *info, const QStrin
         return drawEmpty();
     const int effect = info->showStyle();
 
-    KAVRichTextDocument document;
-    document.setDocumentMargin(0);
-    // A text beyond the layout's bounds is drawn as an empty one; the item keeps it.
-    if (!document.setHtmlWithoutResources(html, continuousVertical(effect) ? 0 : h))
-        return drawEmpty();
-    withoutAntialiasing(&document);
-    document.setPageSize(QSizeF(w, continuousVertical(effect) ? 65534 : h));
-    const QSizeF docSize = document.size();
-    // Only the area's width of the document is ever shown: a wider document (a wide table, a
-    // large border) is drawn to that width, never to its own.
-    const int renderW = std::max(1, std::min(w, int(std::ceil(docSize.width()))));
-    const int renderH = std::max(1, std::min(65534, int(std::ceil(docSize.height()))));
-    QImage rendering(renderW, renderH, QImage::Format_ARGB32);
-    if (rendering.isNull())
-        return false;
-    rendering.fill(backgroundColour);
-    {
-        QPainter painter(&rendering);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        paintRichText(&painter, &document, QRectF(0, 0, renderW, renderH), QColor(info->color()));
+    RichTextDrawing drawing;
+    drawing.html = html;
+    drawing.width = w;
+    drawing.height = h;
+    drawing.tall = continuousVertical(effect);
+    drawing.textColour = QColor(info->color());
+    drawing.background = backgroundColour;
+    drawing.defaultFont = QGuiApplication::font().key();
+    drawing.fontFamilies = QFontDatabase().families().size();
+    if (!richTextDrawings().find(&drawing)) {
+        KAVRichTextDocument document;
+        document.setDocumentMargin(0);
+        // A text beyond the layout's bounds is drawn as an empty one; the item keeps it.
+        if (!document.setHtmlWithoutResources(html, drawing.tall ? 0 : h))
+            return drawEmpty();
+        withoutAntialiasing(&document);
+        document.setPageSize(QSizeF(w, drawing.tall ? 65534 : h));
+        const QSizeF docSize = document.size();
+        // Only the area's width of the document is ever shown: a wider document (a wide
+        // table, a large border) is drawn to that width, never to its own.
+        const int renderW = std::max(1, std::min(w, int(std::ceil(docSize.width()))));
+        const int renderH = std::max(1, std::min(65534, int(std::ceil(docSize.height()))));
+        QImage rendering(renderW, renderH, QImage::Format_ARGB32);
+        if (rendering.isNull())
+            return false;
+        rendering.fill(backgroundColour);
+        {
+            QPainter painter(&rendering);
+            painter.setRenderHint(QPainter::TextAntialiasing, false);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            paintRichText(&painter, &document, QRectF(0, 0, renderW, renderH), drawing.textColour);
+        }
+        drawing.rendering = rendering;
+        if (drawing.tall)
+            drawing.pages.append(qMakePair(0, renderH - 1));
+        else
+            drawing.pages = richTextPages(rendering, h);
+        richTextDrawings().keep(drawing);
     }
-
-    QVector<QPair<int, int>> pages;
-    if (continuousVertical(effect))
-        pages.append(qMakePair(0, renderH - 1));
-    else
-        pages = richTextPages(rendering, h);
+    const QImage rendering = drawing.rendering;
+    const int renderW = rendering.width();
+    const int renderH = rendering.height();
+    const QVector<QPair<int, int>> pages = drawing.pages;
     const int n = pages.size();
 
     // Each page goes into its own slot, clipped to it: a page taller than the area shows its
@@ -170,42 +258,58 @@ bool LEDImageDrawer::drawRichText(const QRect &rect, KAVInfo *info, const QStrin
                                 pageH - std::max(0, -page.first)));
     };
 
+    // The preview shows one page: only that page is placed, into an image of the area's
+    // size, the very pixels the strip would hold there (the strip's rows past its end are
+    // 0 as a copy beyond an image's bounds gives them).
+    const bool preview = !sendMode;
     QImage strip;
     m_frameCount = 1;
+    int stripPages = n;
     if (continuousVertical(effect)) {
         const int pageH = pages.first().second - pages.first().first + 1;
         const int H = std::max(pageH, h);
-        strip = QImage(w, H, QImage::Format_ARGB32);
-        strip.fill(0);
-        place(strip, pages.first(), QRect(0, 0, w, H));
         m_contentHeight = H;
-        info->setPageCount(ceilDiv(H, h));
+        stripPages = ceilDiv(H, h);
+        if (!preview) {
+            strip = QImage(w, H, QImage::Format_ARGB32);
+            strip.fill(0);
+            place(strip, pages.first(), QRect(0, 0, w, H));
+        }
     } else if (continuousHorizontal(effect)) {
-        strip = QImage(n * w, h, QImage::Format_ARGB32);
-        strip.fill(0);
-        for (int i = 0; i < n; ++i)
-            place(strip, pages.at(i), QRect(i * w, 0, w, h));
         m_contentWidth = n * w;
-        info->setPageCount(n);
+        if (!preview) {
+            strip = QImage(n * w, h, QImage::Format_ARGB32);
+            strip.fill(0);
+            for (int i = 0; i < n; ++i)
+                place(strip, pages.at(i), QRect(i * w, 0, w, h));
+        }
     } else {
-        strip = QImage(w, n * h, QImage::Format_ARGB32);
-        strip.fill(0);
-        for (int i = 0; i < n; ++i)
-            place(strip, pages.at(i), QRect(0, i * h, w, h));
-        info->setPageCount(n);
         m_frameCount = n;
+        if (!preview) {
+            strip = QImage(w, n * h, QImage::Format_ARGB32);
+            strip.fill(0);
+            for (int i = 0; i < n; ++i)
+                place(strip, pages.at(i), QRect(0, i * h, w, h));
+        }
     }
-    if (strip.isNull())
+    info->setPageCount(stripPages);
+    if (!preview && strip.isNull())
         return false;
     if (info->currentPage() >= info->pageCount() || info->currentPage() < 0)
         info->setCurrentPage(0);
-    if (sendMode) {
+    if (!preview) {
         *out = strip;
         return true;
     }
     const int page = info->currentPage();
-    QImage shown = continuousHorizontal(effect) ? strip.copy(page * w, 0, w, h)
-                                                : strip.copy(0, page * h, w, h);
+    QImage shown(w, h, QImage::Format_ARGB32);
+    if (shown.isNull())
+        return false;
+    shown.fill(0);
+    if (continuousVertical(effect))
+        place(shown, pages.first(), QRect(0, -page * h, w, m_contentHeight));
+    else
+        place(shown, pages.at(page), QRect(0, 0, w, h));
     applyAreaBackground(areaBackground, &shown, QSize(m_contentWidth, m_contentHeight));
     *out = shown;
     return true;

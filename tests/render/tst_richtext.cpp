@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -265,6 +266,103 @@ private slots:
         QCOMPARE(litBands(strip), 3);
         QCOMPARE(item->pageCount(), (strip.height() + 15) / 16);
         QCOMPARE(send.contentHeight(), strip.height());
+    }
+
+    // The preview of each page is that page's slot of the send-mode strip, pixel for pixel,
+    // for every effect, for texts shorter and taller than the area.
+    void previewPagesAreSlotsOfTheStrip_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("effect");
+        const QString tall = QStringLiteral("<p style=\"font-family:'%1'; font-size:48px; color:#00ff00\">|</p>")
+                                 .arg(family());
+        const QString one = QStringLiteral("<p style=\"font-family:'%1'; font-size:10px; color:#ff0000\">One</p>")
+                                .arg(family());
+        for (int effect : {0, 17, 19, 20}) {
+            QTest::addRow("three lines, effect %d", effect) << threeLines() << effect;
+            QTest::addRow("one short line, effect %d", effect) << one << effect;
+            QTest::addRow("tall lines, effect %d", effect) << tall + threeLines() + tall << effect;
+        }
+    }
+    void previewPagesAreSlotsOfTheStrip()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, effect);
+        auto item = richItem(html, effect);
+        LEDImageDrawer send(true);
+        QImage strip;
+        QVERIFY(send.drawRichText(QRect(0, 0, 64, 16), item.get(), kNoBackground, &strip));
+        const int pages = item->pageCount();
+        QVERIFY(pages >= 1);
+        const bool across = effect == 19 || effect == 20;
+        LEDImageDrawer preview(false);
+        for (int page = 0; page <= pages; ++page) {
+            item->setCurrentPage(page);
+            QImage shown;
+            QVERIFY(preview.drawRichText(QRect(0, 0, 64, 16), item.get(), kNoBackground, &shown));
+            // A page past the last shows the first.
+            const int p = page < pages ? page : 0;
+            QCOMPARE(item->currentPage(), p);
+            QCOMPARE(item->pageCount(), pages);
+            QCOMPARE(preview.contentWidth(), send.contentWidth());
+            QCOMPARE(preview.contentHeight(), send.contentHeight());
+            QCOMPARE(shown, across ? strip.copy(64 * p, 0, 64, 16) : strip.copy(0, 16 * p, 64, 16));
+        }
+    }
+
+    // A text drawn before and drawn again with one thing changed (its text, the area's
+    // background or size, its effect's page, the default font) is drawn as it is drawn on its own, never
+    // as the drawing kept of the first; with nothing changed it is the same drawing.
+    void drawnAgainAfterAChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"nothing", "text", "background", "area height", "area width",
+                                   "tall page", "default font"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void drawnAgainAfterAChange()
+    {
+        QFETCH(QString, change);
+        // No size of its own: the default font's.
+        const QString p = QStringLiteral("<p style=\"font-family:'%1'\">%2</p>");
+        const QString base = p.arg(family(), QStringLiteral("Ab")) + p.arg(family(), QStringLiteral("Cd"));
+        const QFont defaultFont = QGuiApplication::font();
+        QFont small = defaultFont;
+        small.setPixelSize(9);
+        QFont large = defaultFont;
+        large.setPixelSize(14);
+        auto draw = [&](bool changed) {
+            auto item = richItem(changed && change == QLatin1String("text") ? base + p.arg(family(), QStringLiteral("Ef")) : base,
+                                 changed && change == QLatin1String("tall page") ? 17 : 0);
+            QGuiApplication::setFont(changed && change == QLatin1String("default font") ? large : small);
+            LEDImageDrawer send(true);
+            if (changed && change == QLatin1String("background"))
+                send.backgroundColour = QColor(0x10, 0x20, 0x30);
+            const QSize area(changed && change == QLatin1String("area width") ? 48 : 64,
+                             changed && change == QLatin1String("area height") ? 24 : 16);
+            QImage out;
+            const bool drawn = send.drawRichText(QRect(QPoint(0, 0), area), item.get(), kNoBackground, &out);
+            QGuiApplication::setFont(defaultFont);
+            return drawn ? out : QImage();
+        };
+        // Other texts drawn in between leave none of these drawings kept.
+        auto drawOthers = [&] {
+            LEDImageDrawer send(true);
+            for (int i = 0; i < 8; ++i) {
+                auto other = richItem(QStringLiteral("<p>%1</p>").arg(i), 0);
+                QImage out;
+                QVERIFY(send.drawRichText(QRect(0, 0, 64, 16), other.get(), kNoBackground, &out));
+            }
+        };
+        drawOthers();
+        const QImage alone = draw(true);
+        QVERIFY(!alone.isNull());
+        drawOthers();
+        const QImage first = draw(false);
+        QVERIFY(!first.isNull());
+        const QImage again = draw(true);
+        QCOMPARE(again, alone);
+        QCOMPARE(again == first, change == QLatin1String("nothing"));
     }
 
     // A page taller than the area stays inside its own slot of the strip.
