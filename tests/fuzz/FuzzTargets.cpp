@@ -917,13 +917,16 @@ int fuzzRichText(const uint8_t *data, size_t size)
     const QString html = text(data, size);
     KAVInfo item(KAVInfo::RichText, kLanguage);
     item.setContent(QString::fromLatin1(html.toUtf8().toBase64(QByteArray::Base64UrlEncoding)));
-    LEDImageDrawer preview(false);
-    LEDImageDrawer sending(true);
+    // A drawer sets all it reports anew at each draw, so two made once serve every input
+    // (each new one would open a settings store). Never deleted: they live as long as the
+    // process, past the application object.
+    static LEDImageDrawer *const preview = new LEDImageDrawer(false);
+    static LEDImageDrawer *const sending = new LEDImageDrawer(true);
     for (int effect : {0, 17, 19}) {
         item.setShowStyle(effect);
         QImage out;
         (effect == 17 ? sending : preview)
-            .drawRichText(QRect(0, 0, 64, 32), &item, QStringLiteral("0-0-0-K)H(V-0"), &out);
+            ->drawRichText(QRect(0, 0, 64, 32), &item, QStringLiteral("0-0-0-K)H(V-0"), &out);
     }
     const QString safe = KAVRichTextDocument::withoutResources(html, QFont());
     QTextDocument plain;
