@@ -103,7 +103,8 @@ public:
     }
     void keep(const RichTextDrawing &drawing)
     {
-        // A drawing as large as a big area's whole text is not held beyond its draw.
+        // A large drawing (a big area's long text) is not held beyond its draw: the kept ones
+        // stay within a few megabytes.
         if (drawing.rendering.sizeInBytes() > kMaxBytes)
             return;
         QMutexLocker lock(&m_mutex);
@@ -115,7 +116,7 @@ public:
 private:
     // The paged drawing and the tall one of a text, or a few areas' texts.
     static constexpr int kKept = 4;
-    static constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
+    static constexpr qsizetype kMaxBytes = 4 * 1024 * 1024;
     QMutex m_mutex;
     QList<RichTextDrawing> m_kept;
 };
