@@ -378,8 +378,8 @@ KAVSettings::supportedScans(int colorClass, int code, const QString &filter) con
         if (ok && entry == QString::number(code))
             support.append(code);
     }
-    // Sorted, so that each scan finds how often it is listed by a binary search: a screen
-    // group asks this once for every slot it fills, of tables of hundreds of scans.
+    // Sorted, so that each scan of the table finds how often it is listed by a binary
+    // search: a screen group asks this once for every slot it fills.
     std::sort(support.begin(), support.end());
     const bool all = filter == QLatin1String("all");
     const bool normal = filter == QLatin1String("normal");
