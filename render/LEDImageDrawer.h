@@ -196,6 +196,10 @@ public:
     // The pages of a rich-text rendering cut at its blank rows for an area areaHeight rows
     // high: the first and last row of each page (a page of row -1 is one blank row).
     static QVector<QPair<int, int>> richTextPages(const QImage &rendering, int areaHeight);
+    // The last rich-text drawings are kept for a draw of the same text; a project read lets
+    // them go with the previews.
+    static void forgetKeptRichTexts();
+    static int keptRichTexts();
     // Draws a rich-text document into clip; text without a colour of its own is drawn in
     // textColour (the item's foreground), not the palette's black.
     static void paintRichText(QPainter *painter, QTextDocument *document, const QRectF &clip,

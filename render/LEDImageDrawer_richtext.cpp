@@ -113,6 +113,17 @@ public:
             m_kept.removeLast();
     }
 
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_kept.clear();
+    }
+    int size()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_kept.size();
+    }
+
 private:
     // The paged drawing and the tall one of a text, or a few areas' texts.
     static constexpr int kKept = 4;
@@ -128,6 +139,16 @@ RichTextDrawings &richTextDrawings()
 }
 
 } // namespace
+
+void LEDImageDrawer::forgetKeptRichTexts()
+{
+    richTextDrawings().clear();
+}
+
+int LEDImageDrawer::keptRichTexts()
+{
+    return richTextDrawings().size();
+}
 
 QVector<QPair<int, int>> LEDImageDrawer::richTextPages(const QImage &rendering, int areaHeight)
 {
@@ -239,7 +260,6 @@ bool LEDImageDrawer::drawRichText(const QRect &rect, KAVInfo *info, const QStrin
     }
     const QImage rendering = drawing.rendering;
     const int renderW = rendering.width();
-    const int renderH = rendering.height();
     const QVector<QPair<int, int>> pages = drawing.pages;
     const int n = pages.size();
 

@@ -211,6 +211,7 @@ void LEDPreviewWork::clear()
     m_later.clear();
     m_drawnLater.clear();
     m_last.clear();
+    LEDImageDrawer::forgetKeptRichTexts();
     const bool waited = !m_waiting.isEmpty();
     m_waiting.clear();
     if (waited)

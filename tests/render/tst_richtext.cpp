@@ -8,6 +8,7 @@
 #include "model/KAVInfo.h"
 #include "model/KAVRichTextBudget.h"
 #include "render/LEDImageDrawer.h"
+#include "render/LEDPreviewWork.h"
 #include "support/RenderFixtures.h"
 #include "support/RenderSupport.h"
 #include "support/TestSupport.h"
@@ -363,6 +364,20 @@ private slots:
         const QImage again = draw(true);
         QCOMPARE(again, alone);
         QCOMPARE(again == first, change == QLatin1String("nothing"));
+    }
+
+    // The drawings kept for a draw of the same text go when the previews are let go (a
+    // project was read), not with the process.
+    void keptDrawingsGoWithThePreviews()
+    {
+        LEDImageDrawer send(true);
+        auto item = richItem(QStringLiteral("<p>kept</p>"), 0);
+        QImage out;
+        QVERIFY(send.drawRichText(QRect(0, 0, 64, 16), item.get(), kNoBackground, &out));
+        QVERIFY(LEDImageDrawer::keptRichTexts() > 0);
+        LEDPreviewWork previews;
+        previews.clear();
+        QCOMPARE(LEDImageDrawer::keptRichTexts(), 0);
     }
 
     // A page taller than the area stays inside its own slot of the strip.
