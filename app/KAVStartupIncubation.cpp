@@ -1,8 +1,72 @@
 #include "app/KAVStartupIncubation.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimerEvent>
+
+namespace {
+
+// Watches the program's input until the main window's parts stand, then hands the engine over.
+class StartFinisher : public QObject
+{
+    Q_OBJECT
+public:
+    StartFinisher(QQmlEngine *engine, QQuickWindow *window) : QObject(window), m_engine(engine), m_window(window)
+    {
+        connect(window, SIGNAL(popupsMadeChanged()), this, SLOT(check()));
+        qApp->installEventFilter(this);
+    }
+
+public slots:
+    void check()
+    {
+        if (!m_window->property("popupsMade").toBool())
+            return;
+        qApp->removeEventFilter(this);
+        // (something else may still be built at this pacing: the hand-over waits for it)
+        if (m_engine && !KAVStartupIncubation::handOver(m_engine, m_window)) {
+            if (m_retry == 0)
+                m_retry = startTimer(50);
+            return;
+        }
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            if (!m_window->property("popupsMade").toBool())
+                QMetaObject::invokeMethod(m_window, "makePopupsNow");
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() != m_retry)
+            return QObject::timerEvent(event);
+        check();
+    }
+
+private:
+    QPointer<QQmlEngine> m_engine;
+    QQuickWindow *m_window;
+    int m_retry = 0;
+};
+
+} // namespace
 
 KAVStartupIncubation::KAVStartupIncubation(int sliceMs, QObject *parent)
     : QObject(parent), m_sliceMs(qMax(1, sliceMs))
@@ -14,14 +78,26 @@ void KAVStartupIncubation::install(QQmlEngine *engine)
     engine->setIncubationController(this);
 }
 
-void KAVStartupIncubation::handOver(QQmlEngine *engine, QQuickWindow *window)
+bool KAVStartupIncubation::handOver(QQmlEngine *engine, QQuickWindow *window)
+{
+    if (!engine || !window)
+        return true;
+    QQmlIncubationController *own = engine->incubationController();
+    if (own && own->incubatingObjectCount() > 0)
+        return false;
+    engine->setIncubationController(window->incubationController());
+    return true;
+}
+
+void KAVStartupIncubation::finishStart(QQmlEngine *engine, QQuickWindow *window)
 {
     if (!engine || !window)
         return;
-    QQmlIncubationController *own = engine->incubationController();
-    if (own && own->incubatingObjectCount() > 0)
+    if (window->property("popupsMade").toBool()) {
+        handOver(engine, window);
         return;
-    engine->setIncubationController(window->incubationController());
+    }
+    new StartFinisher(engine, window);
 }
 
 void KAVStartupIncubation::incubatingObjectCountChanged(int count)
@@ -42,3 +118,5 @@ void KAVStartupIncubation::timerEvent(QTimerEvent *event)
         m_timer = 0;
     }
 }
+
+#include "KAVStartupIncubation.moc"

@@ -23,8 +23,15 @@ public:
 
     // Makes this the engine's pacing (before the start-up document is loaded).
     void install(QQmlEngine *engine);
-    // Hands the engine to the main window's own pacing, once nothing is being built.
-    static void handOver(QQmlEngine *engine, QQuickWindow *window);
+    // Hands the engine to the main window's own pacing, once nothing is being built; false
+    // while something still is.
+    static bool handOver(QQmlEngine *engine, QQuickWindow *window);
+    // The end of the start, once the main window stands: the window makes the rest of its
+    // parts after its first frame (its property "popupsMade" false until then), at this
+    // pacing. The first key or click anywhere in the program before they stand makes them at
+    // once (the window's function makePopupsNow), so that what it opens is there. When they
+    // stand and nothing else is being built, the engine goes to the window's own pacing.
+    static void finishStart(QQmlEngine *engine, QQuickWindow *window);
 
     // the slices run so far
     int slices() const { return m_slices; }

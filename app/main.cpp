@@ -27,7 +27,7 @@
 
 namespace {
 // Puts the Back-key filter on the window the start-up loader makes, once it is loaded, and
-// hands the engine to that window's own pacing.
+// finishes the start there (the rest of its parts, then the window's own pacing).
 class MainWindowHook : public QObject
 {
     Q_OBJECT
@@ -50,7 +50,7 @@ private slots:
             auto *quickWindow = qobject_cast<QQuickWindow *>(window);
             QQmlEngine *engine = m_engine;
             QMetaObject::invokeMethod(
-                window, [engine, quickWindow] { KAVStartupIncubation::handOver(engine, quickWindow); },
+                window, [engine, quickWindow] { KAVStartupIncubation::finishStart(engine, quickWindow); },
                 Qt::QueuedConnection);
         }
     }
@@ -121,9 +121,11 @@ int main(int argc, char *argv[])
 #endif
     firewall.addApplicationRule(application, executable.fileName());
 
-    // the main window is built at full pace behind the splash
+    // the main window is built at full pace behind the splash: its first page first, the
+    // menus, the drawer and the popups after its first frame
     auto *startup = new KAVStartupIncubation(KAVStartupIncubation::kSliceMs, &app);
     startup->install(&engine);
+    engine.rootContext()->setContextProperty(QStringLiteral("popupsAfterFirstFrame"), true);
     engine.load(QUrl(QStringLiteral("qrc:/winMain.qml")));
     const auto roots = engine.rootObjects();
     if (roots.isEmpty()) {

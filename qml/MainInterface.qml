@@ -3,13 +3,11 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
 import "qrc:/"
-import "qrc:/cloud"
 import tool.kav.palette 1.0
 import "Shell.js" as Shell
 import "Messages.js" as Messages
 import "MainWindow.js" as Win
 import "Legal.js" as Legal
-import "comm"
 import "comm/Controllers.js" as Ctl
 
 // The main window: tool bar, drawer of screens and programs, page stack, the one message
@@ -100,9 +98,101 @@ ApplicationWindow {
     property alias lmScreenList: lmScreenList
     property alias stack: stack
     property alias msgDlg: msgDlg
-    property alias commands: commands
-    property alias clientChooser: clientChooser
-    property alias directPasswordPopup: directPasswordPopup
+
+    // --- the menus, the drawer and the popups -----------------------------------------------
+    // They show nothing until the operator opens one, so the window that starts the program
+    // makes them after its first frame, a slice at a time (popupsAfterFirstFrame, set by the
+    // start-up); whatever needs one before they stand (the first key or click, a message of
+    // the program's) makes the rest of them at once (makePopupsNow). A window made otherwise
+    // makes them with itself. They stand in the window's content, as its own items do.
+    property bool popupsLater: typeof popupsAfterFirstFrame !== "undefined" && popupsAfterFirstFrame === true
+    property QtObject windowPopups: null
+    readonly property bool popupsMade: windowPopups !== null
+    property var popupsComponent: null
+    property var popupsIncubator: null
+    function makePopups(now) {
+        if (popupsMade)
+            return
+        // (a document still read aside is read again at once)
+        if (!popupsComponent || (now && popupsComponent.status === Component.Loading)) {
+            popupsComponent = Qt.createComponent("qrc:/WindowPopups.qml",
+                                                 now ? Component.PreferSynchronous : Component.Asynchronous)
+            if (popupsComponent.status === Component.Loading) {
+                popupsComponent.statusChanged.connect(function () { makePopups(false) })
+                return
+            }
+        }
+        if (popupsComponent.status === Component.Loading)
+            return
+        if (popupsComponent.status !== Component.Ready) {
+            console.warn(popupsComponent.errorString())
+            return
+        }
+        var incubator = popupsIncubator
+        if (!incubator) {
+            incubator = popupsComponent.incubateObject(mainWindow.contentItem, {},
+                                                       now ? Qt.Synchronous : Qt.Asynchronous)
+            popupsIncubator = incubator
+            if (incubator.status !== Component.Ready)
+                incubator.onStatusChanged = function (status) {
+                    if (status === Component.Ready)
+                        popupsStand(incubator.object)
+                }
+        }
+        if (now)
+            incubator.forceCompletion()
+        if (incubator.status === Component.Ready)
+            popupsStand(incubator.object)
+    }
+    function popupsStand(made) {
+        if (popupsMade)
+            return
+        popupsIncubator = null
+        windowPopups = made
+        if (startShown)
+            startOver()
+    }
+    function makePopupsNow() { makePopups(true) }
+    // what needs a popup at once (a message of the program's, an answer from a controller)
+    // makes them first
+    function withPopups() {
+        if (!popupsMade)
+            makePopupsNow()
+    }
+    function makePopupsAfterFirstFrame() {
+        mainWindow.frameSwapped.disconnect(makePopupsAfterFirstFrame)
+        makePopups(false)
+    }
+    readonly property QtObject systemMenu: windowPopups ? windowPopups.systemMenu : null
+    readonly property QtObject advancedMenu: windowPopups ? windowPopups.advancedMenu : null
+    readonly property QtObject rectClassPopup: windowPopups ? windowPopups.rectClassPopup : null
+    readonly property QtObject templatePopup: windowPopups ? windowPopups.templatePopup : null
+    readonly property QtObject drawer: windowPopups ? windowPopups.drawer : null
+    readonly property QtObject commands: windowPopups ? windowPopups.commands : null
+    readonly property QtObject languagePopup: windowPopups ? windowPopups.languagePopup : null
+    readonly property QtObject savePopup: windowPopups ? windowPopups.savePopup : null
+    readonly property QtObject openPopup: windowPopups ? windowPopups.openPopup : null
+    readonly property QtObject renamePopup: windowPopups ? windowPopups.renamePopup : null
+    readonly property QtObject progressPopup: windowPopups ? windowPopups.progressPopup : null
+    readonly property QtObject sendWatch: windowPopups ? windowPopups.sendWatch : null
+    readonly property QtObject testScanPopup: windowPopups ? windowPopups.testScanPopup : null
+    readonly property QtObject clientChooser: windowPopups ? windowPopups.clientChooser : null
+    readonly property QtObject directPasswordPopup: windowPopups ? windowPopups.directPasswordPopup : null
+    readonly property QtObject pwdUsagePopup: windowPopups ? windowPopups.pwdUsagePopup : null
+    readonly property QtObject pwdHistoryPopup: windowPopups ? windowPopups.pwdHistoryPopup : null
+    readonly property QtObject dealerPopup: windowPopups ? windowPopups.dealerPopup : null
+    readonly property QtObject colorPicker: windowPopups ? windowPopups.colorPicker : null
+    readonly property QtObject cropPopup: windowPopups ? windowPopups.cropPopup : null
+    readonly property QtObject bkEditor: windowPopups ? windowPopups.bkEditor : null
+    readonly property QtObject picturePicker: windowPopups ? windowPopups.picturePicker : null
+    readonly property QtObject modelSelector: windowPopups ? windowPopups.modelSelector : null
+    readonly property QtObject fontDownload: windowPopups ? windowPopups.fontDownload : null
+    readonly property QtObject popCloudLogin: windowPopups ? windowPopups.popCloudLogin : null
+    readonly property QtObject popCloudServerIP: windowPopups ? windowPopups.popCloudServerIP : null
+    readonly property QtObject popCloudNewController: windowPopups ? windowPopups.popCloudNewController : null
+    readonly property QtObject popCloudPwd: windowPopups ? windowPopups.popCloudPwd : null
+    readonly property QtObject popAccount: windowPopups ? windowPopups.popAccount : null
+    readonly property QtObject popScreenGroup: windowPopups ? windowPopups.popScreenGroup : null
 
     function windowWidth() { return 1024 }
     function windowHeight() { return 768 }
@@ -142,7 +232,7 @@ ApplicationWindow {
     function showQuestionWithPara(msg, type, para) { openQuestion(Messages.question(msg, type, para)) }
 
     // --- controllers: the chooser, sending, the direct-mode password ----------------------
-    function showControllerChooser(operation) { clientChooser.openFor(operation) }
+    function showControllerChooser(operation) { withPopups(); clientChooser.openFor(operation) }
     // What the chooser's operations do with the selection it set; operations whose popups
     // belong to the command side are opened from commandOperation.
     function runChooserOperation(op) {
@@ -164,6 +254,7 @@ ApplicationWindow {
     }
     // The command popups read the controller's value first, which opens them.
     function commandOperation(op) {
+        withPopups()
         switch (op) {
         case 5: ledManager.readCmdSetting(1); break
         case 6: ledManager.readCmdSetting(2); break
@@ -174,6 +265,7 @@ ApplicationWindow {
         }
     }
     function sendClicked() {
+        withPopups()
         var start = Ctl.sendStart(ledManager.communicationMode, ledManager.cloudStatus, lmClient.count, ledManager.lanMode)
         if (start.kind === "direct") {
             if (ledManager.communicationMode === 0) progressPopup.start()
@@ -198,10 +290,12 @@ ApplicationWindow {
         ledManager.cloud_Login(user, pwd)
     }
     function cloudPopupFromList(name, listed) {
+        withPopups()
         if (name === "newController") popCloudNewController.listed = listed
         openCloudPopup(name)
     }
     function findClicked() {
+        withPopups()
         // the cloud's controllers are the account's: without the link, Find asks for the login
         if (ledManager.communicationMode === 3 && ledManager.cloudStatus < 2) {
             clientChooser.afterLogin = -1
@@ -218,6 +312,7 @@ ApplicationWindow {
     }
     // The Wi-Fi password popup reports its change here: a send that waited for it goes on.
     function wifiPasswordChanged(result) {
+        withPopups()
         if (result !== 0 || !ledManager.needToSendDataAfterOperator)
             return
         ledManager.needToSendDataAfterOperator = false
@@ -624,14 +719,16 @@ ApplicationWindow {
         ledManager.reLayoutRect(index)
         templatePopup.close()
     }
-    function openAreaKinds() { rectClassPopup.open() }
-    function openTemplates() { templatePopup.open() }
+    function openAreaKinds() { withPopups(); rectClassPopup.open() }
+    function openTemplates() { withPopups(); templatePopup.open() }
     function openDrawer() {
+        withPopups()
         programListLater.stop()
         initProgramList()
         drawer.open()
     }
     function settingsClicked() {
+        withPopups()
         if (ledManager.communicationMode > 0) {
             for (var i = 0; i < lmClient.count; ++i)
                 if (lmClient.get(i).chk) { ledManager.setClientNum(lmClient.get(i).num); break }
@@ -687,6 +784,7 @@ ApplicationWindow {
 
     // The Yes and No actions of the message dialog by question type.
     function questionYes(type, para) {
+        withPopups()
         switch (type) {
         case 1: ledManager.reLayoutRect(Number(para)); templatePopup.close(); break
         case 2: if (directLink()) commands.openInitCard(); else showControllerChooser(12); break
@@ -745,6 +843,7 @@ ApplicationWindow {
         }
     }
     function questionNo(type, para) {
+        withPopups()
         if (type === 1) templatePopup.close()
         else if (type === 15) dealerPopup.openFresh()
         else if (type === 34) showQuestion(qsTr("UseLocalPasswordQuestion"), 37)
@@ -753,6 +852,7 @@ ApplicationWindow {
 
     // What commandResult and the other messages ask for, as Messages.js lists it.
     function applyActions(list) {
+        withPopups()
         for (var i = 0; i < list.length; ++i) {
             var a = list[i]
             if (a.kind === "closeProgress") { progressPopup.close(); busy.visible = false }
@@ -776,6 +876,7 @@ ApplicationWindow {
         }
     }
     function commandState() {
+        withPopups()
         return { autoSend: ledManager.autoSend, readBackFromToolbar: bClickReadBack,
                  communicationMode: ledManager.communicationMode, simpleScanPara: ledManager.screenReadbackPara,
                  mustSelectAProgram: qsTranslate("LEDManager", "mustSelectAProgram"),
@@ -797,6 +898,7 @@ ApplicationWindow {
     Connections {
         target: ledManager
         function onShowMsgCalled(content, type, para) {
+            withPopups()
             if (type === 0) { showMsg(content); return }
             if (type === 30) { progressPopup.close(); busy.visible = false }
             if (type === 0xF4) { legalPopup.show(Legal.personalInfoTitle, Legal.personalInfo, true); return }
@@ -805,6 +907,7 @@ ApplicationWindow {
             else showQuestion(content, type)
         }
         function onCommandResult(type, msg) {
+            withPopups()
             if (fontDownload.takesFailure(type, msg))
                 return
             if (messageTaker && messageTaker.takesMessage(type, msg))
@@ -843,6 +946,7 @@ ApplicationWindow {
         function onProjectSaved(name) { if (!ledManager.autoSend) notice.say(qsTr("projectSavedAs").arg(name)) }
         function onBackPressed() { showBackView() }
         function onSavedFileGot(para) {
+            withPopups()
             lmSavedFiles.clear()
             var parts = String(para).split(ledManager.systemSeparator())
             for (var i = 0; i < parts.length; ++i)
@@ -854,6 +958,7 @@ ApplicationWindow {
                          + "\n" + qsTr("setPermissionInSettings"), 12)
         }
         function onProgressChanged(val, cur, all, bClose) {
+            withPopups()
             // a send to listed controllers shows its progress in its own popup
             if (sendWatch.watching) {
                 sendWatch.progress = bClose ? "" : val
@@ -863,8 +968,9 @@ ApplicationWindow {
             if (bClose) { progressPopup.finish(); busy.visible = false; return }
             progressPopup.report(val, cur, all)
         }
-        function onProgressDialogClose() { progressPopup.close(); busy.visible = false }
+        function onProgressDialogClose() { withPopups(); progressPopup.close(); busy.visible = false }
         function onShowColorPickerCalled(type, clr) {
+            withPopups()
             colorPickerType = type
             colorPicker.clrType = type
             colorPicker.curColor = clr
@@ -872,14 +978,15 @@ ApplicationWindow {
             colorPicker.open()
         }
         function onImageSelected(path, l, t, w, h) {
+            withPopups()
             cropPopup.open()
             var cropper = cropPopup.cropper
             cropper.imgPath = ""
             cropper.cLeft = l; cropper.cTop = t; cropper.cWidth = w; cropper.cHeight = h
             cropper.imgPath = path
         }
-        function onOpenBackgroundEditorMsg(type, resType, bkPara) { bkEditor.openWith(type, resType, bkPara) }
-        function onOpenResourceImagesSelectorMsg(para) { picturePicker.openWith(para) }
+        function onOpenBackgroundEditorMsg(type, resType, bkPara) { withPopups(); bkEditor.openWith(type, resType, bkPara) }
+        function onOpenResourceImagesSelectorMsg(para) { withPopups(); picturePicker.openWith(para) }
         function onShowAgreement(type) {
             if (type === 0) welcomePopup.open()
             else legalPopup.show(Legal.agreementTitle, Legal.agreement, false)
@@ -913,6 +1020,8 @@ ApplicationWindow {
     }
 
     Component.onCompleted: {
+        if (!popupsLater)
+            makePopupsNow()
         mirrorOverlay()
         initMenus()
         initScreenList()
@@ -923,12 +1032,27 @@ ApplicationWindow {
         ledManager.emitExtendedState()
         ledManager.emitClientList()
         ledManager.showStartMessages()
-        windowMade = true
+        startShown = true
+        if (popupsMade)
+            startOver()
+        else
+            mainWindow.frameSwapped.connect(makePopupsAfterFirstFrame)
         // the settings page is made ahead once the window shows its first frame
         mainWindow.frameSwapped.connect(startMakingAhead)
     }
-    // the window's start is over (its popups can be opened whole)
+    // the first page is made and shown
+    property bool startShown: false
+    // the window's start is over: its popups stand, and can be opened whole
     property bool windowMade: false
+    // the link to the cloud went down before that
+    property bool loginCheckPending: false
+    function startOver() {
+        windowMade = true
+        if (loginCheckPending) {
+            loginCheckPending = false
+            Qt.callLater(openLoginIfLinkDown)
+        }
+    }
 
     // --- the keyboard between pages ------------------------------------------------------
     // A page opened takes the keyboard (its first control), so that Escape leaves it however
@@ -1122,13 +1246,13 @@ ApplicationWindow {
                     objectName: "btnAddArea"
                     visible: ledManager.mainViewEdition === 2 && stack.depth <= 1
                     icon: "qrc:/icon/tb_addarea.png"
-                    onClicked: rectClassPopup.open()
+                    onClicked: openAreaKinds()
                 }
                 ToolBarButton {
                     objectName: "btnTemplates"
                     visible: ledManager.mainViewEdition === 1 && stack.depth <= 1
                     icon: "qrc:/icon/tb_template.png"
-                    onClicked: templatePopup.open()
+                    onClicked: openTemplates()
                 }
                 ToolBarButton {
                     objectName: "btnBack"
@@ -1150,7 +1274,7 @@ ApplicationWindow {
                     visible: stack.depth <= 1
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("ReadBack")
-                    onClicked: commands.openReadBack()
+                    onClicked: { withPopups(); commands.openReadBack() }
                 }
                 BarButton {
                     objectName: "btnSend"
@@ -1281,264 +1405,6 @@ ApplicationWindow {
         Timer { id: noticeTimer; interval: 2500; onTriggered: notice.close() }
     }
 
-    // --- menus --------------------------------------------------------------------------
-    KAVMenu {
-        id: systemMenu
-        objectName: "systemMenu"
-        model: lmSystemMenu
-        x: sideX(width, 4)
-        y: 40
-        onMenuClicked: systemMenuClicked(nType)
-    }
-    KAVMenu {
-        id: advancedMenu
-        objectName: "advancedMenu"
-        model: lmSystemAdvancedMenu
-        x: sideX(width, 4)
-        y: 40
-        onMenuClicked: advancedMenuClicked(nType)
-    }
-
-    // --- area kinds and layout templates --------------------------------------------------
-    KAVMenu {
-        id: rectClassPopup
-        objectName: "rectClassPopup"
-        x: sideX(width, 8)
-        y: 40
-        model: lmRectClass
-        rowName: "rectClass"
-        // kept short so that the whole list fits under the tool bar
-        rowHeight: 32
-        // a refused kind leaves the list open behind its message
-        closeOnChoice: false
-        onRowChosen: addAreaClicked(index)
-    }
-    LazyPopup {
-        id: templatePopup
-        objectName: "templatePopup"
-        anchors.centerIn: Overlay.overlay
-        modal: true
-        padding: Theme.dialogMargin
-        background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
-        contentItem: Loader {
-            active: templatePopup.made
-            sourceComponent: Grid {
-                columns: 4
-                spacing: 10
-                Repeater {
-                    model: 14
-                    delegate: Rectangle {
-                        objectName: "template" + index
-                        width: 160; height: 90
-                        color: Theme.field
-                        border.color: tplArea.containsMouse ? Theme.accent : Theme.controlFrame
-                        Image {
-                            anchors.fill: parent
-                            anchors.margins: 4
-                            fillMode: Image.PreserveAspectFit
-                            source: "qrc:/layout/" + index + ".png"
-                        }
-                        MouseArea { id: tplArea; anchors.fill: parent; hoverEnabled: true; onClicked: templateClicked(index) }
-                    }
-                }
-            }
-        }
-    }
-
-    // --- drawer of screens and programs -------------------------------------------------------
-    Drawer {
-        id: drawer
-        objectName: "drawer"
-        // the lists and buttons are made when it first opens
-        property bool made: false
-        onAboutToShow: made = true
-        width: Math.min(420, mainWindow.width * 0.45)
-        height: mainWindow.height
-        edge: mainWindow.contentItem.LayoutMirroring.enabled ? Qt.RightEdge : Qt.LeftEdge
-        background: Rectangle { color: Theme.panel }
-
-        // a button of the foot: its label is set smaller where the cell is too narrow
-        component FootButton: Button {
-            id: footButton
-            contentItem: InkCentredText {
-                text: footButton.text
-                font: footButton.font
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Theme.minimumFontSize
-                color: footButton.enabled ? Theme.text : Theme.textDisabled
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-            }
-        }
-        Loader {
-            anchors.fill: parent
-            active: drawer.made
-            sourceComponent: Item {
-                Row {
-                    id: screenRow
-                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
-                    spacing: 6
-                    KAVComboBox {
-                        id: screenCombo
-                        objectName: "screenCombo"
-                        width: parent.width - screenMenuButton.width - 6
-                        model: lmScreenList
-                        textRole: "screenName"
-                        currentIndex: ledManager.currentScreenIndex
-                        onActivated: ledManager.currentScreenIndex = index
-                    }
-                    Button {
-                        id: screenMenuButton
-                        objectName: "screenMenuButton"
-                        width: 40
-                        text: "…"
-                        onClicked: screenMenu.open()
-                    }
-                }
-                KAVMenu {
-                    id: screenMenu
-                    objectName: "screenMenu"
-                    y: screenRow.height + 8
-                    x: rtl ? 8 : drawer.width - width - 8
-                    model: [
-                        { cap: qsTr("setScreenProperties"), type: 0, show: true, enb: true },
-                        { cap: qsTr("ModifyScreenName"), type: 1, show: true, enb: true },
-                        { cap: qsTr("Delete"), type: 2, show: true, enb: true }
-                    ]
-                    onMenuClicked: {
-                        if (nType === 0) { drawer.close(); pushSetting() }
-                        else if (nType === 1) renamePopup.openWith(ledManager.allScreenName[ledManager.currentScreenIndex])
-                        else showQuestionWithPara(qsTr("DeleteScreen"), 18, String(ledManager.currentScreenIndex))
-                    }
-                }
-
-                Flickable {
-                    id: programFlick
-                    anchors { left: parent.left; right: parent.right; top: screenRow.bottom; bottom: foot.top; margins: 8 }
-                    clip: true
-                    contentHeight: programList.height
-                    boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
-                Column {
-                    id: programList
-                    objectName: "programList"
-                    width: programFlick.width
-                    // the highlighted row is the current program, wherever it was chosen
-                    readonly property int currentIndex: ledManager.programIndex
-                Repeater {
-                    model: lmProgramList
-                    delegate: Rectangle {
-                        id: programRow
-                        objectName: "programRow" + index
-                        width: programList.width
-                        height: 44
-                        color: programList.currentIndex === index ? Theme.selection : "transparent"
-                        CheckBox {
-                            id: chkBox
-                            objectName: "programCheck" + index
-                            anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-                            checked: model.chk
-                            onToggled: {
-                                ledManager.setProgramSelectedState(index, checked)
-                                lmProgramList.setProperty(index, "chk", checked)
-                            }
-                        }
-                        Text {
-                            objectName: "programText" + index
-                            anchors { left: chkBox.right; right: rowMenuButton.left; verticalCenter: parent.verticalCenter }
-                            text: qsTr("Program") + index + ":" + model.content
-                            elide: Text.ElideRight
-                            color: Theme.text
-                            font.pixelSize: Theme.fontSize
-                        }
-                        MouseArea {
-                            anchors { left: chkBox.right; right: rowMenuButton.left; top: parent.top; bottom: parent.bottom }
-                            onClicked: {
-                                ledManager.setShowProgramIndex(index)
-                                if (ledManager.mainViewEdition === 2 && stack.currentItem && stack.currentItem.showProgramPage)
-                                    stack.currentItem.showProgramPage()
-                            }
-                        }
-                        Button {
-                            id: rowMenuButton
-                            objectName: "programMenuButton" + index
-                            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                            width: 40
-                            text: "…"
-                            onClicked: { programMenu.row = index; programMenu.openAt(rowMenuButton) }
-                        }
-                    }
-                }
-                }
-                }
-                KAVMenu {
-                    id: programMenu
-                    objectName: "programMenu"
-                    property int row: 0
-                    x: rtl ? 8 : drawer.width - width - 8
-                    // the menu opens at the row it belongs to
-                    function openAt(button) {
-                        var top = button.mapToItem(parent, 0, 0).y
-                        y = Win.menuTop(top, button.height, implicitHeight, parent.height)
-                        open()
-                    }
-                    model: [
-                        { cap: qsTr("Copy"), type: 0, show: true, enb: true },
-                        { cap: qsTr("Paste"), type: 1, show: true, enb: ledManager.programCanPaste },
-                        { cap: qsTr("MoveUp"), type: 2, show: true, enb: true },
-                        { cap: qsTr("MenuDown"), type: 3, show: true, enb: true },
-                        { cap: qsTr("Delete"), type: 4, show: true, enb: true }
-                    ]
-                    onMenuClicked: {
-                        if (nType === 4) { ledManager.delProgram(row); return }
-                        ledManager.programEdit(nType, row)
-                        if (nType === 1 && row < lmProgramList.count)
-                            lmProgramList.setProperty(row, "content", ledManager.getProgramContent(row))
-                        else
-                            initProgramList()
-                    }
-                }
-
-                // two buttons a row: four in one row cut their labels in most languages
-                Grid {
-                    id: foot
-                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
-                    columns: 2
-                    spacing: 6
-                    readonly property real cell: (width - spacing) / 2
-                    FootButton { objectName: "footAdd"; width: foot.cell; text: qsTr("addProgram"); onClicked: addMenu.open() }
-                    FootButton { objectName: "footSave"; width: foot.cell; text: qsTr("saveProgram"); onClicked: savePopup.openFresh() }
-                    FootButton { objectName: "footOpen"; width: foot.cell; text: qsTr("openProgram"); onClicked: ledManager.getSavedFile() }
-                    FootButton {
-                        objectName: "footLast"
-                        width: foot.cell
-                        text: ledManager.mainViewEdition === 2 ? qsTr("setProgram") : qsTr("Back")
-                        onClicked: {
-                            drawer.close()
-                            if (ledManager.mainViewEdition === 2 && stack.currentItem && stack.currentItem.showProgramPage)
-                                stack.currentItem.showProgramPage()
-                        }
-                    }
-                }
-                KAVMenu {
-                    id: addMenu
-                    objectName: "addMenu"
-                    y: foot.y - height
-                    x: 8
-                    model: [
-                        { cap: qsTr("AddProgram"), type: 0, show: true, enb: true },
-                        { cap: directLink() ? qsTr("AddScreen") : qsTr("AddScreenGroup"), type: 1, show: true, enb: true }
-                    ]
-                    onMenuClicked: {
-                        if (nType === 0) ledManager.addProgram()
-                        else { ledManager.addScreen(); showMsg(qsTr("AddScreenSuccess")) }
-                    }
-                }
-            }
-        }
-    }
-
     // --- the message dialog ---------------------------------------------------------------
     KAVMessageDialog {
         id: msgDlg
@@ -1549,279 +1415,6 @@ ApplicationWindow {
         onNo: questionNo(type, para)
     }
 
-    // --- the controller command popups ----------------------------------------------------------
-    CommandCenter {
-        id: commands
-        objectName: "commandCenter"
-        clients: lmClient
-        onShowMessage: showMsg(text, title)
-        onReadProgramAsked: showQuestion(commands.readBack.confirmText, 14)
-        onReadSettingsStarted: bClickReadBack = true
-        onWifiPasswordChanged: mainWindow.wifiPasswordChanged(result)
-        onUpgradeAsked: showQuestion(question, 8)
-    }
-
-    // --- popups of the editing shell ------------------------------------------------------------
-    ShellPopup {
-        id: languagePopup
-        objectName: "languagePopup"
-        caption: qsTr("Language")
-        property int chosen: 0
-        function openWithCurrent() { chosen = ledManager.languageIndex; open() }
-        onAccepted: {
-            ledManager.languageIndex = chosen
-            close()
-            if (ledManager.mainViewEdition === 2 && stack.get(0) && stack.get(0).updateUI)
-                stack.get(0).updateUI()
-        }
-        // the keys: Up and Down move the choice, Enter takes it; the list scrolls with the
-        // wheel where the window is too low for it
-        body: ColumnLayout {
-            id: languageList
-            spacing: 2
-            Component.onCompleted: languagePopup.firstFocus = Qt.binding(function () {
-                return languageButtons.itemAt(languagePopup.chosen) })
-            Repeater {
-                id: languageButtons
-                model: ledManager.languageShownNames()
-                delegate: RadioButton {
-                    id: languageButton
-                    // one width for all: the buttons line up on the reading side
-                    Layout.fillWidth: true
-                    objectName: "language" + index
-                    text: modelData
-                    checked: languagePopup.chosen === index
-                    onClicked: languagePopup.chosen = index
-                    function step(by) {
-                        var next = languageButtons.itemAt(index + by)
-                        if (!next) return
-                        languagePopup.chosen = index + by
-                        next.forceActiveFocus(Qt.TabFocusReason)
-                    }
-                    Keys.onUpPressed: step(-1)
-                    Keys.onDownPressed: step(1)
-                    // the name keeps to the reading side (the right in a right-to-left language)
-                    contentItem: Text {
-                        leftPadding: languageButton.indicator && !languageButton.mirrored ? languageButton.indicator.width + languageButton.spacing : 0
-                        rightPadding: languageButton.indicator && languageButton.mirrored ? languageButton.indicator.width + languageButton.spacing : 0
-                        text: languageButton.text
-                        font: languageButton.font
-                        color: languageButton.palette.windowText
-                        horizontalAlignment: Text.AlignLeft
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                }
-            }
-        }
-    }
-
-    ShellPopup {
-        id: savePopup
-        objectName: "savePopup"
-        caption: qsTr("saveProgram")
-        property string problem: ""
-        // the name field of the body, set when it is made
-        property Item nameField: null
-        function openFresh() { make(); savePopup.nameField.text = ""; problem = ""; open() }
-        onAccepted: {
-            var why = Win.projectNameProblem(savePopup.nameField.text)
-            if (why === "emptyName") return
-            if (why !== "") { problem = qsTr("projectNameInvalid"); return }
-            ledManager.saveToFile(savePopup.nameField.text)
-            close()
-        }
-        body: Column {
-            Component.onCompleted: savePopup.nameField = nameField
-            spacing: 8
-            TextField {
-                id: nameField
-                objectName: "saveName"
-                width: 360
-                placeholderText: qsTr("inputProjectName")
-                onTextChanged: savePopup.problem = ""
-            }
-            Text {
-                objectName: "saveProblem"
-                width: 360
-                visible: savePopup.problem !== ""
-                wrapMode: Text.Wrap
-                text: savePopup.problem
-                color: Theme.danger
-                font.pixelSize: Theme.smallFontSize
-            }
-        }
-    }
-
-    ShellPopup {
-        id: openPopup
-        objectName: "openPopup"
-        caption: qsTr("openProgram")
-        okText: qsTr("Open")
-        property int chosen: -1
-        onOpened: chosen = lmSavedFiles.count > 0 ? 0 : -1
-        onAccepted: {
-            if (chosen < 0 || chosen >= lmSavedFiles.count) return
-            programListLaterOnOpen = true
-            ledManager.openProjectFile(lmSavedFiles.get(chosen).val)
-            programListLaterOnOpen = false
-            close()
-        }
-        extraText: qsTr("Delete")
-        // the question names the project; Yes deletes it (deleteSavedProject)
-        onExtra: {
-            if (chosen < 0 || chosen >= lmSavedFiles.count) return
-            var name = lmSavedFiles.get(chosen).val
-            showQuestionWithPara(qsTr("DeleteProjectNamed").arg(name), 40, name)
-        }
-        function deleteSavedProject(name) {
-            for (var i = 0; i < lmSavedFiles.count; ++i) {
-                if (lmSavedFiles.get(i).val !== name) continue
-                ledManager.removeSavedProjectFile(name)
-                lmSavedFiles.remove(i)
-                chosen = Math.min(chosen, lmSavedFiles.count - 1)
-                return
-            }
-        }
-        // the popup's body takes the list's implicit size: a plain width and height would
-        // leave it none, and the clipped list would show nothing
-        body: ListView {
-            implicitWidth: 360
-            implicitHeight: 240
-            clip: true
-            model: lmSavedFiles
-            delegate: Rectangle {
-                objectName: "savedFile" + index
-                width: 360
-                height: 36
-                color: openPopup.chosen === index ? Theme.selection : "transparent"
-                Text {
-                    anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
-                    text: model.val
-                    color: Theme.controlText
-                    font.pixelSize: Theme.fontSize
-                }
-                MouseArea { anchors.fill: parent; onClicked: openPopup.chosen = index }
-            }
-        }
-    }
-
-    ShellPopup {
-        id: renamePopup
-        objectName: "renamePopup"
-        caption: qsTr("ModifyScreenName")
-        // the name field of the body, set when it is made
-        property Item renameField: null
-        function openWith(name) { make(); renamePopup.renameField.text = name; open() }
-        onAccepted: {
-            if (renamePopup.renameField.text.trim() === "") return
-            ledManager.currentScreenName = renamePopup.renameField.text.trim()
-            close()
-        }
-        body: TextField {
-            id: renameField
-            objectName: "renameField"
-            width: 360
-            Component.onCompleted: renamePopup.renameField = renameField
-        }
-    }
-
-    SendProgressPopup { id: progressPopup; objectName: "progressPopup"; parent: Overlay.overlay }
-    // a send to listed controllers: their statuses while it runs, then the results
-    SendWatch {
-        id: sendWatch
-        objectName: "sendWatch"
-        parent: Overlay.overlay
-        clients: lmClient
-        followsCommands: !commands.fineAdjust.opened
-        onFinished: showMsg(summary)
-    }
-    // the test scan of the menu's "Test" row; the settings page has its own
-    TestScanPopup { id: testScanPopup; objectName: "menuTestScanPopup"; parent: Overlay.overlay; opensOnRequest: stack.depth === 1 }
-
-    // --- popups of the controller list and the direct-mode password ---------------------------
-    ClientChooser {
-        id: clientChooser
-        objectName: "clientChooser"
-        parent: Overlay.overlay
-        clients: lmClient
-        onMessage: showMsg(text)
-        onQuestion: showQuestionWithPara(text, type, para)
-        onOperationChosen: runChooserOperation(op)
-        onSendStarted: sendWatch.start(targets, skipped)
-        onUpgradeStarted: {
-            sendWatch.startUpgrade(targets, skipped)
-            ledManager.selectFileByDialog(8, file)
-        }
-        onCloudPopupWanted: cloudPopupFromList(name, listed)
-        onServiceCodeWanted: commands.service.openKind(3, [], num)
-    }
-    Connections {
-        target: commands.service
-        function onPasswordEntryAllowed(num) { clientChooser.enterPassword(num) }
-    }
-    DirectPasswordPopup {
-        id: directPasswordPopup
-        objectName: "directPasswordPopup"
-        parent: Overlay.overlay
-        onMessage: showMsg(text)
-        onHistoryWanted: pwdUsagePopup.open()
-        onCloudPassword: cloudPasswordGiven(pwd)
-    }
-    PasswordUsagePopup {
-        id: pwdUsagePopup
-        objectName: "pwdUsagePopup"
-        parent: Overlay.overlay
-        onPicked: if (directPasswordPopup.opened) { directPasswordPopup.fill(pwd); close() }
-        onDealerCodeWanted: dealerPopup.openFresh()
-        onHotspotHistoryWanted: pwdHistoryPopup.openFresh()
-    }
-    PasswordHistoryPopup {
-        id: pwdHistoryPopup
-        objectName: "pwdHistoryPopup"
-        parent: Overlay.overlay
-        onPicked: if (directPasswordPopup.opened) { directPasswordPopup.fill(pwd); close() }
-    }
-    DealerCodePopup {
-        id: dealerPopup
-        objectName: "dealerPopup"
-        parent: Overlay.overlay
-        onMessage: showMsg(text)
-    }
-
-    KAVColorPicker {
-        id: colorPicker
-        objectName: "colorPicker"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        onSelectedColorChanged: writeColour(colorPickerType, curColor)
-    }
-
-    LazyPopup {
-        id: cropPopup
-        objectName: "cropPopup"
-        // the cropper of the content, set when it is made
-        property Item cropper: null
-        x: 0; y: 0
-        width: mainWindow.width
-        height: mainWindow.height
-        modal: true
-        padding: 0
-        closePolicy: Popup.NoAutoClose
-        contentItem: Loader {
-            active: cropPopup.made
-            sourceComponent: KAVImageIntercept {
-                id: cropper
-                objectName: "cropper"
-                Component.onCompleted: cropPopup.cropper = cropper
-                onOk: { cropPopup.close(); ledManager.imageIntercepted(para) }
-            }
-        }
-    }
-
-    Background { id: bkEditor; objectName: "bkEditor"; parent: Overlay.overlay; anchors.centerIn: parent }
-    ResourceImagesSelector { id: picturePicker; objectName: "picturePicker"; parent: Overlay.overlay; anchors.centerIn: parent }
-    KAVModelSelector { id: modelSelector; objectName: "modelSelector" }
-    FontDownload { id: fontDownload; objectName: "fontDownload" }
     // an open popup that tells the download's messages in its own line (takesMessage)
     property var messageTaker: null
 
@@ -1956,18 +1549,13 @@ ApplicationWindow {
         }
     }
 
-    // --- the cloud popups -------------------------------------------------------------------------
-    // The login opens whenever the link reports "not connected" in cloud mode; a successful
-    // login closes it and asks for the account's devices.
-    PopCloudLogin { id: popCloudLogin; onServerAddressAsked: popCloudServerIP.open() }
-    PopCloudServerIP { id: popCloudServerIP }
-    PopCloudNewController { id: popCloudNewController }
-    PopCloudPwd { id: popCloudPwd }
     function openLoginIfLinkDown() {
+        withPopups()
         if (ledManager.communicationMode === 3 && ledManager.cloudStatus === 0 && !popCloudLogin.visible)
             popCloudLogin.open()
     }
     function openCloudPopup(name) {
+        withPopups()
         var p = { login: popCloudLogin, server: popCloudServerIP, newController: popCloudNewController,
                   password: popCloudPwd }[name]
         if (p) p.open()
@@ -1978,9 +1566,10 @@ ApplicationWindow {
         // no content yet)
         function onCloudStatusChanged() {
             if (windowMade) openLoginIfLinkDown()
-            else Qt.callLater(openLoginIfLinkDown)
+            else loginCheckPending = true
         }
         function onCloudOperate(type, para) {
+            withPopups()
             if (type === 0) {
                 popCloudLogin.close()
                 ledManager.cloud_GetDevices()
@@ -1993,6 +1582,7 @@ ApplicationWindow {
     // A firmware file chosen outside direct mode: the operator picks the controllers to upgrade
     // in the list (operation 7); in cloud mode without login the list follows the login.
     function chooseControllersToUpgrade(file) {
+        withPopups()
         clientChooser.upgradeFile = file
         if (ledManager.communicationMode === 3 && ledManager.cloudStatus < 2) {
             clientChooser.afterLogin = 7
@@ -2002,15 +1592,13 @@ ApplicationWindow {
         showControllerChooser(7)
     }
 
-    // --- the account page, the screen group of a cloud device, the cloud answers shown --------
-    PopAccount { id: popAccount }
-    PopScreenGroup { id: popScreenGroup }
     // The controller list asks for the screen group of device num.
-    function openCloudScreenGroup(num) { popScreenGroup.openFor(num) }
+    function openCloudScreenGroup(num) { withPopups(); popScreenGroup.openFor(num) }
     // The answers of the cloud server that the operator reads; while automatic sending runs
     // they go to its log (showMsg). A password answer is read in the password popup while
     // it is open; a change that succeeded closes it.
     function cloudOperateMessage(type, para) {
+        withPopups()
         switch (type) {
         case 2: showMsg(qsTr("AddControllerSuccess")); break
         case 8:

@@ -58,6 +58,13 @@ class TestDocuments : public QObject
         return singletons;
     }
 
+    // Made inside the main window's document, with the window's ids in reach: such a part
+    // loads with the window (its own row).
+    static bool partOfTheWindow(const QString &url)
+    {
+        return url == QLatin1String("qrc:/WindowPopups.qml");
+    }
+
     bool isSingleton(const QString &url) const
     {
         for (const QString &s : m_singletons)
@@ -123,6 +130,7 @@ private slots:
         m_singletons = findSingletons(m_documents);
         QVERIFY(m_documents.contains(QStringLiteral("qrc:/MainInterface.qml")));
         QVERIFY(m_documents.contains(QStringLiteral("qrc:/winMain.qml")));
+        QVERIFY(m_documents.contains(QStringLiteral("qrc:/WindowPopups.qml")));
         QVERIFY(isSingleton(QStringLiteral("qrc:/Theme.qml")));
     }
 
@@ -140,7 +148,7 @@ private slots:
                       {"Arabic", 2, 0}};
         for (const auto &p : passes)
             for (const QString &url : m_documents)
-                if (!isSingleton(url))
+                if (!isSingleton(url) && !partOfTheWindow(url))
                     QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(p.pass, url.mid(5))))
                         << url << p.edition << p.language;
     }
