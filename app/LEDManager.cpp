@@ -247,7 +247,8 @@ void LEDManager::connectSignals()
 
 void LEDManager::measureNaturalSizes()
 {
-    m_layout->measureNaturalSizes(m_languageIndex);
+    // taken at the first turn of the screen, not while the window is waited for
+    m_layout->measureNaturalSizesOnNeed(m_languageIndex);
 }
 
 void LEDManager::startAutoSendTimer()

@@ -560,17 +560,37 @@ void KAVAreaLayout::resetClockItem(KAVInfo *item, const QDate &today)
 
 void KAVAreaLayout::measureNaturalSizes(int languageIndex)
 {
+    m_naturalLanguage = languageIndex;
+    settleNaturalSizes();
+}
+
+void KAVAreaLayout::measureNaturalSizesOnNeed(int languageIndex)
+{
+    m_naturalLanguage = languageIndex;
+}
+
+void KAVAreaLayout::settleNaturalSizes() const
+{
+    if (m_naturalLanguage < 0)
+        return;
+    const int languageIndex = m_naturalLanguage;
+    m_naturalLanguage = -1;
     for (int type : {int(KAVInfo::Date), int(KAVInfo::Timer), int(KAVInfo::Lunar)}) {
         KAVInfo item(type, languageIndex);
         // The natural size is the layout of a 1 x 1 area, without a border.
         const int width = m_services.measure ? m_services.measure(&item, 1, 1, 0).needed.width()
                                              : 0;
-        setNaturalWidth(type, width);
+        switch (type) {
+        case KAVInfo::Date: m_naturalDate = width; break;
+        case KAVInfo::Timer: m_naturalTimer = width; break;
+        default: m_naturalLunar = width; break;
+        }
     }
 }
 
 void KAVAreaLayout::setNaturalWidth(int type, int width)
 {
+    settleNaturalSizes();
     switch (type) {
     case KAVInfo::Date: m_naturalDate = width; break;
     case KAVInfo::Timer: m_naturalTimer = width; break;
@@ -581,6 +601,7 @@ void KAVAreaLayout::setNaturalWidth(int type, int width)
 
 int KAVAreaLayout::naturalWidth(int type) const
 {
+    settleNaturalSizes();
     switch (type) {
     case KAVInfo::Date: return m_naturalDate;
     case KAVInfo::Timer: return m_naturalTimer;

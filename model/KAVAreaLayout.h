@@ -80,6 +80,7 @@ public:
     // Another layout engine (a test's); an empty one means the drawer-less default.
     void setMeasure(std::function<Layout(KAVInfo *, int, int, int)> measure)
     {
+        settleNaturalSizes();
         m_services.measure = std::move(measure);
     }
 
@@ -153,6 +154,13 @@ public:
     // Natural widths of a default date, timer and lunar item; measured once the drawer
     // is there.
     void measureNaturalSizes(int languageIndex);
+    // The same measure, taken when a width is first asked for (only turning the screen
+    // asks): it searches the fonts for the items' characters, which the start of the
+    // program need not wait for. A new measure or an explicit width takes it first, with
+    // the measure and the language it was asked with.
+    void measureNaturalSizesOnNeed(int languageIndex);
+    // Takes a measure asked for on need now, if it is still to be taken.
+    void settleNaturalSizes() const;
     void setNaturalWidth(int type, int width);
     int naturalWidth(int type) const;
 
@@ -205,7 +213,10 @@ private:
     bool isStopwatchBar(const KAVInfo *item) const;
 
     Services m_services;
-    int m_naturalDate = 0;
-    int m_naturalTimer = 0;
-    int m_naturalLunar = 0;
+    // (filled on need by the const accessors)
+    mutable int m_naturalDate = 0;
+    mutable int m_naturalTimer = 0;
+    mutable int m_naturalLunar = 0;
+    // the language of a measure still to be taken; -1: none
+    mutable int m_naturalLanguage = -1;
 };

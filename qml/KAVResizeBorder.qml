@@ -50,44 +50,52 @@ MouseArea {
                                  minWidth, minHeight, region()))
     }
 
-    KAVDragRect {
-        objectName: "handleTopLeft"
-        x: -width / 2
-        y: -height / 2
-        posType: Qt.SizeFDiagCursor
-        visible: root.showHandle && root.interactive && root.resizeType === 0
-        enabled: visible
-        onPosChanged: root.resize("topLeft", xOffset, yOffset)
-        onFinished: root.sizeChanged()
-    }
-    KAVDragRect {
-        objectName: "handleBottomRight"
-        x: root.width - width / 2
-        y: root.height - height / 2
-        posType: Qt.SizeFDiagCursor
-        visible: root.showHandle && root.interactive && root.resizeType === 0
-        enabled: visible
-        onPosChanged: root.resize("bottomRight", xOffset, yOffset)
-        onFinished: root.sizeChanged()
-    }
-    KAVDragRect {
-        objectName: "handleTop"
-        x: (root.width - width) / 2
-        y: -height / 2
-        posType: Qt.SizeVerCursor
-        visible: root.showHandle && root.interactive && root.resizeType === 1
-        enabled: visible
-        onPosChanged: root.resize("top", 0, yOffset)
-        onFinished: root.sizeChanged()
-    }
-    KAVDragRect {
-        objectName: "handleBottom"
-        x: (root.width - width) / 2
-        y: root.height - height / 2
-        posType: Qt.SizeVerCursor
-        visible: root.showHandle && root.interactive && root.resizeType === 1
-        enabled: visible
-        onPosChanged: root.resize("bottom", 0, yOffset)
-        onFinished: root.sizeChanged()
+    // The handles are made the first time they show: most areas of a page are never the
+    // current one, and an area that was keeps them.
+    Loader {
+        anchors.fill: parent
+        active: root.showHandle || item !== null
+        sourceComponent: Item {
+            KAVDragRect {
+                objectName: "handleTopLeft"
+                x: -width / 2
+                y: -height / 2
+                posType: Qt.SizeFDiagCursor
+                visible: root.showHandle && root.interactive && root.resizeType === 0
+                enabled: visible
+                onPosChanged: root.resize("topLeft", xOffset, yOffset)
+                onFinished: root.sizeChanged()
+            }
+            KAVDragRect {
+                objectName: "handleBottomRight"
+                x: root.width - width / 2
+                y: root.height - height / 2
+                posType: Qt.SizeFDiagCursor
+                visible: root.showHandle && root.interactive && root.resizeType === 0
+                enabled: visible
+                onPosChanged: root.resize("bottomRight", xOffset, yOffset)
+                onFinished: root.sizeChanged()
+            }
+            KAVDragRect {
+                objectName: "handleTop"
+                x: (root.width - width) / 2
+                y: -height / 2
+                posType: Qt.SizeVerCursor
+                visible: root.showHandle && root.interactive && root.resizeType === 1
+                enabled: visible
+                onPosChanged: root.resize("top", 0, yOffset)
+                onFinished: root.sizeChanged()
+            }
+            KAVDragRect {
+                objectName: "handleBottom"
+                x: (root.width - width) / 2
+                y: root.height - height / 2
+                posType: Qt.SizeVerCursor
+                visible: root.showHandle && root.interactive && root.resizeType === 1
+                enabled: visible
+                onPosChanged: root.resize("bottom", 0, yOffset)
+                onFinished: root.sizeChanged()
+            }
+        }
     }
 }

@@ -446,34 +446,43 @@ Item {
                             }
                         }
                         onActiveFocusChanged: if (activeFocus) root.revealTab(areaTab)
-                        InkCentredText {
-                            anchors.left: parent.left
-                            anchors.leftMargin: 6
-                            anchors.right: del.left
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: visible ? ledManager.areaName(index) + "" : ""
-                            elide: Text.ElideRight
-                            color: Theme.text
-                            font.pixelSize: Theme.fontSize
-                        }
-                        // the button selects as a click on the area in the canvas does
-                        MouseArea {
+                        // what a tab holds is made when its area first shows: a program
+                        // has room for eight areas and most pages show one or two
+                        Loader {
                             anchors.fill: parent
-                            onClicked: {
-                                canvas.selectSlot(index)
-                                root.copyGeometry()
+                            active: areaTab.visible || item !== null
+                            sourceComponent: Item {
+                                InkCentredText {
+                                    objectName: "buttonText"
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: 6
+                                    anchors.right: del.left
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: visible ? ledManager.areaName(index) + "" : ""
+                                    elide: Text.ElideRight
+                                    color: Theme.text
+                                    font.pixelSize: Theme.fontSize
+                                }
+                                // the button selects as a click on the area in the canvas does
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onClicked: {
+                                        canvas.selectSlot(index)
+                                        root.copyGeometry()
+                                    }
+                                }
+                                KAVToolButton {
+                                    id: del
+                                    objectName: "deleteArea" + index
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 4
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 24; height: 24
+                                    source: "qrc:/icon/delete.png"
+                                    tipMsg: qsTr("DeleteArea")
+                                    onClicked: root.deleteArea(index)
+                                }
                             }
-                        }
-                        KAVToolButton {
-                            id: del
-                            objectName: "deleteArea" + index
-                            anchors.right: parent.right
-                            anchors.rightMargin: 4
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 24; height: 24
-                            source: "qrc:/icon/delete.png"
-                            tipMsg: qsTr("DeleteArea")
-                            onClicked: root.deleteArea(index)
                         }
                     }
                 }

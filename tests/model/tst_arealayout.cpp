@@ -1194,6 +1194,54 @@ private slots:
         QCOMPARE(layout.naturalWidth(0), 0);
         QCOMPARE(drawer.lastArea, QSize(1, 1));
     }
+
+    // Measured on need: nothing is drawn until a width is asked for, then the three items
+    // once; a turn asks for them. A measure swapped in later, or a width set by hand, comes
+    // after the measure that was asked for, which is taken with the drawer of that time.
+    void naturalSizesOnNeed()
+    {
+        {
+            KAVAreaLayout layout(services());
+            layout.measureNaturalSizesOnNeed(2);
+            QCOMPARE(drawer.calls, 0);
+            QCOMPARE(layout.naturalWidth(8), 50);
+            QCOMPARE(drawer.calls, 3);
+            QCOMPARE(layout.naturalWidth(3), 40);
+            QCOMPARE(layout.naturalWidth(5), 30);
+            QCOMPARE(drawer.calls, 3);
+        }
+        {
+            drawer = FakeDrawer();
+            KAVAreaLayout layout(services());
+            layout.measureNaturalSizesOnNeed(2);
+            auto s = makeScreen(128, 40);
+            KAVProgram *p = addProgram(s.get());
+            addArea(p, 0, QRect(0, 0, 64, 32));
+            addArea(p, 8, QRect(64, 0, 60, 20)); // 50 wide: does not fit 40 high turned
+            QCOMPARE(drawer.calls, 0);
+            QVERIFY(!layout.canRotate(s.get(), 1));
+            QCOMPARE(drawer.calls, 3);
+        }
+        {
+            drawer = FakeDrawer();
+            KAVAreaLayout layout(services());
+            layout.measureNaturalSizesOnNeed(2);
+            layout.setMeasure([](KAVInfo *, int, int, int) {
+                return KAVAreaLayout::Layout{QSize(7, 7), QSize(7, 7)};
+            });
+            QCOMPARE(drawer.calls, 3);
+            QCOMPARE(layout.naturalWidth(3), 40);
+        }
+        {
+            drawer = FakeDrawer();
+            KAVAreaLayout layout(services());
+            layout.measureNaturalSizesOnNeed(2);
+            layout.setNaturalWidth(5, 12);
+            QCOMPARE(layout.naturalWidth(5), 12);
+            QCOMPARE(layout.naturalWidth(8), 50);
+            QCOMPARE(drawer.calls, 3);
+        }
+    }
 };
 
 SORVANE_TEST_MAIN(TestAreaLayout)

@@ -295,6 +295,16 @@ QColor HarnessImage::pixel(int x, int y) const
     return m_image.valid(x, y) ? QColor::fromRgba(m_image.pixel(x, y)) : QColor();
 }
 
+int QmlHarness::madePopups(QObject *object) const
+{
+    if (!object)
+        return 0;
+    int count = 0;
+    for (QObject *child : object->findChildren<QObject *>())
+        count += child->inherits("QQuickPopup") ? 1 : 0;
+    return count;
+}
+
 QObject *QmlHarness::grab(QObject *object)
 {
     auto *item = qobject_cast<QQuickItem *>(object);

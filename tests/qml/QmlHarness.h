@@ -128,6 +128,9 @@ public:
     // What an item shows on the screen, as its window drew it (the offscreen platform's
     // windows give no picture to Quick Test's grabImage). Null when it is in no window.
     Q_INVOKABLE QObject *grab(QObject *item);
+    // How many popups have been made under an object (its children, theirs, ...), found
+    // without asking a control for its popup, which would make it.
+    Q_INVOKABLE int madePopups(QObject *object) const;
 
     // Calls the program handed to members of sides not built yet, each [name, arguments…].
     Q_INVOKABLE QVariantList handedOn() const;

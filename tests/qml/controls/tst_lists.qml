@@ -60,6 +60,28 @@ SorvaneTestCase {
         compare(item.currentText, d.text)
     }
 
+    // A page holds many lists and the operator opens few: a list's popup is made when it
+    // first opens, and opens where and as wide as the row says.
+    function test_listsMadeWhenOpened_data() {
+        return [
+            { tag: "property row", comp: propertyComp, box: "propertyBox", init: { model: ["a", "a longer entry", "c"] } },
+            { tag: "font list", comp: fontComp, box: "fontBox", init: {} }
+        ]
+    }
+    function test_listsMadeWhenOpened(d) {
+        var item = createTemporaryObject(d.comp, testCase, d.init)
+        var box = findChild(item, d.box)
+        compare(harness.madePopups(item), 0)
+        mouseClick(box)
+        tryCompare(box.popup, "opened", true)
+        compare(harness.madePopups(item), 1)
+        compare(box.popup.y, box.height)
+        verify(box.popup.width >= box.width)
+        verify(box.popup.contentItem.itemAtIndex(0))
+        keyClick(Qt.Key_Escape)
+        tryCompare(box.popup, "visible", false)
+    }
+
     // A caption too long for the row gives way to the list; the list opens within the row.
     function test_propertyItemWidths() {
         var caption = "A caption far too long to stand beside its list in this row"

@@ -79,9 +79,24 @@ Item {
             compare([fresh.regionLeft, fresh.regionTop, fresh.regionRight, fresh.regionBottom], [-16, -16, 0, 0])
             compare([fresh.showHandle, fresh.interactive], [false, true])
             compare([fresh.width, fresh.height], [50, 50])
-            verify(!findChild(fresh, "handleTopLeft").visible)
+            var corner = findChild(fresh, "handleTopLeft")
+            verify(corner === null || !corner.visible, "no handle shows")
             var drag = createTemporaryObject(Qt.createComponent("qrc:/KAVDragRect.qml"), scene)
             compare([drag.width, drag.height, drag.showPoint, drag.posType], [32, 32, true, Qt.ArrowCursor])
+        }
+
+        // The handles of an area that was never current are not made (a page holds eight
+        // areas, most never current); once shown they stay, hidden while not current.
+        function test_handlesMadeWhenFirstShown() {
+            var host = createTemporaryQmlObject("import QtQuick 2.15; Item { width: 50; height: 50 }", scene)
+            var fresh = createTemporaryObject(Qt.createComponent("qrc:/KAVResizeBorder.qml"), host)
+            compare(findChild(fresh, "handleTopLeft"), null)
+            fresh.showHandle = true
+            var corner = findChild(fresh, "handleTopLeft")
+            verify(corner !== null && corner.visible)
+            fresh.showHandle = false
+            compare(findChild(fresh, "handleTopLeft"), corner)
+            verify(!corner.visible)
         }
 
         function test_settingFromCodeIsSilent() {
