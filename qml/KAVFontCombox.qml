@@ -1,7 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Templates 2.15 as T
-import QtQuick.Window 2.15
 import tool.kav.textink 1.0
 import "Controls.js" as Controls
 
@@ -71,38 +69,10 @@ Item {
         }
         Component.onCompleted: box.contentItem.transform = [inkShift]
 
-        // The opened list, as the style makes it, with its own place and width. Declared
-        // here rather than set on the style's list, it is made when the list first opens
-        // (setting a member of the style's list would make it with the box, and most
-        // lists of a page are never opened).
-        popup: T.Popup {
-            y: box.height
+        // the opened list, made when it first opens
+        popup: ComboList {
+            owner: box
             width: Controls.fontPopupWidth(root.widestName(), box.width)
-            height: Math.min(contentItem.implicitHeight, box.Window.height - topMargin - bottomMargin)
-            topMargin: 6
-            bottomMargin: 6
-
-            contentItem: ListView {
-                clip: true
-                implicitHeight: contentHeight
-                model: box.delegateModel
-                currentIndex: box.highlightedIndex
-                highlightMoveDuration: 0
-
-                Rectangle {
-                    z: 10
-                    width: parent.width
-                    height: parent.height
-                    color: "transparent"
-                    border.color: box.palette.mid
-                }
-
-                T.ScrollIndicator.vertical: ScrollIndicator { }
-            }
-
-            background: Rectangle {
-                color: box.palette.window
-            }
         }
     }
 }
