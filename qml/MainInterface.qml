@@ -149,16 +149,9 @@ ApplicationWindow {
             return
         popupsIncubator = null
         windowPopups = made
-        if (startShown)
-            startOver()
     }
+    // what needs a popup at once (a key, a click, a message of the program's) makes them first
     function makePopupsNow() { makePopups(true) }
-    // what needs a popup at once (a message of the program's, an answer from a controller)
-    // makes them first
-    function withPopups() {
-        if (!popupsMade)
-            makePopupsNow()
-    }
     function makePopupsAfterFirstFrame() {
         mainWindow.frameSwapped.disconnect(makePopupsAfterFirstFrame)
         makePopups(false)
@@ -232,7 +225,7 @@ ApplicationWindow {
     function showQuestionWithPara(msg, type, para) { openQuestion(Messages.question(msg, type, para)) }
 
     // --- controllers: the chooser, sending, the direct-mode password ----------------------
-    function showControllerChooser(operation) { withPopups(); clientChooser.openFor(operation) }
+    function showControllerChooser(operation) { makePopupsNow(); clientChooser.openFor(operation) }
     // What the chooser's operations do with the selection it set; operations whose popups
     // belong to the command side are opened from commandOperation.
     function runChooserOperation(op) {
@@ -254,7 +247,7 @@ ApplicationWindow {
     }
     // The command popups read the controller's value first, which opens them.
     function commandOperation(op) {
-        withPopups()
+        makePopupsNow()
         switch (op) {
         case 5: ledManager.readCmdSetting(1); break
         case 6: ledManager.readCmdSetting(2); break
@@ -265,7 +258,7 @@ ApplicationWindow {
         }
     }
     function sendClicked() {
-        withPopups()
+        makePopupsNow()
         var start = Ctl.sendStart(ledManager.communicationMode, ledManager.cloudStatus, lmClient.count, ledManager.lanMode)
         if (start.kind === "direct") {
             if (ledManager.communicationMode === 0) progressPopup.start()
@@ -290,12 +283,12 @@ ApplicationWindow {
         ledManager.cloud_Login(user, pwd)
     }
     function cloudPopupFromList(name, listed) {
-        withPopups()
+        makePopupsNow()
         if (name === "newController") popCloudNewController.listed = listed
         openCloudPopup(name)
     }
     function findClicked() {
-        withPopups()
+        makePopupsNow()
         // the cloud's controllers are the account's: without the link, Find asks for the login
         if (ledManager.communicationMode === 3 && ledManager.cloudStatus < 2) {
             clientChooser.afterLogin = -1
@@ -312,7 +305,7 @@ ApplicationWindow {
     }
     // The Wi-Fi password popup reports its change here: a send that waited for it goes on.
     function wifiPasswordChanged(result) {
-        withPopups()
+        makePopupsNow()
         if (result !== 0 || !ledManager.needToSendDataAfterOperator)
             return
         ledManager.needToSendDataAfterOperator = false
@@ -719,16 +712,16 @@ ApplicationWindow {
         ledManager.reLayoutRect(index)
         templatePopup.close()
     }
-    function openAreaKinds() { withPopups(); rectClassPopup.open() }
-    function openTemplates() { withPopups(); templatePopup.open() }
+    function openAreaKinds() { makePopupsNow(); rectClassPopup.open() }
+    function openTemplates() { makePopupsNow(); templatePopup.open() }
     function openDrawer() {
-        withPopups()
+        makePopupsNow()
         programListLater.stop()
         initProgramList()
         drawer.open()
     }
     function settingsClicked() {
-        withPopups()
+        makePopupsNow()
         if (ledManager.communicationMode > 0) {
             for (var i = 0; i < lmClient.count; ++i)
                 if (lmClient.get(i).chk) { ledManager.setClientNum(lmClient.get(i).num); break }
@@ -784,7 +777,7 @@ ApplicationWindow {
 
     // The Yes and No actions of the message dialog by question type.
     function questionYes(type, para) {
-        withPopups()
+        makePopupsNow()
         switch (type) {
         case 1: ledManager.reLayoutRect(Number(para)); templatePopup.close(); break
         case 2: if (directLink()) commands.openInitCard(); else showControllerChooser(12); break
@@ -843,7 +836,7 @@ ApplicationWindow {
         }
     }
     function questionNo(type, para) {
-        withPopups()
+        makePopupsNow()
         if (type === 1) templatePopup.close()
         else if (type === 15) dealerPopup.openFresh()
         else if (type === 34) showQuestion(qsTr("UseLocalPasswordQuestion"), 37)
@@ -852,7 +845,7 @@ ApplicationWindow {
 
     // What commandResult and the other messages ask for, as Messages.js lists it.
     function applyActions(list) {
-        withPopups()
+        makePopupsNow()
         for (var i = 0; i < list.length; ++i) {
             var a = list[i]
             if (a.kind === "closeProgress") { progressPopup.close(); busy.visible = false }
@@ -876,7 +869,7 @@ ApplicationWindow {
         }
     }
     function commandState() {
-        withPopups()
+        makePopupsNow()
         return { autoSend: ledManager.autoSend, readBackFromToolbar: bClickReadBack,
                  communicationMode: ledManager.communicationMode, simpleScanPara: ledManager.screenReadbackPara,
                  mustSelectAProgram: qsTranslate("LEDManager", "mustSelectAProgram"),
@@ -898,7 +891,7 @@ ApplicationWindow {
     Connections {
         target: ledManager
         function onShowMsgCalled(content, type, para) {
-            withPopups()
+            makePopupsNow()
             if (type === 0) { showMsg(content); return }
             if (type === 30) { progressPopup.close(); busy.visible = false }
             if (type === 0xF4) { legalPopup.show(Legal.personalInfoTitle, Legal.personalInfo, true); return }
@@ -907,7 +900,7 @@ ApplicationWindow {
             else showQuestion(content, type)
         }
         function onCommandResult(type, msg) {
-            withPopups()
+            makePopupsNow()
             if (fontDownload.takesFailure(type, msg))
                 return
             if (messageTaker && messageTaker.takesMessage(type, msg))
@@ -946,7 +939,7 @@ ApplicationWindow {
         function onProjectSaved(name) { if (!ledManager.autoSend) notice.say(qsTr("projectSavedAs").arg(name)) }
         function onBackPressed() { showBackView() }
         function onSavedFileGot(para) {
-            withPopups()
+            makePopupsNow()
             lmSavedFiles.clear()
             var parts = String(para).split(ledManager.systemSeparator())
             for (var i = 0; i < parts.length; ++i)
@@ -958,7 +951,7 @@ ApplicationWindow {
                          + "\n" + qsTr("setPermissionInSettings"), 12)
         }
         function onProgressChanged(val, cur, all, bClose) {
-            withPopups()
+            makePopupsNow()
             // a send to listed controllers shows its progress in its own popup
             if (sendWatch.watching) {
                 sendWatch.progress = bClose ? "" : val
@@ -968,9 +961,9 @@ ApplicationWindow {
             if (bClose) { progressPopup.finish(); busy.visible = false; return }
             progressPopup.report(val, cur, all)
         }
-        function onProgressDialogClose() { withPopups(); progressPopup.close(); busy.visible = false }
+        function onProgressDialogClose() { makePopupsNow(); progressPopup.close(); busy.visible = false }
         function onShowColorPickerCalled(type, clr) {
-            withPopups()
+            makePopupsNow()
             colorPickerType = type
             colorPicker.clrType = type
             colorPicker.curColor = clr
@@ -978,15 +971,15 @@ ApplicationWindow {
             colorPicker.open()
         }
         function onImageSelected(path, l, t, w, h) {
-            withPopups()
+            makePopupsNow()
             cropPopup.open()
             var cropper = cropPopup.cropper
             cropper.imgPath = ""
             cropper.cLeft = l; cropper.cTop = t; cropper.cWidth = w; cropper.cHeight = h
             cropper.imgPath = path
         }
-        function onOpenBackgroundEditorMsg(type, resType, bkPara) { withPopups(); bkEditor.openWith(type, resType, bkPara) }
-        function onOpenResourceImagesSelectorMsg(para) { withPopups(); picturePicker.openWith(para) }
+        function onOpenBackgroundEditorMsg(type, resType, bkPara) { makePopupsNow(); bkEditor.openWith(type, resType, bkPara) }
+        function onOpenResourceImagesSelectorMsg(para) { makePopupsNow(); picturePicker.openWith(para) }
         function onShowAgreement(type) {
             if (type === 0) welcomePopup.open()
             else legalPopup.show(Legal.agreementTitle, Legal.agreement, false)
@@ -1033,9 +1026,7 @@ ApplicationWindow {
         ledManager.emitClientList()
         ledManager.showStartMessages()
         startShown = true
-        if (popupsMade)
-            startOver()
-        else
+        if (!popupsMade)
             mainWindow.frameSwapped.connect(makePopupsAfterFirstFrame)
         // the settings page is made ahead once the window shows its first frame
         mainWindow.frameSwapped.connect(startMakingAhead)
@@ -1043,12 +1034,11 @@ ApplicationWindow {
     // the first page is made and shown
     property bool startShown: false
     // the window's start is over: its popups stand, and can be opened whole
-    property bool windowMade: false
+    readonly property bool windowMade: startShown && popupsMade
     // the link to the cloud went down before that
     property bool loginCheckPending: false
-    function startOver() {
-        windowMade = true
-        if (loginCheckPending) {
+    onWindowMadeChanged: {
+        if (windowMade && loginCheckPending) {
             loginCheckPending = false
             Qt.callLater(openLoginIfLinkDown)
         }
@@ -1274,7 +1264,7 @@ ApplicationWindow {
                     visible: stack.depth <= 1
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("ReadBack")
-                    onClicked: { withPopups(); commands.openReadBack() }
+                    onClicked: { makePopupsNow(); commands.openReadBack() }
                 }
                 BarButton {
                     objectName: "btnSend"
@@ -1550,12 +1540,12 @@ ApplicationWindow {
     }
 
     function openLoginIfLinkDown() {
-        withPopups()
+        makePopupsNow()
         if (ledManager.communicationMode === 3 && ledManager.cloudStatus === 0 && !popCloudLogin.visible)
             popCloudLogin.open()
     }
     function openCloudPopup(name) {
-        withPopups()
+        makePopupsNow()
         var p = { login: popCloudLogin, server: popCloudServerIP, newController: popCloudNewController,
                   password: popCloudPwd }[name]
         if (p) p.open()
@@ -1569,7 +1559,7 @@ ApplicationWindow {
             else loginCheckPending = true
         }
         function onCloudOperate(type, para) {
-            withPopups()
+            makePopupsNow()
             if (type === 0) {
                 popCloudLogin.close()
                 ledManager.cloud_GetDevices()
@@ -1582,7 +1572,7 @@ ApplicationWindow {
     // A firmware file chosen outside direct mode: the operator picks the controllers to upgrade
     // in the list (operation 7); in cloud mode without login the list follows the login.
     function chooseControllersToUpgrade(file) {
-        withPopups()
+        makePopupsNow()
         clientChooser.upgradeFile = file
         if (ledManager.communicationMode === 3 && ledManager.cloudStatus < 2) {
             clientChooser.afterLogin = 7
@@ -1593,12 +1583,12 @@ ApplicationWindow {
     }
 
     // The controller list asks for the screen group of device num.
-    function openCloudScreenGroup(num) { withPopups(); popScreenGroup.openFor(num) }
+    function openCloudScreenGroup(num) { makePopupsNow(); popScreenGroup.openFor(num) }
     // The answers of the cloud server that the operator reads; while automatic sending runs
     // they go to its log (showMsg). A password answer is read in the password popup while
     // it is open; a change that succeeded closes it.
     function cloudOperateMessage(type, para) {
-        withPopups()
+        makePopupsNow()
         switch (type) {
         case 2: showMsg(qsTr("AddControllerSuccess")); break
         case 8:
