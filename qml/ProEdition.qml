@@ -409,6 +409,8 @@ Item {
             Row {
                 id: buttons
                 height: parent.height
+                // the tabs start on the reading side, the right one from right to left
+                x: LayoutMirroring.enabled ? Math.max(0, buttonRow.width - width) : 0
                 Rectangle {
                     id: programTab
                     objectName: "programButton"
@@ -500,6 +502,13 @@ Item {
             activeFocusOnTab: false
             currentIndex: 1
             onCurrentIndexChanged: if (currentIndex === 0) root.programPanelMade = true
+            // A list read from right to left keeps its view where it was when it narrows:
+            // the page would stand aside by the difference (the window fitting the screen
+            // at start), its left edge out of the window. Back to the current page.
+            Connections {
+                target: pages.contentItem
+                function onWidthChanged() { pages.contentItem.positionViewAtIndex(pages.currentIndex, ListView.Beginning) }
+            }
             clip: true
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -538,9 +547,11 @@ Item {
             contentHeight: areaColumn.height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { objectName: "areaScrollBar" }
             Column {
                 id: areaColumn
+                // beside the scroll bar, which stands on the reading side's far edge
+                x: LayoutMirroring.enabled ? areaFlick.width - width : 0
                 width: areaFlick.width - 12
                 spacing: 5
 

@@ -65,6 +65,8 @@ Flickable {
 
     Column {
         id: column
+        // beside the scroll bar, which stands on the reading side's far edge
+        x: LayoutMirroring.enabled ? root.width - width : 0
         width: root.width - 12
         spacing: 5
 

@@ -6,7 +6,9 @@ import "../support"
 // In Arabic and Uyghur the parts of the window that open apart from its pages keep to the
 // reading side too: the selection assistant's Back stands on the right, the language
 // popup's title and names and the test scan's title and scan number read from the right,
-// the settings' values start on the right, and a switch that is on has its knob on the left.
+// the settings' values start on the right, a switch that is on has its knob on the left, and
+// the editor's tabs and area page stay in the window when it narrows (as it does at start,
+// fitting the screen).
 SorvaneTestCase {
     id: test
     name: "ReadingSide"
@@ -150,5 +152,38 @@ SorvaneTestCase {
         var off = knob.x
         sw.checked = was
         verify(on < off, "on at " + on + ", off at " + off)
+    }
+
+    // A window made while the program reads from the right, narrowed before its first frame
+    // (to fit the screen, as at start): the area page follows it, with all of the caption
+    // panel's buttons inside the window and clear of the page's scroll bar, and the tabs
+    // start at its right edge.
+    function test_editor_made_narrower_data() { return languages() }
+    function test_editor_made_narrower(d) {
+        inLanguage(d)
+        var made = Qt.createComponent("qrc:/MainInterface.qml").createObject(null, { width: 1024, height: 768 })
+        verify(made)
+        made.width = 1008
+        waitForRendering(made.contentItem)
+        var add = null, list = null, programTab = null
+        tryVerify(function () {
+            add = findChild(made.contentItem, "addText")
+            list = findChild(made.contentItem, "textListFrame")
+            programTab = findChild(made.contentItem, "programButton")
+            return add && list && programTab && add.visible && list.visible
+        }, eventWaitMs, "the caption panel")
+        waitForRendering(made.contentItem)
+        var problems = []
+        if (left(add) < 0)
+            problems.push("Add from " + left(add))
+        if (right(list) > made.width)
+            problems.push("the texts' list up to " + right(list))
+        if (right(programTab) < made.width - 2)
+            problems.push("the first tab ends at " + right(programTab))
+        var bar = findChild(made.contentItem, "areaScrollBar")
+        if (!bar || right(bar) > left(add))
+            problems.push("the scroll bar over the buttons")
+        made.destroy()
+        compare(problems.join(", "), "", "outside the window of 1008")
     }
 }
