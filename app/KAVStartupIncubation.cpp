@@ -93,11 +93,7 @@ void KAVStartupIncubation::finishStart(QQmlEngine *engine, QQuickWindow *window)
 {
     if (!engine || !window)
         return;
-    if (window->property("popupsMade").toBool()) {
-        handOver(engine, window);
-        return;
-    }
-    new StartFinisher(engine, window);
+    (new StartFinisher(engine, window))->check();
 }
 
 void KAVStartupIncubation::incubatingObjectCountChanged(int count)
