@@ -19,8 +19,11 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include <sys/resource.h>
 
@@ -595,19 +598,44 @@ QStringList &store()
 }
 QtMessageHandler previousHandler = nullptr;
 
+bool isLoopOrTypeError(const QString &text)
+{
+    return text.contains(QLatin1String("polish() loop")) || text.contains(QLatin1String("Binding loop"))
+           || text.contains(QLatin1String("TypeError"));
+}
+
+// A polish loop is reported again at every frame and the window never draws nor answers
+// again: the run ends at once, naming the test and the loop, rather than at the time-out.
+[[noreturn]] void endOnPolishLoop(const QString &text)
+{
+    const char *function = QTest::currentTestFunction();
+    const char *tag = QTest::currentDataTag();
+    fflush(stdout);
+    fprintf(stderr, "FAIL!  : %s(%s) a layout loop: the window would stop answering\n   %s\n",
+            function ? function : "(outside a test)", tag ? tag : "", qPrintable(text));
+    const QStringList before = collected();
+    for (const QString &w : before)
+        fprintf(stderr, "   earlier warning: %s\n", qPrintable(w));
+    fflush(stderr);
+    std::_Exit(1);
+}
+
 void add(const QString &text)
 {
+    if (text.contains(QLatin1String("polish() loop")))
+        endOnPolishLoop(text);
     QMutexLocker lock(&mutex());
     if (!store().contains(text))
         store().append(text);
 }
 
-// The engine writes its warnings as "<document url>:line:column: text".
+// The engine writes its warnings as "<document url>:line:column: text"; loops and type
+// errors count wherever they come from.
 void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtDebugMsg && type != QtInfoMsg
         && (message.startsWith(QLatin1String("qrc:")) || message.startsWith(QLatin1String("file:"))
-            || message.startsWith(QLatin1String("<Unknown File>"))))
+            || message.startsWith(QLatin1String("<Unknown File>")) || isLoopOrTypeError(message)))
         add(message);
     if (previousHandler)
         previousHandler(type, context, message);
