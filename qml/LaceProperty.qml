@@ -74,16 +74,19 @@ Column {
     }
 
     Row {
+        id: switchRow
         width: root.width
         height: Theme.propertyRowHeight
         spacing: Theme.spacing
         Text {
+            id: caption
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             color: Theme.controlText
             font.pixelSize: Theme.inputFontSize
         }
         KAVSwitch {
+            id: laceSwitch
             objectName: "laceSwitch"
             anchors.verticalCenter: parent.verticalCenter
             checked: root.on
@@ -105,7 +108,9 @@ Column {
             objectName: "laceChooser"
             visible: root.on
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(120, root.width - x - Theme.spacing)
+            // the room its neighbours leave: its own x follows its width from right to left
+            width: Math.max(120, switchRow.width - caption.width - laceSwitch.width
+                                 - 2 * switchRow.spacing - Theme.spacing)
             height: Theme.inputHeight - 8
             color: "black"
             border.color: Theme.border

@@ -308,6 +308,22 @@ int QmlHarness::madePopups(QObject *object) const
     return count;
 }
 
+bool QmlHarness::drawn(QObject *object, int timeoutMs)
+{
+    auto *item = qobject_cast<QQuickItem *>(object);
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window)
+        return false;
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    return swapped.wait(timeoutMs);
+}
+
+QStringList QmlHarness::engineWarnings() const
+{
+    return qmlwarnings::collected();
+}
+
 QObject *QmlHarness::grab(QObject *object)
 {
     auto *item = qobject_cast<QQuickItem *>(object);

@@ -132,6 +132,12 @@ public:
     // without asking a control for its popup, which would make it.
     Q_INVOKABLE int madePopups(QObject *object) const;
 
+    // Asks the item's window for a frame and waits until it is drawn (at most timeoutMs):
+    // what a change laid out and polished is then on the screen. False when none came.
+    Q_INVOKABLE bool drawn(QObject *item, int timeoutMs = 3000);
+    // The QML engine's warnings of this run so far (each once), which fail it at its end.
+    Q_INVOKABLE QStringList engineWarnings() const;
+
     // Calls the program handed to members of sides not built yet, each [name, arguments…].
     Q_INVOKABLE QVariantList handedOn() const;
     // Writes a value into the program's settings store.
