@@ -421,6 +421,7 @@ Column {
     Grid {
         objectName: "animationGrid"
         visible: root.animation
+        x: LayoutMirroring.enabled ? root.width - width : 0
         columns: Math.max(1, Math.floor(root.width / 84))
         spacing: Theme.smallSpacing
         Repeater {

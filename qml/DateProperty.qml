@@ -57,6 +57,7 @@ Column {
         }
     }
     Row {
+        width: root.width
         spacing: Theme.spacing
         KAVTextInput {
             objectName: "staticText"
@@ -68,6 +69,7 @@ Column {
         Swatch { objectName: "staticColour"; code: 13; colour: ledManager.infoDateStaticTextColor }
     }
     Row {
+        width: root.width
         spacing: Theme.spacing
         KAVSwitch {
             id: showDate
@@ -87,6 +89,7 @@ Column {
         Swatch { objectName: "dateColour"; code: 5; colour: ledManager.infoDateColor }
     }
     Row {
+        width: root.width
         spacing: Theme.spacing
         KAVSwitch {
             id: showWeek
@@ -106,6 +109,7 @@ Column {
         Swatch { objectName: "weekColour"; code: 6; colour: ledManager.infoWeekColor }
     }
     Row {
+        width: root.width
         spacing: Theme.spacing
         KAVSwitch {
             id: showTime
@@ -125,6 +129,7 @@ Column {
         Swatch { objectName: "timeColour"; code: 7; colour: ledManager.infoTimeColor }
     }
     Row {
+        width: root.width
         spacing: Theme.spacing
         KAVSwitch {
             objectName: "moveLeft"

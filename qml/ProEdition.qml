@@ -564,6 +564,7 @@ Item {
                 Row {
                     objectName: "frameStepper"
                     visible: [0, 6, 9].indexOf(root.rectType) >= 0
+                    width: parent.width
                     spacing: Theme.spacing
                     ButtonItem {
                         objectName: "prevFrame"
@@ -664,6 +665,7 @@ Item {
         Column {
             spacing: 4
             Row {
+                width: parent.width
                 spacing: Theme.spacing
                 height: Theme.propertyRowHeight
                 Text {

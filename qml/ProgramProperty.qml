@@ -71,6 +71,7 @@ Flickable {
         spacing: 5
 
         Row {
+            width: column.width
             spacing: Theme.spacing
             height: Theme.inputHeight
             ButtonItem {

@@ -289,7 +289,11 @@ Column {
         enabled: root.fitting
         width: root.width
         spacing: Theme.smallSpacing
-        EntryCombo { objectName: "columns"; entry: 0; offset: 1; text: qsTr("Columns"); model: Lists.range(1, 8) }
+        EntryCombo {
+            objectName: "columns"
+            x: LayoutMirroring.enabled ? root.width - width : 0
+            entry: 0; offset: 1; text: qsTr("Columns"); model: Lists.range(1, 8)
+        }
         Repeater {
             model: root.kind === 4 ? Math.max(0, root.e.length - 1) : 0
             Flow {
@@ -403,6 +407,7 @@ Column {
         width: root.width
         spacing: Theme.smallSpacing
         Row {
+            width: root.width
             spacing: Theme.spacing
             Caption { text: qsTr("Warning") }
             ButtonItem {
@@ -420,6 +425,7 @@ Column {
             model: root.warningRows.length
             Row {
                 objectName: "warning" + index
+                width: root.width
                 spacing: Theme.smallSpacing
                 readonly property var w: root.warningRows[index] || []
                 function put(j, value) {

@@ -11,6 +11,7 @@ Column {
 
     ButtonItem {
         objectName: "editSheet"
+        x: LayoutMirroring.enabled ? root.width - width : 0
         width: 200
         text: qsTr("EditSheet")
         onUserClicked: ledManager.openTableEditor()

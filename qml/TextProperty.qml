@@ -9,7 +9,11 @@ Column {
     width: parent ? parent.width : 600
     spacing: Theme.smallSpacing
 
-    EditRichTextButton { objectName: "editRichTextButton"; width: 200 }
+    EditRichTextButton {
+        objectName: "editRichTextButton"
+        x: LayoutMirroring.enabled ? root.width - width : 0
+        width: 200
+    }
     Flow {
         width: root.width
         spacing: Theme.spacing

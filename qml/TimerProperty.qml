@@ -133,6 +133,7 @@ Column {
     }
     KAVTextInput {
         objectName: "title"
+        x: LayoutMirroring.enabled ? root.width - width : 0
         width: Math.min(root.width, 500)
         caption: qsTr("timerCaption")
         text: ledManager.infoContent

@@ -62,6 +62,7 @@ Column {
         RangeSlider {
             id: range
             objectName: "range"
+            x: LayoutMirroring.enabled ? root.width - width : 0
             width: Math.min(root.width, 600)
             from: 0
             to: Math.max(1, root.duration)
@@ -111,6 +112,7 @@ Column {
         }
         Text {
             objectName: "rangeLabel"
+            x: LayoutMirroring.enabled ? root.width - width : 0
             text: qsTr("captureStart") + " " + root.clock(range.first.value) + "    "
                   + qsTr("captureLength") + " " + root.clock(range.second.value - range.first.value)
             font.pixelSize: Theme.inputFontSize

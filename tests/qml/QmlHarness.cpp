@@ -23,6 +23,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <cstdlib>
 
 #include <sys/resource.h>
@@ -308,6 +309,91 @@ int QmlHarness::madePopups(QObject *object) const
     return count;
 }
 
+namespace {
+bool showsSomething(const QQuickItem *item)
+{
+    return item->isVisible() && item->opacity() > 0 && item->width() > 0 && item->height() > 0;
+}
+
+bool stacksLines(const QQuickItem *item)
+{
+    return item->inherits("QQuickColumn") || item->inherits("QQuickColumnLayout")
+           || item->inherits("QQuickLoader");
+}
+
+// Whether the item is seen as a whole (a control, a text, a picture, a list, a filled or
+// framed shape) rather than through what it holds.
+bool seenWhole(const QQuickItem *item)
+{
+    if (item->inherits("QQuickControl") || item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+        || item->inherits("QQuickTextEdit") || item->inherits("QQuickImage") || item->inherits("QQuickFlickable"))
+        return true;
+    if (!item->inherits("QQuickRectangle"))
+        return false;
+    if (item->property("color").value<QColor>().alpha() > 0)
+        return true;
+    const QObject *pen = item->property("border").value<QObject *>();
+    return pen && pen->property("width").toReal() > 0 && pen->property("color").value<QColor>().alpha() > 0;
+}
+
+// Widens [left, right] by what item shows, in panel's coordinates.
+void shownSpan(QQuickItem *item, const QQuickItem *panel, qreal &left, qreal &right)
+{
+    if (!showsSomething(item))
+        return;
+    if (!seenWhole(item)) {
+        for (QQuickItem *child : item->childItems())
+            shownSpan(child, panel, left, right);
+        return;
+    }
+    qreal from = 0, to = item->width();
+    if (item->inherits("QQuickText")) {
+        // a text wider than its letters shows them at its alignment's side
+        const qreal shown = qMin(item->width(), item->property("contentWidth").toReal());
+        const int align = item->property("effectiveHorizontalAlignment").toInt();
+        if (align & Qt::AlignRight)
+            from = item->width() - shown;
+        else if (align & Qt::AlignHCenter)
+            from = (item->width() - shown) / 2;
+        to = from + shown;
+    }
+    const QPointF a = item->mapToItem(panel, QPointF(from, 0));
+    const QPointF b = item->mapToItem(panel, QPointF(to, 0));
+    left = qMin(left, qMin(a.x(), b.x()));
+    right = qMax(right, qMax(a.x(), b.x()));
+}
+
+QString lineName(const QQuickItem *item)
+{
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    QString type = QString::fromLatin1(item->metaObject()->className());
+    type = type.left(type.indexOf(QLatin1Char('_')));
+    for (const QObject *inside : item->findChildren<QObject *>())
+        if (!inside->objectName().isEmpty())
+            return type + QLatin1String(" holding ") + inside->objectName();
+    return type;
+}
+
+void collectLines(QQuickItem *column, const QQuickItem *panel, QVariantList &lines)
+{
+    for (QQuickItem *child : column->childItems()) {
+        if (!showsSomething(child))
+            continue;
+        if (stacksLines(child)) {
+            collectLines(child, panel, lines);
+            continue;
+        }
+        qreal left = std::numeric_limits<qreal>::max(), right = std::numeric_limits<qreal>::lowest();
+        shownSpan(child, panel, left, right);
+        if (left <= right)
+            lines << QVariantMap{{QStringLiteral("name"), lineName(child)},
+                                 {QStringLiteral("left"), left},
+                                 {QStringLiteral("right"), right}};
+    }
+}
+} // namespace
+
 bool QmlHarness::drawn(QObject *object, int timeoutMs)
 {
     auto *item = qobject_cast<QQuickItem *>(object);
@@ -322,6 +408,14 @@ bool QmlHarness::drawn(QObject *object, int timeoutMs)
 QStringList QmlHarness::engineWarnings() const
 {
     return qmlwarnings::collected();
+}
+
+QVariantList QmlHarness::panelLines(QObject *panel) const
+{
+    QVariantList lines;
+    if (auto *item = qobject_cast<QQuickItem *>(panel))
+        collectLines(item, item, lines);
+    return lines;
 }
 
 QObject *QmlHarness::grab(QObject *object)

@@ -138,6 +138,12 @@ public:
     // The QML engine's warnings of this run so far (each once), which fail it at its end.
     Q_INVOKABLE QStringList engineWarnings() const;
 
+    // The lines of a panel as a reader meets them: each item that a Column, a column layout
+    // or a Loader stacks is a line, and the columns it holds stack lines of their own. For
+    // each line, {name, left, right}: where what it shows (controls, texts, pictures, filled
+    // shapes) starts and ends, in the panel's coordinates. Lines that show nothing are left out.
+    Q_INVOKABLE QVariantList panelLines(QObject *panel) const;
+
     // Calls the program handed to members of sides not built yet, each [name, arguments…].
     Q_INVOKABLE QVariantList handedOn() const;
     // Writes a value into the program's settings store.

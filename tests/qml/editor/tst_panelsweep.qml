@@ -5,7 +5,9 @@ import "../support"
 
 // Every area kind's panel, as the add-area list offers the kinds, shown in one main window
 // with its border on and off, in Arabic, Uyghur and English, at 1024 x 768 and 800 x 600:
-// no layout or binding loop and no type error while it is laid out. The window, the areas and their programs are made once; each case changes
+// no layout or binding loop and no type error while it is laid out, and from right to left
+// every line of the panel ends at the panel's right edge (from left to right, starts at
+// its left edge). The window, the areas and their programs are made once; each case changes
 // the language, the size, the area and its border.
 SorvaneTestCase {
     id: test
@@ -132,6 +134,8 @@ SorvaneTestCase {
     // The border switch of a panel clicked as the operator does; it shows state afterwards.
     // Clicks land on alternate sides of it, so that two in a row never make a double click.
     property int clicks: 0
+    // lines found away from the reading edge in the current case, said at its end
+    property var misplaced: []
     function clickBorder(what, panel, state) {
         var sw = findChild(panel, "laceSwitch")
         // the pages slide: the panel has come when it stands in the window
@@ -167,6 +171,23 @@ SorvaneTestCase {
                + " from the far edge, at " + Math.round(left) + " + " + Math.round(shown.width)
                + " in " + Math.round(col.width))
     }
+    // From right to left every line ends at the panel's right edge; else starts at its left.
+    function linesAtReadingEdge(what, rtl, column) {
+        var col = column || areaColumn()
+        var lines = harness.panelLines(col)
+        verify(lines.length > 2, what + ": lines found")
+        var wrong = []
+        for (var i = 0; i < lines.length; ++i) {
+            var l = lines[i]
+            var gap = rtl ? col.width - l.right : l.left
+            if (gap > edgeSlack)
+                wrong.push(l.name + " [" + Math.round(l.left) + ", " + Math.round(l.right) + "]")
+        }
+        if (wrong.length > 0)
+            misplaced.push(what + ": lines away from the " + (rtl ? "right" : "left") + " edge of a panel "
+                 + Math.round(col.width) + " wide: " + wrong.join("; "))
+    }
+
     // The program panel with the program's border on and off, its timed play shown.
     function programPanel(what, rtl) {
         win.stack.get(0).showProgramPage()
@@ -178,8 +199,10 @@ SorvaneTestCase {
         clickBorder(what + ", program border on", column, true)
         drawnClean(what + ", program border switched on", before)
         borderFillsRow(what + ", program", rtl, column)
+        linesAtReadingEdge(what + ", program border on", rtl, column)
         clickBorder(what + ", program border off", column, false)
         drawnClean(what + ", program border switched off", before)
+        linesAtReadingEdge(what + ", program border off", rtl, column)
     }
 
     function test_panels_data() {
@@ -199,6 +222,7 @@ SorvaneTestCase {
             ledManager.languageIndex = d.language
         win.width = d.width
         win.height = d.height
+        misplaced = []
         var before = harness.engineWarnings()
         drawnClean(d.tag, before)
         compare(areaColumn().LayoutMirroring.enabled, d.rtl)
@@ -222,9 +246,13 @@ SorvaneTestCase {
             compare(findChild(areaColumn(), "laceSwitch").checked, true, what)
             drawnClean(what + ", shown with its border on", before)
             borderFillsRow(what, d.rtl)
+            linesAtReadingEdge(what + ", border on", d.rtl)
             clickBorder(what, areaColumn(), false)
             drawnClean(what + ", border switched off", before)
+            linesAtReadingEdge(what + ", border off", d.rtl)
         }
         programPanel(d.tag, d.rtl)
+        if (misplaced.length > 0)
+            fail(misplaced.join("\n"))
     }
 }
