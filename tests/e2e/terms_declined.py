@@ -45,7 +45,8 @@ def main():
     # settings kept from an earlier start whose terms were never agreed stay byte for byte
     xprogram.write_settings("[General]\nCommunicationMode=0\nlanguageIndex=3\n")
     failures += decline(exe, "2_earlier_settings")
-    return 1 if failures else 0
+    xprogram.check_output()
+    return 1 if failures or xprogram.failures else 0
 
 
 def decline(exe, run):

@@ -12,6 +12,16 @@ import time
 failures = []
 passes = []
 
+# Lines of the program's output that are faults wherever they come from: a layout that never
+# settles ("polish() loop", a recursive rearrange) leaves the window drawing nothing and
+# answering nothing for good; a binding loop or a type error leaves a control half made.
+FAULT_MARKS = ("polish() loop", "recursive rearrange", "Binding loop", "TypeError")
+HANG_MARKS = ("polish() loop", "recursive rearrange")
+# the output of each program started and how far it was read; the fault lines read
+_outputs = {}
+_programs = []
+_fault_lines = []
+
 
 def say(text):
     print(text, flush=True)
@@ -39,8 +49,51 @@ def check(condition, text):
     (passes if condition else failures).append(text)
 
 
+def _read_output():
+    """The fault lines the programs printed since the last look."""
+    found = []
+    for path, offset in list(_outputs.items()):
+        try:
+            with open(path, "rb") as f:
+                f.seek(offset)
+                data = f.read()
+        except OSError:
+            continue
+        # a line still being written is read at the next look
+        end = data.rfind(b"\n") + 1
+        _outputs[path] = offset + end
+        for line in data[:end].decode("utf-8", "replace").splitlines():
+            if any(mark in line for mark in FAULT_MARKS):
+                found.append(line.strip())
+    return found
+
+
+def watch_output():
+    """Reads what the programs printed; a layout loop ends the script at once, with the
+    line, instead of leaving it to wait on a window that never answers again."""
+    new = _read_output()
+    _fault_lines.extend(line for line in new if line not in _fault_lines)
+    hang = [line for line in new if any(mark in line for mark in HANG_MARKS)]
+    if hang:
+        say("FAIL: the program met a layout loop, its window would never answer again: " + hang[0])
+        for program in _programs:
+            if program.poll() is None:
+                program.kill()
+        raise SystemExit(1)
+
+
+def check_output():
+    """One check: the programs printed no layout loop, binding loop or type error."""
+    watch_output()
+    shown = _fault_lines[:10] + (["…"] if len(_fault_lines) > 10 else [])
+    check(not _fault_lines, "the program printed no layout loop, binding loop or type error"
+          + ("" if not _fault_lines else ": " + " | ".join(shown)))
+
+
 def summary():
-    """Says how many checks passed and failed; the exit code of the script."""
+    """Checks the programs' output, says how many checks passed and failed; the exit code of
+    the script."""
+    check_output()
     say("%d passed, %d failed" % (len(passes), len(failures)))
     return 1 if failures else 0
 
@@ -68,8 +121,12 @@ def write_settings(text):
 def launch(exe, sandbox):
     """Starts the program on X; its output goes to program.log in the sandbox."""
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-    with open(os.path.join(sandbox, "program.log"), "ab") as log:
-        return subprocess.Popen([exe], cwd=sandbox, env=env, stdout=log, stderr=log)
+    path = os.path.join(sandbox, "program.log")
+    with open(path, "ab") as log:
+        _outputs.setdefault(path, log.tell())
+        program = subprocess.Popen([exe], cwd=sandbox, env=env, stdout=log, stderr=log)
+    _programs.append(program)
+    return program
 
 
 def main_window():
@@ -81,9 +138,11 @@ def start(exe, sandbox):
     """Starts the program and waits for its main window, settled and focused."""
     program = launch(exe, sandbox)
     window = main_window()
+    watch_output()
     if not window:
         raise SystemExit("FAIL: the main window did not appear")
     time.sleep(2)  # the editor page settles
+    watch_output()
     xdotool("windowfocus", "--sync", window)
     return program, window
 
@@ -92,6 +151,7 @@ def window_named(pattern, seconds=30):
     """The id of the last visible window whose name matches, within seconds; "" when none."""
     began = time.monotonic()
     while time.monotonic() - began < seconds:
+        watch_output()
         found = xdotool("search", "--onlyvisible", "--name", pattern)
         if found:
             return found.split("\n")[-1]
@@ -103,3 +163,4 @@ def click(window, at, settle):
     """Clicks at a point of the window, then waits settle seconds."""
     xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
     time.sleep(settle)
+    watch_output()
