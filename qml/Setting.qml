@@ -342,7 +342,7 @@ Rectangle {
         id: flick
         objectName: "settingFlick"
         anchors { left: parent.left; right: parent.right; top: titleBar.bottom; bottom: parent.bottom }
-        contentHeight: grid.implicitHeight + 2 * Theme.dialogMargin
+        contentHeight: grid.height + 2 * Theme.dialogMargin
         clip: true
         ScrollBar.vertical: ScrollBar {}
 

@@ -500,4 +500,26 @@ SorvaneTestCase {
         bright.destroy()
         verify(needs <= room, "\"16 (max)\" needs " + needs + " px, has " + room)
     }
+
+    // A change of language makes the settings page waiting to be shown again and lays it out
+    // in the new language without a binding loop; the whole form can be scrolled to.
+    function test_waiting_settings_page_follows_the_language() {
+        var before = harness.engineWarnings().length
+        var languages = [0, 10, 2, 9, 1]
+        for (var i = 0; i < 30; ++i) {
+            win.makeSpareSetting()
+            tryVerify(function () { return win.spareSetting !== null }, eventWaitMs, "a settings page made ahead")
+            inLanguage(languages[i % languages.length])
+            verify(harness.drawn(win.contentItem))
+            compare(harness.engineWarnings().slice(before), [], "after the change to language " + ledManager.languageIndex)
+        }
+        inLanguage(2)
+        win.systemMenuClicked(0)
+        tryCompare(win.stack, "depth", 2)
+        tryCompare(win.stack, "busy", false)
+        var flick = child("settingFlick", win.stack.currentItem)
+        var form = flick.contentItem.children[0]
+        tryVerify(function () { return form.height > 0 && flick.contentHeight >= form.y + form.height },
+                  eventWaitMs, "the whole form can be scrolled to")
+    }
 }
