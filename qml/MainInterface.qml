@@ -615,6 +615,8 @@ ApplicationWindow {
         spareSettingTimer.restart()
     }
     Timer { id: spareSettingTimer; interval: 200; onTriggered: mainWindow.makeSpareSetting() }
+    // a page still being made when the window goes has no window to be taken by
+    Component.onDestruction: if (settingIncubator) settingIncubator.onStatusChanged = function () {}
     Connections {
         target: ledManager
         function onLanguageIndexChanged() { if (mainWindow.spareSetting || mainWindow.settingIncubator) mainWindow.dropSpareSetting() }

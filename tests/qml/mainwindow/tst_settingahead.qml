@@ -134,4 +134,16 @@ SorvaneTestCase {
         own.close()
         tryCompare(own, "opened", false)
     }
+
+    // A window closed while its settings page is being made ahead goes without an error.
+    function test_a_window_closed_while_its_page_is_made_ahead() {
+        waitingPage()
+        var before = harness.engineWarnings().length
+        var other = Qt.createComponent("qrc:/MainInterface.qml").createObject(null)
+        other.makeSpareSetting()
+        verify(other.settingIncubator !== null, "a page is being made")
+        other.destroy()
+        wait(500)
+        compare(harness.engineWarnings().slice(before), [])
+    }
 }
