@@ -81,15 +81,16 @@ Column {
             first.onPressedChanged: if (!first.pressed) root.write()
             second.onPressedChanged: if (!second.pressed) root.write()
 
-            // The bar between the handles moves the whole range; its length stays.
+            // The bar between the handles moves the whole range; its length stays. Right to
+            // left the first handle stands to the right of the second, and the track runs
+            // the other way.
             MouseArea {
                 objectName: "rangeBar"
                 enabled: range.enabled
-                x: range.leftPadding + range.first.handle.width / 2
-                   + range.first.visualPosition * (range.availableWidth - range.first.handle.width)
-                   + range.first.handle.width / 2
-                width: Math.max(0, (range.second.visualPosition - range.first.visualPosition)
-                                   * (range.availableWidth - range.first.handle.width)
+                readonly property real track: range.availableWidth - range.first.handle.width
+                x: range.leftPadding + range.first.handle.width
+                   + Math.min(range.first.visualPosition, range.second.visualPosition) * track
+                width: Math.max(0, Math.abs(range.second.visualPosition - range.first.visualPosition) * track
                                 - range.first.handle.width)
                 y: range.topPadding
                 height: range.availableHeight
@@ -102,8 +103,8 @@ Column {
                     span = range.second.value - range.first.value
                 }
                 onPositionChanged: {
-                    var track = Math.max(1, range.availableWidth - range.first.handle.width)
-                    var frames = (mapToItem(range, mouse.x, 0).x - pressX) / track * (range.to - range.from)
+                    var dx = mapToItem(range, mouse.x, 0).x - pressX
+                    var frames = (range.mirrored ? -dx : dx) / Math.max(1, track) * (range.to - range.from)
                     var first = Math.round(Math.min(Math.max(0, pressFirst + frames), root.duration - span))
                     range.setValues(first, first + span)
                 }

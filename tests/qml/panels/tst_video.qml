@@ -79,7 +79,10 @@ Item {
         }
         function box(p, name) { return findChild(findChild(p, name), "propertyBox") }
 
-        function cleanup() { harness.useBuiltInVideoReader() }
+        function cleanup() {
+            scene.LayoutMirroring.enabled = false
+            harness.useBuiltInVideoReader()
+        }
         // the fake reader must be chosen before the area's item is made
         function openVideo(p) {
             harness.answerFileChooser([harness.makePicture("clip.png", 8, 8, "red")])
@@ -93,7 +96,8 @@ Item {
             var h = handle === 0 ? range.first.handle : range.second.handle
             var x0 = h.x + h.width / 2, y0 = h.y + h.height / 2
             var track = range.availableWidth - h.width
-            var x1 = range.leftPadding + h.width / 2 + track * to / range.to
+            var along = range.mirrored ? 1 - to / range.to : to / range.to
+            var x1 = range.leftPadding + h.width / 2 + track * along
             mousePress(range, x0, y0)
             for (var i = 1; i <= 10; ++i)
                 mouseMove(range, x0 + (x1 - x0) * i / 10, y0)
@@ -132,12 +136,19 @@ Item {
         }
 
         // Dragging the bar between the handles moves the whole range within the video and
-        // keeps its length.
-        function test_barMovesTheRange() {
+        // keeps its length, towards the end of the video whichever way the track runs.
+        function test_barMovesTheRange_data() {
+            return [ { tag: "left to right", mirrored: false }, { tag: "right to left", mirrored: true } ]
+        }
+        function test_barMovesTheRange(data) {
+            scene.LayoutMirroring.enabled = data.mirrored
+            scene.LayoutMirroring.childrenInherit = true
             harness.useFakeVideo(240, 24)
             var p = panel(4)
             openVideo(p)
             var range = findChild(p, "range")
+            compare(range.mirrored, data.mirrored)
+            var forward = data.mirrored ? -1 : 1
             drag(range, 1, 100)
             drag(range, 0, 40)
             var start = ledManager.captureStart
@@ -149,16 +160,16 @@ Item {
             var x0 = bar.x + bar.width / 2, y0 = bar.y + bar.height / 2
             mousePress(range, x0, y0)
             for (var i = 1; i <= 10; ++i)
-                mouseMove(range, x0 + track * 50 / 240 * i / 10, y0)
-            mouseRelease(range, x0 + track * 50 / 240, y0)
+                mouseMove(range, x0 + forward * track * 50 / 240 * i / 10, y0)
+            mouseRelease(range, x0 + forward * track * 50 / 240, y0)
             compare(ledManager.captureLength, length)
             verify(Math.abs(ledManager.captureStart - (start + 50)) <= 3, "start " + ledManager.captureStart)
             // far past the end: the range stops at the video's last frame
             x0 = bar.x + bar.width / 2
             mousePress(range, x0, y0)
             for (i = 1; i <= 10; ++i)
-                mouseMove(range, x0 + track * i / 10, y0)
-            mouseRelease(range, x0 + track, y0)
+                mouseMove(range, x0 + forward * track * i / 10, y0)
+            mouseRelease(range, x0 + forward * track, y0)
             compare(ledManager.captureLength, length)
             compare(ledManager.captureStart + ledManager.captureLength, 240)
         }
