@@ -9,7 +9,7 @@
 // fresh rooms on the generating thread, which on virtual machines costs more than the writing.
 // The helper only asks the system to make pages: it never reads or writes a room's bytes, so
 // it does not matter which of the two threads reaches a page first. Where the system cannot
-// make pages on request, nothing is done and the writer faults them in as before.
+// make pages on request, nothing is done and the writer faults the pages in itself.
 class PagesAhead
 {
 public:

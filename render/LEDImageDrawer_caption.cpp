@@ -336,7 +336,7 @@ struct CaptionJob
     // set by "fit the area" only.
     int nudge = 0;
     // Letters with marks and shaped scripts may set ink outside the font's box: it is drawn
-    // over the rows around the line. Other text stays within its box as it always has.
+    // over the rows around the line. Other text is drawn within its box.
     bool inkBeyond = false;
 
     bool across() const { return rotate == 1 || rotate == 3; }
@@ -774,8 +774,8 @@ QString withoutTrailingSpace(const QString &text)
 // The records of wrapped lines: greedy lines of whole clusters for text along the line,
 // runs of slots for turned text. Text that joins or stacks (or has letters with marks) breaks
 // between words, and inside a word only where the word alone is wider than the line, so that
-// no letter at a cut loses its joined form; other text breaks at any character as it always
-// has. A preview stops once it has twice the area's height of turned rows.
+// no letter at a cut loses its joined form; other text breaks at any character, which keeps
+// its play data the same. A preview stops once it has twice the area's height of turned rows.
 QVector<LEDTextRun> layOutLines(CaptionJob &job, const QStringList &paragraphs)
 {
     const int W = job.W, H = job.H;

@@ -265,7 +265,7 @@ private slots:
     }
 
     // Page counts, frame counts and image sizes, including the limits and the operator
-    // values that used to divide by zero.
+    // values that could divide by zero.
     void pagesAndSizes_data()
     {
         QTest::addColumn<QString>("text");
@@ -340,7 +340,7 @@ private slots:
         const int widest = QFontMetrics(captionFont(16)).horizontalAdvance(QStringLiteral("W"));
         QVERIFY(d.image.width() <= 65528);
         QVERIFY(d.image.width() > 65528 - widest);
-        // Past the painter's 32767 limit the digits go on as before: no seam, no gap.
+        // Past the painter's 32767 limit the digits go on as below it: no seam, no gap.
         int period = 0;
         for (QChar ch : QStringLiteral("0123456789"))
             period += QFontMetrics(captionFont(16)).horizontalAdvance(QString(ch));

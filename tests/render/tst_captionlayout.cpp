@@ -391,7 +391,7 @@ private slots:
     // break between words: the area is a little wider than the first word and its space, so
     // breaking at any character would carry a letter of the second word up and draw both
     // halves of it in their cut forms. A word wider than the line alone is cut between its
-    // clusters. Text without marks breaks at any character as it always has.
+    // clusters. Text without marks breaks at any character.
     void linesBreakBetweenWords_data()
     {
         QTest::addColumn<QString>("text");

@@ -59,7 +59,7 @@ SorvaneTestCase {
         verify(speed && speed.visible)
         compare(findChild(style, "propertyBox").currentIndex, 2)
         compare(findChild(speed, "propertyBox").currentIndex, 9)
-        // an operator's pick is written as before
+        // an operator's pick is written in the stored border form
         var writes = []
         var take = function (para) { writes.push(para) }
         lace.laceParaChanged.connect(take)

@@ -96,7 +96,7 @@ SorvaneTestCase {
     }
 
     // A visit begins as on a new page: what the last visit chose and did not keep is gone,
-    // and Back applies the communication mode shown, as it always did.
+    // and Back applies the communication mode shown.
     function test_each_visit_begins_anew_and_back_applies() {
         var page = openSettings()
         page.curCommMode = 1

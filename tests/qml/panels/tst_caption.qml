@@ -169,7 +169,7 @@ Item {
             compare(p.selectedRow, 0)
         }
 
-        // The text editor is made when it first opens, then edits as before.
+        // The text editor is made when it first opens, then edits the caption's text.
         function test_editorComesWithItsPopup() {
             var p = panel(0)
             verify(!findChild(p, "editArea"), "the editor is made before its popup opens")

@@ -4,7 +4,7 @@ import QtTest 1.15
 // TestCase whose tryCompare and tryVerify wait up to eventWaitMs when no bound is given
 // (Qt's own default is 5 s, too short for a slow or busy machine). They still return as
 // soon as the condition holds, so only a failing check waits the whole bound, and a
-// failure is reported at the test's line as before.
+// failure is reported at the test's line.
 TestCase {
     readonly property int eventWaitMs: 30000
 
