@@ -562,6 +562,9 @@ ApplicationWindow {
         else
             made.onStatusChanged = function () { spareSettingMade(made) }
     }
+    // a window that goes while its page is still being made leaves the page unfinished: the
+    // page's call back would find the window gone
+    Component.onDestruction: if (settingIncubator) settingIncubator.onStatusChanged = null
     function spareSettingMade(made) {
         if (settingIncubator !== made || made.status === Component.Loading)
             return
