@@ -62,18 +62,38 @@ Item {
     onInUseChanged: if (!activeFocus) toInUse()
     onCountChanged: if (!activeFocus || currentIndex < 0 || currentIndex >= count) toInUse()
     Component.onCompleted: toInUse()
-    onActiveFocusChanged: if (activeFocus && currentIndex >= 0) positionViewAtIndex(currentIndex, GridView.Contain)
+    onActiveFocusChanged: {
+        spaceDown = false
+        if (activeFocus && currentIndex >= 0)
+            positionViewAtIndex(currentIndex, GridView.Contain)
+    }
 
     activeFocusOnTab: count > 0
 
     // The keys of a tile are the grid's own, ahead of a popup's Enter; an arrow that has
-    // nowhere to go stays here rather than moving what lies around the grid.
+    // nowhere to go stays here rather than moving what lies around the grid. Space takes the
+    // tile when it is let go, as a button does: what the tile opens (a picker whose first
+    // control is a list) then does not get the release and open too.
+    property bool spaceDown: false
     Keys.onShortcutOverride: event.accepted = presses(event.key)
+    Keys.onReleased: {
+        if (event.key !== Qt.Key_Space || event.isAutoRepeat || !spaceDown)
+            return
+        event.accepted = true
+        spaceDown = false
+        if (currentIndex >= 0)
+            tileChosen(currentIndex)
+    }
     Keys.onPressed: {
         if (count === 0)
             return
         if (currentIndex < 0)
             currentIndex = 0
+        if (event.key === Qt.Key_Space) {
+            event.accepted = true
+            spaceDown = !event.isAutoRepeat
+            return
+        }
         switch (event.key) {
         case Qt.Key_Left: view.moveCurrentIndexLeft(); break
         case Qt.Key_Right: view.moveCurrentIndexRight(); break

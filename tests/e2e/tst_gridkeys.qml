@@ -208,6 +208,9 @@ SorvaneTestCase {
         keyClick(Qt.Key_Space)
         var picker = win.picturePicker
         tryCompare(picker, "opened", true)
+        // the Space that opened it does not open its first list as well
+        var category = findChild(child("selectorCategory", picker.contentItem), "propertyBox")
+        verify(!category.popup.visible, "the category list stays closed")
         var tiles = child("selectorGrid", picker.contentItem)
         tabTo(function (f) { return f === tiles }, "the picker's pictures")
         gridHasKeys(tiles, "the picker")
