@@ -162,7 +162,7 @@ LazyPopup {
             objectName: "backgroundDownloadGrid"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            cellWidth: 110
+            cellWidth: 108
             cellHeight: 100
             scrollBar: true
             model: images

@@ -424,7 +424,7 @@ Column {
         objectName: "animationGrid"
         visible: root.animation
         width: root.width
-        height: Math.ceil(count / Math.max(1, Math.floor(width / cellWidth))) * cellHeight + 2 * frameGap
+        height: Math.ceil(count / Math.max(1, Math.floor((width - 2 * frameGap) / cellWidth))) * cellHeight + 2 * frameGap
         cellWidth: 84
         cellHeight: 44
         interactive: false

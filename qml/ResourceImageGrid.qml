@@ -32,7 +32,7 @@ TileGrid {
         }
     }
 
-    cellWidth: 104
+    cellWidth: 102
     cellHeight: 84
     scrollBar: true
     // the keys start on the first image chosen

@@ -112,16 +112,15 @@ Item {
         positionViewAtIndex(currentIndex, GridView.Contain)
     }
 
+    // the tiles stand inside the room kept for the frame; what scrolls out is cut at the
+    // grid's own edges, so that the frame of a tile at an edge stays whole
+    clip: true
     GridView {
         id: view
         objectName: "tiles"
         anchors.fill: parent
-        clip: true
+        anchors.margins: root.frameGap
         boundsBehavior: Flickable.StopAtBounds
-        leftMargin: root.frameGap
-        rightMargin: root.frameGap
-        topMargin: root.frameGap
-        bottomMargin: root.frameGap
         highlightFollowsCurrentItem: true
         highlightMoveDuration: 0
         highlight: Item {

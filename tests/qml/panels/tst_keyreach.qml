@@ -298,7 +298,7 @@ Item {
             keyClick(Qt.Key_Space)
             compare(ledManager.infoShowStyle, 3)
             keyClick(Qt.Key_Down)
-            var columns = Math.floor(grid.width / grid.cellWidth)
+            var columns = Math.floor(grid.view.width / grid.cellWidth)
             compare(grid.currentIndex, 3 + columns, "Down goes to the style under it")
             keyClick(Qt.Key_Return)
             compare(ledManager.infoShowStyle, 3 + columns)
