@@ -13,7 +13,8 @@ import "../qml/support"
 // A chooser left with Escape gives the keys back to the tiles as well.
 //
 // SORVANE_E2E_SHOTS=<folder> keeps a picture of the window at each step, and one of the
-// window as it stood when a step failed.
+// window as it stood when a step failed; SORVANE_E2E_LANGUAGE=ar walks it in Arabic, right to
+// left, where the arrow towards the next tile is Left.
 SorvaneTestCase {
     id: test
     name: "GridKeys"
@@ -21,6 +22,10 @@ SorvaneTestCase {
     property var start: null
     property var win: null
     readonly property string shots: harness.environment("SORVANE_E2E_SHOTS")
+    readonly property string language: harness.environment("SORVANE_E2E_LANGUAGE")
+    // the arrows towards the next and the previous tile in the reading direction
+    readonly property int nextKey: language === "ar" ? Qt.Key_Left : Qt.Key_Right
+    readonly property string backX: language === "ar" ? "Right" : "Left"
     readonly property bool xServer: harness.environment("DISPLAY") !== "" && Qt.platform.pluginName === "xcb"
     property int shotCount: 0
 
@@ -42,7 +47,8 @@ SorvaneTestCase {
         var image = harness.grab(overlay())
         verify(image, "grab " + name)
         shotCount += 1
-        verify(image.save(shots + "/grid_" + ("0" + shotCount).slice(-2) + "_" + name + ".png"), name)
+        verify(image.save(shots + "/grid_" + (language !== "" ? language : "en") + "_" + ("0" + shotCount).slice(-2)
+                          + "_" + name + ".png"), name)
     }
 
     // --- the focus --------------------------------------------------------------------------
@@ -136,6 +142,8 @@ SorvaneTestCase {
     }
 
     function initTestCase() {
+        if (language === "ar")
+            ledManager.languageIndex = 0
         var c = Qt.createComponent("qrc:/winMain.qml")
         compare(c.status, Component.Ready, c.errorString())
         start = c.createObject(null)
@@ -183,7 +191,7 @@ SorvaneTestCase {
         shot("picture_typed")
         xKeys(["End"])
         tryCompare(grid, "currentIndex", 2)
-        xKeys(["Left"])
+        xKeys([backX])
         tryCompare(grid, "currentIndex", 1)
         compare(grid.currentItem.objectName, "addPicture")
         gridHasKeys(grid, "keys through the X server")
@@ -195,7 +203,7 @@ SorvaneTestCase {
         chooserGone("after Escape")
         tryVerify(function () { return win.active }, eventWaitMs, "the window has the keys again")
         gridHasKeys(grid, "after Escape")
-        xKeys(["Left"])
+        xKeys([backX])
         tryCompare(grid, "currentIndex", 0)
     }
 
@@ -216,7 +224,7 @@ SorvaneTestCase {
         gridHasKeys(tiles, "the picker")
         var chosen = picker.refs.length
         keyClick(Qt.Key_Home)
-        keyClick(Qt.Key_Right)
+        keyClick(nextKey)
         keyClick(Qt.Key_Space)
         compare(picker.refs.length, chosen + 1, "Space chooses the framed picture")
         shot("picture_picker")
@@ -233,7 +241,7 @@ SorvaneTestCase {
         var styles = tabTo(named("animationGrid"), "the animation styles")
         gridHasKeys(styles, "Tab")
         var from = ledManager.infoShowStyle
-        keyClick(Qt.Key_Right)
+        keyClick(nextKey)
         keyClick(Qt.Key_Space)
         compare(ledManager.infoShowStyle, from + 1)
         shot("animation_styles")
@@ -252,7 +260,7 @@ SorvaneTestCase {
         var tiles = child("backgroundGrid", editor.contentItem)
         tryVerify(function () { return focused() === tiles }, eventWaitMs, "the editor's grid has the keys")
         gridHasKeys(tiles, "the background editor")
-        keyClick(Qt.Key_Right)
+        keyClick(nextKey)
         keyClick(Qt.Key_Space)
         shot("background_editor")
         tabTo(named("backgroundOk"), "the editor's OK")
