@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -119,12 +120,84 @@ void prepareFor(QFileDialog *dialog, const KAVFileChooser::Request &request)
     const QString there = existingFolder(folder);
     if (there != folder)
         dialog->setDirectory(there);
-    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+    // the name field has the keys at every request, so that a path can be typed at once
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
         name->clear();
+        name->setFocus(Qt::OtherFocusReason);
+    }
     for (auto *view : dialog->findChildren<QAbstractItemView *>()) {
         if (view->selectionModel())
             view->selectionModel()->clearSelection();
     }
+}
+
+// The completion list of the typed name is a window of its own: it is closed with the dialog,
+// and its prefix is dropped, so that a folder whose listing comes in after the dialog closed
+// (a path typed and Enter pressed at once) does not bring the list back over the program.
+void closeCompletion(QFileDialog *dialog)
+{
+    const auto edits = dialog->findChildren<QLineEdit *>();
+    for (QLineEdit *edit : edits) {
+        QCompleter *completer = edit->completer();
+        if (!completer)
+            continue;
+        completer->setCompletionPrefix(QString());
+        if (completer->popup())
+            completer->popup()->hide();
+    }
+}
+
+// Where the keys were when the chooser opened: the window and the control in it.
+struct KeyHolder
+{
+    QPointer<QWindow> window;
+    QPointer<QObject> control;
+    // the control showed the keys (a control without visualFocus shows them whenever it has them)
+    bool shown = false;
+};
+
+KeyHolder keyHolder()
+{
+    KeyHolder holder;
+    holder.window = QGuiApplication::focusWindow();
+    holder.control = holder.window ? holder.window->focusObject() : nullptr;
+    if (holder.control) {
+        const QVariant visual = holder.control->property("visualFocus");
+        holder.shown = !visual.isValid() || visual.toBool();
+    }
+    return holder;
+}
+
+// The keys go back to the window that had them when the chooser opened: a dialog without a
+// parent leaves them to no one when it closes (without a window manager they stay nowhere),
+// so the window asks for them again. The window gives them to the control that had them; a
+// control that showed them shows them again (a window given the keys back marks its control
+// as focused by the window, not by the keys).
+void giveKeysBack(const KeyHolder &holder)
+{
+    QWindow *window = holder.window;
+    if (!window || !window->isVisible())
+        return;
+    auto reshow = [holder] {
+        QObject *control = holder.control;
+        if (control && holder.shown && holder.window && holder.window->focusObject() == control
+            && control->property("focusReason").isValid())
+            control->setProperty("focusReason", int(Qt::TabFocusReason));
+    };
+    if (window->isActive()) {
+        reshow();
+        return;
+    }
+    // once the window has the keys again (the window system answers later), or not at all
+    auto *waiter = new QObject(window);
+    QObject::connect(window, &QWindow::activeChanged, waiter, [window, waiter, reshow] {
+        if (!window->isActive())
+            return;
+        reshow();
+        waiter->deleteLater();
+    });
+    QTimer::singleShot(3000, waiter, &QObject::deleteLater);
+    window->requestActivate();
 }
 
 bool windowShown()
@@ -217,7 +290,10 @@ QStringList KAVFileChooser::runDialog(const Request &request)
     prepareFor(dialog, request);
     if (dialog == kept)
         keptDialogUsed() = true;
-    if (dialog->exec() != QDialog::Accepted)
-        return {};
-    return dialog->selectedFiles();
+    const KeyHolder holder = keyHolder();
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const QStringList chosen = accepted ? dialog->selectedFiles() : QStringList();
+    closeCompletion(dialog);
+    giveKeysBack(holder);
+    return chosen;
 }

@@ -156,17 +156,17 @@ LazyPopup {
             color: Theme.controlText
             font.pixelSize: Theme.titleFontSize
         }
-        GridView {
+        // one Tab stop: the arrows move the frame, Space or Enter ticks the framed background
+        TileGrid {
             id: grid
             objectName: "backgroundDownloadGrid"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            cellWidth: 110
+            cellWidth: 108
             cellHeight: 100
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            scrollBar: true
             model: images
+            onTileChosen: if (!images.get(index).done) images.setProperty(index, "chosen", !images.get(index).chosen)
             delegate: Rectangle {
                 objectName: "backgroundTile" + index
                 width: 102
@@ -211,7 +211,7 @@ LazyPopup {
                     objectName: "backgroundPick" + index
                     anchors.fill: parent
                     enabled: !model.done
-                    onClicked: images.setProperty(index, "chosen", !model.chosen)
+                    onClicked: grid.choose(index)
                 }
             }
         }

@@ -417,31 +417,35 @@ Column {
         }
     }
 
-    // --- animation styles ----------------------------------------------------------------
-    Grid {
+    // --- animation styles: one Tab stop, the arrows move the frame, Space or Enter takes
+    // the framed style as a click does ------------------------------------------------------
+    TileGrid {
+        id: styles
         objectName: "animationGrid"
         visible: root.animation
-        x: LayoutMirroring.enabled ? root.width - width : 0
-        columns: Math.max(1, Math.floor(root.width / 84))
-        spacing: Theme.smallSpacing
-        Repeater {
-            model: root.stylesMade ? 20 : 0
-            Rectangle {
-                objectName: "animation" + index
-                width: 80; height: 40
-                border.width: ledManager.infoShowStyle === index ? 3 : 1
-                border.color: ledManager.infoShowStyle === index ? Theme.switchOn : Theme.controlFrame
-                // Each style plays its own frames, as the controller will show them.
-                AnimatedImage {
-                    anchors.fill: parent
-                    anchors.margins: 3
-                    source: "qrc:/animation/" + index + ".gif"
-                    fillMode: Image.PreserveAspectFit
-                    smooth: false
-                    playing: root.animation && root.visible
-                }
-                MouseArea { anchors.fill: parent; onClicked: ledManager.infoShowStyle = index }
+        width: root.width
+        height: Math.ceil(count / Math.max(1, Math.floor((width - 2 * frameGap) / cellWidth))) * cellHeight + 2 * frameGap
+        cellWidth: 84
+        cellHeight: 44
+        interactive: false
+        model: root.stylesMade ? 20 : 0
+        inUse: ledManager.infoShowStyle
+        onTileChosen: ledManager.infoShowStyle = index
+        delegate: Rectangle {
+            objectName: "animation" + index
+            width: 80; height: 40
+            border.width: ledManager.infoShowStyle === index ? 3 : 1
+            border.color: ledManager.infoShowStyle === index ? Theme.switchOn : Theme.controlFrame
+            // Each style plays its own frames, as the controller will show them.
+            AnimatedImage {
+                anchors.fill: parent
+                anchors.margins: 3
+                source: "qrc:/animation/" + index + ".gif"
+                fillMode: Image.PreserveAspectFit
+                smooth: false
+                playing: root.animation && root.visible
             }
+            MouseArea { anchors.fill: parent; onClicked: styles.choose(index) }
         }
     }
 }

@@ -50,15 +50,26 @@ Column {
         }
     }
 
-    ListView {
+    // the area's pictures, then the add tile and the built-in tile: one Tab stop, the arrows
+    // move along it, Space or Enter takes the framed tile as a click does
+    TileGrid {
         id: thumbs
         objectName: "thumbnails"
         width: root.width
-        height: 64
-        orientation: ListView.Horizontal
-        spacing: Theme.smallSpacing
-        clip: true
+        height: cellHeight + 2 * frameGap
+        flow: GridView.FlowTopToBottom
+        cellWidth: 64 + Theme.smallSpacing
+        cellHeight: 64
         model: pictures.count + 2
+        inUse: root.selected < pictures.count ? root.selected : -1
+        onTileChosen: {
+            if (index < pictures.count)
+                root.select(index)
+            else if (index === pictures.count)
+                root.addPicture()
+            else
+                ledManager.openResourceImagesSelector()
+        }
         delegate: Rectangle {
             objectName: index < pictures.count ? "picture" + index
                         : index === pictures.count ? "addPicture" : "builtInPictures"
@@ -82,14 +93,7 @@ Column {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: {
-                    if (index < pictures.count)
-                        root.select(index)
-                    else if (index === pictures.count)
-                        root.addPicture()
-                    else
-                        ledManager.openResourceImagesSelector()
-                }
+                onClicked: thumbs.choose(index)
             }
         }
     }

@@ -181,20 +181,34 @@ Item {
         rebuilding = false
     }
 
-    // texture list: the catalogue's textures, then the add entry
-    ListModel { id: lmXCZ }
+    // the catalogue's textures, one address per slot ("" where one was removed: areas refer
+    // to textures by position); the list shows the textures there are, then the add entry
+    property var xczSlots: []
+    readonly property var xczTiles: {
+        var out = []
+        for (var i = 0; i < xczSlots.length; ++i)
+            if (xczSlots[i] !== "")
+                out.push({ slot: i, src: xczSlots[i] })
+        out.push({ slot: -1, src: "qrc:/icon/add.png" })
+        return out
+    }
     function fillTextures() {
-        lmXCZ.clear()
-        var list = ledManager.resourceImages("XC")
-        for (var i = 0; i < list.length; ++i)
-            lmXCZ.append({ src: list[i], add: false })
-        lmXCZ.append({ src: "qrc:/icon/add.png", add: true })
+        xczSlots = ledManager.resourceImages("XC")
+    }
+    function takeTexture(slot) {
+        if (slot < 0) {
+            ledManager.openFileDialog(10)
+            return
+        }
+        xczSel = slot
+        if (xczOn)
+            ledManager.rectXCZPara = String(slot + 1)
     }
     property bool xczOn: false
     property int xczSel: 0
     function readTexture() {
         var v = parseInt(ledManager.rectXCZPara, 10)
-        if (isNaN(v) || v <= 0 || v > lmXCZ.count - 1) {
+        if (isNaN(v) || v <= 0 || v > xczSlots.length) {
             xczOn = false
             xczSel = 0
         } else {
@@ -271,14 +285,15 @@ Item {
         function onResourceItemChanged(type, index, para, flag) {
             if (type !== "XC")
                 return
-            var last = lmXCZ.count - 1
-            if (flag === 0 && index >= 0 && index < last)
-                lmXCZ.setProperty(index, "src", para)
+            var slots = root.xczSlots.slice()
+            if (flag === 0 && index >= 0 && index < slots.length)
+                slots[index] = para
             else if (flag === 1)
-                lmXCZ.insert(last, { src: para, add: false })
+                slots.push(para)
             // a removed texture leaves its slot empty: areas refer to textures by position
-            else if (flag === 2 && index >= 0 && index < last)
-                lmXCZ.setProperty(index, "src", "")
+            else if (flag === 2 && index >= 0 && index < slots.length)
+                slots[index] = ""
+            root.xczSlots = slots
         }
         function onShowSplitWindow(count, description) {
             if (count <= 0)
@@ -685,45 +700,44 @@ Item {
                     }
                 }
             }
-            ListView {
+            // one Tab stop: the arrows move the frame, Space or Enter takes the framed texture
+            // (or adds one) as a click does
+            TileGrid {
+                id: xczList
                 objectName: "xczList"
                 width: parent.width
-                height: 52
-                orientation: ListView.Horizontal
-                clip: true
-                model: lmXCZ
-                // an empty slot takes no room; the gap belongs to each entry
-                delegate: Item {
-                    objectName: model.add ? "xczAdd" : "xczEntry" + index
-                    readonly property bool empty: !model.add && model.src === ""
-                    visible: !empty
-                    width: empty ? 0 : 52
-                    height: 48
-                    Rectangle {
-                        width: 48; height: 48
-                        color: "black"
-                        border.width: !model.add && root.xczOn && root.xczSel === index ? 2 : 1
-                        border.color: !model.add && root.xczOn && root.xczSel === index ? Theme.accent : Theme.border
-                        AnimatedImage {
-                            anchors.fill: parent
-                            anchors.margins: 3
-                            source: model.src
-                            playing: root.xczOn && !model.add
-                            fillMode: Image.PreserveAspectFit
-                        }
+                height: cellHeight + 2 * frameGap
+                flow: GridView.FlowTopToBottom
+                cellWidth: 52
+                cellHeight: 48
+                model: root.xczTiles
+                inUse: {
+                    if (!root.xczOn)
+                        return -1
+                    for (var i = 0; i < root.xczTiles.length; ++i)
+                        if (root.xczTiles[i].slot === root.xczSel)
+                            return i
+                    return -1
+                }
+                onTileChosen: root.takeTexture(root.xczTiles[index].slot)
+                delegate: Rectangle {
+                    readonly property bool add: modelData.slot < 0
+                    readonly property bool inUse: !add && root.xczOn && root.xczSel === modelData.slot
+                    objectName: add ? "xczAdd" : "xczEntry" + modelData.slot
+                    width: 48; height: 48
+                    color: "black"
+                    border.width: inUse ? 2 : 1
+                    border.color: inUse ? Theme.accent : Theme.border
+                    AnimatedImage {
+                        anchors.fill: parent
+                        anchors.margins: 3
+                        source: modelData.src
+                        playing: root.xczOn && !parent.add
+                        fillMode: Image.PreserveAspectFit
                     }
                     MouseArea {
                         anchors.fill: parent
-                        anchors.rightMargin: 4
-                        onClicked: {
-                            if (model.add) {
-                                ledManager.openFileDialog(10)
-                                return
-                            }
-                            root.xczSel = index
-                            if (root.xczOn)
-                                ledManager.rectXCZPara = String(index + 1)
-                        }
+                        onClicked: xczList.choose(index)
                     }
                 }
             }

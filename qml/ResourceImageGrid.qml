@@ -4,8 +4,10 @@ import "qrc:/"
 
 // The images of one catalogue category with their catalogue indexes, several chosen at
 // once, an add tile at the end and a remove mark on downloaded or imported images (files,
-// not resources). Entries without an address (removed items) are not shown.
-GridView {
+// not resources). Entries without an address (removed items) are not shown. From the keys
+// it is one stop: the arrows move the frame, Space or Enter chooses the framed image (or
+// adds one), Delete asks to remove a downloaded or imported one.
+TileGrid {
     id: root
     property string category: ""
     property var chosen: []           // catalogue indexes
@@ -30,12 +32,27 @@ GridView {
         }
     }
 
-    clip: true
-    cellWidth: 104
+    cellWidth: 102
     cellHeight: 84
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
-    model: {
+    scrollBar: true
+    // the keys start on the first image chosen
+    inUse: {
+        for (var i = 0; i < chosen.length; ++i) {
+            var at = shownIndexes.indexOf(chosen[i])
+            if (at >= 0)
+                return at
+        }
+        return -1
+    }
+    // the catalogue index of each tile, -1 for the add tile
+    readonly property var shownIndexes: tiles.map(function(e) { return e.index })
+    function removable(at) {
+        return at >= 0 && at < tiles.length && tiles[at].index >= 0 && String(tiles[at].src).indexOf("file:") === 0
+    }
+    onTileChosen: tiles[index].index < 0 ? addClicked() : toggled(tiles[index].index)
+    Keys.onDeletePressed: if (removable(currentIndex)) removeClicked(tiles[currentIndex].index)
+    model: tiles
+    readonly property var tiles: {
         var out = []
         for (var i = 0; i < addresses.length; ++i) {
             if (addresses[i] !== "")
@@ -73,11 +90,13 @@ GridView {
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: isAdd ? root.addClicked() : root.toggled(modelData.index)
+            onClicked: root.choose(index)
         }
+        // a mark for the pointer; the keys remove with Delete, the grid being one stop
         KAVToolButton {
             objectName: "gridRemove_" + modelData.index
-            visible: !isAdd && String(modelData.src).indexOf("file:") === 0
+            activeFocusOnTab: false
+            visible: root.removable(index)
             anchors.top: parent.top
             anchors.right: parent.right
             width: 20; height: 20

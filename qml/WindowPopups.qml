@@ -87,24 +87,32 @@ Item {
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
         contentItem: Loader {
             active: templatePopup.made
-            sourceComponent: Grid {
-                columns: 4
-                spacing: 10
-                Repeater {
-                    model: 14
-                    delegate: Rectangle {
-                        objectName: "template" + index
-                        width: 160; height: 90
-                        color: Theme.field
-                        border.color: tplArea.containsMouse ? Theme.accent : Theme.controlFrame
-                        Image {
-                            anchors.fill: parent
-                            anchors.margins: 4
-                            fillMode: Image.PreserveAspectFit
-                            source: "qrc:/layout/" + index + ".png"
-                        }
-                        MouseArea { id: tplArea; anchors.fill: parent; hoverEnabled: true; onClicked: templateClicked(index) }
+            // the layouts: one Tab stop, the arrows move the frame, Space or Enter takes the
+            // framed layout as a click does
+            sourceComponent: TileGrid {
+                id: templates
+                objectName: "templateGrid"
+                readonly property int columns: 4
+                implicitWidth: columns * cellWidth + 2 * frameGap
+                implicitHeight: Math.ceil(count / columns) * cellHeight + 2 * frameGap
+                cellWidth: 170
+                cellHeight: 100
+                interactive: false
+                model: 14
+                Component.onCompleted: templatePopup.firstFocus = templates
+                onTileChosen: templateClicked(index)
+                delegate: Rectangle {
+                    objectName: "template" + index
+                    width: 160; height: 90
+                    color: Theme.field
+                    border.color: tplArea.containsMouse ? Theme.accent : Theme.controlFrame
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        fillMode: Image.PreserveAspectFit
+                        source: "qrc:/layout/" + index + ".png"
                     }
+                    MouseArea { id: tplArea; anchors.fill: parent; hoverEnabled: true; onClicked: templates.choose(index) }
                 }
             }
         }

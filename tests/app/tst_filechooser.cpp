@@ -4,6 +4,7 @@
 // left alone.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -192,6 +194,59 @@ private slots:
         QCOMPARE(seen.folder, QDir(dir.path()).absolutePath());
         QCOMPARE(seen.typed, QString());
         QCOMPARE(seen.selectedRows, 0);
+    }
+
+    // A path typed and Enter pressed at once, before its folder is listed: the dialog closes,
+    // and its completion list does not come over the program when the listing arrives.
+    void completionClosesWithTheDialog()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"v.mp4", "a.png", "fw.bin"})
+            touch(dir.filePath(QString::fromLatin1(name)));
+        const QString path = QDir(dir.path()).absolutePath() + QStringLiteral("/v.mp4");
+        QPointer<QWidget> popup;
+        Seen seen;
+        const QStringList chosen = request(make("", Selection::OneFile), &seen, [&](QFileDialog *d) {
+            auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name && name->completer());
+            QCompleter *completer = name->completer();
+            popup = completer->popup();
+            // the start of a name in a folder not listed yet: no list, until the listing
+            // arrives; the rest of the name follows and the dialog is accepted at once
+            completer->setCompletionPrefix(path.left(path.size() - 4));
+            completer->complete();
+            QVERIFY(!popup->isVisible());
+            name->setText(path);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        QCOMPARE(chosen, QStringList{path});
+        QVERIFY(popup);
+        // the listing arrives after the dialog closed
+        for (int i = 0; i < 20 && !popup->isVisible(); ++i)
+            QTest::qWait(50);
+        QVERIFY2(!popup->isVisible(), "the completion list is on the screen after the dialog closed");
+    }
+
+    // The window that had the keys when the chooser opened has them again once it closes.
+    void keysGoBackToTheOpener()
+    {
+        QWidget opener;
+        opener.setWindowTitle(QStringLiteral("opener"));
+        opener.resize(200, 100);
+        auto *field = new QLineEdit(&opener);
+        opener.show();
+        opener.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&opener));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        Seen seen;
+        request(make("", Selection::OneFile), &seen, [](QFileDialog *d) {
+            // the dialog has the keys while it is up
+            QTRY_VERIFY(d->windowHandle() && QGuiApplication::focusWindow() == d->windowHandle());
+            d->reject();
+        });
+        QTRY_COMPARE(QGuiApplication::focusWindow(), opener.windowHandle());
+        QVERIFY(field->hasFocus());
     }
 
     // The chosen files come back in order; the next request opens in their folder; a folder

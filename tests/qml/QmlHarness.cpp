@@ -609,6 +609,27 @@ void QmlHarness::answerFileChooser(const QStringList &paths)
     });
 }
 
+void QmlHarness::useRealFileChooser()
+{
+    KAVFileChooser::setAnswer({});
+}
+
+bool QmlHarness::startAside(const QString &program, const QStringList &args)
+{
+    return QProcess::startDetached(program, args);
+}
+
+QStringList QmlHarness::shownWidgetWindows() const
+{
+    QStringList shown;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w->isVisible())
+            shown << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    }
+    return shown;
+}
+
 QStringList QmlHarness::currentSensorEntries() const
 {
     KAVInfo *item = m_manager ? m_manager->currentInfo() : nullptr;

@@ -102,6 +102,15 @@ public:
     // the start, so no test ever waits on a dialog); requests are counted.
     Q_INVOKABLE void answerFileChooser(const QStringList &paths);
     Q_INVOKABLE int fileChooserRequests() const { return m_chooserRequests; }
+    // File choosers show the program's own dialog from now on (an end-to-end test types into
+    // it through the X server); answerFileChooser gives the answers back to the test.
+    Q_INVOKABLE void useRealFileChooser();
+    // Starts a program aside, not waited for (xdotool typing into a dialog the program waits
+    // on meanwhile); false when it could not start.
+    Q_INVOKABLE bool startAside(const QString &program, const QStringList &args);
+    // The widget windows on the screen now (dialogs, completion lists), each by its object
+    // name or else its class name.
+    Q_INVOKABLE QStringList shownWidgetWindows() const;
     // A path for a file of that name in the test's sandbox.
     Q_INVOKABLE QString sandboxFile(const QString &name) const;
     // The current item's sensor entries as the item itself reads them (what the renderers use).

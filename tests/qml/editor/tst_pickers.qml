@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import "../support"
 import "qrc:/"
@@ -36,17 +37,15 @@ Item {
             items.clear()
             harness.answerFileChooser([])
         }
+        // The tile of that name, scrolled into sight.
         function entry(popup, name) {
-            var grid = findChild(popup.contentItem, popup === null ? "" : (popup.objectName === "backgroundEditor" ? "backgroundGrid" : "selectorGrid"))
-            var found = null
-            tryVerify(function() {
-                found = findChild(grid, name)
-                if (!found)
-                    grid.contentY = Math.min(grid.contentY + 200, Math.max(0, grid.contentHeight - grid.height))
-                return found !== null
-            }, eventWaitMs, name)
-            grid.positionViewAtIndex(grid.indexAt(found.x + 1, found.y + 1), GridView.Contain)
+            var grid = findChild(popup.contentItem, popup.objectName === "backgroundEditor" ? "backgroundGrid" : "selectorGrid")
+            var at = name === "gridAdd" ? grid.count - 1 : grid.shownIndexes.indexOf(parseInt(name.split("_")[1], 10))
+            verify(at >= 0, name + " is in the grid")
+            grid.positionViewAtIndex(at, GridView.Contain)
             waitForRendering(grid)
+            var found = null
+            tryVerify(function() { found = findChild(grid, name); return found !== null }, eventWaitMs, name)
             return found
         }
         function editorFor(type) {
@@ -95,8 +94,8 @@ Item {
             mouseClick(added)
             compare(editor.chosen, [count])
             // built-in images carry no remove mark
-            verify(!findChild(editor.contentItem, "gridRemove_0").visible)
-            var remove = findChild(added, "gridRemove_" + count)
+            verify(!findChild(entry(editor, "gridEntry_0"), "gridRemove_0").visible)
+            var remove = findChild(entry(editor, "gridEntry_" + count), "gridRemove_" + count)
             verify(remove.visible)
             mouseClick(remove)
             var question = findChild(editor, "removeQuestion")
@@ -109,6 +108,56 @@ Item {
             compare(ledManager.resourceImages("gif")[count], "")
             compare(editor.chosen, [])
             tryVerify(function() { return findChild(editor.contentItem, "gridEntry_" + count) === null })
+        }
+
+        // From the keys the grid is one stop that has the keys when the editor opens: the
+        // frame starts on the first image chosen, the arrows move it, Space chooses the framed
+        // image apart from the frame, Tab goes on to the buttons, Delete asks to remove an
+        // imported image, Enter on the add tile asks for a file.
+        function test_editorByKeys() {
+            var picture = harness.makePicture("keyed.png", 40, 20, "cyan")
+            harness.answerFileChooser([picture])
+            var count = ledManager.resourceImages("gif").length
+            ledManager.rectBKPara = "gif-3-1"
+            var editor = editorFor(0)
+            var grid = findChild(editor.contentItem, "backgroundGrid")
+            tryCompare(scene.Window, "activeFocusItem", grid)
+            var frame = findChild(grid, "tileFocusFrame")
+            verify(frame.visible, "the frame shows")
+            compare(grid.currentItem.objectName, "gridEntry_3")
+            keyClick(Qt.Key_Right)
+            compare(grid.currentItem.objectName, "gridEntry_4")
+            compare(entry(editor, "gridEntry_3").border.width, 3, "the chosen image stays marked")
+            compare(grid.currentItem.border.width, 1, "the framed one is not marked as chosen")
+            keyClick(Qt.Key_Space)
+            compare(editor.chosen, [3, 4])
+            keyClick(Qt.Key_Space)
+            compare(editor.chosen, [3])
+            keyClick(Qt.Key_Tab)
+            compare(scene.Window.activeFocusItem.objectName, "backgroundOk", "Tab leaves the grid for OK")
+            keyClick(Qt.Key_Backtab)
+            compare(scene.Window.activeFocusItem, grid)
+            // the add tile is last
+            var asked = harness.fileChooserRequests()
+            var tiles = grid.count
+            keyClick(Qt.Key_End)
+            compare(grid.currentItem.objectName, "gridAdd")
+            keyClick(Qt.Key_Return)
+            compare(harness.fileChooserRequests(), asked + 1, "Enter on the add tile asks for a file")
+            verify(editor.opened, "Enter on a tile does not close the editor")
+            tryCompare(grid, "count", tiles + 1)
+            // the imported image: Delete asks, and the built-in ones are not removed
+            keyClick(Qt.Key_Home)
+            keyClick(Qt.Key_Delete)
+            var question = findChild(editor, "removeQuestion")
+            verify(!question.visible, "a built-in image is not offered for removal")
+            grid.currentIndex = grid.count - 2
+            keyClick(Qt.Key_Delete)
+            tryCompare(question, "opened", true)
+            compare(question.para, "gif-" + count)
+            keyClick(Qt.Key_Escape)
+            tryCompare(question, "visible", false)
+            harness.answerFileChooser([])
         }
 
         // The picture picker: preselected from the area's pictures; OK gives the area one

@@ -630,7 +630,9 @@ SorvaneTestCase {
         mouseClick(child("btnTemplates"))
         var popup = child("templatePopup", win.contentItem.parent)
         tryCompare(popup, "opened", true)
-        mouseClick(findChild(popup.contentItem, "template2"))
+        tryVerify(function() { return findChild(popup.contentItem, "template2") !== null }, eventWaitMs, "the layouts")
+        waitForRendering(popup.contentItem)
+        mouseClick(child("template2", popup.contentItem))
         wait(0)
         verify(!win.msgDlg.visible)
         var laid = ledManager.rectCount
@@ -638,12 +640,35 @@ SorvaneTestCase {
         verify(!popup.visible)
         popup.open()
         tryCompare(popup, "opened", true)
-        mouseClick(findChild(popup.contentItem, "template0"))
+        waitForRendering(popup.contentItem)
+        mouseClick(child("template0", popup.contentItem))
         tryCompare(win.msgDlg, "opened", true)
         compare(win.msgDlg.msgType, 1)
         clickDialog("dlgSecond")
         tryCompare(popup, "visible", false)
         compare(ledManager.rectCount, laid)
+    }
+
+    // The layouts are one stop that has the keys when the popup opens; the arrows move the
+    // frame, Enter lays the areas out.
+    function test_templates_by_keys() {
+        ledManager.mainViewEdition = 1
+        ledManager.programLacePara = ""
+        ledManager.screenWidth = 128
+        ledManager.screenHeight = 64
+        clearAreas()
+        win.openTemplates()
+        var popup = child("templatePopup", win.contentItem.parent)
+        tryCompare(popup, "opened", true)
+        var grid = child("templateGrid", popup.contentItem)
+        tryCompare(win, "activeFocusItem", grid)
+        verify(findChild(grid, "tileFocusFrame").visible, "the frame shows")
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Down)
+        compare(grid.currentIndex, 5)
+        keyClick(Qt.Key_Return)
+        tryCompare(popup, "visible", false)
+        verify(ledManager.rectCount > 0, "the layout was applied")
     }
 
     function test_date_templates_need_room() {

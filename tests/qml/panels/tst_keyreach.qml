@@ -8,7 +8,9 @@ import "qrc:/"
 // The area panels from the keyboard alone: every colour swatch is a Tab stop that shows its
 // focus and opens the colour picker on Space or Enter; the timer's date and time pickers open
 // on the target the timer has, take the keys, change it by the arrows and Enter, and give the
-// keys back; the caption's rows are chosen by the arrows for Edit and Delete.
+// keys back; the caption's rows are chosen by the arrows for Edit and Delete; the tile grids
+// (pictures, animation styles, textures) are one stop each, framed by the keys apart from the
+// tile in use, taken by Space or Enter, in the mirrored order right to left.
 Item {
     id: scene
     width: 1000
@@ -19,6 +21,7 @@ Item {
         ProEdition { anchors.fill: parent }
     }
     SignalSpy { id: pickers; target: ledManager; signalName: "showColorPickerCalled" }
+    SignalSpy { id: builtIn; target: ledManager; signalName: "openResourceImagesSelectorMsg" }
 
     SorvaneTestCase {
         id: testCase
@@ -206,6 +209,119 @@ Item {
             tryCompare(list, "count", 2)
             compare([list.model.get(0).content, list.model.get(1).content], [first, last])
             verify(middle !== first && middle !== last)
+        }
+
+        // --- the tile grids ----------------------------------------------------------------
+        // The frame of the keys stands around the current tile, and only while the grid has
+        // the keys.
+        function framed(grid) {
+            var frame = findChild(grid, "tileFocusFrame")
+            verify(frame, "the grid's focus frame")
+            if (!frame.visible || !grid.currentItem)
+                return false
+            var f = frame.mapToItem(grid.currentItem, 0, 0)
+            return f.x < 0 && f.y < 0 && f.x + frame.width > grid.currentItem.width
+                   && f.y + frame.height > grid.currentItem.height
+        }
+        // Tab reaches the grid from the stop before it, shows the frame on the tile in use, and
+        // the next Tab leaves the grid: one stop.
+        function tabIntoGrid(grid, startsAt) {
+            var before = grid.nextItemInFocusChain(false)
+            verify(before && before !== grid, "a stop before the grid")
+            before.forceActiveFocus(Qt.TabFocusReason)
+            verify(!findChild(grid, "tileFocusFrame").visible, "no frame while the grid has not the keys")
+            keyClick(Qt.Key_Tab)
+            compare(focused(), grid, "Tab reaches the grid, not " + name(focused()))
+            compare(grid.currentIndex, startsAt, "the keys start on the tile in use")
+            verify(framed(grid), "the tile under the keys is framed")
+            keyClick(Qt.Key_Tab)
+            verify(!within(focused(), grid), "the next Tab leaves the grid: " + name(focused()))
+            keyClick(Qt.Key_Backtab)
+            compare(focused(), grid, "Backtab comes back to the grid")
+        }
+
+        function test_picture_tiles_by_keys() {
+            var p = panel(1)
+            var sep = ledManager.systemSeparator()
+            ledManager.setResSelected(2, "gif-2-0" + sep + "gif-6-0")
+            var grid = findChild(p, "thumbnails")
+            tryCompare(grid, "count", 4)
+            tabIntoGrid(grid, 1)
+            // the picture in use keeps its mark while the frame moves off it
+            keyClick(Qt.Key_Left)
+            compare(grid.currentIndex, 0)
+            verify(framed(grid))
+            compare(findChild(p, "picture1").border.width, 3, "the picture in use stays marked")
+            compare(findChild(p, "picture0").border.width, 1, "the framed picture is not marked as in use")
+            keyClick(Qt.Key_Space)
+            compare(p.selected, 0, "Space takes the framed picture")
+            compare(findChild(p, "picture0").border.width, 3)
+            // the add tile asks for a file, the built-in tile opens the picker
+            harness.answerFileChooser([])
+            var asked = harness.fileChooserRequests()
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            compare(grid.currentItem.objectName, "addPicture")
+            keyClick(Qt.Key_Return)
+            compare(harness.fileChooserRequests(), asked + 1, "Enter on + opens the file chooser")
+            builtIn.clear()
+            keyClick(Qt.Key_End)
+            compare(grid.currentItem.objectName, "builtInPictures")
+            keyClick(Qt.Key_Space)
+            compare(builtIn.count, 1, "Space on the built-in tile opens the picture picker")
+            compare(focused(), grid, "the keys stay on the grid")
+            // an arrow with nowhere to go stays in the grid
+            keyClick(Qt.Key_Right)
+            compare(focused(), grid)
+            compare(grid.currentIndex, 3)
+        }
+
+        function test_animation_styles_by_keys_data() {
+            return [ { tag: "left to right", rtl: false }, { tag: "right to left", rtl: true } ]
+        }
+        function test_animation_styles_by_keys(d) {
+            scene.LayoutMirroring.childrenInherit = true
+            scene.LayoutMirroring.enabled = d.rtl
+            var p = panel(7)
+            ledManager.infoShowStyle = 2
+            var grid = findChild(p, "animationGrid")
+            tryCompare(grid, "count", 20)
+            waitForRendering(grid)
+            tabIntoGrid(grid, 2)
+            var from = grid.currentItem.mapToItem(grid, 0, 0)
+            // the arrow towards the end of the reading direction goes to the next style
+            keyClick(d.rtl ? Qt.Key_Left : Qt.Key_Right)
+            compare(grid.currentIndex, 3)
+            var to = grid.currentItem.mapToItem(grid, 0, 0)
+            verify(d.rtl ? to.x < from.x : to.x > from.x, "the next style is drawn further along: " + from.x + " → " + to.x)
+            compare(findChild(p, "animation2").border.width, 3, "the style in use stays marked")
+            keyClick(Qt.Key_Space)
+            compare(ledManager.infoShowStyle, 3)
+            keyClick(Qt.Key_Down)
+            var columns = Math.floor(grid.view.width / grid.cellWidth)
+            compare(grid.currentIndex, 3 + columns, "Down goes to the style under it")
+            keyClick(Qt.Key_Return)
+            compare(ledManager.infoShowStyle, 3 + columns)
+            verify(framed(grid))
+            scene.LayoutMirroring.enabled = false
+        }
+
+        function test_texture_tiles_by_keys() {
+            panel(0)
+            var grid = findChild(pageItem, "xczList")
+            verify(grid && grid.count > 2, "the textures and the add tile")
+            ledManager.rectXCZPara = "1"
+            tabIntoGrid(grid, 0)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Space)
+            compare(ledManager.rectXCZPara, "2", "Space takes the framed texture")
+            harness.answerFileChooser([])
+            var asked = harness.fileChooserRequests()
+            keyClick(Qt.Key_End)
+            compare(grid.currentItem.objectName, "xczAdd")
+            keyClick(Qt.Key_Return)
+            compare(harness.fileChooserRequests(), asked + 1, "Enter on + opens the file chooser")
+            compare(ledManager.rectXCZPara, "2")
         }
     }
 }
