@@ -54,6 +54,7 @@ Item {
         id: steps
         interval: 400
         property int step: -1
+        property int retries: 0
         onTriggered: {
             if (step < 0) {
                 root.win = Qt.createComponent("qrc:/MainInterface.qml").createObject(null)
@@ -71,10 +72,13 @@ Item {
                 if (step % 2 === 0) {
                     ledManager.languageIndex = language
                 } else {
+                    // a loaded machine may draw the new language's labels after this tick:
+                    // measure again a few ticks later before taking what is drawn
+                    var measured = []
                     for (var i = 0; i < root.names.length; ++i) {
                         var button = child(root.names[i])
                         var label = button ? labelOf(button) : null
-                        root.found.push({ language: language, name: root.names[i],
+                        measured.push({ language: language, name: root.names[i],
                                           shown: !!(button && label && button.visible && label.text !== ""),
                                           middle: button ? button.height / 2 : -1,
                                           // a framed button of the usual height sets its label at full size
@@ -83,6 +87,14 @@ Item {
                                                     || label.fontInfo.pixelSize === label.font.pixelSize,
                                           ink: button && label ? inkMiddle(button, label) : -1 })
                     }
+                    var settled = measured.every(function(f) { return f.shown && Math.abs(f.ink - f.middle) <= 2 })
+                    if (!settled && retries < 10) {
+                        retries += 1
+                        start()
+                        return
+                    }
+                    retries = 0
+                    root.found = root.found.concat(measured)
                 }
             } else {
                 ledManager.languageIndex = 2
