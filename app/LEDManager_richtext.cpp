@@ -41,14 +41,12 @@ QString LEDManager::printRichText(QString text)
 
     const QString html = QString::fromUtf8(decoded.decoded);
     const int pageHeight = tall ? 0 : m_curRect->geometry.height();
-    const KAVRichTextBudget::Verdict verdict = KAVRichTextBudget::check(html, pageHeight);
-    if (verdict != KAVRichTextBudget::Verdict::Fits) {
-        showMsg(KAVRichTextBudget::message(verdict));
-        return QString();
-    }
     KAVRichTextDocument doc;
     doc.setDocumentMargin(0);
-    doc.setHtmlWithoutResources(html, pageHeight);
+    if (!doc.setHtmlWithoutResources(html, pageHeight)) {
+        showMsg(KAVRichTextBudget::message(doc.verdict()));
+        return QString();
+    }
     // LED pixels are on or off: no font in the preview is smoothed.
     QTextCursor all(&doc);
     all.select(QTextCursor::Document);
