@@ -13,6 +13,7 @@
 #include "model/KAVRandom.h"
 #include "model/KAVRichTextBudget.h"
 #include "model/KAVRect.h"
+#include "model/KAVScreen.h"
 #include "render/KAVRichTextDocument.h"
 #include "render/LEDImageDrawer.h"
 
@@ -44,7 +45,8 @@ QString LEDManager::printRichText(QString text)
     KAVRichTextDocument doc;
     doc.setDocumentMargin(0);
     if (!doc.setHtmlWithoutResources(html, pageHeight)) {
-        showMsg(KAVRichTextBudget::message(doc.verdict()));
+        const int program = m_curScreen && m_curProgram ? int(m_curScreen->programs.indexOf(m_curProgram)) : 0;
+        showMsg(KAVRichTextBudget::message(doc.verdict(), m_projectName, program, m_curRect->geometry.topLeft()));
         return QString();
     }
     // LED pixels are on or off: no font in the preview is smoothed.

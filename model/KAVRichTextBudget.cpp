@@ -548,3 +548,32 @@ QString KAVRichTextBudget::message(Verdict verdict)
     }
     return QString();
 }
+
+QString KAVRichTextBudget::message(Verdict verdict, const QString &project, int program, const QPoint &area)
+{
+    // One pass each: a project's name may hold "%2".
+    const QString x = QString::number(area.x());
+    const QString y = QString::number(area.y());
+    const QString number = QString::number(program);
+    switch (verdict) {
+    case Verdict::TablesTooDeep:
+        return QCoreApplication::translate("KAVRichTextBudget",
+                                           "The rich text of the area at %1, %2 in program %3 of project “%4” "
+                                           "cannot be shown: its tables are nested more than %5 levels deep.")
+            .arg(x, y, number, project, QString::number(kMaxTableDepth));
+    case Verdict::NestedTooDeep:
+        return QCoreApplication::translate("KAVRichTextBudget",
+                                           "The rich text of the area at %1, %2 in program %3 of project “%4” "
+                                           "cannot be shown: its elements are nested more than %5 levels deep.")
+            .arg(x, y, number, project, QString::number(kMaxNesting));
+    case Verdict::TooMuchWork:
+        return QCoreApplication::translate("KAVRichTextBudget",
+                                           "The rich text of the area at %1, %2 in program %3 of project “%4” "
+                                           "cannot be shown: it holds more tables, cells and text than can be laid "
+                                           "out in time.")
+            .arg(x, y, number, project);
+    case Verdict::Fits:
+        break;
+    }
+    return QString();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QtGlobal>
 
@@ -48,4 +49,7 @@ public:
 
     // The operator's text for a refusal, in the current language; empty for Fits.
     static QString message(Verdict verdict);
+    // The same, naming the area at `area` (its left and top on the screen) of program
+    // `program` (counted from 0, as the window counts programs) in project `project`.
+    static QString message(Verdict verdict, const QString &project, int program, const QPoint &area);
 };
