@@ -1,4 +1,4 @@
-// Times the hostile inputs that once held the window's thread for seconds to minutes or its
+// Times hostile inputs able to hold the window's thread for seconds to minutes or its
 // memory for gigabytes, each in a process of its own, and prints the time of each and the
 // growth of the peak resident memory it caused: rich texts whose broken tags build deep
 // tables, one word without a break, ordinary paragraphs after a style sheet, areas far

@@ -419,7 +419,7 @@ private slots:
 
     // Header after header whose own sum holds and whose data sum is wrong, each declaring
     // the rest of the stream: the reader finds the frame at the end at once, read whole or
-    // piece by piece (a new look at the whole stream per false start took seconds for
+    // piece by piece (a new look at the whole stream per false start takes seconds for
     // 256 KiB and minutes for a few MiB).
     void falseStartsTakeNoLongerThanTheStream_data()
     {

@@ -123,7 +123,7 @@ private slots:
 
     // An area reaching past its screen (a hand-made or damaged document) plays what the
     // screen shows of it: the play data of the area cut to the screen, at once; one wholly
-    // beyond the screen plays nothing. Drawn whole, an area of 20 000 x 20 000 took 50 s and
+    // beyond the screen plays nothing. Drawn whole, an area of 20 000 x 20 000 takes 50 s and
     // 5 GB.
     void areasPastTheScreenPlayWhatItShows_data()
     {

@@ -323,7 +323,7 @@ private slots:
     // An area reaching far past its screen (a hand-made or damaged document) is drawn as
     // the area cut to the screen is, at once and within the screen's size; one wholly
     // beyond the screen gives no picture, nor does its empty slot. Drawn whole, an area of
-    // 20 000 x 20 000 took 15 to 50 s and 1.5 to 5 GB, one of 65 535 x 65 535 far more.
+    // 20 000 x 20 000 takes 15 to 50 s and 1.5 to 5 GB, one of 65 535 x 65 535 far more.
     void areasPastTheScreenShowWhatTheScreenShows_data()
     {
         QTest::addColumn<int>("type");

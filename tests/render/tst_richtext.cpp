@@ -701,7 +701,7 @@ private slots:
         }
     }
 
-    // Texts that the budget once let through while their layout took seconds to minutes:
+    // Texts whose layout takes seconds to minutes while a reading of their text finds them small:
     // broken tags ("</tabl</td>", "<td</td>", "<=\"1\">", "<tatd>") that build tables
     // deeper than a reading of the text counts, and one word without a place to break a
     // line, laid out with the square of its length. Each is refused at once, as a preview
