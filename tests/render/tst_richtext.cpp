@@ -12,6 +12,7 @@
 #include "model/KAVRichTextBudget.h"
 #include "render/LEDImageDrawer.h"
 #include "render/LEDPreviewWork.h"
+#include "support/BenchMemory.h"
 #include "support/HostileInputs.h"
 #include "support/RenderFixtures.h"
 #include "support/RenderSupport.h"
@@ -733,6 +734,8 @@ private slots:
         QFETCH(QSize, area);
         QVERIFY(!KAVRichTextBudget::fits(html, area.height()));
         QVERIFY(!KAVRichTextBudget::fits(html, 0));
+        benchmemory::resetPeak();
+        const long before = benchmemory::statusKb("VmRSS:");
         for (int effect : {0, 17, 19}) {
             auto item = richItem(html, effect);
             for (bool sendMode : {false, true}) {
@@ -747,6 +750,8 @@ private slots:
                 QCOMPARE(litBands(out), 0);
             }
         }
+        const long grown = benchmemory::statusKb("VmHWM:") - before;
+        QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grown)));
     }
 
     // What an operator writes is never refused: tables, lists, colours, an inline image, a
