@@ -79,20 +79,20 @@ long_seeds() {
 }
 
 # libFuzzer on the working corpus for $2 seconds with inputs up to $3 bytes, logging to $4;
-# further arguments go to libFuzzer. Fork mode keeps fuzzing after a crash, so one run
-# reports every fault it meets. The functions each job newly reaches are not named: naming
-# them reads the program's debug information between jobs, a large share of a short run on
-# a busy machine.
+# an input is slow past $5 seconds and hangs past $6; further arguments go to libFuzzer.
+# Fork mode keeps fuzzing after a crash, so one run reports every fault it meets. The
+# functions each job newly reaches are not named: naming them reads the program's debug
+# information between jobs, a large share of a short run on a busy machine.
 fuzz_for() {
-  local t="$1" time="$2" len="$3" log="$4" dir="$out/$1"
-  shift 4
+  local t="$1" time="$2" len="$3" log="$4" slow="$5" hang="$6" dir="$out/$1"
+  shift 6
   TMPDIR="$dir/tmp" ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:malloc_context_size=10" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0" \
     "$root/tools/in-netns.sh" "$root/tools/test-sandbox.sh" "$build/tests/fuzz/fuzz_$t" \
       -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-      -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
-      -report_slow_units=2 -max_len="$len" -print_funcs=0 -dict="$root/tests/fuzz/sorvane.dict" \
+      -max_total_time="$time" -timeout="$hang" -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+      -report_slow_units="$slow" -max_len="$len" -print_funcs=0 -dict="$root/tests/fuzz/sorvane.dict" \
       -artifact_prefix="$dir/artifacts/" "$@" \
       "$dir/corpus" </dev/null >"$log" 2>&1 || true
 }
@@ -108,13 +108,16 @@ run_one() {
   for f in $(extra_seeds "$t"); do cp "$f" "$dir/corpus/"; done
   long="$(long_inputs "$t")"
   if [ -z "$long" ] || [ "$seconds" -lt 2 ]; then
-    fuzz_for "$t" "$seconds" 4096 "$dir/log"
+    fuzz_for "$t" "$seconds" 4096 "$dir/log" 2 10
     return
   fi
-  fuzz_for "$t" "$((seconds / 2))" 4096 "$dir/log"
+  fuzz_for "$t" "$((seconds / 2))" 4096 "$dir/log" 2 10
   long_seeds "$t" "$dir/corpus"
-  # Long inputs from the start, not grown a few bytes at a time.
-  fuzz_for "$t" "$((seconds - seconds / 2))" "$long" "$dir/log-long" -len_control=0
+  # Long inputs from the start, not grown a few bytes at a time. Under the sanitizers an
+  # input of 400 KiB takes a few seconds even when its work grows only with its length
+  # (more on a busy machine), so slow and hanging start later: an input of the square's
+  # kind takes minutes.
+  fuzz_for "$t" "$((seconds - seconds / 2))" "$long" "$dir/log-long" 10 60 -len_control=0
 }
 
 running=0
