@@ -22,7 +22,7 @@ void LEDManager::reportContentLimits(const QList<const KAVScreen *> &screens)
 
 QStringList LEDManager::readNotes(const QList<const KAVScreen *> &screens)
 {
-    QStringList notes = KAVContentLimits::notes(screens);
+    QStringList notes = KAVContentLimits::notes(screens, m_projectName);
     // Videos are drawn through FFmpeg's libraries: without them a video area stays black,
     // which the operator would otherwise learn from nothing.
     if (!m_videoLibrariesSaid && KAVContentLimits::holdsVideo(screens) && !KAVFFmpeg::functions()) {

@@ -30,11 +30,10 @@ QString LEDManager::cardVersion() const
     if (m_direct.modelCode <= 0)
         return QString();
     const QString name = m_curScreen ? m_curScreen->cardName(m_direct.modelCode) : QString::number(m_direct.modelCode);
+    // One pass: the catalogue's name may hold "%2".
     return QStringLiteral("%1(v%2.%3%4)")
-        .arg(name)
-        .arg(m_direct.major)
-        .arg(m_direct.minor >> 4)
-        .arg(m_direct.minor & 0x0F);
+        .arg(name, QString::number(m_direct.major), QString::number(m_direct.minor >> 4),
+             QString::number(m_direct.minor & 0x0F));
 }
 
 QString LEDManager::wifiName(bool withVersion) const

@@ -13,6 +13,7 @@
 #include "model/KAVRandom.h"
 #include "model/KAVRichTextBudget.h"
 #include "model/KAVRect.h"
+#include "model/KAVScreen.h"
 #include "render/KAVRichTextDocument.h"
 #include "render/LEDImageDrawer.h"
 
@@ -41,14 +42,13 @@ QString LEDManager::printRichText(QString text)
 
     const QString html = QString::fromUtf8(decoded.decoded);
     const int pageHeight = tall ? 0 : m_curRect->geometry.height();
-    const KAVRichTextBudget::Verdict verdict = KAVRichTextBudget::check(html, pageHeight);
-    if (verdict != KAVRichTextBudget::Verdict::Fits) {
-        showMsg(KAVRichTextBudget::message(verdict));
-        return QString();
-    }
     KAVRichTextDocument doc;
     doc.setDocumentMargin(0);
-    doc.setHtmlWithoutResources(html, pageHeight);
+    if (!doc.setHtmlWithoutResources(html, pageHeight)) {
+        const int program = m_curScreen && m_curProgram ? int(m_curScreen->programs.indexOf(m_curProgram)) : 0;
+        showMsg(KAVRichTextBudget::message(doc.verdict(), m_projectName, program, m_curRect->geometry.topLeft()));
+        return QString();
+    }
     // LED pixels are on or off: no font in the preview is smoothed.
     QTextCursor all(&doc);
     all.select(QTextCursor::Document);

@@ -65,24 +65,11 @@ void TCPClient::sendOutgoing()
     m_sending = false;
 }
 
-namespace {
-// The header's own check byte, so that a false start is known before its declared length
-// makes the frames behind it wait.
-bool headerSumHolds(const QByteArray &work, int offset)
-{
-    quint32 sum = 0;
-    for (int i = 4; i <= offset - 3; ++i)
-        sum += quint8(work.at(i));
-    return (sum & 0xFF) == quint8(work.at(offset - 2));
-}
-} // namespace
-
 void TCPClient::initialize()
 {
     if (m_handle == 0)
         m_handle = socketDescriptor();
-    m_buffer.clear();
-    m_expected = 0;
+    m_stream.clear();
     connect(this, &QTcpSocket::disconnected, this, [this] {
         deleteLater();
         emit clientDisconnected(m_handle);
@@ -97,83 +84,14 @@ void TCPClient::onReadyRead()
 
 void TCPClient::take(const QByteArray &bytes)
 {
-    QByteArray work = bytes;
-    if (m_expected == 0 && !m_buffer.isEmpty()) { // an incomplete header, or a tail "rp"
-        work.prepend(m_buffer);
-        m_buffer.clear();
-    }
-    while (!work.isEmpty()) {
-        // Bytes that continue a pending frame belong to it, even when they spell "rpac".
-        if (m_expected > 0) {
-            const qint64 n = std::min<qint64>(m_expected - m_buffer.size(), work.size());
-            m_buffer += work.left(int(n));
-            work.remove(0, int(n));
-            if (m_buffer.size() >= m_expected) {
-                const QByteArray frame = m_buffer;
-                m_buffer.clear();
-                m_expected = 0;
-                // a false start whose header happened to add up: the frames it swallowed
-                // are found again from the byte after it
-                if (!deliver(frame))
-                    work.prepend(frame.mid(1));
-            }
-            continue;
-        }
-        if (!work.startsWith("rpac")) {
-            const int next = work.indexOf("rpac", 1);
-            // keep a possible beginning of "rpac" at the end of the work array
-            if (next < 0) {
-                const int keep = work.endsWith("rpa") ? 3 : work.endsWith("rp") ? 2
-                               : work.endsWith('r') ? 1 : 0;
-                m_buffer = work.right(keep);
-                work.clear();
-                break;
-            }
-            work.remove(0, next);
-            continue;
-        }
-        // "rpac" inside other bytes is no frame start: look past it for the next one
-        if (work.size() > 4 && quint8(work.at(4)) != 0x01) {
-            work.remove(0, 1);
-            continue;
-        }
-        int l1, l2, kind, l3, offset;
-        quint32 length;
-        if (work.size() < 10 || !KAVPublicTools::parseRpacHeader(work, l1, l2, kind, l3, offset, length)
-            || work.size() < offset) {
-            // header not complete yet: at most its three names and the fixed fields
-            m_buffer = work;
-            m_expected = 0;
-            break;
-        }
-        if (!headerSumHolds(work, offset)) {
-            work.remove(0, 1);
-            continue;
-        }
-        if (length > KAVPublicTools::kRpacMaxData) {
-            // a peer declaring more than any frame may hold is not talking rpac
-            m_buffer.clear();
-            m_expected = 0;
-            if (state() != UnconnectedState)
-                abort();
-            return;
-        }
-        const qint64 total = qint64(offset) + qint64(length);
-        if (work.size() >= total) {
-            const QByteArray frame = work.left(int(total));
-            work.remove(0, deliver(frame) ? int(total) : 1);
-        } else {
-            m_expected = total;
-            m_buffer = work;
-            work.clear();
-        }
-    }
+    const bool rpac = m_stream.take(bytes, [this](const QByteArray &frame) { deliver(frame); });
+    // A peer declaring more than any frame may hold is not talking rpac.
+    if (!rpac && state() != UnconnectedState)
+        abort();
 }
 
-bool TCPClient::deliver(const QByteArray &frame)
+void TCPClient::deliver(const QByteArray &frame)
 {
-    if (!KAVPublicTools::checkRpac(frame))
-        return false;
     int l1, l2, kind, l3, offset;
     quint32 length;
     KAVPublicTools::parseRpacHeader(frame, l1, l2, kind, l3, offset, length);
@@ -189,5 +107,4 @@ bool TCPClient::deliver(const QByteArray &frame)
     };
     const int type = quint8(frame.at(6));
     emit clientDataReceived(m_handle, name(n1), name(n2), type, frame.mid(offset, int(length)));
-    return true;
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QTcpSocket>
 
+#include "comm/KAVRpacStream.h"
 #include "model/KAVPublicTools.h"
 
 // A socket that cuts its byte stream into whole "rpac" frames: the TCP server's side of a
@@ -34,15 +35,14 @@ private slots:
     void sendOutgoing();
 
 private:
-    // Emits the frame's data; false when its data check fails (nothing is emitted).
-    bool deliver(const QByteArray &frame);
+    // Emits a whole frame's names, type and data.
+    void deliver(const QByteArray &frame);
 
     QList<QByteArray> m_outgoing; // parts waiting their turn, the first one from m_outgoingAt
     qint64 m_outgoingAt = 0;
     bool m_sending = false;
     qintptr m_handle = 0;
-    QByteArray m_buffer;
-    qint64 m_expected = 0;
+    KAVRpacStream m_stream;
     bool m_numericNames;
     KAVPublicTools m_tools;
 };

@@ -537,13 +537,12 @@ QString DocumentHandler::toHtml() const
 QString DocumentHandler::safeHtml(const QString &html)
 {
     // The text area lays its text out on one page as tall as the text.
-    const KAVRichTextBudget::Verdict verdict = KAVRichTextBudget::check(html, 0);
-    if (verdict != KAVRichTextBudget::Verdict::Fits) {
-        emit error(KAVRichTextBudget::message(verdict));
-        return QString();
-    }
     const QTextDocument *doc = textDocument();
-    return KAVRichTextDocument::withoutResources(html, doc ? doc->defaultFont() : QFont());
+    KAVRichTextBudget::Verdict verdict = KAVRichTextBudget::Verdict::Fits;
+    const QString safe = KAVRichTextDocument::withoutResources(html, doc ? doc->defaultFont() : QFont(), &verdict);
+    if (verdict != KAVRichTextBudget::Verdict::Fits)
+        emit error(KAVRichTextBudget::message(verdict));
+    return safe;
 }
 
 void DocumentHandler::load(const QString &filePath)

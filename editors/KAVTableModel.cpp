@@ -90,14 +90,14 @@ QFont fontFromText(const QString &text)
     return font;
 }
 
+// Joined, not filled into a pattern: a family name may hold "%1" or "%0".
 QString fontText(const QFont &font)
 {
-    return QStringLiteral("%1,%2,%3,%4,%5")
-        .arg(font.family())
-        .arg(font.pixelSize())
-        .arg(font.weight() > 57 ? 1 : 0)
-        .arg(font.style() != QFont::StyleNormal ? 1 : 0)
-        .arg(font.underline() ? 1 : 0);
+    return QStringList{font.family(), QString::number(font.pixelSize()),
+                       QString::number(font.weight() > 57 ? 1 : 0),
+                       QString::number(font.style() != QFont::StyleNormal ? 1 : 0),
+                       QString::number(font.underline() ? 1 : 0)}
+        .join(QLatin1Char(','));
 }
 
 // The line sizes as the document writes them: numbers joined by ",".

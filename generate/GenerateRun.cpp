@@ -95,6 +95,27 @@ qint64 elapsedSince(QElapsedTimer &timer)
     return ns;
 }
 
+// What the screen shows of each area is drawn and sent, no more. The editor keeps areas on
+// their screen; one reaching far past it (a hand-made or damaged document) would ask for
+// frames of gigabytes, and one wholly beyond it shows nothing.
+void keepWhatTheScreenShows(KAVScreen *screen)
+{
+    for (KAVProgram *program : screen->programs) {
+        if (!program)
+            continue;
+        for (int slot = 0; slot < KAVProgram::kMaxRects; ++slot) {
+            KAVRect *area = program->rect(slot);
+            if (!area)
+                continue;
+            const QRect shown = LEDImageDrawer::shownPart(area->geometry, screen->width(), screen->height());
+            if (shown.isEmpty())
+                program->deleteRect(slot);
+            else
+                area->geometry = shown;
+        }
+    }
+}
+
 } // namespace
 
 GenerateRun::GenerateRun(GenerateData *generator, KAVScreen *clone,
@@ -166,6 +187,7 @@ QByteArray GenerateRun::build()
     m_drawer->colourType = caller->colorCount();
     m_drawer->greyLevels = caller->grayLevel() + 1;
     m_drawer->screenHeight = caller->height();
+    keepWhatTheScreenShows(caller);
     KAVScreen *working = GenerateData::prepareScreen(caller);
     if (working != caller)
         m_doubled.reset(working);

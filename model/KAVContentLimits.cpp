@@ -15,8 +15,8 @@
 
 namespace {
 
-// The note for one item, empty when it draws as it is.
-QString noteOf(const KAVRect *rect, const KAVInfo *item)
+// The note for one item of the area rect of program `program`, empty when it draws as it is.
+QString noteOf(const QString &project, int program, const KAVRect *rect, const KAVInfo *item)
 {
     if (item->type() == KAVInfo::Picture) {
         // Only the declared size is read.
@@ -39,25 +39,27 @@ QString noteOf(const KAVRect *rect, const KAVInfo *item)
     const int pageHeight = style == 17 || style == 18
                                ? 0
                                : std::max(1, rect->geometry.height() - 2 * KAVLace::height(rect->lacePara));
-    return KAVRichTextBudget::message(KAVRichTextBudget::check(html, pageHeight));
+    return KAVRichTextBudget::message(KAVRichTextBudget::check(html, pageHeight), project, program,
+                                      rect->geometry.topLeft());
 }
 
-// Visits every item of the screens with its area until the visit answers true; true when
-// one did.
+// Visits every item of the screens with its program's number and its area until the visit
+// answers true; true when one did.
 template <typename Visit>
 bool untilAnItem(const QList<const KAVScreen *> &screens, Visit visit)
 {
     for (const KAVScreen *screen : screens) {
         if (!screen)
             continue;
-        for (const KAVProgram *program : screen->programs) {
+        for (int p = 0; p < screen->programs.size(); ++p) {
+            const KAVProgram *program = screen->programs.at(p);
             if (!program)
                 continue;
             for (const KAVRect *rect : program->rects) {
                 if (!rect)
                     continue;
                 for (const KAVInfo *item : rect->infos)
-                    if (item && visit(rect, item))
+                    if (item && visit(p, rect, item))
                         return true;
             }
         }
@@ -67,11 +69,11 @@ bool untilAnItem(const QList<const KAVScreen *> &screens, Visit visit)
 
 } // namespace
 
-QStringList KAVContentLimits::notes(const QList<const KAVScreen *> &screens)
+QStringList KAVContentLimits::notes(const QList<const KAVScreen *> &screens, const QString &project)
 {
     QStringList out;
-    untilAnItem(screens, [&out](const KAVRect *rect, const KAVInfo *item) {
-        const QString note = noteOf(rect, item);
+    untilAnItem(screens, [&out, &project](int program, const KAVRect *rect, const KAVInfo *item) {
+        const QString note = noteOf(project, program, rect, item);
         if (!note.isEmpty() && !out.contains(note))
             out << note;
         return false;
@@ -81,14 +83,14 @@ QStringList KAVContentLimits::notes(const QList<const KAVScreen *> &screens)
 
 bool KAVContentLimits::tablesCut(const QList<const KAVScreen *> &screens)
 {
-    return untilAnItem(screens, [](const KAVRect *, const KAVInfo *item) {
+    return untilAnItem(screens, [](int, const KAVRect *, const KAVInfo *item) {
         return item->type() == KAVInfo::Sheet && item->sheetTable() && !item->sheetTable()->cutNote().isEmpty();
     });
 }
 
 bool KAVContentLimits::holdsVideo(const QList<const KAVScreen *> &screens)
 {
-    return untilAnItem(screens, [](const KAVRect *, const KAVInfo *item) {
+    return untilAnItem(screens, [](int, const KAVRect *, const KAVInfo *item) {
         return item->type() == KAVInfo::Video && !item->content().isEmpty();
     });
 }

@@ -11,8 +11,9 @@ class KAVScreen;
 // limits as they were read. The items keep what they hold (the tables what fits); the
 // operator is told, once for each kind.
 namespace KAVContentLimits {
-// The operator's messages for screens just read, in the current language, each once.
-QStringList notes(const QList<const KAVScreen *> &screens);
+// The operator's messages for screens just read into project `project`, in the current
+// language, each once; a rich text is named by its program and area.
+QStringList notes(const QList<const KAVScreen *> &screens, const QString &project);
 // Whether reading cut a table of these screens to the sheet's limits.
 bool tablesCut(const QList<const KAVScreen *> &screens);
 // Whether an item of these screens plays a video file.

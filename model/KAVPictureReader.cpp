@@ -129,8 +129,6 @@ QString KAVPictureReader::tooLargeMessage(const QString &name) const
     const int side = int(std::lround(std::sqrt(double(m_jpeg ? kMaxJpegPixels : kMaxPixels))));
     return QCoreApplication::translate("KAVPictureReader",
                                        "%1 is %2 × %3 pixels, more than the %4 × %4 pixels a picture of its kind may have.")
-        .arg(name)
-        .arg(m_size.width())
-        .arg(m_size.height())
-        .arg(side);
+        .arg(name, QString::number(m_size.width()), QString::number(m_size.height()),
+             QString::number(side)); // one pass: a file name may hold "%2"
 }

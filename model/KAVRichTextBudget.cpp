@@ -1,6 +1,11 @@
 #include "model/KAVRichTextBudget.h"
 
 #include <QCoreApplication>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
@@ -60,25 +65,12 @@ bool allowedIn(const QString &name, const QString &parent)
     return true;
 }
 
-// The layout's work for one cell of a table nested `depth` tables deep (1 for a table in
-// the text itself). Every level repeats the work of the levels inside it: about twice on
-// tall pages, four and a half times on pages lower than a few lines, where rows of nested
-// tables no longer fit a page and are broken again and again.
-double cellWork(int depth, bool lowPages)
-{
-    return lowPages ? 0.15 * std::pow(4.5, depth) : 0.6 * std::pow(2.6, depth - 1);
-}
-
-// The cells a table lays out: its grid of rows by columns, where a cell spanning columns
-// or rows fills every place of the grid it spans, and rows shorter than the widest are
-// filled up to it. A cell spanning 65 535 columns costs what as many cells cost.
+// The places of a table's grid, which the HTML reader makes a cell each: its rows by its
+// widest row, where a cell spanning columns or rows fills every place it spans. A cell
+// spanning 65 535 columns costs what as many cells cost.
 class TableGrid
 {
 public:
-    explicit TableGrid(int depth) : m_depth(depth) {}
-
-    int depth() const { return m_depth; }
-
     void row()
     {
         ++m_rows;
@@ -91,14 +83,13 @@ public:
             row(); // a cell before any row starts one
         m_columns += columnSpan;
         m_widest = std::max(m_widest, m_columns);
-        m_spannedRows = std::max(m_spannedRows, qint64(m_rows) - 1 + rowSpan);
+        m_spannedRows = std::max(m_spannedRows, m_rows - 1 + rowSpan);
     }
 
-    double cells() const { return double(std::max(qint64(m_rows), m_spannedRows)) * double(m_widest); }
+    double places() const { return double(std::max(m_rows, m_spannedRows)) * double(m_widest); }
 
 private:
-    int m_depth;
-    int m_rows = 0;
+    qint64 m_rows = 0;
     qint64 m_columns = 0;
     qint64 m_widest = 0;
     qint64 m_spannedRows = 0;
@@ -111,19 +102,15 @@ private:
 // their own; a paragraph or list item ends one of its kind it would stand in directly, and
 // a paragraph ends the paragraph it stands in when nothing but inline elements lie between.
 // An end tag ends the nearest open element of its name, wherever it lies, and those inside
-// it; one with no such element is ignored. Every table that ends adds the work of its grid
-// of cells.
+// it; one with no such element is ignored. Every table that ends adds the places of its
+// grid.
 class OpenElements
 {
 public:
-    explicit OpenElements(bool lowPages) : m_lowPages(lowPages) {}
-
     int size() const { return int(m_open.size()); }
-    // How deep in tables the innermost open table lies in the laid-out document.
-    int tables() const { return m_grids.empty() ? 0 : m_grids.back().depth(); }
 
-    // The work of the cells of the tables ended so far, and of cells outside any table.
-    double cellWork() const { return m_cellWork; }
+    // The grid places of the tables ended so far.
+    double gridPlaces() const { return m_places; }
 
     // An element starts; endsAtOnce for one that holds nothing (a void element or a "/>").
     void open(const QString &name, bool block, qint64 columnSpan, qint64 rowSpan, bool endsAtOnce)
@@ -151,15 +138,9 @@ public:
             --p;
         while (size() > p + 1)
             pop();
-        if (name == QLatin1String("td") || name == QLatin1String("th")) {
-            if (p >= 0 && m_open.at(size_t(p)).grid >= 0) {
-                TableGrid &grid = m_grids.at(size_t(m_open.at(size_t(p)).grid));
-                grid.cell(columnSpan, rowSpan);
-                m_lastCellDepth = grid.depth();
-            } else {
-                m_cellWork += std::max(1.0, ::cellWork(1, m_lowPages));
-            }
-        }
+        if ((name == QLatin1String("td") || name == QLatin1String("th")) && p >= 0
+            && m_open.at(size_t(p)).grid >= 0)
+            m_grids.at(size_t(m_open.at(size_t(p)).grid)).cell(columnSpan, rowSpan);
         if (!endsAtOnce)
             push(name, block);
     }
@@ -199,14 +180,7 @@ private:
     {
         int grid = -1;
         if (name == QLatin1String("table")) {
-            // A table in a cell or in the text lies one level below the table around it. One
-            // standing in a table but outside its cells is laid out where the last cell
-            // began, which may lie deeper.
-            const QString &parent = m_open.empty() ? QString() : m_open.back().name;
-            const bool outsideCells = parent == QLatin1String("table") || parent == QLatin1String("tr")
-                                      || parent == QLatin1String("thead") || parent == QLatin1String("tbody")
-                                      || parent == QLatin1String("tfoot");
-            m_grids.emplace_back(std::max(tables(), outsideCells ? m_lastCellDepth : 0) + 1);
+            m_grids.emplace_back();
             grid = int(m_grids.size()) - 1;
         } else if (name == QLatin1String("tr") || name == QLatin1String("thead") || name == QLatin1String("tbody")
                    || name == QLatin1String("tfoot")) {
@@ -220,19 +194,15 @@ private:
     void pop()
     {
         if (m_open.back().name == QLatin1String("table")) {
-            const TableGrid &grid = m_grids.back();
-            const int depth = std::min(grid.depth(), KAVRichTextBudget::kMaxTableDepth);
-            m_cellWork += grid.cells() * std::max(1.0, ::cellWork(depth, m_lowPages));
+            m_places += m_grids.back().places();
             m_grids.pop_back();
         }
         m_open.pop_back();
     }
 
-    bool m_lowPages;
     std::vector<Element> m_open;
     std::vector<TableGrid> m_grids;
-    int m_lastCellDepth = 0; // the depth of the table whose cell began last
-    double m_cellWork = 0;
+    double m_places = 0;
 };
 
 // Reads the tags of an HTML text as the HTML reader does, so that what is counted is what
@@ -385,23 +355,70 @@ public:
     }
 };
 
+
+// Whether a style sheet may make an inline element a block: only "display" does, however
+// its letters are written (a backslash may escape any of them).
+bool styleSheetSetsDisplay(const QString &html, int from)
+{
+    int end = html.indexOf(QLatin1String("</style"), from, Qt::CaseInsensitive);
+    if (end < 0)
+        end = html.size();
+    const QStringRef sheet = html.midRef(from, end - from);
+    return sheet.contains(QLatin1String("display"), Qt::CaseInsensitive) || sheet.contains(QLatin1Char('\\'));
+}
+
+// A document that loads nothing its text names (an image, a style sheet): reading it must
+// not open a file or a device.
+class QuietDocument : public QTextDocument
+{
+protected:
+    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+
+// How often the layout repeats the work of what lies `depth` tables deep.
+double repeats(int depth, bool paged)
+{
+    return std::pow(paged ? 5.0 : 2.6, depth);
+}
+
+// The sum of the squares of the lengths of the runs of text without a place to break a
+// line: a line laid out in such a run looks through the whole run again.
+double unbrokenRuns(const QString &text)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    double sum = 0;
+    int last = 0;
+    for (int at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        const double run = at - last;
+        sum += run * run;
+        last = at;
+    }
+    return sum;
+}
+
 } // namespace
 
-KAVRichTextBudget::Verdict KAVRichTextBudget::check(const QString &html, int pageHeight)
+KAVRichTextBudget::Verdict KAVRichTextBudget::readable(const QString &html)
 {
-    const bool lowPages = pageHeight > 0 && pageHeight < kLowPage;
+    // The reader's work, in units of about 30 nanoseconds here: an element costs 160 and
+    // one more for each element it stands in (the reader looks its style up through all of
+    // them), a place of a table's grid 220, a character of text 3.
+    constexpr qint64 kElement = 160;
+    constexpr double kGridPlace = 220;
+    constexpr qint64 kCharacter = 3;
+    if (html.size() > kMaxLength)
+        return Verdict::TooMuchWork;
     const TagReader reader(html);
     const QChar *s = reader.s;
     const int n = reader.n;
-    OpenElements open(lowPages);
-    qint64 elements = 0; // start tags
-    qint64 text = 0;     // characters outside tags
+    OpenElements open;
+    qint64 work = 0;
     bool styleSheet = false;
 
     int i = 0;
     while (i < n) {
         if (s[i] != QLatin1Char('<')) {
-            ++text;
+            work += kCharacter;
             ++i;
             continue;
         }
@@ -439,21 +456,76 @@ KAVRichTextBudget::Verdict KAVRichTextBudget::check(const QString &html, int pag
         // A tag without a name holds nothing: what follows belongs to the element around it.
         if (name.isEmpty())
             continue;
-        ++elements;
-        // A style sheet may make any element a block; so may a style of the element's own.
-        styleSheet = styleSheet || name == QLatin1String("style");
+        work += kElement + open.size();
+        if (name == QLatin1String("style"))
+            styleSheet = styleSheet || styleSheetSetsDisplay(html, i);
         const bool cell = name == QLatin1String("td") || name == QLatin1String("th");
         open.open(name, isBlock(name) || display || styleSheet, cell ? columnSpan : 1, cell ? rowSpan : 1,
                   endsAtOnce);
-        if (open.tables() > kMaxTableDepth)
-            return Verdict::TablesTooDeep;
         if (open.size() > kMaxNesting)
             return Verdict::NestedTooDeep;
     }
     // Read to the end even past the budget: a nesting too deep is the better reason.
     open.closeAll();
-    const double work = open.cellWork() + double(elements) / 8 + double(text) / 256;
-    return work > kMaxWork ? Verdict::TooMuchWork : Verdict::Fits;
+    return double(work) + open.gridPlaces() * kGridPlace > double(kMaxReading) ? Verdict::TooMuchWork
+                                                                                : Verdict::Fits;
+}
+
+KAVRichTextBudget::Verdict KAVRichTextBudget::measure(const QTextDocument &document, int pageHeight)
+{
+    struct Frame
+    {
+        QTextFrame *frame;
+        int depth; // the tables it lies in, itself included
+    };
+    // Tables nested too deep are the better reason, so they are looked for first.
+    std::vector<Frame> frames{{document.rootFrame(), 0}};
+    std::vector<Frame> all;
+    while (!frames.empty()) {
+        const Frame f = frames.back();
+        frames.pop_back();
+        all.push_back(f);
+        for (QTextFrame *child : f.frame->childFrames()) {
+            const int depth = f.depth + (qobject_cast<QTextTable *>(child) ? 1 : 0);
+            if (depth > kMaxTableDepth)
+                return Verdict::TablesTooDeep;
+            frames.push_back({child, depth});
+        }
+    }
+    // The layout's work in units of about 50 microseconds here, for what lies d tables deep
+    // (each repeated repeats(d) times): a place of a table's grid 0.08 (at least 0.5), a
+    // block 0.25, a line break in it 0.02, a character 1/96, and a run of n characters
+    // without a place to break a line n * n / 32768.
+    const bool paged = pageHeight > 0;
+    double work = 0;
+    for (const Frame &f : all) {
+        const double weight = repeats(f.depth, paged);
+        if (const auto *table = qobject_cast<const QTextTable *>(f.frame))
+            work += double(table->rows()) * double(table->columns()) * std::max(0.5, 0.08 * weight);
+        for (auto it = f.frame->begin(); !it.atEnd(); ++it) {
+            if (it.currentFrame())
+                continue; // measured as a frame of its own
+            const QString text = it.currentBlock().text();
+            work += weight
+                    * (0.25 + 0.02 * text.count(QChar::LineSeparator) + text.size() / 96.0
+                       + unbrokenRuns(text) / 32768.0);
+            if (work > kMaxWork)
+                return Verdict::TooMuchWork;
+        }
+        if (work > kMaxWork)
+            return Verdict::TooMuchWork;
+    }
+    return Verdict::Fits;
+}
+
+KAVRichTextBudget::Verdict KAVRichTextBudget::check(const QString &html, int pageHeight)
+{
+    const Verdict text = readable(html);
+    if (text != Verdict::Fits)
+        return text;
+    QuietDocument document;
+    document.setHtml(html);
+    return measure(document, pageHeight);
 }
 
 QString KAVRichTextBudget::message(Verdict verdict)
@@ -471,6 +543,35 @@ QString KAVRichTextBudget::message(Verdict verdict)
         return QCoreApplication::translate(
             "KAVRichTextBudget",
             "A rich text cannot be shown: it holds more tables, cells and text than can be laid out in time.");
+    case Verdict::Fits:
+        break;
+    }
+    return QString();
+}
+
+QString KAVRichTextBudget::message(Verdict verdict, const QString &project, int program, const QPoint &area)
+{
+    // One pass each: a project's name may hold "%2".
+    const QString x = QString::number(area.x());
+    const QString y = QString::number(area.y());
+    const QString number = QString::number(program);
+    switch (verdict) {
+    case Verdict::TablesTooDeep:
+        return QCoreApplication::translate("KAVRichTextBudget",
+                                           "The rich text of the area at %1, %2 in program %3 of project “%4” "
+                                           "cannot be shown: its tables are nested more than %5 levels deep.")
+            .arg(x, y, number, project, QString::number(kMaxTableDepth));
+    case Verdict::NestedTooDeep:
+        return QCoreApplication::translate("KAVRichTextBudget",
+                                           "The rich text of the area at %1, %2 in program %3 of project “%4” "
+                                           "cannot be shown: its elements are nested more than %5 levels deep.")
+            .arg(x, y, number, project, QString::number(kMaxNesting));
+    case Verdict::TooMuchWork:
+        return QCoreApplication::translate("KAVRichTextBudget",
+                                           "The rich text of the area at %1, %2 in program %3 of project “%4” "
+                                           "cannot be shown: it holds more tables, cells and text than can be laid "
+                                           "out in time.")
+            .arg(x, y, number, project);
     case Verdict::Fits:
         break;
     }

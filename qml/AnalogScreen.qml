@@ -252,6 +252,8 @@ Flickable {
                 regionTop: root.laceThickness * root.scaleVal
                 regionRight: (root.screenW - root.laceThickness) * root.scaleVal
                 regionBottom: (root.screenH - root.laceThickness) * root.scaleVal
+                screenWidth: root.screenW * root.scaleVal
+                screenHeight: root.screenH * root.scaleVal
                 // set, not bound: the move frame writes x, y, width and height while dragging
                 function place() {
                     x = slot.left * root.scaleVal

@@ -19,6 +19,9 @@ Item {
     property int regionTop: 0
     property int regionRight: 0
     property int regionBottom: 0
+    // the screen's size in view pixels: the preview is what the screen shows of the area
+    property int screenWidth: 0
+    property int screenHeight: 0
 
     signal selected(int index)
     signal geometryEdited(int index, int l, int t, int w, int h)
@@ -33,7 +36,8 @@ Item {
     Image {
         id: picture
         objectName: "areaPicture"
-        anchors.fill: parent
+        width: Math.max(0, Math.min(root.width, root.screenWidth - root.x))
+        height: Math.max(0, Math.min(root.height, root.screenHeight - root.y))
         cache: false
         smooth: false
         asynchronous: false

@@ -6,7 +6,6 @@
 #include <QTextTable>
 #include <QVariant>
 
-#include "model/KAVRichTextBudget.h"
 
 #include <algorithm>
 #include <vector>
@@ -51,11 +50,17 @@ QVariant KAVRichTextDocument::loadResource(int, const QUrl &)
 
 bool KAVRichTextDocument::setHtmlWithoutResources(const QString &html, int pageHeight)
 {
-    if (!KAVRichTextBudget::fits(html, pageHeight)) {
+    // The text first, so that the reader never sees one that would hold it for long; then
+    // the document the reader made, where nothing the text's way of writing tags can hide.
+    m_verdict = KAVRichTextBudget::readable(html);
+    if (m_verdict == KAVRichTextBudget::Verdict::Fits) {
+        setHtml(html);
+        m_verdict = KAVRichTextBudget::measure(*this, pageHeight);
+    }
+    if (m_verdict != KAVRichTextBudget::Verdict::Fits) {
         clear();
         return false;
     }
-    setHtml(html);
     // Image characters, last first so that earlier positions stay valid.
     std::vector<int> images;
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
@@ -77,11 +82,13 @@ bool KAVRichTextDocument::setHtmlWithoutResources(const QString &html, int pageH
     return true;
 }
 
-QString KAVRichTextDocument::withoutResources(const QString &html, const QFont &defaultFont)
+QString KAVRichTextDocument::withoutResources(const QString &html, const QFont &defaultFont,
+                                              KAVRichTextBudget::Verdict *verdict)
 {
     KAVRichTextDocument document;
     document.setDefaultFont(defaultFont);
-    if (!document.setHtmlWithoutResources(html, 0))
-        return QString();
-    return document.toHtml();
+    const bool fits = document.setHtmlWithoutResources(html, 0);
+    if (verdict)
+        *verdict = document.verdict();
+    return fits ? document.toHtml() : QString();
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTextDocument>
 
+#include "model/KAVRichTextBudget.h"
+
 // A rich-text document that loads nothing: every image, style sheet or background an HTML
 // text names reads as missing. Rich text comes from projects, controllers and the cloud, and
 // a plain document would open whatever path or address it names (a device, a pipe, a huge
@@ -16,17 +18,24 @@ public:
 
     // setHtml, then every image and background image the text names taken out before
     // anything is laid out: the layout would open an image's name as a file on its own.
-    // A text whose layout on pages pageHeight high (0: one page as tall as the text) is
-    // beyond KAVRichTextBudget is not read at all: the document is left empty and the
-    // result is false.
+    // A text beyond KAVRichTextBudget, as a text or as the document read from it laid out
+    // on pages pageHeight high (0: one page as tall as the text), leaves the document
+    // empty; the result is false and verdict() says why.
     bool setHtmlWithoutResources(const QString &html, int pageHeight);
+    // What the budget said of the last text set.
+    KAVRichTextBudget::Verdict verdict() const { return m_verdict; }
 
     // html with every outside resource taken out (images removed, background images
     // dropped), for documents that would load them, such as the editor's text area.
     // defaultFont is that document's default font, so the text looks as it would there.
-    // Empty for a text beyond KAVRichTextBudget on one tall page.
-    static QString withoutResources(const QString &html, const QFont &defaultFont);
+    // Empty for a text beyond KAVRichTextBudget on one tall page; verdict, when given,
+    // says why.
+    static QString withoutResources(const QString &html, const QFont &defaultFont,
+                                    KAVRichTextBudget::Verdict *verdict = nullptr);
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    KAVRichTextBudget::Verdict m_verdict = KAVRichTextBudget::Verdict::Fits;
 };

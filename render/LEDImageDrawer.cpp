@@ -114,7 +114,10 @@ bool LEDImageDrawer::drawArea(const QRect &rect, KAVInfo *info, const QString &a
     if (!info || !out)
         return false;
     const int type = info->type();
-    const QRect drawRect = drawingRect(rect, lace, m_resource);
+    const QRect shown = shownPart(rect, screenW, screenH);
+    if (shown.isEmpty())
+        return false;
+    const QRect drawRect = drawingRect(shown, lace, m_resource);
     const bool outlined = readAreaOptions(areaBackground);
 
     bool drawn = false;
@@ -221,6 +224,13 @@ void LEDImageDrawer::drawOutline(QImage *out)
     }
 }
 
+QRect LEDImageDrawer::shownPart(const QRect &area, int screenW, int screenH)
+{
+    if (screenW <= 0 || screenH <= 0)
+        return area;
+    return area.intersected(QRect(0, 0, screenW, screenH));
+}
+
 QImage LEDImageDrawer::areaOutline(const QSize &size)
 {
     if (size.width() <= 0 || size.height() <= 0)
@@ -277,9 +287,12 @@ bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
         takeScreenOf(target);
     if (!target.area)
         return false;
-    // The empty slot's picture: the area's outline, transparent inside.
+    // The empty slot's picture: the outline of what the screen shows of the area,
+    // transparent inside.
+    const QSize shown =
+        shownPart(target.area->geometry, target.screen->width(), target.screen->height()).size();
     if (!target.item) {
-        *out = areaOutline(target.area->geometry.size());
+        *out = areaOutline(shown);
         return !out->isNull();
     }
     if (!sendMode && m_previewWork) {
@@ -289,7 +302,7 @@ bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
             const LEDPreviewWork::Job job = LEDPreviewWork::jobFor(target.id, *target.screen, *target.program,
                                                                    *target.area, *target.item);
             if (!m_previewWork->serve(job, out) && out->isNull())
-                *out = areaOutline(target.area->geometry.size());
+                *out = areaOutline(shown);
             return !out->isNull();
         }
         if (m_previewWork->takeDrawnLater(target.area, target.id, out))
@@ -310,7 +323,7 @@ bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
             });
             *out = m_previewWork->lastDrawing(area);
             if (out->isNull())
-                *out = areaOutline(target.area->geometry.size());
+                *out = areaOutline(shown);
             return !out->isNull();
         }
         const bool drawn = drawTarget(target, out);

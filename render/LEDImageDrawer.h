@@ -137,10 +137,10 @@ public:
     KAVResource *resource() const { return m_resource; }
     LEDBackground &background() { return m_background; }
 
-    // Renders info, an item of the area at rect (screen pixels), into out. areaBackground
-    // is the area's background parameter, "-K)H(V-" and its texture index; the program
-    // background and screen size are used by previews only. False, out untouched, when
-    // nothing is drawn.
+    // Renders info, an item of the area at rect (screen pixels), into out: the part of the
+    // area a screen of screenW x screenH shows (see shownPart). areaBackground is the area's
+    // background parameter, "-K)H(V-" and its texture index; the program background is used
+    // by previews only. False, out untouched, when nothing is drawn.
     bool drawArea(const QRect &rect, KAVInfo *info, const QString &areaBackground,
                   const QString &lace, const QString &programBackground, int screenW, int screenH,
                   QImage *out);
@@ -152,6 +152,11 @@ public:
     void setPreviewWork(LEDPreviewWork *work);
     // An area's outline on a transparent picture of that size; null for an empty size.
     static QImage areaOutline(const QSize &size);
+    // The part of an area (screen pixels) that a screen of screenW x screenH shows, empty
+    // when it shows none; the whole area when a side of the screen is 0 or less. The editor
+    // keeps areas on their screen; one reaching far past it (a hand-made or damaged
+    // document) would ask for pictures of gigabytes that nobody sees.
+    static QRect shownPart(const QRect &area, int screenW, int screenH);
 
     // Composes a background into image in place and hands the result to out: a texture
     // colours every non-black pixel, then a picture fills the black ("XC" pictures colour

@@ -242,7 +242,9 @@ void LEDImageDrawer::colourByTexture(QImage *image, const QString &texture, int 
     const int th = std::max(1, height);
     // Every page of a preview is coloured with the same tile: it is made once.
     thread_local QCache<QString, QImage> tiles(8);
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(texture).arg(tw).arg(th).arg(background.rgba());
+    // One pass: the texture's name comes from the item and may hold "%2".
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(texture, QString::number(tw), QString::number(th),
+                                                          QString::number(background.rgba()));
     const QImage *cached = tiles.object(key);
     if (!cached) {
         const QImage source(texture);
@@ -1233,16 +1235,14 @@ bool LEDImageDrawer::drawCaption(const QRect &rect, KAVInfo *item, const QString
         int px = atLeastOne(code == 0 ? std::min(W, H) : code + 7);
         int nudge = 0;
         if (code == 0 && marks) {
+            // One pass: the font's key holds its family name, which may hold "%2".
             const QString fitKey = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|")
-                                       .arg(captionFont(item, px).key())
-                                       .arg(item->charSP())
-                                       .arg(W)
-                                       .arg(H)
-                                       .arg(hStrip ? 1 : vStrip ? 2 : 0)
-                                       .arg(item->rotate() & 3)
-                                       .arg(item->heightAdjustment())
-                                       .arg(item->rowSP())
-                                       .arg(text.size())
+                                       .arg(captionFont(item, px).key(), QString::number(item->charSP()),
+                                            QString::number(W), QString::number(H),
+                                            QString::number(hStrip ? 1 : vStrip ? 2 : 0),
+                                            QString::number(item->rotate() & 3),
+                                            QString::number(item->heightAdjustment()),
+                                            QString::number(item->rowSP()), QString::number(text.size()))
                                    + text;
             if (const QPair<int, int> *known = m_captionLayouts->fitted.object(fitKey)) {
                 px = known->first;
@@ -1266,16 +1266,12 @@ bool LEDImageDrawer::drawCaption(const QRect &rect, KAVInfo *item, const QString
         job.inkBeyond = marks;
 
         // Everything the layout depends on; the page shown and the colours do not count.
+        // One pass, as the fitting's key.
         const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|")
-                                .arg(font.key())
-                                .arg(W)
-                                .arg(H)
-                                .arg(job.rotate)
-                                .arg(job.lineH)
-                                .arg(job.lineHc)
-                                .arg(job.charSP)
-                                .arg(sendMode)
-                                .arg(hStrip ? 1 : vStrip ? 2 : 0)
+                                .arg(font.key(), QString::number(W), QString::number(H),
+                                     QString::number(job.rotate), QString::number(job.lineH),
+                                     QString::number(job.lineHc), QString::number(job.charSP),
+                                     QString::number(sendMode), QString::number(hStrip ? 1 : vStrip ? 2 : 0))
                             + (sendMode && item->textHeadCloseToTail() ? QStringLiteral("t|") : QString())
                             + text;
         CaptionLayout *layout = m_captionLayouts->cache.object(key);

@@ -68,12 +68,10 @@ QString glyphKey(const QGlyphRun &run, int i)
 {
     const QRawFont font = run.rawFont();
     const QPointF at = run.positions().at(i);
+    // One pass: a family name may hold "%3".
     return QStringLiteral("%1|%2|%3|%4|%5|%6")
-        .arg(font.familyName(), font.styleName())
-        .arg(font.pixelSize())
-        .arg(run.glyphIndexes().at(i))
-        .arg(at.x())
-        .arg(at.y());
+        .arg(font.familyName(), font.styleName(), QString::number(font.pixelSize()),
+             QString::number(run.glyphIndexes().at(i)), QString::number(at.x()), QString::number(at.y()));
 }
 
 QSet<QString> glyphKeys(const QList<QGlyphRun> &runs)
@@ -286,8 +284,7 @@ QString LEDShapedText::signature(int slot) const
     for (const QGlyphRun &run : m_slots.at(slot).runs) {
         const QRawFont font = run.rawFont();
         key += QStringLiteral("|%1/%2/%3")
-                   .arg(font.familyName(), font.styleName())
-                   .arg(font.pixelSize());
+                   .arg(font.familyName(), font.styleName(), QString::number(font.pixelSize()));
         for (int i = 0; i < run.glyphIndexes().size(); ++i)
             key += QStringLiteral(",%1@%2")
                        .arg(run.glyphIndexes().at(i))

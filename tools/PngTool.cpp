@@ -469,7 +469,7 @@ int PngTool::runBackgrounds()
                 else
                     background.drawImageFrame(k, &image);
                 const QString stem = prefix + kind.name + QString::number(k);
-                m_tiles << Tile{QStringLiteral("%1 %2 %3").arg(parameter, kind.name).arg(k), image};
+                m_tiles << Tile{QStringLiteral("%1 %2 %3").arg(parameter, kind.name, QString::number(k)), image};
                 if (image.isNull()) {
                     ++m_missing;
                     m_err << "sorvane-png: " << stem << ": nothing drawn\n";

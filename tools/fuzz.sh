@@ -3,6 +3,8 @@
 # of processors), each inside a private network namespace and a sandbox of its own, and
 # prints one line per target: executions, crashes (timeouts and memory limits included)
 # and slow inputs. Builds the fuzz tree (clang, libFuzzer, ASan, UBSan) first if needed.
+# Inputs are at most 4 KiB, but the rich-text target's for the second half of its time:
+# up to 512 KiB, from seeds of long runs of text as well.
 #
 #   tools/fuzz.sh SECONDS [TARGET...]     targets: rpac, screen_text, ... (default: all)
 #
@@ -48,8 +50,55 @@ extra_seeds() {
   esac
 }
 
+# Targets whose inputs may grow far past 4 KiB, and how far: they fuzz the first half of
+# their time with short inputs and the second half with inputs up to that length, from
+# seeds of long runs as well. A run of text without a place to break a line is laid out
+# with the square of its length, which no short input shows.
+long_inputs() {
+  case "$1" in
+    rich_text) echo 524288 ;;
+  esac
+}
+
+# $1 copies of the text $2, without a line break.
+repeated() { printf -- "$2%.0s" $(seq "$1"); }
+
+# Writes a target's seeds of long runs into folder $2.
+long_seeds() {
+  case "$1" in
+    rich_text)
+      repeated 65536 x >"$2/long-word-64k"
+      repeated 409600 x >"$2/long-word-400k"
+      { printf '<table><tr><td>'; repeated 100000 x; } >"$2/long-word-in-a-cell"
+      { printf '<table><tr><td><table><tr><td>'; repeated 30000 0; } >"$2/long-number-two-tables-deep"
+      repeated 80000 'word ' >"$2/long-words"
+      repeated 40000 '中文' >"$2/long-chinese"
+      { printf '<p>'; repeated 200000 -; printf '</p><p>'; repeated 100000 /; } >"$2/long-punctuation"
+      ;;
+  esac
+}
+
+# libFuzzer on the working corpus for $2 seconds with inputs up to $3 bytes, logging to $4;
+# an input is slow past $5 seconds and hangs past $6; further arguments go to libFuzzer.
+# Fork mode keeps fuzzing after a crash, so one run reports every fault it meets. The
+# functions each job newly reaches are not named: naming them reads the program's debug
+# information between jobs, a large share of a short run on a busy machine.
+fuzz_for() {
+  local t="$1" time="$2" len="$3" log="$4" slow="$5" hang="$6" dir="$out/$1"
+  shift 6
+  TMPDIR="$dir/tmp" ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:malloc_context_size=10" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0" \
+    "$root/tools/in-netns.sh" "$root/tools/test-sandbox.sh" "$build/tests/fuzz/fuzz_$t" \
+      -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+      -max_total_time="$time" -timeout="$hang" -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+      -report_slow_units="$slow" -max_len="$len" -print_funcs=0 -dict="$root/tests/fuzz/sorvane.dict" \
+      -artifact_prefix="$dir/artifacts/" "$@" \
+      "$dir/corpus" </dev/null >"$log" 2>&1 || true
+}
+
 run_one() {
-  local t="$1" dir="$out/$1"
+  local t="$1" dir="$out/$1" long
   mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/tmp"
   # The saved inputs seed the corpus, but those saved for being slow or hanging: the replay
   # test (model_fuzzinputs) runs them, and as seeds every fork-mode job would run them again.
@@ -57,18 +106,18 @@ run_one() {
     case "$(basename "$f")" in slow-*|hang-*|timeout-*) ;; *) [ -f "$f" ] && cp "$f" "$dir/corpus/" ;; esac
   done
   for f in $(extra_seeds "$t"); do cp "$f" "$dir/corpus/"; done
-  # Fork mode keeps fuzzing after a crash, so one run reports every fault it meets. The
-  # functions each job newly reaches are not named: naming them reads the program's debug
-  # information between jobs, a large share of a short run on a busy machine.
-  TMPDIR="$dir/tmp" ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:malloc_context_size=10" \
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0" \
-    "$root/tools/in-netns.sh" "$root/tools/test-sandbox.sh" "$build/tests/fuzz/fuzz_$t" \
-      -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
-      -report_slow_units=2 -max_len=4096 -print_funcs=0 -dict="$root/tests/fuzz/sorvane.dict" \
-      -artifact_prefix="$dir/artifacts/" \
-      "$dir/corpus" </dev/null >"$dir/log" 2>&1 || true
+  long="$(long_inputs "$t")"
+  if [ -z "$long" ] || [ "$seconds" -lt 2 ]; then
+    fuzz_for "$t" "$seconds" 4096 "$dir/log" 2 10
+    return
+  fi
+  fuzz_for "$t" "$((seconds / 2))" 4096 "$dir/log" 2 10
+  long_seeds "$t" "$dir/corpus"
+  # Long inputs from the start, not grown a few bytes at a time. Under the sanitizers an
+  # input of 400 KiB takes a few seconds even when its work grows only with its length
+  # (more on a busy machine), so slow and hanging start later: an input of the square's
+  # kind takes minutes.
+  fuzz_for "$t" "$((seconds - seconds / 2))" "$long" "$dir/log-long" 10 60 -len_control=0
 }
 
 running=0
@@ -84,11 +133,16 @@ printf '%-18s %12s %8s %6s  %s\n' target executions crashes slow artifacts
 for t in "${targets[@]}"; do
   dir="$out/$t"
   # The fork-mode progress lines: "#<executions>: cov: ... oom/timeout/crash: a/b/c ...".
-  execs="$(grep -oE '^#[0-9]+:' "$dir/log" | tail -1 | tr -d '#:' || true)"
+  execs=0
+  for log in "$dir"/log "$dir"/log-long; do
+    [ -f "$log" ] || continue
+    n="$(grep -oE '^#[0-9]+:' "$log" | tail -1 | tr -d '#:' || true)"
+    execs=$((execs + ${n:-0}))
+  done
   crashes="$(find "$dir/artifacts" -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' \
              -o -name 'leak-*' | wc -l)"
   slow="$(find "$dir/artifacts" -name 'slow-unit-*' | wc -l)"
-  printf '%-18s %12s %8s %6s  %s\n' "$t" "${execs:-0}" "$crashes" "$slow" "$dir/artifacts"
+  printf '%-18s %12s %8s %6s  %s\n' "$t" "$execs" "$crashes" "$slow" "$dir/artifacts"
   if [ "$crashes" -gt 0 ]; then status=1; fi
 done
 exit $status

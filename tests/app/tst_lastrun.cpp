@@ -350,8 +350,8 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::newRow("an area of a newer version") << "newer" << testsupport::managerText("needLatestVersion");
         QTest::newRow("a failed check") << "check" << testsupport::managerText("ReadBackCheckFailed");
-        QTest::newRow("a rich text it cannot draw")
-            << "deep" << KAVRichTextBudget::message(KAVRichTextBudget::Verdict::TablesTooDeep);
+        // named by its project, program and area, whose place the test learns when it makes it
+        QTest::newRow("a rich text it cannot draw") << "deep" << QString();
     }
     void whatTheLastRunSaysWaitsForTheWindow()
     {
@@ -364,6 +364,8 @@ private slots:
             if (kind == "deep") {
                 const QString deep = QStringLiteral("<table><tr><td>").repeated(14) + QStringLiteral("x");
                 m->setInfoContent(QString::fromLatin1(deep.toUtf8().toBase64(QByteArray::Base64UrlEncoding)));
+                said = KAVRichTextBudget::message(KAVRichTextBudget::Verdict::TablesTooDeep, "default", 0,
+                                                  m->currentRect()->geometry.topLeft());
             }
             QVERIFY(m->writeProjectFile("default"));
         }

@@ -2,8 +2,14 @@
 #include "comm/TCPServer.h"
 #include "model/KAVClock.h"
 #include "model/KAVPublicTools.h"
+#include "support/HostileInputs.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QtTest>
@@ -41,6 +47,96 @@ QByteArray peerFrame(const QByteArray &data, const QByteArray &name2)
     const QByteArray out = testsupport::runPeer(
         "rpac.py", {"encode", "0", "4", QString(), QString::fromLatin1(name2.toHex())}, data, &ok);
     return ok ? out : QByteArray();
+}
+
+// What a reader cut out of a stream, one line per frame as the peer prints them.
+QStringList framesAsLines(const QList<QByteArray> &reads)
+{
+    TCPClient client(false);
+    QStringList lines;
+    QObject::connect(&client, &TCPClient::clientDataReceived,
+                     [&lines](qintptr, QString src, QString dst, int type, QByteArray data) {
+                         lines << QStringLiteral("%1 %2 %3 %4")
+                                      .arg(QString::number(type), QString::fromLatin1(src.toUtf8().toHex()),
+                                           QString::fromLatin1(dst.toUtf8().toHex()),
+                                           QString::fromLatin1(data.toHex()));
+                     });
+    for (const QByteArray &r : reads)
+        client.take(r);
+    return lines;
+}
+
+// The same lines from the independent peer, which reads the whole stream at once.
+QStringList peerFramesAsLines(const QByteArray &stream, bool *ok)
+{
+    QStringList lines;
+    for (const QByteArray &line : testsupport::runPeer("rpac.py", {"stream"}, stream, ok).split('\n')) {
+        const QJsonObject f = QJsonDocument::fromJson(line).object();
+        if (f.contains("abort"))
+            break; // the reader gives the stream up: nothing after is read
+        if (!f.isEmpty())
+            lines << QStringLiteral("%1 %2 %3 %4")
+                         .arg(QString::number(f.value("type").toInt()), f.value("names").toArray().at(0).toString(),
+                              f.value("names").toArray().at(1).toString(), f.value("data").toString());
+    }
+    return lines;
+}
+
+// A stream of whole frames, frames with a wrong data or header sum, false starts whose
+// header holds and whose declared data take in what follows, "rpac" of other versions,
+// beginnings of "rpac" and stray bytes, in random order; now and then a header declaring
+// more than a frame may hold.
+QByteArray randomStream(QRandomGenerator &rng)
+{
+    QByteArray s;
+    const int pieces = rng.bounded(1, 40);
+    for (int i = 0; i < pieces; ++i) {
+        QByteArray data(rng.bounded(0, 300), '\0');
+        for (char &c : data)
+            c = char(rng.bounded(256));
+        const QString name = QString::number(rng.bounded(1000));
+        switch (rng.bounded(9)) {
+        case 0:
+        case 1:
+        case 2: {
+            QByteArray f = data;
+            KAVPublicTools::packRpac(f, name, QStringLiteral("x"), quint8(rng.bounded(4)), 4);
+            s += f;
+            break;
+        }
+        case 3: { // the data sum one off
+            QByteArray f = data;
+            KAVPublicTools::packRpac(f, QString(), name, 0, 4);
+            if (!data.isEmpty()) {
+                f[f.size() - 1] = char(f.at(f.size() - 1) + 1);
+                s += f;
+            }
+            break;
+        }
+        case 4: // a header that holds, declaring data that reach over what follows
+            s += KAVPublicTools::rpacHeaderFor(quint32(rng.bounded(0, 2000)), rng.generate(), QByteArray(),
+                                               name.toUtf8(), 0, 4);
+            break;
+        case 5: { // a header whose own sum is wrong
+            QByteArray h = KAVPublicTools::rpacHeaderFor(quint32(data.size()), 0, QByteArray(), name.toUtf8(), 0, 4);
+            h[h.size() - 2] = char(h.at(h.size() - 2) + 1);
+            s += h + data;
+            break;
+        }
+        case 6:
+            s += QByteArray("rpac\x02") + data.left(20);
+            break;
+        case 7:
+            s += QByteArray("rpac").left(rng.bounded(1, 4)) + data.left(5);
+            break;
+        default:
+            if (rng.bounded(12) == 0)
+                s += KAVPublicTools::rpacHeaderFor(KAVPublicTools::kRpacMaxData + 1, 0, QByteArray(), QByteArray(), 0, 4);
+            else
+                s += data.left(rng.bounded(0, 8));
+        }
+    }
+    return s;
 }
 
 } // namespace
@@ -298,6 +394,58 @@ private slots:
         for (const QByteArray &r : reads)
             client.take(r);
         QCOMPARE(got, payloads);
+    }
+
+    // Streams of every kind of good and bad frame, cut into reads of every size: the reader
+    // takes out the frames the independent peer takes out of the whole stream.
+    void reassemblyAgreesWithThePeer()
+    {
+        QRandomGenerator rng(90);
+        for (int n = 0; n < 16; ++n) {
+            const QByteArray stream = randomStream(rng);
+            QList<QByteArray> reads;
+            for (int at = 0; at < stream.size();) {
+                const int piece = rng.bounded(1, 200);
+                reads << stream.mid(at, piece);
+                at += piece;
+            }
+            bool ok = false;
+            const QStringList expected = peerFramesAsLines(stream, &ok);
+            QVERIFY(ok);
+            QCOMPARE(framesAsLines(reads), expected);
+            QCOMPARE(framesAsLines({stream}), expected);
+        }
+    }
+
+    // Header after header whose own sum holds and whose data sum is wrong, each declaring
+    // the rest of the stream: the reader finds the frame at the end at once, read whole or
+    // piece by piece (a new look at the whole stream per false start takes seconds for
+    // 256 KiB and minutes for a few MiB).
+    void falseStartsTakeNoLongerThanTheStream_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("piece");
+        for (int kib : {256, 1024, 4096}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 KiB whole").arg(kib))) << kib * 1024 << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1 KiB in reads of 4 KiB").arg(kib))) << kib * 1024 << 4096;
+        }
+    }
+    void falseStartsTakeNoLongerThanTheStream()
+    {
+        QFETCH(int, bytes);
+        QFETCH(int, piece);
+        const QByteArray stream = hostileinputs::falseStartStream(bytes, rpac("end", 0, "x"));
+        TCPClient client(false);
+        QStringList got;
+        connect(&client, &TCPClient::clientDataReceived, this,
+                [&got](qintptr, QString, QString, int, QByteArray data) { got << QString::fromLatin1(data); });
+        QElapsedTimer clock;
+        clock.start();
+        const int step = piece > 0 ? piece : stream.size();
+        for (int at = 0; at < stream.size(); at += step)
+            client.take(stream.mid(at, step));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(got, QStringList{"end"});
     }
 
     void typeAndNumericNames()

@@ -216,6 +216,32 @@ private slots:
         QCOMPARE(m.cutNote(), QString());
     }
 
+    // A font name is written as it was read, whatever it holds: percent signs and digits
+    // are text, never places for the numbers that follow it.
+    void fontNamesReadBackAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::newRow("percent zero") << QStringLiteral("A%0B,13,1,0,0");
+        QTest::newRow("every place") << QStringLiteral("%1%2%3%4%5,20,0,1,1");
+        QTest::newRow("percent sign alone") << QStringLiteral("100% Sans,9,0,0,0");
+        QTest::newRow("places in a long name") << QStringLiteral("x%99 %L1 %%2,16,1,1,0");
+    }
+    void fontNamesReadBackAsTheyAre()
+    {
+        QFETCH(QString, font);
+        QJsonObject doc = QJsonDocument::fromJson(document(1, {40})).object();
+        QJsonArray cells = doc.value("cells").toArray();
+        QJsonObject cell = cells.at(0).toObject();
+        cell.insert("Font", font);
+        cells.replace(0, cell);
+        doc.insert("cells", cells);
+        KAVTableModel m;
+        m.setDocumentData(QString::fromUtf8(QJsonDocument(doc).toJson()));
+        const QJsonObject written = QJsonDocument::fromJson(m.documentData()).object();
+        QCOMPARE(written.value("cells").toArray().at(0).toObject().value("Font").toString(), font);
+        QCOMPARE(m.documentSize(), qint64(m.documentData().size()));
+    }
+
     // The document's size is known without writing it, to the byte: texts with every
     // kind of escape, fonts, alignments of any size, merges, invalid colours. Its bound
     // holds whatever sizes the lines are given and wherever the merges move.

@@ -5,11 +5,13 @@
 #include "model/KAVPublicTools.h"
 #include "model/KAVScreenJson.h"
 #include "render/LEDImageDrawer.h"
+#include "support/HostileInputs.h"
 #include "support/RenderFixtures.h"
 #include "support/PeerFrames.h"
 #include "support/RenderSupport.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,6 +119,41 @@ private slots:
     {
         QVERIFY(m_translator.load(QStringLiteral(":/en_US.qm")));
         QCoreApplication::installTranslator(&m_translator);
+    }
+
+    // An area reaching past its screen (a hand-made or damaged document) plays what the
+    // screen shows of it: the play data of the area cut to the screen, at once; one wholly
+    // beyond the screen plays nothing. Drawn whole, an area of 20 000 x 20 000 takes 50 s and
+    // 5 GB.
+    void areasPastTheScreenPlayWhatItShows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QRect>("shown");
+        QTest::newRow("caption of 20 000 x 20 000") << int(KAVInfo::Caption) << QRect(0, 0, 20000, 20000)
+                                                    << QRect(0, 0, 160, 64);
+        QTest::newRow("animation of 65 535 x 65 535") << int(KAVInfo::Animation) << QRect(0, 0, 65535, 65535)
+                                                      << QRect(0, 0, 160, 64);
+        QTest::newRow("rich text reaching past the corner") << int(KAVInfo::RichText)
+                                                            << QRect(100, 32, 20000, 20000) << QRect(100, 32, 60, 32);
+        QTest::newRow("caption wholly beyond the screen") << int(KAVInfo::Caption) << QRect(400, 0, 64, 32) << QRect();
+    }
+    void areasPastTheScreenPlayWhatItShows()
+    {
+        QFETCH(int, type);
+        QFETCH(QRect, geometry);
+        QFETCH(QRect, shown);
+        std::unique_ptr<KAVScreen> past(hostileinputs::screenWithArea(QSize(160, 64), type, geometry));
+        std::unique_ptr<KAVScreen> cut(shown.isEmpty() ? screen(160, 64)
+                                                       : hostileinputs::screenWithArea(QSize(160, 64), type, shown));
+        if (shown.isEmpty())
+            program(cut.get());
+        QElapsedTimer clock;
+        clock.start();
+        const QByteArray played = generateOnce(past.get());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(played, generateOnce(cut.get()));
+        QCOMPARE(past->programs.first()->rect(0)->geometry, geometry); // the document keeps it
     }
     void init() { fixClock(); }
     void cleanup() { KAVClock::reset(); }
@@ -323,7 +360,7 @@ void TestPlayData::screensReadBack()
         const int mode = smsp ? (e.area->geometry.y() < H / 2 ? 3 : 1) : rotation;
         if (!frames.contains(e.block))
             continue; // effect kept inline for this turn
-        const QImage want = testsupport::drawnAreaFrames(s.get(), e.area, e.item, mode);
+        const QImage want = testsupport::drawnAreaFrames(s.get(), e.area, e.item, mode, doubled.get());
         const QString diff = compareFrames(frames.value(e.block).toArray(), want, colourType + 1,
                                            grey + 1);
         QVERIFY2(diff.isEmpty(), qPrintable(e.block + QLatin1String(": ") + diff));

@@ -82,6 +82,15 @@ private slots:
         QCOMPARE(image.isNull(), status != int(KAVPictureReader::Status::Ok));
     }
 
+    // The refusal names the file as it is called, place markers in its name included.
+    void refusalNamesTheFileAsItIs()
+    {
+        const KAVPictureReader reader(testsupport::dataFile("pictures/declared-16000x16000.gif"));
+        QCOMPARE(reader.tooLargeMessage(QStringLiteral("sale %2 %1.gif")),
+                 QStringLiteral("sale %2 %1.gif is 16000 × 16000 pixels, more than the 4096 × 4096 pixels a "
+                                "picture of its kind may have."));
+    }
+
     // A photo is decoded at no more than its target needs after the crop and the turns;
     // without a target, whole up to the bound and scaled down past it.
     void photoComesAtTheSizeItIsShownAt_data()

@@ -3,6 +3,8 @@
 
     rpac.py encode TYPE FLAG NAME1HEX NAME2HEX [NAME3HEX]   data on stdin, frame on stdout
     rpac.py decode                                         frame on stdin, JSON on stdout
+    rpac.py stream                                         a byte stream on stdin, one JSON
+                                                           line per frame a reader takes out
 
 Frame: "rpac", version 01, kind 81, type, three length-prefixed names (the third
 length 00 when absent), data length (u32 BE), data sum (u16 BE, low 16 bits of the
@@ -75,6 +77,53 @@ def parse(frame):
     return out
 
 
+MAX_DATA = 16 * 1024 * 1024
+
+
+def stream(data):
+    """The frames a receiver cuts out of a byte stream, in order, as parse() gives them,
+    and "abort" where it gives the connection up.
+
+    A frame starts at "rpac" and version 01 once its whole header is there and its header
+    sum holds; bytes before a start are skipped. A header declaring more than 16 MiB of data
+    is no frame of this protocol: the receiver stops. Once a start's data are all there, a
+    data sum that holds makes it a frame and the search goes on after it; one that does not
+    makes it a false start, and the search goes on from the byte after its "r". Written
+    for plainness, not speed: after each false start it reads the bytes again."""
+    out = []
+    pos = 0
+    while True:
+        at = data.find(b"rpac", pos)
+        if at < 0 or at + 5 > len(data):
+            return out
+        if data[at + 4] != 0x01:
+            pos = at + 1
+            continue
+        p = at + 7
+        for _ in range(3):
+            if p >= len(data):
+                return out
+            p += 1 + data[p]
+        if p + 8 > len(data):
+            return out
+        if sum(data[at + 4:p + 6]) & 0xFF != data[p + 6]:
+            pos = at + 1
+            continue
+        (length,) = struct.unpack(">I", data[p:p + 4])
+        if length > MAX_DATA:
+            out.append("abort")
+            return out
+        end = p + 8 + length
+        if end > len(data):
+            return out
+        parsed = parse(data[at:end])
+        if parsed["ok"]:
+            out.append(parsed)
+            pos = end
+        else:
+            pos = at + 1
+
+
 def decode(frame):
     """The frame's fields, checked, with the names, data and rest in hexadecimal."""
     out = parse(frame)
@@ -91,6 +140,13 @@ def main():
         sys.stdout.buffer.write(encode(sys.stdin.buffer.read(), ftype, flag, names[0], names[1], name3))
     elif sys.argv[1] == "decode":
         print(json.dumps(decode(sys.stdin.buffer.read())))
+    elif sys.argv[1] == "stream":
+        for frame in stream(sys.stdin.buffer.read()):
+            if frame == "abort":
+                print(json.dumps({"abort": True}))
+            else:
+                print(json.dumps({"type": frame["type"], "names": [n.hex() for n in frame["names"][:2]],
+                                  "data": frame["data"].hex()}))
     else:
         sys.exit("unknown command")
 

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,8 @@
 #include "model/KAVScreenHandles.h"
 #include "render/LEDBackground.h"
 #include "render/LEDImageDrawer.h"
+#include "support/BenchMemory.h"
+#include "support/HostileInputs.h"
 #include "support/ImageCompare.h"
 #include "support/RenderFixtures.h"
 #include "support/RenderSupport.h"
@@ -315,6 +318,63 @@ private slots:
         QCOMPARE(drawer.colourType, 1);
         QCOMPARE(drawer.greyLevels, 4);
         QCOMPARE(drawer.screenHeight, screen.height());
+    }
+
+    // An area reaching far past its screen (a hand-made or damaged document) is drawn as
+    // the area cut to the screen is, at once and within the screen's size; one wholly
+    // beyond the screen gives no picture, nor does its empty slot. Drawn whole, an area of
+    // 20 000 x 20 000 takes 15 to 50 s and 1.5 to 5 GB, one of 65 535 x 65 535 far more.
+    void areasPastTheScreenShowWhatTheScreenShows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QRect>("shown");
+        const QRect screen(0, 0, 160, 64);
+        for (int type : renderfixtures::allTypes()) {
+            if (type == KAVInfo::Video)
+                continue; // a video area without a file draws nothing
+            QTest::newRow(qPrintable(QStringLiteral("type %1, 20 000 x 20 000").arg(type)))
+                << type << QRect(0, 0, 20000, 20000) << screen;
+        }
+        QTest::newRow("caption, 65 535 x 65 535") << int(KAVInfo::Caption) << QRect(0, 0, 65535, 65535) << screen;
+        QTest::newRow("animation, 65 535 x 65 535") << int(KAVInfo::Animation) << QRect(0, 0, 65535, 65535)
+                                                    << screen;
+        QTest::newRow("caption past the corner") << int(KAVInfo::Caption) << QRect(100, 40, 20000, 20000)
+                                                 << QRect(100, 40, 60, 24);
+        QTest::newRow("caption wholly beyond the screen") << int(KAVInfo::Caption) << QRect(200, 0, 64, 32)
+                                                          << QRect();
+    }
+    void areasPastTheScreenShowWhatTheScreenShows()
+    {
+        QFETCH(int, type);
+        QFETCH(QRect, geometry);
+        QFETCH(QRect, shown);
+        // clocks, dates and timers show the same moment in both drawings
+        const testsupport::FixedClock fixed(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7)));
+        std::unique_ptr<KAVScreen> past(hostileinputs::screenWithArea(QSize(160, 64), type, geometry));
+        std::unique_ptr<KAVScreen> cut(
+            hostileinputs::screenWithArea(QSize(160, 64), type, shown.isEmpty() ? QRect(0, 0, 8, 8) : shown));
+        for (const char *item : {"0", "1"}) { // the item, then the empty slot's outline
+            benchmemory::resetPeak();
+            const long before = benchmemory::statusKb("VmRSS:");
+            QElapsedTimer clock;
+            clock.start();
+            LEDImageDrawer drawer(false, nullptr, m_resource);
+            QImage out;
+            const bool drawn =
+                drawer.drawPreview(previewId(KAVScreenHandles::handleOf(past.get()), "0", "0", item), &out);
+            QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+            const long grown = benchmemory::statusKb("VmHWM:") - before;
+            QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grown)));
+            QCOMPARE(drawn, !shown.isEmpty());
+            if (shown.isEmpty())
+                continue;
+            LEDImageDrawer again(false, nullptr, m_resource);
+            QImage expected;
+            QVERIFY(again.drawPreview(previewId(KAVScreenHandles::handleOf(cut.get()), "0", "0", item), &expected));
+            SORVANE_COMPARE_IMAGES(out, expected, "shown-part");
+        }
+        QCOMPARE(past->programs.first()->rect(0)->geometry, geometry); // the document keeps it
     }
 
     // Ids that name nothing: no image, nothing touched.

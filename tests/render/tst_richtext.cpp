@@ -1,14 +1,19 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
 
+#include "editors/DocumentHandler.h"
 #include "model/KAVInfo.h"
 #include "model/KAVRichTextBudget.h"
 #include "render/LEDImageDrawer.h"
 #include "render/LEDPreviewWork.h"
+#include "support/BenchMemory.h"
+#include "support/HostileInputs.h"
 #include "support/RenderFixtures.h"
 #include "support/RenderSupport.h"
 #include "support/TestSupport.h"
@@ -90,6 +95,124 @@ QString flatTable(int rows, int cols)
 {
     const QString row = QStringLiteral("<tr>") + QStringLiteral("<td>x</td>").repeated(cols) + QStringLiteral("</tr>");
     return QStringLiteral("<table>") + row.repeated(rows) + QStringLiteral("</table>");
+}
+
+QString readData(const QString &relative)
+{
+    QFile in(testsupport::dataFile(relative));
+    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+}
+
+// Documents an operator writes, each of a kind: none may be refused.
+QString ordinaryTable()
+{
+    QString rows;
+    for (int r = 0; r < 10; ++r) {
+        rows += QStringLiteral("<tr>");
+        for (int c = 0; c < 10; ++c)
+            rows += QStringLiteral("<td>cell %1 %2</td>").arg(r).arg(c);
+        rows += QStringLiteral("</tr>");
+    }
+    return QStringLiteral("<table border=\"1\">") + rows + QStringLiteral("</table>");
+}
+
+QString nestedLists(int depth)
+{
+    if (depth == 0)
+        return QString();
+    QString items;
+    for (int i = 0; i < 4; ++i)
+        items += QStringLiteral("<li>item %1%2</li>").arg(i).arg(nestedLists(depth - 1));
+    return (depth % 2 ? QStringLiteral("<ul>") : QStringLiteral("<ol>")) + items
+           + (depth % 2 ? QStringLiteral("</ul>") : QStringLiteral("</ol>"));
+}
+
+const QStringList &words()
+{
+    static const QStringList w = QStringLiteral("sale open today fresh bread coffee tea price new menu hours "
+                                                "welcome 欢迎光临 今日特价")
+                                     .split(QLatin1Char(' '));
+    return w;
+}
+
+QString colouredWords()
+{
+    QRandomGenerator rng(7);
+    QString p;
+    for (int i = 0; i < 400; ++i)
+        p += QStringLiteral("<span style=\"color:#%1\">%2</span> ")
+                 .arg(rng.bounded(1 << 24), 6, 16, QLatin1Char('0'))
+                 .arg(words().at(rng.bounded(words().size())));
+    return QStringLiteral("<p>") + p + QStringLiteral("</p>");
+}
+
+// A week of lessons: double lessons span two rows, a break spans two days.
+QString timetable()
+{
+    QString t = QStringLiteral("<table border=\"1\" cellspacing=\"0\"><tr><th></th>");
+    for (int d = 0; d < 7; ++d)
+        t += QStringLiteral("<th>Day %1</th>").arg(d);
+    t += QStringLiteral("</tr>");
+    for (int h = 0; h < 12; ++h) {
+        t += QStringLiteral("<tr><td>%1:00</td>").arg(8 + h);
+        for (int d = 0; d < 7; ++d) {
+            if (h % 3 == 0 && d % 2 == 0)
+                t += QStringLiteral("<td rowspan=\"2\">Lesson %1</td>").arg(d);
+            else if (h % 3 == 1 && d % 2 == 0)
+                continue;
+            else if (h == 5 && d == 1)
+                t += QStringLiteral("<td colspan=\"2\">Break</td>");
+            else if (!(h == 5 && d == 2))
+                t += QStringLiteral("<td>%1</td>").arg(words().at((h * 7 + d) % words().size()));
+        }
+        t += QStringLiteral("</tr>");
+    }
+    return t + QStringLiteral("</table>");
+}
+
+// About 50 000 characters of words in paragraphs of 20 to 120 words.
+QString fiftyKilobytesOfWords()
+{
+    QRandomGenerator rng(50);
+    QString text;
+    int letters = 0;
+    while (letters < 50000) {
+        QStringList paragraph;
+        for (int i = rng.bounded(20, 120); i > 0; --i)
+            paragraph << words().at(rng.bounded(words().size()));
+        const QString p = paragraph.join(QLatin1Char(' '));
+        letters += p.size();
+        text += QStringLiteral("<p>") + p + QStringLiteral("</p>");
+    }
+    return text;
+}
+
+// The rich-text editor's own HTML: coloured and bold text, a table of 3 x 3 as its toolbar
+// inserts one, a table of 2 x 2 inserted into a cell of it, and a closing line.
+QString editorsOwnHtml()
+{
+    QTextDocument document;
+    DocumentHandler handler;
+    handler.setTextDocument(&document);
+    handler.setPageWidth(128);
+    QTextCursor cursor(&document);
+    QTextCharFormat red;
+    red.setForeground(QColor(Qt::red));
+    cursor.insertText(QStringLiteral("Welcome "), red);
+    QTextCharFormat bold;
+    bold.setFontWeight(75);
+    bold.setForeground(QColor(Qt::green));
+    cursor.insertText(QStringLiteral("today only"), bold);
+    cursor.insertBlock();
+    handler.setCursorPosition(cursor.position());
+    handler.insertTable(3, 3, QColor(Qt::red));
+    handler.setCursorPosition(cursor.position() + 5); // inside a cell of the new table
+    handler.insertTable(2, 2, QColor(Qt::yellow));
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    end.insertBlock();
+    end.insertText(QStringLiteral("Thanks"), bold);
+    return QString::fromUtf8(QByteArray::fromBase64(handler.toHtml().toLatin1(), QByteArray::Base64UrlEncoding));
 }
 
 // Bands of consecutive rows with a lit pixel.
@@ -424,7 +547,9 @@ private slots:
         QTest::newRow("tables 9 deep") << nestedTables(9) << 0 << int(V::TablesTooDeep);
         QTest::newRow("tables 9 deep, closed") << nestedTables(9, 1, true) << 0 << int(V::TablesTooDeep);
         QTest::newRow("tables 7 deep on low pages") << nestedTables(7) << 16 << int(V::TooMuchWork);
-        QTest::newRow("tables 7 deep on tall pages") << nestedTables(7) << 64 << int(V::Fits);
+        QTest::newRow("tables 7 deep on one tall page") << nestedTables(7) << 0 << int(V::Fits);
+        // pages as high as many an LED area break nested rows again and again as well
+        QTest::newRow("tables 7 deep on pages of 64 rows") << nestedTables(7) << 64 << int(V::TooMuchWork);
         QTest::newRow("wide tree on low pages") << nestedTables(4, 6, true) << 32 << int(V::TooMuchWork);
         QTest::newRow("table of 4200 cells") << flatTable(70, 60) << 0 << int(V::TooMuchWork);
         QTest::newRow("table of 2000 cells") << flatTable(40, 50) << 16 << int(V::Fits);
@@ -469,6 +594,24 @@ private slots:
             << QStringLiteral("<<table><tr><td>").repeated(9) << 0 << int(V::Fits);
         QTest::newRow("a comment after spaces hides tags")
             << QStringLiteral("< !--") + nestedTables(30) + QStringLiteral("-->") << 16 << int(V::Fits);
+        // A style sheet makes an inline element a block only through "display".
+        QTest::newRow("unclosed paragraphs after a style sheet")
+            << QStringLiteral("<style>p { color: red }</style>") + QStringLiteral("<p><b>line").repeated(80) << 16
+            << int(V::Fits);
+        QTest::newRow("unclosed paragraphs in bold blocks")
+            << QStringLiteral("<style>b { display: block }</style>") + QStringLiteral("<p><b>line").repeated(80) << 16
+            << int(V::NestedTooDeep);
+        QTest::newRow("a display written with an escape")
+            << QStringLiteral("<style>b { dis\\70 lay: block }</style>") + QStringLiteral("<p><b>line").repeated(80)
+            << 16 << int(V::NestedTooDeep);
+        // A run without a place to break a line costs the square of its length.
+        QTest::newRow("a word of 8 000 letters") << hostileinputs::longWord(8000) << 16 << int(V::Fits);
+        QTest::newRow("a word of 100 000 letters") << hostileinputs::longWord(100000) << 64 << int(V::TooMuchWork);
+        QTest::newRow("100 000 letters in words") << QStringLiteral("word ").repeated(20000) << 64 << int(V::Fits);
+        QTest::newRow("a grid of a million places, ragged")
+            << QStringLiteral("<table><tr>") + QStringLiteral("<td>x</td>").repeated(1000) + QStringLiteral("</tr>")
+                   + QStringLiteral("<tr><td>y</td></tr>").repeated(1000)
+            << 0 << int(V::TooMuchWork);
     }
 
     void budget()
@@ -556,6 +699,95 @@ private slots:
                 if (!fits)
                     QCOMPARE(litBands(out), 0);
             }
+        }
+    }
+
+    // Texts whose layout takes seconds to minutes while a reading of their text finds them small:
+    // broken tags ("</tabl</td>", "<td</td>", "<=\"1\">", "<tatd>") that build tables
+    // deeper than a reading of the text counts, and one word without a place to break a
+    // line, laid out with the square of its length. Each is refused at once, as a preview
+    // and for sending, page by page and as the strips of the scrolling effects, in the area
+    // it was found in and in a smaller one, and draws the empty area.
+    void buildsDeeperThanItReadsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QSize>("area");
+        const QString brokenTags = readData(QStringLiteral("richtext/broken-tags.html"));
+        QVERIFY(!brokenTags.isEmpty());
+        QTest::newRow("broken tags, 320 bytes, 128 x 64") << brokenTags << QSize(128, 64);
+        QTest::newRow("broken tags, 320 bytes, 64 x 32") << brokenTags << QSize(64, 32);
+        // more of the kind, found by the rich-text fuzz target from the one above
+        for (const char *found : {"hang-broken-tags-tables-9-deep", "hang-broken-tags-tables-9-deep-b"}) {
+            const QString html = readData(QStringLiteral("fuzz/rich_text/") + QLatin1String(found));
+            QVERIFY(!html.isEmpty());
+            QTest::newRow(qPrintable(QStringLiteral("%1, 64 x 32").arg(QLatin1String(found)))) << html << QSize(64, 32);
+            QTest::newRow(qPrintable(QStringLiteral("%1, 128 x 64").arg(QLatin1String(found)))) << html << QSize(128, 64);
+        }
+        QTest::newRow("a word of 100 000 letters") << hostileinputs::longWord(100000) << QSize(128, 64);
+        QTest::newRow("a word of 400 000 letters") << hostileinputs::longWord(400000) << QSize(128, 64);
+        QTest::newRow("a word of 100 000 letters in a cell")
+            << QStringLiteral("<table><tr><td>") + hostileinputs::longWord(100000) << QSize(64, 32);
+    }
+    void buildsDeeperThanItReadsRefusedAtOnce()
+    {
+        QFETCH(QString, html);
+        QFETCH(QSize, area);
+        QVERIFY(!KAVRichTextBudget::fits(html, area.height()));
+        QVERIFY(!KAVRichTextBudget::fits(html, 0));
+        benchmemory::resetPeak();
+        const long before = benchmemory::statusKb("VmRSS:");
+        for (int effect : {0, 17, 19}) {
+            auto item = richItem(html, effect);
+            for (bool sendMode : {false, true}) {
+                LEDImageDrawer drawer(sendMode);
+                QImage out;
+                QElapsedTimer clock;
+                clock.start();
+                QVERIFY(drawer.drawRichText(QRect(QPoint(), area), item.get(), kNoBackground, &out));
+                QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+                QCOMPARE(drawer.frameCount(), 1);
+                QCOMPARE(out.size(), area);
+                QCOMPARE(litBands(out), 0);
+            }
+        }
+        const long grown = benchmemory::statusKb("VmHWM:") - before;
+        QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grown)));
+    }
+
+    // What an operator writes is never refused: tables, lists, colours, an inline image, a
+    // timetable with spanning cells, 50 KB of words, a table inside a table cell and what
+    // the rich-text editor itself writes, on low pages, pages as high as an LED area and
+    // one tall page; each draws something.
+    void ordinaryDocumentsAreDrawn_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("a table of 10 x 10") << ordinaryTable();
+        QTest::newRow("lists nested 4 deep") << nestedLists(4);
+        QTest::newRow("400 coloured words") << colouredWords();
+        QTest::newRow("an inline image")
+            << QStringLiteral("<p>Before <img src=\"pic.png\" width=\"16\" height=\"16\"> after</p>");
+        QTest::newRow("a timetable with spanning cells") << timetable();
+        QTest::newRow("50 KB of words") << fiftyKilobytesOfWords();
+        QTest::newRow("a table of 20 x 10 in a table cell")
+            << QStringLiteral("<table border=\"1\"><tr><td>a</td><td>") + ordinaryTable() + ordinaryTable()
+                   + QStringLiteral("</td></tr><tr><td>c</td><td>d</td></tr></table>");
+        const QString editors = editorsOwnHtml();
+        QCOMPARE(editors.count(QStringLiteral("<table")), 2);
+        QTest::newRow("the rich-text editor's own HTML") << editors;
+        QTest::newRow("80 unclosed paragraphs after a style sheet")
+            << QStringLiteral("<style>p { color: red }</style>") + QStringLiteral("<p><b>line").repeated(80);
+    }
+    void ordinaryDocumentsAreDrawn()
+    {
+        QFETCH(QString, html);
+        for (int pageHeight : {16, 32, 64, 0})
+            QVERIFY2(KAVRichTextBudget::fits(html, pageHeight), qPrintable(QString::number(pageHeight)));
+        for (const QSize area : {QSize(64, 32), QSize(128, 64)}) {
+            auto item = richItem(html, 0);
+            LEDImageDrawer drawer(false);
+            QImage out;
+            QVERIFY(drawer.drawRichText(QRect(QPoint(), area), item.get(), kNoBackground, &out));
+            QVERIFY(litBands(out) > 0);
         }
     }
 

@@ -59,15 +59,17 @@ QueuedRandom::QueuedRandom(const QList<quint32> &numbers)
 }
 QueuedRandom::~QueuedRandom() { KAVRandom::reset(); }
 
-QImage drawnAreaFrames(KAVScreen *screen, KAVRect *area, KAVInfo *item, int mode)
+QImage drawnAreaFrames(KAVScreen *screen, KAVRect *area, KAVInfo *item, int mode, const KAVScreen *drawnOn)
 {
+    if (!drawnOn)
+        drawnOn = screen;
     LEDImageDrawer drawer(true, nullptr);
     drawer.colourType = screen->colorCount();
     drawer.greyLevels = screen->grayLevel() + 1;
     drawer.screenHeight = screen->height();
     QImage frames;
     drawer.drawArea(area->geometry, item, area->bkPara + QStringLiteral("-K)H(V-") + area->xczPara,
-                    area->lacePara, QString(), screen->width(), screen->height(), &frames);
+                    area->lacePara, QString(), drawnOn->width(), drawnOn->height(), &frames);
     frames = frames.convertToFormat(QImage::Format_ARGB32);
     const int effect = item->isGif() ? 25
                                      : FrameArrangement::remapEffect(item->type(), item->showStyle(), mode);

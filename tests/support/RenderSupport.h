@@ -23,8 +23,11 @@ QByteArray runPillowPeer(const QString &script, const QStringList &args, const Q
                          bool *ok);
 
 // What the drawer makes of one item of an area on a screen, arranged for the given
-// rotation mode the way the generator lays its frames out (32-bit ARGB).
-QImage drawnAreaFrames(KAVScreen *screen, KAVRect *area, KAVInfo *item, int mode);
+// rotation mode the way the generator lays its frames out (32-bit ARGB). drawnOn is the
+// screen the run draws on when it is not screen (a double-sided portrait screen's doubled
+// copy, whose areas lie below the screen's own height).
+QImage drawnAreaFrames(KAVScreen *screen, KAVRect *area, KAVInfo *item, int mode,
+                       const KAVScreen *drawnOn = nullptr);
 
 // Holds the program's clock at one moment for as long as it lives.
 class FixedClock

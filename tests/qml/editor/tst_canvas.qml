@@ -160,6 +160,26 @@ Item {
             compare(programClicks.count, 1)
         }
 
+        // An area reaching past the screen (read from a hand-made document) shows its
+        // picture, what the screen shows of it, over that part only, at the canvas's scale.
+        function test_pictureCoversWhatTheScreenShows_data() {
+            return [
+                { tag: "inside the screen", x: 4, y: 2, w: 100, h: 20, want: [200, 40] },
+                { tag: "past the corner", x: 100, y: 16, w: 20000, h: 20000, want: [56, 32] },
+                { tag: "wholly beyond", x: 140, y: 0, w: 64, h: 32, want: [0, 64] }
+            ]
+        }
+        function test_pictureCoversWhatTheScreenShows(d) {
+            var canvas = fixture()
+            var area = findChild(canvas, "area1")
+            area.x = d.x * 2
+            area.y = d.y * 2
+            area.width = d.w * 2
+            area.height = d.h * 2
+            var picture = findChild(area, "areaPicture")
+            compare([picture.x, picture.y, picture.width, picture.height], [0, 0, d.want[0], d.want[1]])
+        }
+
         function test_zoomAndDelete() {
             var canvas = fixture()
             canvas.zoom(1)
