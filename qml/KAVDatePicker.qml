@@ -159,6 +159,13 @@ Rectangle {
                 id: grid
                 objectName: "dateMonthGrid"
                 anchors.fill: parent
+                // the days are one stop, the item around them: the grid's own stop would take
+                // the keys and show nothing (the grid makes itself a stop without a focus
+                // policy, so the policy is changed twice to take the stop away)
+                Component.onCompleted: {
+                    focusPolicy = Qt.TabFocus
+                    focusPolicy = Qt.NoFocus
+                }
                 locale: Qt.locale("en_US")
                 month: root.showMonth - 1
                 year: root.showYear
@@ -170,9 +177,19 @@ Rectangle {
                     opacity: inMonth ? 1 : 0
                     radius: Theme.controlFrameRadius
                     color: current ? Theme.pickerSelected : "transparent"
-                    // the keys' day is framed while the grid has them
-                    border.width: current && dayStop.activeFocus ? Theme.focusRingWidth : 0
-                    border.color: Theme.focusRing
+                    // the keys' day is framed while the grid has them, outside its green face,
+                    // where the frame stands out from the picker's own face
+                    Rectangle {
+                        objectName: "dayFocusRing"
+                        anchors.fill: parent
+                        anchors.margins: -(Theme.focusRingWidth + 1)
+                        z: 1
+                        visible: parent.current && dayStop.activeFocus
+                        color: "transparent"
+                        radius: Theme.controlFrameRadius + Theme.focusRingWidth + 1
+                        border.width: Theme.focusRingWidth
+                        border.color: Theme.focusRing
+                    }
                     Text {
                         anchors.centerIn: parent
                         text: model.day

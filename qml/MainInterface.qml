@@ -219,6 +219,7 @@ ApplicationWindow {
         if (q.yes !== "") msgDlg.strYesCap = q.yes
         if (q.no !== "") msgDlg.strNoCap = q.no
         if (q.cancel) msgDlg.showCancel = true
+        msgDlg.defaultButton = q.focus === "no" ? 1 : q.focus === "cancel" ? 2 : 0
         msgDlg.open()
     }
     function showQuestion(msg, type) { openQuestion(Messages.question(msg, type, "")) }
@@ -1064,10 +1065,14 @@ ApplicationWindow {
         while (openers.length < stack.depth - 1)
             openers.push(lastContentFocus)
         pageOpeners = openers
-        focusAfterPage = back !== null ? back : stack.currentItem
+        // a page pushed takes the keys once it stands: the view's current page is the new one
+        // only from then on
+        focusAfterPage = back
+        focusNewPage = back === null
         if (!stack.busy)
             Qt.callLater(pageShown)
     }
+    property bool focusNewPage: false
     function usableItem(item) {
         for (var p = item; p; p = p.parent)
             if (!p.visible || !p.enabled)
@@ -1075,8 +1080,12 @@ ApplicationWindow {
         return item !== null && inContent(item)
     }
     function pageShown() {
-        var target = focusAfterPage
+        if (stack.busy)
+            return
+        // (the first page at the window's start takes the keys with the window, takeKeyboard)
+        var target = focusNewPage ? (stack.depth > 1 ? stack.currentItem : null) : focusAfterPage
         focusAfterPage = null
+        focusNewPage = false
         if (!target)
             return
         if (target === stack.currentItem && stack.depth > 1) {
@@ -1289,7 +1298,7 @@ ApplicationWindow {
             initialItem: "qrc:/ProEdition.qml"
             onDepthChanged: mainWindow.pageChanged()
             // (after the view has given the page its own focus)
-            onBusyChanged: if (!busy) Qt.callLater(mainWindow.pageShown)
+            onBusyChanged: if (!stack.busy) Qt.callLater(mainWindow.pageShown)
         }
         // the settings page made ahead waits here: clipped to nothing, out of the pointer's
         // and the keyboard's way

@@ -88,15 +88,44 @@ Item {
         contentItem: Loader {
             active: templatePopup.made
             sourceComponent: Grid {
+                id: templateGrid
                 columns: 4
                 spacing: 10
+                // one stop for the keys: the arrows move between the layouts (in the reading
+                // direction), Space or Enter takes the one framed
+                Keys.onPressed: {
+                    var back = effectiveLayoutDirection === Qt.RightToLeft ? 1 : -1
+                    var step = event.key === Qt.Key_Left ? back : event.key === Qt.Key_Right ? -back
+                             : event.key === Qt.Key_Up ? -columns : event.key === Qt.Key_Down ? columns : 0
+                    if (step === 0)
+                        return
+                    event.accepted = true
+                    for (var i = 0; i < templates.count; ++i)
+                        if (templates.itemAt(i).activeFocus) {
+                            templates.itemAt(Math.max(0, Math.min(templates.count - 1, i + step))).forceActiveFocus(Qt.TabFocusReason)
+                            return
+                        }
+                }
                 Repeater {
+                    id: templates
                     model: 14
                     delegate: Rectangle {
+                        id: template
                         objectName: "template" + index
                         width: 160; height: 90
                         color: Theme.field
-                        border.color: tplArea.containsMouse ? Theme.accent : Theme.controlFrame
+                        border.color: activeFocus ? Theme.focusRing : tplArea.containsMouse ? Theme.accent : Theme.controlFrame
+                        border.width: activeFocus ? Theme.focusRingWidth : 1
+                        activeFocusOnTab: index === 0
+                        Component.onCompleted: if (index === 0) templatePopup.firstFocus = template
+                        Keys.onShortcutOverride: event.accepted = event.key === Qt.Key_Space || event.key === Qt.Key_Return
+                                                 || event.key === Qt.Key_Enter
+                        Keys.onPressed: {
+                            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                                event.accepted = true
+                                templateClicked(index)
+                            }
+                        }
                         Image {
                             anchors.fill: parent
                             anchors.margins: 4
@@ -116,7 +145,25 @@ Item {
         objectName: "drawer"
         // the lists and buttons are made when it first opens
         property bool made: false
-        onAboutToShow: made = true
+        // it takes the keys as it opens, on the current program, and gives them back on close
+        focus: true
+        property Item opener: null
+        property var rowPick: null
+        onAboutToShow: {
+            made = true
+            opener = mainWindow.activeFocusItem
+        }
+        onOpened: {
+            var pick = rowPick ? rowPick(ledManager.programIndex) : null
+            if (pick)
+                pick.forceActiveFocus(Qt.TabFocusReason)
+        }
+        onClosed: {
+            var back = opener
+            opener = null
+            if (back && back.visible && back.enabled)
+                back.forceActiveFocus(Qt.TabFocusReason)
+        }
         width: Math.min(420, mainWindow.width * 0.45)
         height: mainWindow.height
         edge: mainWindow.contentItem.LayoutMirroring.enabled ? Qt.RightEdge : Qt.LeftEdge
@@ -192,10 +239,16 @@ Item {
                     // the highlighted row is the current program, wherever it was chosen
                     readonly property int currentIndex: ledManager.programIndex
                 Repeater {
+                    id: programRows
                     model: lmProgramList
+                    Component.onCompleted: drawer.rowPick = function (i) {
+                        var row = programRows.itemAt(i)
+                        return row ? row.pick : null
+                    }
                     delegate: Rectangle {
                         id: programRow
                         objectName: "programRow" + index
+                        property alias pick: rowPick
                         width: programList.width
                         height: 44
                         color: programList.currentIndex === index ? Theme.selection : "transparent"
@@ -218,11 +271,30 @@ Item {
                             font.pixelSize: Theme.fontSize
                         }
                         MouseArea {
+                            id: rowPick
+                            objectName: "programPick" + index
                             anchors { left: chkBox.right; right: rowMenuButton.left; top: parent.top; bottom: parent.bottom }
-                            onClicked: {
+                            function pick() {
                                 ledManager.setShowProgramIndex(index)
                                 if (ledManager.mainViewEdition === 2 && stack.currentItem && stack.currentItem.showProgramPage)
                                     stack.currentItem.showProgramPage()
+                            }
+                            onClicked: pick()
+                            // the program is chosen by the keys too: Space or Enter
+                            activeFocusOnTab: true
+                            Keys.onPressed: {
+                                if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                                    event.accepted = true
+                                    pick()
+                                }
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                visible: rowPick.activeFocus
+                                color: "transparent"
+                                radius: Theme.radius
+                                border.width: Theme.focusRingWidth
+                                border.color: Theme.focusRing
                             }
                         }
                         Button {
@@ -440,15 +512,29 @@ Item {
         // the popup's body takes the list's implicit size: a plain width and height would
         // leave it none, and the clipped list would show nothing
         body: ListView {
+            id: savedList
+            objectName: "savedFiles"
             implicitWidth: 360
             implicitHeight: 240
             clip: true
             model: lmSavedFiles
+            // one stop: the arrows choose the project, Enter opens it
+            activeFocusOnTab: count > 0
+            Component.onCompleted: openPopup.firstFocus = savedList
+            function step(by) {
+                var to = Math.max(0, Math.min(count - 1, openPopup.chosen + by))
+                openPopup.chosen = to
+                positionViewAtIndex(to, ListView.Contain)
+            }
+            Keys.onUpPressed: step(-1)
+            Keys.onDownPressed: step(1)
             delegate: Rectangle {
                 objectName: "savedFile" + index
                 width: 360
                 height: 36
                 color: openPopup.chosen === index ? Theme.selection : "transparent"
+                border.width: openPopup.chosen === index && savedList.activeFocus ? Theme.focusRingWidth : 0
+                border.color: Theme.focusRing
                 Text {
                     anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                     text: model.val

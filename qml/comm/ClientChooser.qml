@@ -412,7 +412,7 @@ LazyPopup {
                     text: qsTr("LogOut")
                     onClicked: root.cloudLogOut()
                 }
-                Switch {
+                KAVSwitch {
                     id: groupSwitch
                     objectName: "clientByGroup"
                     text: qsTr("ShowByGroup")
