@@ -1117,6 +1117,15 @@ ApplicationWindow {
             contentItem.parent.forceActiveFocus(Qt.ActiveWindowFocusReason)
         if (!unplacedFocus(activeFocusItem))
             return
+        // an open popup that takes the keys (the terms at the first start) has them, not the
+        // page under it
+        for (var i = overlay.children.length - 1; i >= 0; --i) {
+            var held = overlay.children[i]
+            if (held.visible && held.focus && held.activeFocusOnTab === false && held.width > 0) {
+                held.forceActiveFocus(Qt.ActiveWindowFocusReason)
+                return
+            }
+        }
         if (usableItem(lastContentFocus)) {
             lastContentFocus.forceActiveFocus(Qt.TabFocusReason)
             return

@@ -153,9 +153,12 @@ Item {
             made = true
             opener = mainWindow.activeFocusItem
         }
+        // (unless the keys have moved since it began to open: into it, or into a popup)
         onOpened: {
+            var now = mainWindow.activeFocusItem
+            var untouched = now === null || now === opener || String(now).indexOf("PopupItem") >= 0
             var pick = rowPick ? rowPick(ledManager.programIndex) : null
-            if (pick)
+            if (pick && untouched)
                 pick.forceActiveFocus(Qt.TabFocusReason)
         }
         onClosed: {

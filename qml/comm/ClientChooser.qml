@@ -412,7 +412,7 @@ LazyPopup {
                     text: qsTr("LogOut")
                     onClicked: root.cloudLogOut()
                 }
-                KAVSwitch {
+                Switch {
                     id: groupSwitch
                     objectName: "clientByGroup"
                     text: qsTr("ShowByGroup")

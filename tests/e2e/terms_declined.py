@@ -64,10 +64,10 @@ def decline(exe, run):
     xdotool("windowfocus", "--sync", window)
     shot(run + "_1_terms")
     # the keys are in the terms from the start, before any Tab: Page Down scrolls them
-    before = xprogram.screen()
+    terms_shown = xprogram.screen()
     xdotool("key", "--window", window, "Next")
     time.sleep(0.5)
-    scrolled = xprogram.screen() != before
+    scrolled = xprogram.screen() != terms_shown
     shot(run + "_1b_page_down")
     say(("PASS: " if scrolled else "FAIL: ") + "%s: Page Down scrolls the terms before any Tab" % run)
     xdotool("key", "--window", window, "Prior")
