@@ -4,8 +4,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -13,11 +13,11 @@
 #include <QScreen>
 #include <QScroller>
 #include <QShowEvent>
-#include <QWindow>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -35,6 +35,8 @@ constexpr int kRowFloor = 14;
 constexpr int kBold = 75;
 constexpr int kNormal = 50;
 constexpr int kBoldAbove = 57;
+// a window manager's frame with a usual title bar, for a screen where no window shows its own
+constexpr QMargins kUsualFrame(4, 30, 4, 4);
 
 const char kVerticalBar[] =
     "QScrollBar:vertical {background: white;width:16px;margin: 25px 0 25px 0;}"
@@ -397,7 +399,7 @@ void KAVTableDialog::showEvent(QShowEvent *event)
                 frame = w->frameMargins();
     }
     if (frame.isNull())
-        frame = QMargins(4, 30, 4, 4);
+        frame = kUsualFrame;
     const QRect placed = placeOnScreen(size(), where->availableGeometry(), frame);
     if (placed.size() != size())
         resize(placed.size());

@@ -160,8 +160,9 @@ Rectangle {
                 objectName: "dateMonthGrid"
                 anchors.fill: parent
                 // the days are one stop, the item around them: the grid's own stop would take
-                // the keys and show nothing (the grid makes itself a stop without a focus
-                // policy, so the policy is changed twice to take the stop away)
+                // the keys and show nothing. The grid makes itself a stop with no focus policy,
+                // and its activeFocusOnTab is out of this import's reach: a policy with Tab,
+                // then one without, takes the stop away.
                 Component.onCompleted: {
                     focusPolicy = Qt.TabFocus
                     focusPolicy = Qt.NoFocus
@@ -182,11 +183,11 @@ Rectangle {
                     Rectangle {
                         objectName: "dayFocusRing"
                         anchors.fill: parent
-                        anchors.margins: -(Theme.focusRingWidth + 1)
+                        anchors.margins: -(Theme.focusRingWidth + Theme.focusRingGap)
                         z: 1
                         visible: parent.current && dayStop.activeFocus
                         color: "transparent"
-                        radius: Theme.controlFrameRadius + Theme.focusRingWidth + 1
+                        radius: Theme.controlFrameRadius + Theme.focusRingWidth + Theme.focusRingGap
                         border.width: Theme.focusRingWidth
                         border.color: Theme.focusRing
                     }

@@ -150,7 +150,7 @@ Item {
         Rectangle {
             objectName: "cropFocusRing"
             anchors.fill: parent
-            anchors.margins: -(Theme.focusRingWidth + 1)
+            anchors.margins: -(Theme.focusRingWidth + Theme.focusRingGap)
             visible: frame.activeFocus
             color: "transparent"
             border.width: Theme.focusRingWidth
@@ -161,8 +161,8 @@ Item {
         activeFocusOnTab: visible
         Keys.onPressed: {
             var step = (event.modifiers & Qt.ControlModifier) ? 10 : 1
-            var back = frame.LayoutMirroring.enabled ? -1 : 1
-            var dx = event.key === Qt.Key_Left ? -step * back : event.key === Qt.Key_Right ? step * back : 0
+            // (the way each arrow points, in every reading direction: the picture is not mirrored)
+            var dx = event.key === Qt.Key_Left ? -step : event.key === Qt.Key_Right ? step : 0
             var dy = event.key === Qt.Key_Up ? -step : event.key === Qt.Key_Down ? step : 0
             if ((dx === 0 && dy === 0) || !root.layout())
                 return

@@ -1,36 +1,17 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Window 2.15
 import QtQuick.Layouts 1.15
 import tool.kav.modelSelector 1.0
 import "qrc:/"
 
 // The selection assistant: module, screen size in modules, communication and work mode
 // in; the module's data, the screen's size and the controller cards that can drive it out.
-// It only advises: nothing is written into the screen.
-Popup {
+// It only advises: nothing is written into the screen. The content and the selector with its
+// catalogue are made when the popup first opens (the window shows none of it at start); the
+// keys go to its first list as it opens, and back to where they were as it closes.
+LazyPopup {
     id: root
     objectName: "modelSelectorPopup"
-    // the content and the selector with its catalogue are made when the popup first opens:
-    // the window shows none of it at start
-    property bool made: false
-    onAboutToShow: {
-        make()
-        opener = parent && parent.Window.window ? parent.Window.activeFocusItem : null
-    }
-    // the keys go to the first list as it opens, and back to where they were as it closes
-    property Item opener: null
-    onOpened: {
-        var first = contentItem ? contentItem.nextItemInFocusChain(true) : null
-        if (first)
-            first.forceActiveFocus(Qt.TabFocusReason)
-    }
-    onClosed: {
-        var back = opener
-        opener = null
-        if (back && back.visible && back.enabled && back.Window.window)
-            back.forceActiveFocus(Qt.TabFocusReason)
-    }
     // the combo boxes of the content that the selector's changes reach, set when it is made
     property Item cbModel: null
     property Item cbWork: null

@@ -88,7 +88,7 @@ Rectangle {
         Rectangle {
             objectName: "eyeFocusRing"
             anchors.fill: parent
-            anchors.margins: -3
+            anchors.margins: -(Theme.focusRingWidth + Theme.focusRingGap)
             visible: eye.activeFocus
             color: "transparent"
             radius: Theme.radius

@@ -392,6 +392,8 @@ Item {
             onHeightChanged: root.fitCanvas()
             onRectClicked: root.selectArea(index)
             onProgramClicked: if (root.edition2) root.showProgramPage()
+            // the simple edition has no area tabs: its areas are chosen on the canvas by the keys
+            areasTakeKeys: !root.edition2
         }
 
         // --- area buttons (edition 2)
@@ -413,7 +415,7 @@ Item {
                     id: programTab
                     objectName: "programButton"
                     // the whole name, in every language
-                    width: Math.max(100, Math.ceil(programLabel.implicitWidth) + 2 * Theme.spacing)
+                    width: Math.max(Theme.tabMinWidth, Math.ceil(programLabel.implicitWidth) + 2 * Theme.spacing)
                     height: 36
                     color: root.curIdx === -1 ? Theme.selectedFace : Theme.field
                     border.color: activeFocus ? Theme.focusRing : Theme.border
@@ -440,7 +442,7 @@ Item {
                         objectName: "areaButton" + index
                         visible: root.shownButtons[index] === true
                         // the whole name beside the delete icon, in every language
-                        width: Math.max(100, tabContent.item ? Math.ceil(tabContent.item.needed) : 0)
+                        width: Math.max(Theme.tabMinWidth, tabContent.item ? Math.ceil(tabContent.item.needed) : 0)
                         height: 36
                         color: root.curIdx === index ? Theme.selectedFace : Theme.field
                         border.color: activeFocus ? Theme.focusRing : Theme.border
@@ -460,13 +462,15 @@ Item {
                             anchors.fill: parent
                             active: areaTab.visible || item !== null
                             sourceComponent: Item {
-                                readonly property real needed: 6 + tabName.implicitWidth + 4 + del.width + 4
+                                readonly property real needed: tabName.anchors.leftMargin + tabName.implicitWidth
+                                                                + tabName.anchors.rightMargin + del.width + del.anchors.rightMargin
                                 InkCentredText {
                                     id: tabName
                                     objectName: "buttonText"
                                     anchors.left: parent.left
                                     anchors.leftMargin: 6
                                     anchors.right: del.left
+                                    anchors.rightMargin: Theme.smallSpacing
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: visible ? ledManager.areaName(index) + "" : ""
                                     elide: Text.ElideRight

@@ -88,44 +88,15 @@ Item {
         contentItem: Loader {
             active: templatePopup.made
             sourceComponent: Grid {
-                id: templateGrid
                 columns: 4
                 spacing: 10
-                // one stop for the keys: the arrows move between the layouts (in the reading
-                // direction), Space or Enter takes the one framed
-                Keys.onPressed: {
-                    var back = effectiveLayoutDirection === Qt.RightToLeft ? 1 : -1
-                    var step = event.key === Qt.Key_Left ? back : event.key === Qt.Key_Right ? -back
-                             : event.key === Qt.Key_Up ? -columns : event.key === Qt.Key_Down ? columns : 0
-                    if (step === 0)
-                        return
-                    event.accepted = true
-                    for (var i = 0; i < templates.count; ++i)
-                        if (templates.itemAt(i).activeFocus) {
-                            templates.itemAt(Math.max(0, Math.min(templates.count - 1, i + step))).forceActiveFocus(Qt.TabFocusReason)
-                            return
-                        }
-                }
                 Repeater {
-                    id: templates
                     model: 14
                     delegate: Rectangle {
-                        id: template
                         objectName: "template" + index
                         width: 160; height: 90
                         color: Theme.field
-                        border.color: activeFocus ? Theme.focusRing : tplArea.containsMouse ? Theme.accent : Theme.controlFrame
-                        border.width: activeFocus ? Theme.focusRingWidth : 1
-                        activeFocusOnTab: index === 0
-                        Component.onCompleted: if (index === 0) templatePopup.firstFocus = template
-                        Keys.onShortcutOverride: event.accepted = event.key === Qt.Key_Space || event.key === Qt.Key_Return
-                                                 || event.key === Qt.Key_Enter
-                        Keys.onPressed: {
-                            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                                event.accepted = true
-                                templateClicked(index)
-                            }
-                        }
+                        border.color: tplArea.containsMouse ? Theme.accent : Theme.controlFrame
                         Image {
                             anchors.fill: parent
                             anchors.margins: 4

@@ -251,9 +251,6 @@ private slots:
         m->openTableEditor();
     }
 
-    // Pictures of the editor for a person to look at (SORVANE_TABLE_SHOTS=<folder>): the
-    // editor on a sample table, the colour chooser over it, the new-sheet dialog and the
-    // worksheet chooser.
     // On a small screen the editor stands wholly on it, its title bar included: the client
     // stands below the frame's top, which stays on the screen.
     void staysOnTheScreen_data()
@@ -299,6 +296,9 @@ private slots:
         QVERIFY(seen);
     }
 
+    // Pictures of the editor for a person to look at (SORVANE_TABLE_SHOTS=<folder>): the
+    // editor on a sample table, the colour chooser over it, the new-sheet dialog and the
+    // worksheet chooser.
     void screenshots()
     {
         const QString folder = qEnvironmentVariable("SORVANE_TABLE_SHOTS");

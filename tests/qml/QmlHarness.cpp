@@ -529,17 +529,6 @@ double QmlHarness::strongestChange(QObject *plain, QObject *focused, QObject *ob
     return best;
 }
 
-QObject *QmlHarness::drawnNow(QObject *object)
-{
-    auto *item = qobject_cast<QQuickItem *>(object);
-    QQuickWindow *window = item ? item->window() : nullptr;
-    if (!window)
-        return nullptr;
-    auto *image = new HarnessImage(window->grabWindow());
-    QQmlEngine::setObjectOwnership(image, QQmlEngine::JavaScriptOwnership);
-    return image;
-}
-
 void QmlHarness::steadyCursor()
 {
     QGuiApplication::styleHints()->setCursorFlashTime(0);

@@ -150,9 +150,6 @@ public:
     // down to it, its kind and its text, e.g. "ImageProperty.qml: imageProperty/addPicture
     // MouseArea".
     Q_INVOKABLE QString describe(QObject *item) const;
-    // The whole window drawn now, without waiting for its next frame (pictures to compare
-    // with each other, not with what grab() returns).
-    Q_INVOKABLE QObject *drawnNow(QObject *item);
     // The strongest contrast ratio (1 to 21) between what two pictures of the whole window
     // show around item, margin pixels wide: what the focus changed there.
     Q_INVOKABLE double strongestChange(QObject *plain, QObject *focused, QObject *item, int margin = 4) const;

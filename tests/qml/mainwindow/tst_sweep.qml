@@ -19,7 +19,7 @@ SorvaneTestCase {
 
     // Controls that other work reaches by the keys (the tile grids, the cloud's password
     // fields): each line names its document and its control. Remove a line when its control
-    // is reached; a line that matches nothing fails the sweep.
+    // is reached; a line that matches nothing in a whole sweep fails it.
     readonly property var knownExceptions: [
         { control: /^ImageProperty\.qml: .*thumbnails\/(picture\d+|addPicture|builtInPictures) MouseArea$/,
           what: "the picture area's thumbnails, \"+\" and \"Built-in\" tiles (grids)" },
@@ -28,20 +28,28 @@ SorvaneTestCase {
         { control: /^ProEdition\.qml: .*xczList\/(xczEntry\d+|xczAdd) MouseArea$/,
           what: "the text textures and their \"+\" (grids)" },
         { control: /^ResourceImageGrid\.qml: /, what: "the background and built-in picture grids (grids)" },
+        // (their popup gives the keys to the grid around them)
+        { control: /^WindowPopups\.qml: (.*template\d+ MouseArea| Loader)$/, what: "the layout templates (grids)" },
         { control: /^CloudPasswordField\.qml: /, what: "the cloud's password fields (cloud)" }
     ]
-    // Parts a click uses for a control or a place the keys reach another way.
+    // Parts a click uses for a control or a place the keys reach another way, each where
+    // that road is there (taken: the other road was taken in the walk; when: it is offered).
     readonly property var keyRoads: [
         // a field's click gives its field the keys, as Tab does
-        { control: /^KAVTextInput\.qml: .*\/focusArea MouseArea$/ },
-        // the canvas: its areas are chosen by the area tabs, the program by its tab, and an area
-        // is placed and sized by the X, Y, W and H fields
+        { control: /^KAVTextInput\.qml: .*\/focusArea MouseArea$/,
+          taken: function (area, stops) { return stops.indexOf(findChild(area.parent, "textInput")) >= 0 } },
+        // the program's background: its click shows the program page, as the Program tab does
+        // (in the simple edition its click does nothing)
         { control: /^AnalogScreen\.qml: .*\/programBackground MouseArea$/ },
-        { control: /^LEDRecter\.qml: .*\/areaMover KAVResizeBorder$/ },
-        { control: /^KAVDragRect\.qml: areaMover\/handle\w+\/dragArea MouseArea$/ },
+        // the canvas of the partition edition: its areas are chosen by the area tabs and placed
+        // and sized by the X, Y, W and H fields (the simple edition has neither: there the
+        // areas are stops of their own)
+        { control: /^LEDRecter\.qml: .*\/areaMover KAVResizeBorder$/, when: partition },
+        { control: /^KAVDragRect\.qml: areaMover\/handle\w+\/dragArea MouseArea$/, when: partition },
         // the QR code's press and hold shares it on a phone; on a desktop it does nothing
         { control: /^About\.qml: .*\/qrPicture MouseArea$/ }
     ]
+    function partition() { return ledManager.mainViewEdition === 2 }
 
     function initTestCase() {
         harness.steadyCursor()
@@ -61,7 +69,14 @@ SorvaneTestCase {
         tryVerify(function () { return win.windowMade })
         settle()
     }
-    function cleanupTestCase() { win.destroy() }
+    // After a whole sweep, every known exception still names a control the keys miss.
+    function cleanupTestCase() {
+        win.destroy()
+        if (rowsSwept < test_area_panels_data().length + test_pages_data().length + popupList.length)
+            return
+        var unused = knownExceptions.filter(function (e) { return !e.used }).map(function (e) { return e.what })
+        compare(unused.join("; "), "", "known exceptions that match nothing: remove them")
+    }
 
     function overlay() { return win.contentItem.parent }
     function page() { return win.stack.currentItem }
@@ -89,8 +104,15 @@ SorvaneTestCase {
     function exempt(text) {
         for (var i = 0; i < knownExceptions.length; ++i)
             if (knownExceptions[i].control.test(text)) { knownExceptions[i].used = true; return true }
-        for (var k = 0; k < keyRoads.length; ++k)
-            if (keyRoads[k].control.test(text)) return true
+        return false
+    }
+    // a control the walk did not reach that the keys reach another way
+    function otherRoad(text, control, stops) {
+        for (var k = 0; k < keyRoads.length; ++k) {
+            var road = keyRoads[k]
+            if (road.control.test(text) && (!road.when || road.when()) && (!road.taken || road.taken(control, stops)))
+                return true
+        }
         return false
     }
     // The keys from the control that has them now, by Tab, until they come back: the stops in
@@ -134,11 +156,13 @@ SorvaneTestCase {
         var missed = harness.unreached(root, stops)
         for (var i = 0; i < missed.length; ++i) {
             var text = harness.describe(missed[i])
-            if (!exempt(text))
+            if (!exempt(text) && !otherRoad(text, missed[i], stops))
                 note(where, "never reached: " + text)
         }
     }
+    property int rowsSwept: 0
     function report() {
+        rowsSwept += 1
         var all = findings
         findings = []
         for (var i = 0; i < all.length; ++i)
@@ -164,25 +188,37 @@ SorvaneTestCase {
     // the page is seen as it is.
     function closePopups() {
         var list = harness.popupsUnder(win)
-        // (a popup closed may say something on its way: the division left unchosen)
-        for (var round = 0; round < 3; ++round) {
-            for (var i = 0; i < list.length; ++i)
-                if (list[i].opened || list[i].visible)
-                    list[i].close()
-            wait(50)
-        }
         var open = function () {
             var names = []
             for (var k = 0; k < list.length; ++k)
                 if (list[k].visible) names.push(list[k].objectName || String(list[k]))
             return names.join(", ")
         }
-        for (var n = 0; n < 100 && open() !== ""; ++n)
-            wait(20)
+        // between two states: opening or closing
+        var moving = function () {
+            for (var k = 0; k < list.length; ++k)
+                if (list[k].visible !== list[k].opened) return true
+            return false
+        }
+        // (a popup closed may say something on its way, the division left unchosen, and a
+        // message closed shows the next one waiting), so the popups are closed until none is open
+        for (var round = 0; round < 10 && open() !== ""; ++round) {
+            for (var i = 0; i < list.length; ++i)
+                if (list[i].opened || list[i].visible)
+                    list[i].close()
+            wait(0)
+            tryVerify(function () { return !moving() }, 2000, "settled: " + open())
+        }
         compare(open(), "", "the popups closed")
     }
     function sweepPage(where, first) {
         closePopups()
+        // the editor's page moved in (program or area) stands in its place
+        var pages = findChild(page(), "pages")
+        if (pages)
+            tryVerify(function () {
+                return pages.currentItem && Math.abs(pages.currentItem.mapToItem(pages, 0, 0).x) < 1
+            }, eventWaitMs, "the editor's page in its place")
         settle()
         if (win.activeFocusItem !== first)
             first.forceActiveFocus(Qt.TabFocusReason)
