@@ -223,6 +223,38 @@ Item {
             tryCompare(scene.Window, "activeFocusItem", opener)
         }
 
+        // "…" pressed by the keys unfolds the palette and folds it again: each time the keys stay
+        // on "…", framed, and the arrows go on from there.
+        function test_colour_picker_more_keeps_the_keys() {
+            ledManager.colorType = 1
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            colours.showAll = false
+            colours.open()
+            tryCompare(colours, "opened", true)
+            var swatches = findChild(colours.contentItem, "palette").swatches
+            function more() {
+                for (var i = 0; i < swatches.count; ++i)
+                    if (swatches.itemAt(i).entry === "more")
+                        return swatches.itemAt(i)
+                return null
+            }
+            verify(more() !== null, "the palette has \u2026")
+            for (var round = 0; round < 2; ++round) {
+                var shown = swatches.count
+                more().forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Space)
+                verify(swatches.count !== shown, "round " + (round + 1) + ": the palette changed")
+                var f = scene.Window.activeFocusItem
+                verify(f && f.entry === "more", "round " + (round + 1) + ": the keys on \u2026, not " + focusedName())
+                verify(findChild(f, "swatchFocusRing").visible, "round " + (round + 1) + ": \u2026 framed")
+                keyClick(Qt.Key_Left)
+                f = scene.Window.activeFocusItem
+                verify(f && f.entry !== undefined && f.entry !== "more", "round " + (round + 1) + ": Left moves on, to " + focusedName())
+            }
+            keyClick(Qt.Key_Escape)
+            tryCompare(colours, "visible", false)
+        }
+
         // A message answered by the keys gives the focus back to the control the keys had
         // reached, with its focus shown.
         function test_message_gives_the_focus_back_shown() {
