@@ -75,6 +75,10 @@ Popup {
         item.forceActiveFocus(Qt.TabFocusReason)
         if (item.focusReason !== undefined)
             item.focusReason = Qt.TabFocusReason
+        // (a window without the keys yet shows them there when it takes them)
+        var window = item.Window.window
+        if (window && !window.active && window.keysShownAt !== undefined)
+            window.keysShownAt = item
     }
     // the popup (its item in the window's overlay) that holds item; null outside every popup
     function popupItemOf(item) {

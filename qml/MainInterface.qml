@@ -1110,11 +1110,22 @@ ApplicationWindow {
     // the keys nowhere a control shows them: on the window, or on the frame of the pages
     // before any control there has had them (the first start after the terms, every later start)
     function unplacedFocus(item) { return bareFocus(item) || (item === frame && !usableItem(lastContentFocus)) }
+    // The control that showed the keys when the window last had them (or that a popup gave
+    // them to while the window had none): the window's return gives it the keys for a reason
+    // that shows nothing, so it is shown again.
+    property Item keysShownAt: null
+    function noteKeysShown() {
+        if (active)
+            keysShownAt = activeFocusItem !== null && activeFocusItem.visualFocus === true ? activeFocusItem : null
+    }
     function takeKeyboard() {
         if (!active)
             return
         if (activeFocusItem === null)
             contentItem.parent.forceActiveFocus(Qt.ActiveWindowFocusReason)
+        var had = activeFocusItem
+        if (had !== null && had === keysShownAt && had.visualFocus === false)
+            had.focusReason = Qt.TabFocusReason
         if (!unplacedFocus(activeFocusItem))
             return
         // an open popup that takes the keys (the terms at the first start) has them, not the
@@ -1138,6 +1149,8 @@ ApplicationWindow {
     }
     onActiveChanged: takeKeyboard()
     onActiveFocusItemChanged: {
+        if (active)
+            Qt.callLater(noteKeysShown)
         if (unplacedFocus(activeFocusItem)) {
             Qt.callLater(takeKeyboard)
             return

@@ -58,6 +58,15 @@ TestCase {
     }
 
     // --- the focus as the eye sees it ----------------------------------------------------
+    function luminance(c) {
+        function f(v) { return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4) }
+        return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b)
+    }
+    // the contrast ratio of two colours (1 to 21)
+    function ratio(a, b) {
+        var la = luminance(a), lb = luminance(b)
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+    }
     // How the look of a stop with the keys stands out from its look without them: the strongest
     // contrast ratio that changes in its window around it (3 : 1 or more is a focus one sees).
     // The stop has the keys again afterwards, for reason (Tab's by default: the controls that
