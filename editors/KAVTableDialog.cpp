@@ -5,15 +5,19 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QScreen>
 #include <QScroller>
+#include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -31,6 +35,8 @@ constexpr int kRowFloor = 14;
 constexpr int kBold = 75;
 constexpr int kNormal = 50;
 constexpr int kBoldAbove = 57;
+// a window manager's frame with a usual title bar, for a screen where no window shows its own
+constexpr QMargins kUsualFrame(4, 30, 4, 4);
 
 const char kVerticalBar[] =
     "QScrollBar:vertical {background: white;width:16px;margin: 25px 0 25px 0;}"
@@ -364,6 +370,41 @@ void KAVTableDialog::keyPressEvent(QKeyEvent *event)
 
 void KAVTableDialog::resizeEvent(QResizeEvent *)
 {
+}
+
+QRect KAVTableDialog::placeOnScreen(QSize client, QRect available, QMargins frame)
+{
+    const QRect room = available.marginsRemoved(frame);
+    const QSize size = client.boundedTo(room.size());
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(room.center());
+    placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() + 1 - size.width())));
+    placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - size.height())));
+    return placed;
+}
+
+// The first showing knows nothing of the window manager's frame, and a dialog centred by its
+// client alone on a small screen (800 x 600) puts its title bar above the screen: it is placed
+// by the frame the other windows of the program have (or a usual title bar), inside the screen.
+void KAVTableDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QScreen *where = screen();
+    if (!where || event->spontaneous())
+        return;
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w != windowHandle() && w->isVisible() && w->frameMargins().top() > frame.top())
+                frame = w->frameMargins();
+    }
+    if (frame.isNull())
+        frame = kUsualFrame;
+    const QRect placed = placeOnScreen(size(), where->availableGeometry(), frame);
+    if (placed.size() != size())
+        resize(placed.size());
+    // a window's position is that of its frame
+    move(placed.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void KAVTableDialog::closeEvent(QCloseEvent *event)

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QDialog>
 #include <QHash>
+#include <QMargins>
+#include <QRect>
 #include <QModelIndex>
 #include <QPixmap>
 #include <QSize>
@@ -66,7 +68,13 @@ public slots:
     void setColorList(QStringList list);
     void setRectSize(QSize size);
 
+    // Where a window of client size stands on a screen's available area, given the window
+    // manager's frame around it: the frame wholly inside (title bar included), centred, the
+    // client made smaller where the area is too small. The result is the client's rectangle.
+    static QRect placeOnScreen(QSize client, QRect available, QMargins frame);
+
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -25,6 +25,8 @@ Flickable {
     property int laceThickness: 0
     property string laceSource: ""
     property int shownProgram: ledManager.programIndex
+    // the areas are stops for the keys (where no tabs choose them)
+    property bool areasTakeKeys: false
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
@@ -240,6 +242,7 @@ Flickable {
                 objectName: "area" + index
                 readonly property var slot: root.slots[index]
                 index: model.index
+                keyStop: root.areasTakeKeys
                 visible: slot.present
                 enabled: slot.present
                 scaleVal: root.scaleVal

@@ -51,11 +51,20 @@ LazyPopup {
         curColor = value
         selectedColorChanged()
     }
+    // "…" shows or hides the rest of the palette: the swatches are made again, and the keys
+    // stay on "…", in sight, so that the arrows go on from there
+    function showMore() {
+        showAll = !showAll
+        var list = root.paletteGrid ? root.paletteGrid.swatches : null
+        for (var i = 0; list && i < list.count; ++i)
+            if (list.itemAt(i).entry === "more")
+                list.itemAt(i).forceActiveFocus(Qt.TabFocusReason)
+    }
     function swatchClicked(entry) {
         if (entry === "+")
             addDialog.open()
         else if (entry === "more")
-            showAll = !showAll
+            showMore()
         else if (entry !== "none")
             choose(entry)
     }
@@ -76,14 +85,13 @@ LazyPopup {
             Item {
                 width: swatchGrid.width
                 height: 24
-                Image {
+                KAVToolButton {
                     objectName: "pickerClose"
                     anchors.right: parent.right
                     width: 24
                     height: 24
                     source: "qrc:/icon/close.png"
-                    fillMode: Image.PreserveAspectFit
-                    MouseArea { anchors.fill: parent; onClicked: root.close() }
+                    onClicked: root.close()
                 }
             }
 
@@ -154,13 +162,12 @@ LazyPopup {
                 visible: root.showTextures
                 height: Theme.textureHeight
                 spacing: Theme.smallSpacing
-                Image {
+                KAVToolButton {
                     objectName: "texturePrev"
                     width: 24
                     height: parent.height
                     source: textureList.currentIndex <= 0 ? "qrc:/icon/MLN.png" : "qrc:/icon/ML.png"
-                    fillMode: Image.PreserveAspectFit
-                    MouseArea { anchors.fill: parent; onClicked: textureList.decrementCurrentIndex() }
+                    onClicked: textureList.decrementCurrentIndex()
                 }
                 ListView {
                     id: textureList
@@ -193,11 +200,17 @@ LazyPopup {
                             root.choose("JBZ" + Math.max(0, currentIndex))
                         }
                     }
-                    delegate: Image {
+                    // (the texture stands inside its place, so that the frame of the keys lies
+                    // on the picker's face around it, whatever the texture's colours)
+                    delegate: Item {
                         objectName: "texture" + index
                         width: Theme.textureWidth
                         height: Theme.textureHeight
-                        source: "qrc:/background/XCZ/" + index + ".png"
+                        Image {
+                            anchors.fill: parent
+                            anchors.margins: Theme.focusRingWidth + 2
+                            source: "qrc:/background/XCZ/" + index + ".png"
+                        }
                         Image {
                             anchors.centerIn: parent
                             width: 20
@@ -215,13 +228,12 @@ LazyPopup {
                         }
                     }
                 }
-                Image {
+                KAVToolButton {
                     objectName: "textureNext"
                     width: 24
                     height: parent.height
                     source: textureList.currentIndex >= root.textureCount - 1 ? "qrc:/icon/MRN.png" : "qrc:/icon/MR.png"
-                    fillMode: Image.PreserveAspectFit
-                    MouseArea { anchors.fill: parent; onClicked: textureList.incrementCurrentIndex() }
+                    onClicked: textureList.incrementCurrentIndex()
                 }
             }
         }
@@ -289,7 +301,7 @@ LazyPopup {
                             value: addDialog[modelData.key]
                             onMoved: addDialog[modelData.key] = Math.round(value)
                         }
-                        SpinBox {
+                        KAVSpinBox {
                             objectName: modelData.name + "Spin"
                             width: 110
                             height: parent.height
@@ -310,8 +322,8 @@ LazyPopup {
                     text: qsTr("Add")
                     background: Rectangle {
                         color: addButton.pressed ? Theme.controlPressed : Theme.controlBackground
-                        border.color: Theme.controlFrame
-                        border.width: 1
+                        border.color: addButton.visualFocus ? Theme.focusRing : Theme.controlFrame
+                        border.width: addButton.visualFocus ? Theme.focusRingWidth : 1
                         radius: Theme.controlFrameRadius
                     }
                     contentItem: Text {

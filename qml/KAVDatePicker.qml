@@ -159,6 +159,14 @@ Rectangle {
                 id: grid
                 objectName: "dateMonthGrid"
                 anchors.fill: parent
+                // the days are one stop, the item around them: the grid's own stop would take
+                // the keys and show nothing. The grid makes itself a stop with no focus policy,
+                // and its activeFocusOnTab is out of this import's reach: a policy with Tab,
+                // then one without, takes the stop away.
+                Component.onCompleted: {
+                    focusPolicy = Qt.TabFocus
+                    focusPolicy = Qt.NoFocus
+                }
                 locale: Qt.locale("en_US")
                 month: root.showMonth - 1
                 year: root.showYear
@@ -170,9 +178,19 @@ Rectangle {
                     opacity: inMonth ? 1 : 0
                     radius: Theme.controlFrameRadius
                     color: current ? Theme.pickerSelected : "transparent"
-                    // the keys' day is framed while the grid has them
-                    border.width: current && dayStop.activeFocus ? Theme.focusRingWidth : 0
-                    border.color: Theme.focusRing
+                    // the keys' day is framed while the grid has them, outside its green face,
+                    // where the frame stands out from the picker's own face
+                    Rectangle {
+                        objectName: "dayFocusRing"
+                        anchors.fill: parent
+                        anchors.margins: -(Theme.focusRingWidth + Theme.focusRingGap)
+                        z: 1
+                        visible: parent.current && dayStop.activeFocus
+                        color: "transparent"
+                        radius: Theme.controlFrameRadius + Theme.focusRingWidth + Theme.focusRingGap
+                        border.width: Theme.focusRingWidth
+                        border.color: Theme.focusRing
+                    }
                     Text {
                         anchors.centerIn: parent
                         text: model.day

@@ -146,6 +146,32 @@ Item {
         border.color: Theme.cropFrame
         border.width: 1
         visible: root.bLoadSuccess
+        // the keys' frame stands outside the crop frame, on the shaded picture around it
+        Rectangle {
+            objectName: "cropFocusRing"
+            anchors.fill: parent
+            anchors.margins: -(Theme.focusRingWidth + Theme.focusRingGap)
+            visible: frame.activeFocus
+            color: "transparent"
+            border.width: Theme.focusRingWidth
+            border.color: Theme.focusRing
+        }
+        // a stop of its own: the arrows move the frame, with Shift they move its lower right
+        // corner (ten pixels a step with Ctrl), as the mouse drags the frame and its corners
+        activeFocusOnTab: visible
+        Keys.onPressed: {
+            var step = (event.modifiers & Qt.ControlModifier) ? 10 : 1
+            // (the way each arrow points, in every reading direction: the picture is not mirrored)
+            var dx = event.key === Qt.Key_Left ? -step : event.key === Qt.Key_Right ? step : 0
+            var dy = event.key === Qt.Key_Up ? -step : event.key === Qt.Key_Down ? step : 0
+            if ((dx === 0 && dy === 0) || !root.layout())
+                return
+            event.accepted = true
+            if (event.modifiers & Qt.ShiftModifier)
+                root.setFrame(Pickers.dragCropCorner(root.frameRect(), 3, dx, dy, root.layout(), Theme.handleSize))
+            else
+                root.setFrame(Pickers.moveCrop(root.frameRect(), dx, dy, root.layout()))
+        }
 
         MouseArea {
             objectName: "cropMove"
@@ -192,8 +218,8 @@ Item {
             text: qsTr("Close")
             background: Rectangle {
                 color: closeButton.pressed ? Theme.controlPressed : Theme.controlBackground
-                border.color: Theme.controlFrame
-                border.width: 1
+                border.color: closeButton.visualFocus ? Theme.focusRing : Theme.controlFrame
+                border.width: closeButton.visualFocus ? Theme.focusRingWidth : 1
                 radius: Theme.controlFrameRadius
             }
             contentItem: Text {
@@ -216,8 +242,8 @@ Item {
             enabled: root.bLoadSuccess
             background: Rectangle {
                 color: okButton.pressed ? Theme.controlPressed : Theme.controlBackground
-                border.color: Theme.controlFrame
-                border.width: 1
+                border.color: okButton.visualFocus ? Theme.focusRing : Theme.controlFrame
+                border.width: okButton.visualFocus ? Theme.focusRingWidth : 1
                 radius: Theme.controlFrameRadius
             }
             contentItem: Text {
@@ -248,22 +274,18 @@ Item {
                 { name: "cropFullWidth", icon: "qrc:/icon/left_right.png" },
                 { name: "cropWhole", icon: "qrc:/icon/expand.png" }
             ]
-            Image {
+            KAVToolButton {
                 objectName: modelData.name
                 width: 40
                 height: 40
                 y: (Theme.cropBarHeight - height) / 2
                 source: modelData.icon
-                fillMode: Image.PreserveAspectFit
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: root.bLoadSuccess
-                    onClicked: {
-                        var r = root.frameRect()
-                        if (index !== 1) { r.y = root.vLeft; r.height = root.vDraw }
-                        if (index !== 0) { r.x = root.hLeft; r.width = root.hDraw }
-                        root.setFrame(r)
-                    }
+                enabled: root.bLoadSuccess
+                onClicked: {
+                    var r = root.frameRect()
+                    if (index !== 1) { r.y = root.vLeft; r.height = root.vDraw }
+                    if (index !== 0) { r.x = root.hLeft; r.width = root.hDraw }
+                    root.setFrame(r)
                 }
             }
         }

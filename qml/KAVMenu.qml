@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import "Controls.js" as Controls
 
 // A pop-up menu. Each row of the model carries cap, show, enb, icon and type; a row
@@ -75,7 +76,9 @@ Popup {
                 widest = Math.max(widest, row.naturalWidth)
         }
         rowWidth = Math.ceil(widest)
-        keyed = false
+        // opened from a control that showed the keys: the first row shows them at once
+        var from = parent && parent.Window.window ? parent.Window.activeFocusItem : null
+        keyed = from !== null && from.activeFocusOnTab && from.visualFocus !== false
         flick.contentY = 0
         currentIndex = nextChoice(-1, 1)
     }

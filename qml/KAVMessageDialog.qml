@@ -29,6 +29,9 @@ Popup {
     property bool bCanClose: false
     property bool chkVisible: false
     property bool chkDonotPromptAgainState: false
+    // the button that has the keys when the dialog opens (0 the first, 1 No, 2 Close): a
+    // question whose Yes deletes or overwrites starts on the answer that changes nothing
+    property int defaultButton: 0
 
     // seconds still to count down (0: none running) and the length of one second
     property int countdown: 0
@@ -53,6 +56,7 @@ Popup {
         strNoCap = qsTr("No")
         chkVisible = false
         chkDonotPromptAgainState = false
+        defaultButton = 0
     }
 
     function startTimer(count, cap, canClose) {
@@ -119,7 +123,9 @@ Popup {
     }
     // The default answer has the focus when the dialog opens (and after a countdown).
     function focusDefault() {
-        var b = buttonAt(0)
+        var b = buttonAt(defaultButton)
+        if (!usable(b))
+            b = buttonAt(0)
         if (!usable(b))
             b = buttonAt(cancelIndex())
         if (usable(b))

@@ -6,14 +6,12 @@ import "qrc:/"
 
 // The selection assistant: module, screen size in modules, communication and work mode
 // in; the module's data, the screen's size and the controller cards that can drive it out.
-// It only advises: nothing is written into the screen.
-Popup {
+// It only advises: nothing is written into the screen. The content and the selector with its
+// catalogue are made when the popup first opens (the window shows none of it at start); the
+// keys go to its first list as it opens, and back to where they were as it closes.
+LazyPopup {
     id: root
     objectName: "modelSelectorPopup"
-    // the content and the selector with its catalogue are made when the popup first opens:
-    // the window shows none of it at start
-    property bool made: false
-    onAboutToShow: make()
     // the combo boxes of the content that the selector's changes reach, set when it is made
     property Item cbModel: null
     property Item cbWork: null

@@ -74,11 +74,33 @@ Rectangle {
         ToolTip.visible: root.bShowChar
         ToolTip.text: root.text
 
+        // the keys reach it after the field: Space or Enter shows the password
+        function toggle() { root.bShowChar = root.text !== "" && !root.bShowChar }
+        activeFocusOnTab: visible && root.enabled
+        Keys.onShortcutOverride: event.accepted = event.key === Qt.Key_Space || event.key === Qt.Key_Return
+                                 || event.key === Qt.Key_Enter
+        Keys.onPressed: {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                event.accepted = true
+                toggle()
+            }
+        }
+        Rectangle {
+            objectName: "eyeFocusRing"
+            anchors.fill: parent
+            anchors.margins: -(Theme.focusRingWidth + Theme.focusRingGap)
+            visible: eye.activeFocus
+            color: "transparent"
+            radius: Theme.radius
+            border.width: Theme.focusRingWidth
+            border.color: Theme.focusRing
+        }
+
         MouseArea {
             objectName: "eyeArea"
             anchors.fill: parent
             enabled: root.enabled
-            onClicked: root.bShowChar = root.text !== "" && !root.bShowChar
+            onClicked: eye.toggle()
         }
     }
 

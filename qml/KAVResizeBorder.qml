@@ -39,6 +39,9 @@ MouseArea {
     function resize(handle, dx, dy) {
         apply(Pickers.resizeBy(geometry(), handle, dx, dy, minWidth, minHeight, region()))
     }
+    function move(dx, dy) {
+        apply(Pickers.moveBy(geometry(), dx, dy, minWidth, minHeight, region()))
+    }
 
     property real pressX: 0
     property real pressY: 0
@@ -46,8 +49,7 @@ MouseArea {
     // the area moves with the item, so the offset from the press point is the step
     onPositionChanged: {
         if (pressed && control)
-            apply(Pickers.moveBy(geometry(), mouse.x - pressX, mouse.y - pressY,
-                                 minWidth, minHeight, region()))
+            move(mouse.x - pressX, mouse.y - pressY)
     }
 
     // The handles are made the first time they show: most areas of a page are never the

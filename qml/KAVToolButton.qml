@@ -11,6 +11,9 @@ Image {
     fillMode: Image.PreserveAspectFit
     scale: area.pressed ? Theme.pressedScale : 1.0
     activeFocusOnTab: enabled && visible
+    // the keys that press it are its own, ahead of a popup's Enter
+    Keys.onShortcutOverride: event.accepted = event.key === Qt.Key_Space || event.key === Qt.Key_Return
+                                             || event.key === Qt.Key_Enter
     Keys.onPressed: {
         if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
             root.clicked()

@@ -26,6 +26,35 @@ Item {
     signal selected(int index)
     signal geometryEdited(int index, int l, int t, int w, int h)
 
+    // Where no area tabs choose the areas (the simple edition), each area is a stop of its own:
+    // Space or Enter chooses it, the arrows move it and, with Shift, its lower right corner, one
+    // LED pixel a step (ten with Ctrl), as the mouse drags the area and its handle.
+    property bool keyStop: false
+    activeFocusOnTab: keyStop && visible
+    // (its frame above the areas beside it)
+    z: activeFocus ? 1 : 0
+    Keys.onPressed: {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            selected(index)
+            return
+        }
+        var step = scaleVal * ((event.modifiers & Qt.ControlModifier) ? 10 : 1)
+        var dx = event.key === Qt.Key_Left ? -step : event.key === Qt.Key_Right ? step : 0
+        var dy = event.key === Qt.Key_Up ? -step : event.key === Qt.Key_Down ? step : 0
+        if (dx === 0 && dy === 0)
+            return
+        event.accepted = true
+        // the area edited is the current one
+        if (!current)
+            selected(index)
+        if (event.modifiers & Qt.ShiftModifier)
+            border.resize("bottomRight", dx, dy)
+        else
+            border.move(dx, dy)
+        report()
+    }
+
     // The nonce makes every source new, so the provider is asked again.
     function reload() {
         if (previewId !== "")
@@ -51,6 +80,16 @@ Item {
         color: "transparent"
         border.color: Theme.accent
         border.width: 1
+    }
+
+    Rectangle {
+        objectName: "areaFocusRing"
+        anchors.fill: parent
+        anchors.margins: -(Theme.focusRingWidth + Theme.focusRingGap)
+        visible: root.activeFocus
+        color: "transparent"
+        border.width: Theme.focusRingWidth
+        border.color: Theme.focusRing
     }
 
     KAVResizeBorder {

@@ -60,25 +60,45 @@ Popup {
         if (!fresh && now && now !== contentItem && now.activeFocusOnTab && contains(now))
             return
         if (firstFocus && usable(firstFocus) && contains(firstFocus)) {
-            firstFocus.forceActiveFocus(Qt.TabFocusReason)
+            showFocusOn(firstFocus)
             return
         }
         var first = contentItem ? contentItem.nextItemInFocusChain(true) : null
         if (first && contains(first))
-            first.forceActiveFocus(Qt.TabFocusReason)
+            showFocusOn(first)
         else
             forceActiveFocus()
     }
-    // Back to the control that had the focus, unless another popup has taken it since.
+    // The keys on item, shown: a control that took them as the popup opened (for another
+    // reason, which shows nothing) keeps them and shows them.
+    function showFocusOn(item) {
+        item.forceActiveFocus(Qt.TabFocusReason)
+        if (item.focusReason !== undefined)
+            item.focusReason = Qt.TabFocusReason
+        // (a window without the keys yet shows them there when it takes them)
+        var window = item.Window.window
+        if (window && !window.active && window.keysShownAt !== undefined)
+            window.keysShownAt = item
+    }
+    // the popup (its item in the window's overlay) that holds item; null outside every popup
+    function popupItemOf(item) {
+        for (var p = item; p; p = p.parent)
+            if (p.parent === Overlay.overlay)
+                return p
+        return null
+    }
+    // Back to the control that had the focus, unless another popup has taken it since. A popup
+    // opened from another gives the keys back inside that one: there the window has already
+    // put them (without showing them), and they are shown again.
     function returnFocus() {
         var back = focusBefore
         focusBefore = null
         if (!back || !usable(back) || !back.Window.window)
             return
         var now = back.Window.activeFocusItem
-        for (var p = now; p; p = p.parent)
-            if (p === Overlay.overlay && !contains(now))
-                return
+        var holder = popupItemOf(now)
+        if (holder !== null && !contains(now) && holder !== popupItemOf(back))
+            return
         // a control reached by the keys shows its focus again (the popup's own return of the
         // focus may have given it back already, without showing it)
         back.forceActiveFocus(focusBeforeShown ? Qt.TabFocusReason : Qt.OtherFocusReason)

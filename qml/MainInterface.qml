@@ -219,6 +219,7 @@ ApplicationWindow {
         if (q.yes !== "") msgDlg.strYesCap = q.yes
         if (q.no !== "") msgDlg.strNoCap = q.no
         if (q.cancel) msgDlg.showCancel = true
+        msgDlg.defaultButton = q.focus === "no" ? 1 : q.focus === "cancel" ? 2 : 0
         msgDlg.open()
     }
     function showQuestion(msg, type) { openQuestion(Messages.question(msg, type, "")) }
@@ -1066,10 +1067,14 @@ ApplicationWindow {
         while (openers.length < stack.depth - 1)
             openers.push(lastContentFocus)
         pageOpeners = openers
-        focusAfterPage = back !== null ? back : stack.currentItem
+        // a page pushed takes the keys once it stands: the view's current page is the new one
+        // only from then on
+        focusAfterPage = back
+        focusNewPage = back === null
         if (!stack.busy)
             Qt.callLater(pageShown)
     }
+    property bool focusNewPage: false
     function usableItem(item) {
         for (var p = item; p; p = p.parent)
             if (!p.visible || !p.enabled)
@@ -1077,8 +1082,12 @@ ApplicationWindow {
         return item !== null && inContent(item)
     }
     function pageShown() {
-        var target = focusAfterPage
+        if (stack.busy)
+            return
+        // (the first page at the window's start takes the keys with the window, takeKeyboard)
+        var target = focusNewPage ? (stack.depth > 1 ? stack.currentItem : null) : focusAfterPage
         focusAfterPage = null
+        focusNewPage = false
         if (!target)
             return
         if (target === stack.currentItem && stack.depth > 1) {
@@ -1103,13 +1112,33 @@ ApplicationWindow {
     // the keys nowhere a control shows them: on the window, or on the frame of the pages
     // before any control there has had them (the first start after the terms, every later start)
     function unplacedFocus(item) { return bareFocus(item) || (item === frame && !usableItem(lastContentFocus)) }
+    // The control that showed the keys when the window last had them (or that a popup gave
+    // them to while the window had none): the window's return gives it the keys for a reason
+    // that shows nothing, so it is shown again.
+    property Item keysShownAt: null
+    function noteKeysShown() {
+        if (active)
+            keysShownAt = activeFocusItem !== null && activeFocusItem.visualFocus === true ? activeFocusItem : null
+    }
     function takeKeyboard() {
         if (!active)
             return
         if (activeFocusItem === null)
             contentItem.parent.forceActiveFocus(Qt.ActiveWindowFocusReason)
+        var had = activeFocusItem
+        if (had !== null && had === keysShownAt && had.visualFocus === false)
+            had.focusReason = Qt.TabFocusReason
         if (!unplacedFocus(activeFocusItem))
             return
+        // an open popup that takes the keys (the terms at the first start) has them, not the
+        // page under it
+        for (var i = overlay.children.length - 1; i >= 0; --i) {
+            var held = overlay.children[i]
+            if (held.visible && held.focus && held.activeFocusOnTab === false && held.width > 0) {
+                held.forceActiveFocus(Qt.ActiveWindowFocusReason)
+                return
+            }
+        }
         if (usableItem(lastContentFocus)) {
             lastContentFocus.forceActiveFocus(Qt.TabFocusReason)
             return
@@ -1122,6 +1151,8 @@ ApplicationWindow {
     }
     onActiveChanged: takeKeyboard()
     onActiveFocusItemChanged: {
+        if (active)
+            Qt.callLater(noteKeysShown)
         if (unplacedFocus(activeFocusItem)) {
             Qt.callLater(takeKeyboard)
             return
@@ -1291,7 +1322,7 @@ ApplicationWindow {
             initialItem: "qrc:/ProEdition.qml"
             onDepthChanged: mainWindow.pageChanged()
             // (after the view has given the page its own focus)
-            onBusyChanged: if (!busy) Qt.callLater(mainWindow.pageShown)
+            onBusyChanged: if (!stack.busy) Qt.callLater(mainWindow.pageShown)
         }
         // the settings page made ahead waits here: clipped to nothing, out of the pointer's
         // and the keyboard's way

@@ -42,8 +42,22 @@ function message(text, title, autoSend) {
 
 // A question with Yes and No; type 7 asks with "Find" and "Close" and no "?", type 41 with
 // "Try again", "Leave without saving" and "Close".
+// Questions whose Yes deletes, wipes or overwrites something (areas laid out again or divided,
+// firmware, a screen's settings, the programs read back over the open ones, a controller, a
+// screen, a picture, a controller's address or password, a saved project).
+var overwritingQuestions = [1, 3, 5, 8, 11, 14, 17, 18, 21, 25, 33, 35, 36, 37, 40]
+
+// The answer that has the keys when a question opens: the one that changes nothing where Yes
+// would delete or overwrite ("no"; "cancel" where No itself throws work away), else "yes".
+function safeAnswer(type) {
+    if (type === 41)
+        return "cancel"
+    return overwritingQuestions.indexOf(type) >= 0 ? "no" : "yes"
+}
+
 function question(text, type, para) {
-    var q = { kind: "question", type: type, para: para || "", text: text + "?", yes: "", no: "" }
+    var q = { kind: "question", type: type, para: para || "", text: text + "?", yes: "", no: "",
+              focus: safeAnswer(type) }
     if (type === 7) {
         q.text = text
         q.yes = tr("Find")

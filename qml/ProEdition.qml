@@ -60,15 +60,13 @@ Item {
         showGeometry(wField, ledManager.rectWidth)
         showGeometry(hField, ledManager.rectHeight)
     }
-    // Buttons count 100 wide after the program button's 100.
+    // The area's tab comes into sight (tabs are as wide as their names).
     function scrollToButton(i) {
-        var left = 100 + 100 * i
-        var x = buttonRow.contentX
-        if (left < x)
-            x = left
-        else if (left + 100 > x + buttonRow.width)
-            x = left + 100 - buttonRow.width
-        buttonRow.contentX = Math.max(0, Math.min(x, buttonRow.contentWidth - buttonRow.width))
+        var tab = areaTabs.itemAt(i)
+        if (!tab)
+            return
+        buttons.forceLayout()
+        revealTab(tab)
     }
     // Space or Enter on a tab chooses it
     function pressKey(event) {
@@ -409,6 +407,8 @@ Item {
             onHeightChanged: root.fitCanvas()
             onRectClicked: root.selectArea(index)
             onProgramClicked: if (root.edition2) root.showProgramPage()
+            // the simple edition has no area tabs: its areas are chosen on the canvas by the keys
+            areasTakeKeys: !root.edition2
         }
 
         // --- area buttons (edition 2)
@@ -429,7 +429,9 @@ Item {
                 Rectangle {
                     id: programTab
                     objectName: "programButton"
-                    width: 100; height: 36
+                    // the whole name, in every language
+                    width: Math.max(Theme.tabMinWidth, Math.ceil(programLabel.implicitWidth) + 2 * Theme.spacing)
+                    height: 36
                     color: root.curIdx === -1 ? Theme.selectedFace : Theme.field
                     border.color: activeFocus ? Theme.focusRing : Theme.border
                     border.width: activeFocus ? Theme.focusRingWidth : 1
@@ -438,6 +440,8 @@ Item {
                     Keys.onPressed: if (root.pressKey(event)) root.showProgramPage()
                     onActiveFocusChanged: if (activeFocus) root.revealTab(programTab)
                     InkCentredText {
+                        id: programLabel
+                        objectName: "buttonText"
                         anchors.centerIn: parent
                         text: qsTr("Program")
                         color: Theme.text
@@ -446,12 +450,15 @@ Item {
                     MouseArea { anchors.fill: parent; onClicked: root.showProgramPage() }
                 }
                 Repeater {
+                    id: areaTabs
                     model: ledManager.maxRectCount
                     Rectangle {
                         id: areaTab
                         objectName: "areaButton" + index
                         visible: root.shownButtons[index] === true
-                        width: 100; height: 36
+                        // the whole name beside the delete icon, in every language
+                        width: Math.max(Theme.tabMinWidth, tabContent.item ? Math.ceil(tabContent.item.needed) : 0)
+                        height: 36
                         color: root.curIdx === index ? Theme.selectedFace : Theme.field
                         border.color: activeFocus ? Theme.focusRing : Theme.border
                         border.width: activeFocus ? Theme.focusRingWidth : 1
@@ -466,14 +473,19 @@ Item {
                         // what a tab holds is made when its area first shows: a program
                         // has room for eight areas and most pages show one or two
                         Loader {
+                            id: tabContent
                             anchors.fill: parent
                             active: areaTab.visible || item !== null
                             sourceComponent: Item {
+                                readonly property real needed: tabName.anchors.leftMargin + tabName.implicitWidth
+                                                                + tabName.anchors.rightMargin + del.width + del.anchors.rightMargin
                                 InkCentredText {
+                                    id: tabName
                                     objectName: "buttonText"
                                     anchors.left: parent.left
                                     anchors.leftMargin: 6
                                     anchors.right: del.left
+                                    anchors.rightMargin: Theme.smallSpacing
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: visible ? ledManager.areaName(index) + "" : ""
                                     elide: Text.ElideRight

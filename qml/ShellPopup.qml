@@ -20,6 +20,8 @@ LazyPopup {
     property string cancelText: qsTranslate("MainInterface", "Cancel")
     // a popup whose OK button already reads "Close" needs no Cancel beside it
     property bool cancelShown: true
+    // a popup whose choices wipe or overwrite opens with the keys on Cancel, which changes nothing
+    property bool cancelFirst: false
     property Component body: null
     signal accepted()
     signal extra()
@@ -98,10 +100,12 @@ LazyPopup {
                     onClicked: root.extra()
                 }
                 Button {
+                    id: cancelButton
                     objectName: root.objectName + "Cancel"
                     visible: root.cancelShown
                     text: root.cancelText
                     onClicked: root.close()
+                    Component.onCompleted: if (root.cancelFirst) root.firstFocus = cancelButton
                 }
             }
         }

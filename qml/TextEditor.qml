@@ -87,21 +87,21 @@ Rectangle {
                     handler.fontSize = size
             }
         }
-        Rectangle {
+        ColourSwatch {
             id: colorSwatch
             objectName: "textColorSwatch"
             width: Theme.inputHeight; height: Theme.inputHeight
             color: handler.textColor
             border.color: Theme.border
-            MouseArea { anchors.fill: parent; onClicked: colorPicker.open() }
+            onUserClicked: colorPicker.open()
         }
-        Rectangle {
+        ColourSwatch {
             objectName: "textBackSwatch"
             width: Theme.inputHeight; height: Theme.inputHeight
             color: handler.textBackColor
             border.color: Theme.border
             Rectangle { anchors.centerIn: parent; width: parent.width / 2; height: 3; color: "white" }
-            MouseArea { anchors.fill: parent; onClicked: handler.setBackground() }
+            onUserClicked: handler.setBackground()
         }
         Repeater {
             model: [{ name: "textBold", glyph: "B" }, { name: "textItalic", glyph: "I" },
@@ -159,7 +159,7 @@ Rectangle {
                 text: qsTr("lineSpacing")
                 color: Theme.text
             }
-            SpinBox {
+            KAVSpinBox {
                 id: lineSpacing
                 objectName: "textLineSpacing"
                 from: -1000
@@ -208,6 +208,18 @@ Rectangle {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
+        // the page shows that it has the keys by a frame, as the other fields do
+        Rectangle {
+            objectName: "textAreaFocusRing"
+            parent: page
+            anchors.fill: parent
+            z: 2
+            visible: textArea.activeFocus
+            color: "transparent"
+            border.width: Theme.focusRingWidth
+            border.color: Theme.focusRing
+        }
+
         TextArea.flickable: TextArea {
             id: textArea
             objectName: "textArea"
@@ -220,6 +232,15 @@ Rectangle {
             selectionColor: "#4060a0"
             text: handler.safeHtml(root.text)
             background: Rectangle { color: "black" }
+            // Tab and Shift+Tab move the focus, as in every popup: the tool bar is reached so
+            Keys.onTabPressed: function (event) {
+                textArea.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+            }
+            Keys.onBacktabPressed: function (event) {
+                textArea.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                event.accepted = true
+            }
             cursorDelegate: Rectangle {
                 id: caret
                 width: 2
@@ -229,9 +250,11 @@ Rectangle {
                     id: blink
                     property bool shown: true
                     interval: Math.max(50, Qt.styleHints.cursorFlashTime / 2)
-                    running: textArea.activeFocus
+                    // a flash time of 0 means a caret that does not blink
+                    running: textArea.activeFocus && Qt.styleHints.cursorFlashTime > 0
                     repeat: true
                     onTriggered: shown = !shown
+                    onRunningChanged: shown = true
                 }
             }
             MouseArea {

@@ -22,6 +22,8 @@ QtObject {
     // and panels it is drawn on (selected text takes it too, written in selectedText)
     readonly property color focusRing: "#ffb000"
     readonly property int focusRingWidth: 2
+    // the gap between a thing and the focus frame drawn outside it
+    readonly property int focusRingGap: 1
     readonly property color selectedText: "#1f2329"
     // the row a list's keys or pointer are on, dark text on it
     readonly property color listHighlight: "#a8cfff"
@@ -113,4 +115,5 @@ QtObject {
     readonly property int paletteColumns: 9
     readonly property int textureHeight: 64
     readonly property int textureWidth: 128
+    readonly property int tabMinWidth: 100                 // an area tab, the Program tab
 }

@@ -124,7 +124,28 @@ Item {
         objectName: "drawer"
         // the lists and buttons are made when it first opens
         property bool made: false
-        onAboutToShow: made = true
+        // it takes the keys as it opens, on the current program, and gives them back on close
+        focus: true
+        property Item opener: null
+        property var rowPick: null
+        onAboutToShow: {
+            made = true
+            opener = mainWindow.activeFocusItem
+        }
+        // (unless the keys have moved since it began to open: into it, or into a popup)
+        onOpened: {
+            var now = mainWindow.activeFocusItem
+            var untouched = now === null || now === opener || String(now).indexOf("PopupItem") >= 0
+            var pick = rowPick ? rowPick(ledManager.programIndex) : null
+            if (pick && untouched)
+                pick.forceActiveFocus(Qt.TabFocusReason)
+        }
+        onClosed: {
+            var back = opener
+            opener = null
+            if (back && back.visible && back.enabled)
+                back.forceActiveFocus(Qt.TabFocusReason)
+        }
         width: Math.min(420, mainWindow.width * 0.45)
         height: mainWindow.height
         edge: mainWindow.contentItem.LayoutMirroring.enabled ? Qt.RightEdge : Qt.LeftEdge
@@ -200,10 +221,16 @@ Item {
                     // the highlighted row is the current program, wherever it was chosen
                     readonly property int currentIndex: ledManager.programIndex
                 Repeater {
+                    id: programRows
                     model: lmProgramList
+                    Component.onCompleted: drawer.rowPick = function (i) {
+                        var row = programRows.itemAt(i)
+                        return row ? row.pick : null
+                    }
                     delegate: Rectangle {
                         id: programRow
                         objectName: "programRow" + index
+                        property alias pick: rowPick
                         width: programList.width
                         height: 44
                         color: programList.currentIndex === index ? Theme.selection : "transparent"
@@ -226,11 +253,30 @@ Item {
                             font.pixelSize: Theme.fontSize
                         }
                         MouseArea {
+                            id: rowPick
+                            objectName: "programPick" + index
                             anchors { left: chkBox.right; right: rowMenuButton.left; top: parent.top; bottom: parent.bottom }
-                            onClicked: {
+                            function pick() {
                                 ledManager.setShowProgramIndex(index)
                                 if (ledManager.mainViewEdition === 2 && stack.currentItem && stack.currentItem.showProgramPage)
                                     stack.currentItem.showProgramPage()
+                            }
+                            onClicked: pick()
+                            // the program is chosen by the keys too: Space or Enter
+                            activeFocusOnTab: true
+                            Keys.onPressed: {
+                                if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                                    event.accepted = true
+                                    pick()
+                                }
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                visible: rowPick.activeFocus
+                                color: "transparent"
+                                radius: Theme.radius
+                                border.width: Theme.focusRingWidth
+                                border.color: Theme.focusRing
                             }
                         }
                         Button {
@@ -448,15 +494,29 @@ Item {
         // the popup's body takes the list's implicit size: a plain width and height would
         // leave it none, and the clipped list would show nothing
         body: ListView {
+            id: savedList
+            objectName: "savedFiles"
             implicitWidth: 360
             implicitHeight: 240
             clip: true
             model: lmSavedFiles
+            // one stop: the arrows choose the project, Enter opens it
+            activeFocusOnTab: count > 0
+            Component.onCompleted: openPopup.firstFocus = savedList
+            function step(by) {
+                var to = Math.max(0, Math.min(count - 1, openPopup.chosen + by))
+                openPopup.chosen = to
+                positionViewAtIndex(to, ListView.Contain)
+            }
+            Keys.onUpPressed: step(-1)
+            Keys.onDownPressed: step(1)
             delegate: Rectangle {
                 objectName: "savedFile" + index
                 width: 360
                 height: 36
                 color: openPopup.chosen === index ? Theme.selection : "transparent"
+                border.width: openPopup.chosen === index && savedList.activeFocus ? Theme.focusRingWidth : 0
+                border.color: Theme.focusRing
                 Text {
                     anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                     text: model.val

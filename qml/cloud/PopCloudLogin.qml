@@ -102,27 +102,19 @@ ShellPopup {
             text: qsTr("waitingForServer")
             color: Theme.controlText
         }
-        Text {
+        LinkText {
             objectName: "cloudRegisterLink"
             text: qsTranslate("LEDManager", "Register")
             color: Theme.accent
             font.underline: true
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: registration.open()
-            }
+            onUserClicked: registration.open()
         }
-        Text {
+        LinkText {
             objectName: "cloudServerLink"
             text: qsTr("CloudServerAddress")
             color: Theme.accent
             font.underline: true
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.serverAddressAsked()
-            }
+            onUserClicked: root.serverAddressAsked()
         }
     }
     PopVerfiCode {

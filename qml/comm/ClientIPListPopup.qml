@@ -34,9 +34,15 @@ Item {
     function search() {
         lmIPClient.clear()
         ledManager.sendUdpSearchCommand()
+        // a disabled button cannot keep the keys: they wait on Close, in sight, and come back
+        // to Search when it can be pressed again
+        keysBackToSearch = searchButton.activeFocus
+        if (keysBackToSearch)
+            closeButton.forceActiveFocus(Qt.TabFocusReason)
         searchButton.enabled = false
         pauseTimer.restart()
     }
+    property bool keysBackToSearch: false
     function choose(i) {
         var r = lmIPClient.get(i)
         ledManager.getClientIPSetting(r.num, r.ip)
@@ -49,7 +55,16 @@ Item {
         failure.close()
     }
 
-    Timer { id: pauseTimer; interval: root.searchPause; onTriggered: searchButton.enabled = true }
+    Timer {
+        id: pauseTimer
+        interval: root.searchPause
+        onTriggered: {
+            searchButton.enabled = true
+            if (root.keysBackToSearch && closeButton.activeFocus)
+                searchButton.forceActiveFocus(Qt.TabFocusReason)
+            root.keysBackToSearch = false
+        }
+    }
 
     Connections {
         target: ledManager
@@ -98,7 +113,7 @@ Item {
             RowLayout {
                 Text { text: qsTr("ClientIPList"); font.pixelSize: Theme.titleFontSize; color: Theme.controlText; Layout.fillWidth: true }
                 Button { id: searchButton; objectName: "clientIPSearch"; text: qsTr("Search"); onClicked: root.search() }
-                Button { objectName: "clientIPClose"; text: qsTranslate("MainInterface", "Close"); onClicked: root.close() }
+                Button { id: closeButton; objectName: "clientIPClose"; text: qsTranslate("MainInterface", "Close"); onClicked: root.close() }
             }
             ListView {
                 objectName: "clientIPRows"
@@ -165,6 +180,8 @@ Item {
         readonly property string secondText: qsTr("You can click the reset button to reset or determine whether the controller is working properly")
         okText: qsTr("Reset")
         cancelText: qsTr("Return")
+        // the reset wipes the controller's address setting: the keys start on Return
+        cancelFirst: true
         onAccepted: root.resetFailed()
         body: Column {
             spacing: 4

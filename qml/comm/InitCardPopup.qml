@@ -8,6 +8,8 @@ ShellPopup {
     id: root
     caption: qsTr("InitController")
     okText: qsTr("InitCard6")
+    // both initialisations wipe the controller: the keys start on Cancel
+    cancelFirst: true
     readonly property bool directLink: ledManager.communicationMode === 0 || ledManager.communicationMode === 4
 
     onAccepted: { close(); ledManager.cmd_test_InitCard(0) }

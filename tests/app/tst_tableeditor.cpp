@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QScreen>
 #include <QQmlApplicationEngine>
 #include <QSignalSpy>
 #include <QTableView>
@@ -248,6 +249,51 @@ private slots:
             QCOMPARE(model->rowCount(), 2);
         });
         m->openTableEditor();
+    }
+
+    // On a small screen the editor stands wholly on it, its title bar included: the client
+    // stands below the frame's top, which stays on the screen.
+    void staysOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("frameWidths"); // the frame's left, top, right and bottom widths
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("800 x 600") << QSize(750, 500) << QRect(0, 0, 800, 600) << QRect(1, 22, 1, 5)
+                                   << QRect(25, 59, 750, 500);
+        QTest::newRow("1024 x 768 with a panel") << QSize(750, 500) << QRect(0, 30, 1024, 738) << QRect(1, 22, 1, 5)
+                                                 << QRect(137, 158, 750, 500);
+        QTest::newRow("too small: made smaller") << QSize(750, 500) << QRect(0, 0, 640, 480) << QRect(1, 22, 1, 5)
+                                                 << QRect(1, 22, 638, 453);
+        QTest::newRow("second screen") << QSize(750, 500) << QRect(800, 0, 800, 600) << QRect(0, 30, 0, 0)
+                                       << QRect(825, 65, 750, 500);
+    }
+    void staysOnTheScreen()
+    {
+        QFETCH(QSize, client);
+        QFETCH(QRect, available);
+        QFETCH(QRect, frameWidths);
+        QFETCH(QRect, placed);
+        const QMargins frame(frameWidths.x(), frameWidths.y(), frameWidths.width(), frameWidths.height());
+        const QRect got = KAVTableDialog::placeOnScreen(client, available, frame);
+        QCOMPARE(got, placed);
+        QVERIFY(available.contains(got.marginsAdded(frame)));
+    }
+    // The editor as it opens: placed by that rule on its screen (the headless screen is 800 x 600).
+    void opensOnTheScreen()
+    {
+        useItem(KAVInfo::Sheet);
+        bool seen = false;
+        whileOpen(
+            [&](KAVTableDialog *d) {
+                const QRect screen = d->screen()->availableGeometry();
+                QVERIFY2(d->geometry().top() - screen.top() >= 20,
+                         qPrintable(QStringLiteral("room for a title bar above the client at %1").arg(d->geometry().top())));
+                QVERIFY(screen.contains(d->geometry()));
+            },
+            &seen);
+        m->openTableEditor();
+        QVERIFY(seen);
     }
 
     // Pictures of the editor for a person to look at (SORVANE_TABLE_SHOTS=<folder>): the

@@ -2,7 +2,8 @@
 """The terms declined at the first start, with the real program on a virtual X server.
 
 A first start (no settings, an empty data folder; then settings of an earlier start whose
-terms were never agreed) shows the terms; "Do not use" is
+terms were never agreed) shows the terms, which take the keys at once (Page Down scrolls them
+before any Tab); "Do not use" is
 reached by the keyboard (Tab from Agree) and pressed. The program ends, and the settings
 folder and the data folder hold what they held before the start: no project of the last
 run, no settings, nothing else.
@@ -63,6 +64,15 @@ def decline(exe, run):
     time.sleep(2)  # the terms open over the editor page
     xdotool("windowfocus", "--sync", window)
     shot(run + "_1_terms")
+    # the keys are in the terms from the start, before any Tab: Page Down scrolls them
+    terms_shown = xprogram.screen()
+    xdotool("key", "--window", window, "Next")
+    time.sleep(0.5)
+    scrolled = xprogram.screen() != terms_shown
+    shot(run + "_1b_page_down")
+    say(("PASS: " if scrolled else "FAIL: ") + "%s: Page Down scrolls the terms before any Tab" % run)
+    xdotool("key", "--window", window, "Prior")
+    time.sleep(0.3)
     # the keys start on Agree; Tab goes to "Do not use", Space presses it
     xdotool("key", "--window", window, "Tab")
     time.sleep(0.3)
@@ -76,7 +86,7 @@ def decline(exe, run):
         say("FAIL: %s: the program did not end after the terms were declined" % run)
         return 1
 
-    failures = 0
+    failures = 0 if scrolled else 1
     for name, path in folders.items():
         after = tree(path)
         added = sorted(set(after) - set(before[name]))

@@ -44,6 +44,11 @@ def shot(prefix, name):
     subprocess.run(["convert", "xwd:-", png], input=xwd, timeout=30)
 
 
+def screen():
+    """The picture of the whole screen as the X server holds it (xwd bytes), to compare."""
+    return subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=30).stdout
+
+
 def check(condition, text):
     say(("PASS: " if condition else "FAIL: ") + text)
     (passes if condition else failures).append(text)

@@ -18,6 +18,9 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyleHints>
+#include <QMetaMethod>
+#include <cmath>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -434,6 +437,214 @@ QObject *QmlHarness::grab(QObject *object)
     auto *image = new HarnessImage(shot.copy(rect));
     QQmlEngine::setObjectOwnership(image, QQmlEngine::JavaScriptOwnership);
     return image;
+}
+
+QObject *QmlHarness::hostPopup(QObject *popup) const
+{
+    for (QObject *p = popup ? popup->parent() : nullptr; p; p = p->parent())
+        if (p->inherits("QQuickPopup"))
+            return p;
+    return nullptr;
+}
+
+QVariantList QmlHarness::popupsUnder(QObject *object) const
+{
+    QVariantList out;
+    if (!object)
+        return out;
+    for (QObject *child : object->findChildren<QObject *>()) {
+        // the list of a combo box and a tool tip are parts of their controls
+        if (!child->inherits("QQuickPopup") || child->inherits("QQuickToolTip")
+            || (child->parent() && child->parent()->inherits("QQuickComboBox")))
+            continue;
+        out << QVariant::fromValue(child);
+    }
+    return out;
+}
+
+// --- the keyboard sweep -------------------------------------------------------------------
+
+namespace {
+// Reads whether a signal has a receiver (QML handlers count), which QObject keeps protected.
+struct SignalPeek : QObject
+{
+    static bool connected(const QObject *object, const QMetaMethod &signal)
+    {
+        return (object->*(&SignalPeek::isSignalConnected))(signal);
+    }
+};
+
+bool handles(const QObject *object, const char *signature)
+{
+    const QMetaObject *meta = object->metaObject();
+    const int index = meta->indexOfSignal(QMetaObject::normalizedSignature(signature).constData());
+    return index >= 0 && SignalPeek::connected(object, meta->method(index));
+}
+
+// A mouse area that does something when pressed: a press, click or hold handler, or a
+// drag target (hover alone, for a tool tip, does nothing for a click).
+bool activeMouseArea(const QQuickItem *item)
+{
+    if (!item->inherits("QQuickMouseArea"))
+        return false;
+    for (const char *s : {"pressed(QQuickMouseEvent*)", "released(QQuickMouseEvent*)", "clicked(QQuickMouseEvent*)",
+                          "doubleClicked(QQuickMouseEvent*)", "pressAndHold(QQuickMouseEvent*)", "pressedChanged()"})
+        if (handles(item, s))
+            return true;
+    const QObject *drag = item->property("drag").value<QObject *>();
+    return drag && drag->property("target").value<QObject *>() != nullptr;
+}
+
+// A control of its own: its inner parts (the field in a spin box) are the control.
+bool wholeControl(const QQuickItem *item)
+{
+    for (const char *kind : {"QQuickAbstractButton", "QQuickComboBox", "QQuickSpinBox", "QQuickSlider",
+                             "QQuickRangeSlider", "QQuickTumbler"})
+        if (item->inherits(kind))
+            return true;
+    if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+        return !item->property("readOnly").toBool();
+    return false;
+}
+
+bool seen(const QQuickItem *item)
+{
+    // (a mouse area's own "enabled" hides the item's)
+    if (!item->isVisible() || !item->isEnabled() || !item->property("enabled").toBool() || item->width() <= 0
+        || item->height() <= 0)
+        return false;
+    for (const QQuickItem *p = item; p; p = p->parentItem())
+        if (p->opacity() <= 0)
+            return false;
+    return true;
+}
+
+void collectClickables(QQuickItem *item, QVariantList *out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        const bool control = wholeControl(child);
+        if ((control || activeMouseArea(child)) && seen(child))
+            *out << QVariant::fromValue<QObject *>(child);
+        if (!control)
+            collectClickables(child, out);
+    }
+}
+
+bool within(const QQuickItem *item, const QQuickItem *holder)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem())
+        if (p == holder)
+            return true;
+    return false;
+}
+
+QString kindOf(const QObject *object)
+{
+    QString kind = QString::fromLatin1(object->metaObject()->className());
+    for (const char *mark : {"_QMLTYPE_", "_QML_"}) {
+        const int cut = kind.indexOf(QLatin1String(mark));
+        if (cut > 0)
+            kind.truncate(cut);
+    }
+    if (kind.startsWith(QLatin1String("QQuick")))
+        kind = kind.mid(6);
+    return kind;
+}
+} // namespace
+
+QVariantList QmlHarness::clickables(QObject *root) const
+{
+    QVariantList out;
+    if (auto *item = qobject_cast<QQuickItem *>(root))
+        collectClickables(item, &out);
+    return out;
+}
+
+QVariantList QmlHarness::unreached(QObject *root, const QVariantList &visited) const
+{
+    auto *top = qobject_cast<QQuickItem *>(root);
+    QList<QQuickItem *> stops;
+    for (const QVariant &v : visited) {
+        auto *item = qobject_cast<QQuickItem *>(v.value<QObject *>());
+        if (item && item != top && within(item, top))
+            stops << item;
+    }
+    // One of a group (swatches side by side, made by one delegate) reached by Tab stands for
+    // the others, which the arrows reach from it.
+    auto sameGroup = [](const QQuickItem *a, const QQuickItem *b) {
+        return a != b && a->parentItem() && a->parentItem() == b->parentItem()
+               && qstrcmp(a->metaObject()->className(), b->metaObject()->className()) == 0;
+    };
+    QVariantList out;
+    for (const QVariant &c : clickables(root)) {
+        auto *control = qobject_cast<QQuickItem *>(c.value<QObject *>());
+        bool reached = false;
+        for (QQuickItem *stop : qAsConst(stops))
+            if (within(control, stop) || within(stop, control) || sameGroup(control, stop)
+                || (control->parentItem() && sameGroup(control->parentItem(), stop))) {
+                reached = true;
+                break;
+            }
+        if (!reached)
+            out << c;
+    }
+    return out;
+}
+
+QString QmlHarness::describe(QObject *object) const
+{
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item)
+        return object ? kindOf(object) : QStringLiteral("nothing");
+    QStringList names;
+    for (QQuickItem *p = item; p && names.size() < 3; p = p->parentItem())
+        if (!p->objectName().isEmpty())
+            names.prepend(p->objectName());
+    QString document;
+    if (QQmlContext *context = qmlContext(item))
+        document = context->baseUrl().fileName();
+    QString text = item->property("text").toString().simplified();
+    if (text.size() > 30)
+        text = text.left(29) + QChar(0x2026);
+    return (document.isEmpty() ? QString() : document + QStringLiteral(": ")) + names.join(QLatin1Char('/'))
+           + QLatin1Char(' ') + kindOf(item) + (text.isEmpty() ? QString() : QStringLiteral(" \"") + text + QLatin1Char('"'));
+}
+
+double QmlHarness::strongestChange(QObject *plain, QObject *focused, QObject *object, int margin) const
+{
+    auto *a = qobject_cast<HarnessImage *>(plain);
+    auto *b = qobject_cast<HarnessImage *>(focused);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!a || !b || !item || a->image().size() != b->image().size())
+        return 1;
+    const QRect area = item->mapRectToScene(item->boundingRect()).toAlignedRect()
+                           .adjusted(-margin, -margin, margin, margin)
+                           .intersected(a->image().rect());
+    auto luminance = [](QRgb c) {
+        auto f = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * f(qRed(c) / 255.0) + 0.7152 * f(qGreen(c) / 255.0) + 0.0722 * f(qBlue(c) / 255.0);
+    };
+    const QImage one = a->image().convertToFormat(QImage::Format_RGB32);
+    const QImage two = b->image().convertToFormat(QImage::Format_RGB32);
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(one.constScanLine(y));
+        const QRgb *q = reinterpret_cast<const QRgb *>(two.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (p[x] == q[x])
+                continue;
+            const double la = luminance(p[x]), lb = luminance(q[x]);
+            best = std::max(best, (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05));
+        }
+    }
+    return best;
+}
+
+void QmlHarness::steadyCursor()
+{
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
 }
 
 void QmlHarness::prepareApplication()

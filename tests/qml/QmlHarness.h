@@ -140,6 +140,30 @@ public:
     // How many popups have been made under an object (its children, theirs, ...), found
     // without asking a control for its popup, which would make it.
     Q_INVOKABLE int madePopups(QObject *object) const;
+    // The popups made under an object (its children, theirs, ...), leaving out the lists of
+    // combo boxes and the tool tips, which are parts of their controls.
+    Q_INVOKABLE QVariantList popupsUnder(QObject *object) const;
+    // The popup that holds a popup (a question of a picker, a menu of the drawer): open first.
+    Q_INVOKABLE QObject *hostPopup(QObject *popup) const;
+
+    // --- the keyboard sweep ---
+    // The controls under root that a click can use: buttons, check boxes, lists, sliders,
+    // fields that take text, and every mouse area that does something when pressed (a press,
+    // click or hold handler, or a drag target). Only what is shown and enabled, with a size.
+    Q_INVOKABLE QVariantList clickables(QObject *root) const;
+    // Of those, the ones Tab (or the arrows of a stop that holds them) never reached: a
+    // control is reached when the keys were on it, on something inside it, or on a stop around
+    // it below root.
+    Q_INVOKABLE QVariantList unreached(QObject *root, const QVariantList &visited) const;
+    // A control named for a person reading a list: its document, the object names on the way
+    // down to it, its kind and its text, e.g. "ImageProperty.qml: imageProperty/addPicture
+    // MouseArea".
+    Q_INVOKABLE QString describe(QObject *item) const;
+    // The strongest contrast ratio (1 to 21) between what two pictures of the whole window
+    // show around item, margin pixels wide: what the focus changed there.
+    Q_INVOKABLE double strongestChange(QObject *plain, QObject *focused, QObject *item, int margin = 4) const;
+    // The text cursor drawn without blinking (a blink caught in its dark phase shows no focus).
+    Q_INVOKABLE void steadyCursor();
 
     // Asks the item's window for a frame and waits until it is drawn (at most timeoutMs):
     // what a change laid out and polished is then on the screen. False when none came.

@@ -72,6 +72,42 @@ Item {
             compare([crop.cLeft, crop.cTop, crop.cWidth, crop.cHeight], [-1, -1, -1, -1])
         }
 
+        // The crop frame by the keys: a stop whose frame shows; the arrows move it the way they
+        // point (right to left too: the picture is not mirrored), with Shift they move its lower
+        // right corner, with Ctrl ten pixels a step; it stays on the picture and keeps its least size.
+        function test_frame_by_keys_data() {
+            return [ { tag: "left to right", mirrored: false }, { tag: "right to left", mirrored: true } ]
+        }
+        function test_frame_by_keys(d) {
+            view.LayoutMirroring.enabled = d.mirrored
+            view.LayoutMirroring.childrenInherit = d.mirrored
+            // a 400 x 200 picture drawn at 800 x 400: the frame from 200, 150, 400 x 200
+            load("400x200.png", 800, 500, [100, 50, 200, 100])
+            var f = frame()
+            f.forceActiveFocus(Qt.TabFocusReason)
+            verify(findChild(crop, "cropFocusRing").visible, "the frame shows the keys")
+            function at() { return [f.x, f.y, f.width, f.height] }
+            keyClick(Qt.Key_Left)
+            compare(at(), [199, 150, 400, 200], "Left")
+            keyClick(Qt.Key_Right, Qt.ControlModifier)
+            compare(at(), [209, 150, 400, 200], "Ctrl+Right")
+            keyClick(Qt.Key_Down)
+            compare(at(), [209, 151, 400, 200], "Down")
+            keyClick(Qt.Key_Up, Qt.ShiftModifier)
+            compare(at(), [209, 151, 400, 199], "Shift+Up")
+            keyClick(Qt.Key_Left, Qt.ShiftModifier | Qt.ControlModifier)
+            compare(at(), [209, 151, 390, 199], "Shift+Ctrl+Left")
+            // the picture's edges and the least size hold
+            for (var n = 0; n < 30; ++n)
+                keyClick(Qt.Key_Right, Qt.ControlModifier)
+            compare(f.x + f.width, 800, "at the picture's right edge")
+            for (n = 0; n < 60; ++n)
+                keyClick(Qt.Key_Up, Qt.ShiftModifier | Qt.ControlModifier)
+            compare(f.height, Theme.handleSize, "no lower than the least size")
+            view.LayoutMirroring.enabled = false
+            view.LayoutMirroring.childrenInherit = false
+        }
+
         function test_resetThenOk_data() {
             return [
                 { tag: "wide picture, wide view", img: "400x200.png", w: 800, h: 500, c: [10, 20, 300, 150] },

@@ -127,6 +127,62 @@ Item {
             }
         }
 
+        // The controller addresses: a row's network settings left by Escape give the keys back
+        // to the row's button, shown, the second time as the first.
+        function test_address_row_settings_give_the_keys_back() {
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            ipList.open()
+            tryCompare(ipList.popup, "opened", true)
+            ledManager.clientSearched("A1", "Hall", "00-1A-2B-3C-4D-5E", "192.168.47.9")
+            var settings = null
+            tryVerify(function () { settings = findChild(ipList.popup.contentItem, "clientIPSet0"); return settings !== null })
+            for (var round = 0; round < 2; ++round) {
+                for (var n = 0; n < 6 && scene.Window.activeFocusItem !== settings; ++n)
+                    keyClick(Qt.Key_Tab)
+                compare(scene.Window.activeFocusItem, settings, "Tab reaches the row's Setting")
+                keyClick(Qt.Key_Space)
+                tryCompare(ipList.setter, "opened", true)
+                tryVerify(function () { return within(scene.Window.activeFocusItem, ipList.setter.contentItem) },
+                          eventWaitMs, "the settings have the keys, not " + focusedName())
+                keyClick(Qt.Key_Escape)
+                tryCompare(ipList.setter, "visible", false)
+                tryVerify(function () { return scene.Window.activeFocusItem === settings }, eventWaitMs,
+                          "round " + (round + 1) + ": the keys back on the row's Setting, not " + focusedName())
+                verify(settings.visualFocus, "round " + (round + 1) + ": the row's Setting shows the keys")
+            }
+        }
+
+        // Search, pressed by the keys, is disabled for a while: the keys wait on Close, shown,
+        // and come back to Search when it can be pressed again; keys moved meanwhile stay.
+        function test_address_search_keeps_the_keys_in_sight() {
+            ipList.searchPause = 300
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            ipList.open()
+            tryCompare(ipList.popup, "opened", true)
+            var search = ipList.searchButton
+            var close = findChild(ipList.popup.contentItem, "clientIPClose")
+            for (var round = 0; round < 2; ++round) {
+                search.forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Space)
+                verify(!search.enabled, "Search waits")
+                compare(scene.Window.activeFocusItem, close, "the keys on Close, not " + focusedName())
+                verify(close.visualFocus, "Close shows the keys")
+                tryCompare(search, "enabled", true)
+                compare(scene.Window.activeFocusItem, search, "the keys back on Search, not " + focusedName())
+                verify(search.visualFocus, "Search shows the keys")
+            }
+            // the operator moves the keys to a row found while Search waits: they stay there
+            keyClick(Qt.Key_Space)
+            ledManager.clientSearched("A1", "Hall", "00-1A-2B-3C-4D-5E", "192.168.47.9")
+            tryVerify(function () { return findChild(ipList.popup.contentItem, "clientIPSet0") !== null })
+            keyClick(Qt.Key_Tab)
+            var moved = scene.Window.activeFocusItem
+            verify(moved !== close && within(moved, ipList.popup.contentItem), focusedName())
+            tryCompare(search, "enabled", true)
+            compare(scene.Window.activeFocusItem, moved, "the keys stay, not " + focusedName())
+            ipList.searchPause = 2000
+        }
+
         // The colour picker by the keys: it opens with the focus on the colour in use, the
         // arrows move over the palette, Space takes a colour, Tab goes on to the textures.
         function test_colour_picker_by_keys() {
@@ -165,6 +221,38 @@ Item {
             keyClick(Qt.Key_Escape)
             tryCompare(colours, "visible", false)
             tryCompare(scene.Window, "activeFocusItem", opener)
+        }
+
+        // "…" pressed by the keys unfolds the palette and folds it again: each time the keys stay
+        // on "…", framed, and the arrows go on from there.
+        function test_colour_picker_more_keeps_the_keys() {
+            ledManager.colorType = 1
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            colours.showAll = false
+            colours.open()
+            tryCompare(colours, "opened", true)
+            var swatches = findChild(colours.contentItem, "palette").swatches
+            function more() {
+                for (var i = 0; i < swatches.count; ++i)
+                    if (swatches.itemAt(i).entry === "more")
+                        return swatches.itemAt(i)
+                return null
+            }
+            verify(more() !== null, "the palette has \u2026")
+            for (var round = 0; round < 2; ++round) {
+                var shown = swatches.count
+                more().forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Space)
+                verify(swatches.count !== shown, "round " + (round + 1) + ": the palette changed")
+                var f = scene.Window.activeFocusItem
+                verify(f && f.entry === "more", "round " + (round + 1) + ": the keys on \u2026, not " + focusedName())
+                verify(findChild(f, "swatchFocusRing").visible, "round " + (round + 1) + ": \u2026 framed")
+                keyClick(Qt.Key_Left)
+                f = scene.Window.activeFocusItem
+                verify(f && f.entry !== undefined && f.entry !== "more", "round " + (round + 1) + ": Left moves on, to " + focusedName())
+            }
+            keyClick(Qt.Key_Escape)
+            tryCompare(colours, "visible", false)
         }
 
         // A message answered by the keys gives the focus back to the control the keys had

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import "../support"
 import "qrc:/"
@@ -176,6 +177,62 @@ Item {
             // the program button
             mouseClick(findChild(p, "programButton"))
             compare(pages.currentIndex, 0)
+        }
+
+        // The simple edition has no area tabs: its areas on the canvas are stops of their own,
+        // each framed as the keys reach it; Space chooses one (its panel shows), the arrows move
+        // it and, with Shift, its lower right corner, ten LED pixels a step with Ctrl; an arrow
+        // on an area not chosen chooses it first. The partition edition leaves them to its tabs.
+        function test_simpleEditionAreasByKeys() {
+            var p = page(1)
+            pageItem = p
+            ledManager.screenWidth = 256
+            ledManager.screenHeight = 64
+            ledManager.mainViewEdition = 1
+            ledManager.reLayoutRect(3)                       // two captions side by side
+            var canvas = findChild(p, "canvas")
+            var slots = []
+            for (var i = 0; i < ledManager.maxRectCount; ++i)
+                if (ledManager.hasRect(i))
+                    slots.push(i)
+            compare(slots.length, 2)
+            var left = findChild(canvas, "area" + slots[0]), right = findChild(canvas, "area" + slots[1])
+            tryVerify(function () { return left.visible && right.visible && right.x > left.x })
+            waitForRendering(p)
+            var before = left.nextItemInFocusChain(false)
+            verify(before && before !== left, "a stop before the first area")
+            before.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            compare(scene.Window.activeFocusItem, left, "Tab reaches the first area")
+            keyClick(Qt.Key_Tab)
+            compare(scene.Window.activeFocusItem, right, "and the second")
+            verify(focusContrast(right) >= 3, "its frame shows")
+
+            keyClick(Qt.Key_Space)
+            compare(canvas.currentSlot, slots[1])
+            compare(p.curIdx, slots[1])
+            function geometry() { return [ledManager.rectPosLeft, ledManager.rectPosTop, ledManager.rectWidth, ledManager.rectHeight] }
+            compare(geometry(), [128, 0, 128, 64])
+            keyClick(Qt.Key_Left, Qt.ShiftModifier)
+            compare(geometry(), [128, 0, 127, 64], "Shift+Left")
+            keyClick(Qt.Key_Right)
+            compare(geometry(), [129, 0, 127, 64], "Right")
+            keyClick(Qt.Key_Up, Qt.ShiftModifier | Qt.ControlModifier)
+            compare(geometry(), [129, 0, 127, 54], "Shift+Ctrl+Up")
+            keyClick(Qt.Key_Down, Qt.ControlModifier)
+            compare(geometry(), [129, 10, 127, 54], "Ctrl+Down")
+            keyClick(Qt.Key_Down, Qt.ControlModifier)
+            compare(geometry(), [129, 10, 127, 54], "the screen's edge holds")
+            compare(scene.Window.activeFocusItem, right, "the area keeps the keys")
+
+            keyClick(Qt.Key_Backtab)
+            compare(scene.Window.activeFocusItem, left)
+            keyClick(Qt.Key_Up, Qt.ShiftModifier)
+            compare(canvas.currentSlot, slots[0], "the arrow chose the area")
+            compare(geometry(), [0, 0, 128, 63])
+
+            ledManager.mainViewEdition = 2
+            verify(!left.activeFocusOnTab && !right.activeFocusOnTab, "the partition edition has its tabs")
         }
 
         function test_otherProgramHidesButtons() {

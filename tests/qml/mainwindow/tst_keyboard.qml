@@ -69,43 +69,6 @@ SorvaneTestCase {
         return true
     }
 
-    // --- contrast ---------------------------------------------------------------------------
-    function luminance(c) {
-        function f(v) { return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4) }
-        return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b)
-    }
-    function ratio(a, b) {
-        var la = luminance(a), lb = luminance(b)
-        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
-    }
-    // The strongest change between two pictures of the window around item (4 pixels of margin):
-    // the focus look against what the same place showed without it.
-    function strongestChange(plain, focused, item) {
-        var at = item.mapToItem(null, 0, 0)
-        var x0 = Math.max(0, Math.floor(at.x) - 4), y0 = Math.max(0, Math.floor(at.y) - 4)
-        var x1 = Math.min(plain.width, Math.ceil(at.x + item.width) + 4)
-        var y1 = Math.min(plain.height, Math.ceil(at.y + item.height) + 4)
-        var best = 1
-        for (var y = y0; y < y1; ++y)
-            for (var x = x0; x < x1; ++x) {
-                var a = plain.pixel(x, y), b = focused.pixel(x, y)
-                if (!Qt.colorEqual(a, b))
-                    best = Math.max(best, ratio(a, b))
-            }
-        return best
-    }
-    // The look of a stop with and without the focus (Tab's reason: the controls that show the
-    // focus only for the keys show it).
-    function focusContrast(stop) {
-        stop.focus = false
-        harness.grab(overlay())
-        var plain = harness.grab(overlay())
-        stop.forceActiveFocus(Qt.TabFocusReason)
-        var best = 1
-        for (var n = 0; n < 4 && best < 3; ++n)
-            best = Math.max(best, strongestChange(plain, harness.grab(overlay()), stop))
-        return best
-    }
     function describe(item) { return (item.objectName || String(item)) + (item.parent ? " in " + (item.parent.objectName || item.parent) : "") }
 
     // --- stops ------------------------------------------------------------------------------

@@ -4,7 +4,7 @@ import QtTest 1.15
 import "../support"
 
 // No label is cut in any of the 14 languages at 1024 × 768: the editor with a caption
-// area and its panel, the settings menu, the drawer and the settings page. The languages
+// area and its panel, the tabs of areas of most kinds, the settings menu, the drawer and the settings page. The languages
 // are switched outside the test functions (a switch re-evaluates the test's own
 // bindings); each language's cut labels are recorded and checked afterwards.
 Item {
@@ -71,6 +71,14 @@ Item {
                 ledManager.mainViewEdition = 2
                 if (ledManager.rectCount === 0)
                     ledManager.addRect(0, -1)
+                // the tabs of areas whose names are long in some language (the panel stays
+                // the caption's)
+                ledManager.screenWidth = 512
+                ledManager.screenHeight = 256
+                var kinds = [[1, -1], [3, -1], [5, -1], [2, -1], [6, -1], [7, -1], [11, 4]]
+                for (var k = 0; k < kinds.length; ++k)
+                    ledManager.addRect(kinds[k][0], kinds[k][1])
+                ledManager.setShowRectIndex(0)
                 language = 0
                 phase = 0
             } else if (language > 13) {

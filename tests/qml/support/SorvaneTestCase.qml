@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 
 // TestCase whose tryCompare and tryVerify wait up to eventWaitMs when no bound is given
@@ -54,5 +55,46 @@ TestCase {
         if (!qtest_results.verify(expressionFunction(), msg === undefined ? "function returned false" : msg,
                                   where.callerFile(), where.callerLine()))
             throw new Error("QtQuickTest::fail")
+    }
+
+    // --- the focus as the eye sees it ----------------------------------------------------
+    function luminance(c) {
+        function f(v) { return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4) }
+        return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b)
+    }
+    // the contrast ratio of two colours (1 to 21)
+    function ratio(a, b) {
+        var la = luminance(a), lb = luminance(b)
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+    }
+    // How the look of a stop with the keys stands out from its look without them: the strongest
+    // contrast ratio that changes in its window around it (3 : 1 or more is a focus one sees).
+    // The stop has the keys again afterwards, for reason (Tab's by default: the controls that
+    // show the focus only for the keys show it then).
+    // (A look that does not stand out at the next frame is looked at again over a few frames,
+    // in case it was still on its way.)
+    function focusContrast(stop, reason) {
+        var whole = stop.Window.contentItem
+        reason = reason === undefined ? Qt.TabFocusReason : reason
+        // the field inside a spin box, the entry inside a list: the control around it shows
+        // the focus
+        var p = stop.parent
+        for (var up = 0; up < 3 && p && p.parent && p.parent !== whole; ++up, p = p.parent)
+            if (p.activeFocus && (p.activeFocusOnTab || p.focusPolicy !== undefined)
+                    && String(p).indexOf("PopupItem") < 0 && String(p.parent).indexOf("Overlay") < 0)
+                stop = p
+        stop.focus = false
+        var plain = harness.grab(whole)
+        stop.forceActiveFocus(reason)
+        var best = harness.strongestChange(plain, harness.grab(whole), stop, 4)
+        if (best >= 3)
+            return best
+        stop.focus = false
+        harness.grab(whole)
+        plain = harness.grab(whole)
+        stop.forceActiveFocus(reason)
+        for (var n = 0; n < 4 && best < 3; ++n)
+            best = Math.max(best, harness.strongestChange(plain, harness.grab(whole), stop, 4))
+        return best
     }
 }
