@@ -21,15 +21,6 @@ SorvaneTestCase {
     // fields): each line names its document and its control. Remove a line when its control
     // is reached; a line that matches nothing in a whole sweep fails it.
     readonly property var knownExceptions: [
-        { control: /^ImageProperty\.qml: .*thumbnails\/(picture\d+|addPicture|builtInPictures) MouseArea$/,
-          what: "the picture area's thumbnails, \"+\" and \"Built-in\" tiles (grids)" },
-        { control: /^CaptionProperty\.qml: .*animationGrid\/animation\d+ MouseArea$/,
-          what: "the 20 animation styles (grids)" },
-        { control: /^ProEdition\.qml: .*xczList\/(xczEntry\d+|xczAdd) MouseArea$/,
-          what: "the text textures and their \"+\" (grids)" },
-        { control: /^ResourceImageGrid\.qml: /, what: "the background and built-in picture grids (grids)" },
-        // (their popup gives the keys to the grid around them)
-        { control: /^WindowPopups\.qml: (.*template\d+ MouseArea| Loader)$/, what: "the layout templates (grids)" },
         { control: /^CloudPasswordField\.qml: /, what: "the cloud's password fields (cloud)" }
     ]
     // Parts a click uses for a control or a place the keys reach another way, each where
