@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -230,6 +233,7 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
 
 QmlHarness::~QmlHarness()
 {
+    stopPingProbe();
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     KAVVideoToImageList::setFactory({});
@@ -731,6 +735,96 @@ void QmlHarness::stopFakeCard()
     if (m_fakeCard)
         m_fakeCard->stop();
     m_fakeCard.reset();
+}
+
+bool QmlHarness::startPingProbe(QObject *window)
+{
+    stopPingProbe();
+    auto *w = qobject_cast<QWindow *>(window);
+#ifdef SORVANE_PING_PROBE
+    const QString probe = QStringLiteral(SORVANE_PING_PROBE);
+#else
+    const QString probe;
+#endif
+    if (!w || probe.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    m_pingLog = sandboxFile(QStringLiteral("pings.log"));
+    QFile::remove(m_pingLog);
+    m_pingProbe = std::make_shared<QProcess>();
+    m_pingProbe->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_pingProbe->start(probe, {QString::number(w->winId()), m_pingLog, QStringLiteral("10")});
+    if (!m_pingProbe->waitForReadyRead(10000)) {
+        stopPingProbe();
+        return false;
+    }
+    return true;
+}
+
+double QmlHarness::pingMark() const
+{
+    // the monotonic clock the probe stamps its pings with
+    QElapsedTimer now;
+    now.start();
+    return double(now.msecsSinceReference());
+}
+
+namespace {
+// The probe's lines: sequence, sent (monotonic ms), answer time (ms).
+struct PingLine
+{
+    double sent;
+    double took;
+};
+QVector<PingLine> pingLines(const QString &path)
+{
+    QVector<PingLine> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> p = line.split(' ');
+        if (p.size() >= 3)
+            out.append({p.at(1).toDouble(), p.at(2).toDouble()});
+    }
+    return out;
+}
+} // namespace
+
+double QmlHarness::pingWorst(double sinceMs) const
+{
+    const QVector<PingLine> lines = pingLines(m_pingLog);
+    if (lines.isEmpty())
+        return -1;
+    double worst = 0;
+    for (const PingLine &l : lines)
+        if (l.sent >= sinceMs)
+            worst = qMax(worst, l.took);
+    // pings sent after the last answer have waited since then (one every 10 ms)
+    if (m_pingProbe && m_pingProbe->state() == QProcess::Running)
+        worst = qMax(worst, pingMark() - qMax(sinceMs, lines.last().sent + 10));
+    return worst;
+}
+
+int QmlHarness::pingCount(double sinceMs) const
+{
+    int n = 0;
+    for (const PingLine &l : pingLines(m_pingLog))
+        if (l.sent >= sinceMs)
+            ++n;
+    return n;
+}
+
+void QmlHarness::stopPingProbe()
+{
+    if (!m_pingProbe)
+        return;
+    if (m_pingProbe->state() != QProcess::NotRunning) {
+        m_pingProbe->terminate();
+        if (!m_pingProbe->waitForFinished(5000))
+            m_pingProbe->kill();
+        m_pingProbe->waitForFinished(5000);
+    }
+    m_pingProbe.reset();
 }
 
 bool QmlHarness::startFakeCloud(const QString &scenarioJson)
