@@ -202,6 +202,9 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
 
     harness->makeManager();
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), harness);
+    // Tests click as soon as a message is drawn; the pause a person gets is set back by the
+    // tests of the message dialog's input.
+    engine->rootContext()->setContextProperty(QStringLiteral("messageInputGraceMs"), 0);
 
     harness->m_provider = new HarnessImageProvider(harness->m_manager->previewWork());
     engine->addImageProvider(QStringLiteral("ledimage"), harness->m_provider);
@@ -790,17 +793,17 @@ QVector<PingLine> pingLines(const QString &path)
 }
 } // namespace
 
-double QmlHarness::pingWorst(double sinceMs) const
+double QmlHarness::pingWorst(double sinceMs, double untilMs) const
 {
     const QVector<PingLine> lines = pingLines(m_pingLog);
     if (lines.isEmpty())
         return -1;
     double worst = 0;
     for (const PingLine &l : lines)
-        if (l.sent >= sinceMs)
+        if (l.sent >= sinceMs && (untilMs < 0 || l.sent <= untilMs))
             worst = qMax(worst, l.took);
     // pings sent after the last answer have waited since then (one every 10 ms)
-    if (m_pingProbe && m_pingProbe->state() == QProcess::Running)
+    if (untilMs < 0 && m_pingProbe && m_pingProbe->state() == QProcess::Running)
         worst = qMax(worst, pingMark() - qMax(sinceMs, lines.last().sent + 10));
     return worst;
 }
@@ -812,6 +815,15 @@ int QmlHarness::pingCount(double sinceMs) const
         if (l.sent >= sinceMs)
             ++n;
     return n;
+}
+
+QString QmlHarness::pingLate(double sinceMs, double overMs) const
+{
+    QStringList out;
+    for (const PingLine &l : pingLines(m_pingLog))
+        if (l.sent >= sinceMs && l.took > overMs)
+            out << QStringLiteral("%1+%2").arg(l.sent - sinceMs, 0, 'f', 0).arg(l.took, 0, 'f', 0);
+    return out.join(QLatin1Char(' '));
 }
 
 void QmlHarness::stopPingProbe()

@@ -219,12 +219,14 @@ public:
 
     // The ping probe (tests/e2e/pingprobe.c) on a window: _NET_WM_PING every 10 ms, each answer
     // logged; false when there is no X server or no probe. pingWorst: the longest answer of the
-    // pings sent since ms after the start (a ping still unanswered counts the time it has
-    // waited); -1 before the probe answered once.
+    // pings sent since sinceMs (and before untilMs, when given) on the clock of pingMark (a ping
+    // still unanswered counts the time it has waited); -1 before the probe answered once.
     Q_INVOKABLE bool startPingProbe(QObject *window);
     Q_INVOKABLE double pingMark() const;
-    Q_INVOKABLE double pingWorst(double sinceMs) const;
+    Q_INVOKABLE double pingWorst(double sinceMs, double untilMs = -1) const;
     Q_INVOKABLE int pingCount(double sinceMs) const;
+    // "sent+took" of each ping since sinceMs that took longer than overMs (sent: ms after sinceMs).
+    Q_INVOKABLE QString pingLate(double sinceMs, double overMs) const;
     Q_INVOKABLE void stopPingProbe();
 
     // The picture the program's provider serves for id, asked directly (not through QML).
