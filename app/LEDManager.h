@@ -1751,6 +1751,7 @@ private:
     bool m_needToSendDataAfterOperator = false;
     int m_testScanIndex = 0;
     int m_testScanShown = -1; // the scan number the controller shows, -1 none yet
+    bool m_testScanStepPending = false; // a direct step waits for the controller's answer
     QString m_readConfigNum;
     QHash<QString, int> m_lanReplyKinds;
 

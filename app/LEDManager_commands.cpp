@@ -311,6 +311,8 @@ int LEDManager::cmd_changeWifiPwd(QString pwd, bool bNeedReturn)
         emit wifiPasswordSet(KAVDirectLink::Failed);
         return KAVDirectLink::Failed;
     }
+    // whether the new password is told is decided now: a send may be waiting for it
+    const bool tell = bNeedReturn && !m_needToSendDataAfterOperator;
     // the frame is built again on the pool thread, enciphered as the connection decides
     directExchange(m_direct.password, true,
                    [pwd](QTcpSocket &socket, KAVCommand &command, DirectCall &call) {
@@ -319,14 +321,14 @@ int LEDManager::cmd_changeWifiPwd(QString pwd, bool bNeedReturn)
                            || !writeAll(socket, frame, KAVTimings::current().writeMs))
                            call.code = KAVDirectLink::Failed;
                    },
-                   [this, pwd, bNeedReturn](const DirectCall &call) {
+                   [this, pwd, tell](const DirectCall &call) {
                        if (call.code != KAVDirectLink::Connected) {
                            reportDirectFailure(call);
                            emit wifiPasswordSet(call.code);
                            return;
                        }
                        setPassword(pwd);
-                       if (bNeedReturn && !m_needToSendDataAfterOperator)
+                       if (tell)
                            emit commandResult(0x77, pwd);
                        emit wifiPasswordSet(0);
                    });

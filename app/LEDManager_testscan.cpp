@@ -88,8 +88,15 @@ void LEDManager::sendTestScanCmd()
     m_command.testScan(f, bytes);
     switch (m_communicationMode) {
     case 0:
-        // the step counts once the controller answered it
+        // the step counts once the controller answered it; a tick while one is on its way
+        // is left out, so that steps never pile up behind a slow controller
+        if (m_testScanStepPending) {
+            --m_testScanIndex;
+            return;
+        }
+        m_testScanStepPending = true;
         askDirect(f, [this](const DirectCall &call, const QByteArray &) {
+            m_testScanStepPending = false;
             if (call.code != KAVDirectLink::Connected) {
                 reportDirectFailure(call);
                 m_testScanTimer->stop();

@@ -148,11 +148,12 @@ private slots:
         QTest::newRow("whole block") << hexOf(storedBlock()) << "" << QStringList{"82:" + text};
         QByteArray wrongCount = storedBlock();
         wrongCount[1] = char(wrongCount.at(1) - 1);
-        QTest::newRow("wrong count") << hexOf(wrongCount) << "" << QStringList{};
-        QTest::newRow("short block") << hexOf(storedBlock(20)) << "" << QStringList{};
+        // an answer that cannot be read changes nothing and says so (the empty text)
+        QTest::newRow("wrong count") << hexOf(wrongCount) << "" << QStringList{"82:"};
+        QTest::newRow("short block") << hexOf(storedBlock(20)) << "" << QStringList{"82:"};
         QByteArray wrongSum = storedBlock();
         wrongSum[45] = char(wrongSum.at(45) ^ 1);
-        QTest::newRow("wrong sum") << hexOf(wrongSum) << "" << QStringList{};
+        QTest::newRow("wrong sum") << hexOf(wrongSum) << "" << QStringList{"82:"};
         QTest::newRow("wrong close-read answer") << hexOf(storedBlock()) << "A500A5000E021000"
                                                  << QStringList{"0:send_failed"};
     }
@@ -164,6 +165,7 @@ private slots:
         m_fake.set(0, {{"settings", stored}, {"closeReadAnswer", closeAnswer}});
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_readSetting();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), expected);
         QCOMPARE(directCommands(), (QStringList{"83", "0E", "82", "0E"}));
     }
@@ -175,6 +177,7 @@ private slots:
         m_fake.set(0, {{"settings", hexOf(own)}});
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_readSetting();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(results.count(), 1);
         QCOMPARE(results.at(0).at(0).toInt(), 0x82);
         const QString text = results.at(0).at(1).toString();
@@ -189,6 +192,7 @@ private slots:
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         QSignalSpy caption(m_m.get(), &LEDManager::btnFindCaptionChanged);
         m_m->cmd_readSetting();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), QStringList{});
         QVERIFY(caption.count() >= 1);
         QCOMPARE(directCommands(), QStringList{"83"});
@@ -202,12 +206,13 @@ private slots:
     {
         m_m->directLink().controllerAddress = "192.168.47.2";
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
-        // the pauses between attempts are plain waits: no event runs in the middle
+        // the attempts and their pauses run aside: the window's events go on meanwhile
         bool ranInside = false;
         QTimer::singleShot(0, m_m.get(), [&ranInside] { ranInside = true; });
         m_m->cmd_readSetting();
-        QCOMPARE(ranInside, false);
-        QTRY_VERIFY(ranInside);
+        QVERIFY(m_m->controllerWaiting());
+        QVERIFY(m_m->exchanges().settle(60000));
+        QVERIFY(ranInside);
         QCOMPARE(messages(results), QStringList{"0:NoConnectedMsg"});
         QCOMPARE(m_fake.received("direct").size(), 0);
     }
@@ -246,6 +251,7 @@ private slots:
         QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->readCmdSetting(type);
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE_WITH_TIMEOUT(got.count(), 1, 3000);
         QCOMPARE(got.at(0).at(0).toInt(), type);
         if (type == 9) {
@@ -302,6 +308,7 @@ private slots:
         QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->readCmdSetting(type);
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_VERIFY_WITH_TIMEOUT(got.count() + results.count() > 0, 3000);
         QTest::qWait(50);
         QVERIFY(m_fake.set(card, {{"screenPara", hexOf(settingsBlock())}}));
@@ -322,6 +329,7 @@ private slots:
         QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
         for (int type : {0, 9, 7}) {
             m_m->readCmdSetting(type);
+            QVERIFY(m_m->exchanges().settle(60000));
             QCOMPARE(m_m->pendingReadType(), type);
         }
         QCOMPARE(m_m->postSendAction().code, 0);
@@ -331,6 +339,7 @@ private slots:
         // type 9 outside the direct and Bluetooth modes does nothing
         m_m->setCommunicationMode(1);
         m_m->readCmdSetting(9);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(got.count(), 0);
     }
 
@@ -341,7 +350,8 @@ private slots:
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
         m_m->readCmdSetting(0);
-        QCOMPARE(messages(results), QStringList{"0:CannotFindController"});
+        QVERIFY(m_m->exchanges().settle(60000));
+        QCOMPARE(messages(results), QStringList{"0:" + LEDManager::tr("CannotFindControllerNamed").arg("NOSUCH")});
         QCOMPARE(got.count(), 0);
     }
 
@@ -351,17 +361,21 @@ private slots:
         QSignalSpy pwd(m_m.get(), &LEDManager::canChangeWiFiPwd);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->showChangeWiFiNameView();
+        QVERIFY(m_m->exchanges().settle(60000));
         m_m->showChangeWiFiPwdView();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(name.count(), 1);
         QCOMPARE(pwd.count(), 1);
         QCOMPARE(pwd.at(0).at(0).toString(), QString("secret99"));
         m_m->directLink().password = "wrongpw1";
         QSettings().remove("Find");
         m_m->showChangeWiFiPwdView();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(pwd.count(), 1);
         QCOMPARE(messages(results), QStringList{"0:error_PasswordWrong"});
         m_m->setCommunicationMode(1);
         m_m->showChangeWiFiNameView();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(name.count(), 1);
     }
 };
