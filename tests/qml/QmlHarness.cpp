@@ -204,7 +204,7 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), harness);
     // Tests click as soon as a message is drawn; the pause a person gets is set back by the
     // tests of the message dialog's input.
-    engine->rootContext()->setContextProperty(QStringLiteral("messageInputGraceMs"), 0);
+    engine->rootContext()->setContextProperty(QStringLiteral("messageInputGraceMs"), QVariant(0));
 
     harness->m_provider = new HarnessImageProvider(harness->m_manager->previewWork());
     engine->addImageProvider(QStringLiteral("ledimage"), harness->m_provider);

@@ -321,7 +321,7 @@ SorvaneTestCase {
         tryCompare(chooser, "opened", true)
         click("clientOk", chooser.contentItem)
         tryCompare(win.msgDlg, "opened", true, eventWaitMs)
-        compare(dialogText(), "Hall (A1B2C3): " + tr("LEDManager", "SendFailed"))
+        compare(dialogText(), "Hall (A1B2C3): " + tr("LEDManager", "readNotAnswered"))
         verify(!level.opened)
         win.msgDlg.close()
         tryCompare(win.msgDlg, "visible", false)
