@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -86,6 +87,20 @@ class TestReadSettings : public QObject
         return out;
     }
 
+    // The network items the cards answer a LAN query with; module: the item 9F (its model
+    // code and two version bytes).
+    static QJsonObject networkItems(const QString &module)
+    {
+        return QJsonObject{{"03", "1E"}, {"9F", module},
+                           {"01", "00FFFFFF000A2F00FE0A2F0001FFFFFFFF"},
+                           {"02", "0A2F00029086"},
+                           {"70", "05526F757465"},
+                           {"71", "087061737331323334"},
+                           {"A3", "383631323334"},
+                           {"9E", "030000000000000000" "0A2F0005"},
+                           {"9D", "06"}};
+    }
+
     // The LAN card as the controller list holds it (a mode switch empties the list).
     void listLanCard()
     {
@@ -105,14 +120,7 @@ private slots:
                            {"encrypted", true}, {"holdsProgram", true},
                            {"settings", hexOf(storedBlock())}, {"screenPara", hexOf(settingsBlock())},
                            {"lanQueryEnd", "0004"},
-                           {"networkItems", QJsonObject{{"03", "1E"}, {"9F", "251235"},
-                                                        {"01", "00FFFFFF000A2F00FE0A2F0001FFFFFFFF"},
-                                                        {"02", "0A2F00029086"},
-                                                        {"70", "05526F757465"},
-                                                        {"71", "087061737331323334"},
-                                                        {"A3", "383631323334"},
-                                                        {"9E", "030000000000000000" "0A2F0005"},
-                                                        {"9D", "06"}}}};
+                           {"networkItems", networkItems("251235")}};
         QJsonObject lan = direct;
         lan["address"] = "10.47.0.1";
         lan["number"] = "A1B2C3D4";
@@ -168,6 +176,22 @@ private slots:
         QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), expected);
         QCOMPARE(directCommands(), (QStringList{"83", "0E", "82", "0E"}));
+    }
+
+    // A module that reports no version (its first version byte 0) shows none, not "v-16.00".
+    void moduleWithoutVersion()
+    {
+        m_m->setCommunicationMode(0);
+        m_fake.set(0, {{"networkItems", networkItems("250000")}});
+        const auto restore = qScopeGuard([this] { m_fake.set(0, {{"networkItems", networkItems("251235")}}); });
+        QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
+        m_m->readCmdSetting(9);
+        QVERIFY(m_m->exchanges().settle(60000));
+        QCOMPARE(got.count(), 1);
+        const QString text = got.at(0).at(1).toString();
+        QVERIFY2(text.endsWith("product_ver:"), qPrintable(text));
+        QCOMPARE(LEDManager::versionText(0x00, 0x00), QString());
+        QCOMPARE(LEDManager::versionText(0x12, 0x35), QString("v2.35"));
     }
 
     // A controller holding the screen's own parameters answers the text QML compares with.
