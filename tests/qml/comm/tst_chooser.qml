@@ -382,6 +382,30 @@ SorvaneTestCase {
         chooser.clients.clear()
     }
 
+    // Read back right after a change of mode reads the controller ticked in the list of the
+    // mode in effect, not the one the earlier mode had chosen.
+    function test_2e_read_back_after_a_change_of_mode() {
+        chooser.clients.clear()
+        ledManager.setNetworkCardPwdToIni("A1B2C3", "pw1")
+        verify(harness.startFakeCard(JSON.stringify({ cards: [{ address: "10.47.0.1", number: "A1B2C3", name: "Hall",
+                                     networkPassword: "pw1", statusInterval: 0.2 }] }), "qe", ["10.47.0.2/24"]))
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        tryVerify(function () { var r = row("A1B2C3"); return r !== null && r.ol === 1 && r.chk }, eventWaitMs)
+        // the device the cloud mode had chosen
+        ledManager.setClientNum("30000001")
+        harness.clearFakeCard()
+        win.questionYes(14, "")
+        tryCompare(win.msgDlg, "opened", true, 30000)
+        verify(dialogText().indexOf("30000001") < 0, dialogText())
+        verify(harness.fakeCardReceived("lan").some(function (e) { return e.dir === "in" }),
+               "the ticked controller was asked")
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
+        harness.stopFakeCard()
+        chooser.clients.clear()
+    }
+
     // Ticked rows that cannot take the data leave nothing to send to; the message says why
     // for each.
     function test_3_nothing_to_send_data() {
