@@ -567,10 +567,16 @@ ApplicationWindow {
         if (!made)
             return
         settingIncubator = made
-        if (made.status !== Component.Loading)
+        if (made.status !== Component.Loading) {
             spareSettingMade(made)
-        else
-            made.onStatusChanged = function () { spareSettingMade(made) }
+        } else {
+            // the window may be gone when the page is ready: its handler then goes with it
+            var win = mainWindow
+            made.onStatusChanged = function () {
+                if (win && typeof win.spareSettingMade === "function")
+                    win.spareSettingMade(made)
+            }
+        }
     }
     function spareSettingMade(made) {
         if (settingIncubator !== made || made.status === Component.Loading)
