@@ -126,6 +126,10 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
     // 11. download connection
     connect(m_downloadSocket, &QTcpSocket::readyRead, this, &LEDManager::dlOnReadyRead);
     connect(m_downloadSocket, &QTcpSocket::errorOccurred, this, &LEDManager::dlOnSocketError);
+    connect(m_downloadSocket, &QTcpSocket::connected, this, &LEDManager::dlConnected);
+    m_dlConnectTimer = new QTimer(this);
+    m_dlConnectTimer->setSingleShot(true);
+    connect(m_dlConnectTimer, &QTimer::timeout, this, &LEDManager::dlConnectFailed);
 
     // 12. network-password timer, communication mode
     m_networkPasswordTimer = new QTimer;
@@ -140,6 +144,8 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
     m_autoSendPara = QStringLiteral("as_tc_");
 
     // 14./15. the discovery sockets and timers, the controller list and the TCP server
+    m_exchanges = new KAVExchangeQueue(this);
+    connect(m_exchanges, &KAVExchangeQueue::waitingChanged, this, &LEDManager::controllerWaitChanged);
     setUpControllerDiscovery();
     setUpSmsVerification();
 
@@ -297,6 +303,9 @@ LEDManager::~LEDManager()
     // unless the operator chose to leave without saving.
     if (m_autosave)
         m_autosave->stop();
+    // outcomes of exchanges still under way find no one
+    delete m_exchanges;
+    m_exchanges = nullptr;
     if (!m_termsDeclined)
         m_resource->saveDLIndex();
     if (!m_leaveUnsaved)

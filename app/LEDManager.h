@@ -30,6 +30,7 @@
 #include "comm/TCPServer.h"
 #include "comm/KAVControllerList.h"
 #include "comm/KAVDiscovery.h"
+#include "comm/KAVExchangeQueue.h"
 #include "cloud/KAVDownloadProtocol.h"
 #include "cloud/KAVSmsVerification.h"
 class TCPClient;
@@ -1335,7 +1336,10 @@ private:
     QString m_dlCategory;
     QList<int> m_dlQueue;
     int m_dlRetry = 0;
-    bool m_dlConnecting = false;  // inside the blocking connect
+    bool m_dlConnecting = false;  // the connection is being made
+    QTimer *m_dlConnectTimer = nullptr; // the bound of that
+    void dlConnected();
+    void dlConnectFailed();
     bool m_dlAwaitingOk = false;  // authentication sent, "OK" not yet read
     bool m_dlBusy = false;        // an index or a file is being fetched
     KAVDownloadProtocol::Receiver m_dlReceiver;
@@ -1567,6 +1571,60 @@ signals:
     void permissionRequired(QString permission);
 
 public:
+    // --- Exchanges with controllers, held away from the window's thread
+    //     (LEDManager_exchange.cpp) -------------------------------------------------------
+    // While one runs the window shows whom it waits for and how long it may still take.
+    Q_PROPERTY(bool controllerWaiting READ controllerWaiting NOTIFY controllerWaitChanged)
+    Q_PROPERTY(QString controllerWaitText READ controllerWaitText NOTIFY controllerWaitChanged)
+public:
+    bool controllerWaiting() const;
+    QString controllerWaitText() const;
+    KAVExchangeQueue &exchanges() { return *m_exchanges; }
+    // A direct exchange as its pool thread holds it: a copy of the link with its passwords,
+    // the frame builders' cipher flag, and the connection's result code (KAVDirectLink).
+    struct DirectCall
+    {
+        KAVDirectLink link;
+        int encrypt = 1;
+        QString defaultPassword;
+        int code = KAVDirectLink::NotConnected;
+        bool noAnswer = false; // a request after the connection went unanswered
+    };
+    // body: the conversation on a pool thread, after the connection was made (code 0); it
+    // may set code. done: on the window's thread, with what the exchange learned applied.
+    using DirectBody = std::function<void(QTcpSocket &, KAVCommand &, DirectCall &)>;
+    using DirectDone = std::function<void(const DirectCall &)>;
+    // "the controller at 192.168.47.1"; a listed controller as "name (number)".
+    QString directWhom() const;
+    QString lanWhom(const QString &num) const;
+
+signals:
+    void controllerWaitChanged();
+    // The asynchronous answers of members that QML once read as return values.
+    void passwordChecked(int result);
+    void directVersionRead(int result);
+    void wifiPasswordSet(int result);
+
+private:
+    void runExchange(const QString &whom, KAVExchangeQueue::Work work, KAVExchangeQueue::Done lapsed = {},
+                     bool first = false);
+    // Connects to the direct-mode controller on a pool thread (logged in with password when
+    // withPassword), runs body there and done here; the connection closes gracefully.
+    void directExchange(const QString &password, bool withPassword, DirectBody body, DirectDone done);
+    void learnDirect(const DirectCall &call);
+    void initializationEnded(const DirectCall &call, const QByteArray &answer, int type);
+    // A failed direct exchange told: who did not answer, or the failure code's message.
+    void reportDirectFailure(const DirectCall &call);
+    // "Cannot find controller" and the number looked for (or that none is ticked).
+    QString cannotFindText(const QString &num) const;
+    // The window's half of a read-back of the direct or the local-network controller.
+    void readBackEnded(bool direct, const QString &ip, const QString &whom, bool connected,
+                       const DirectCall *reconnect, bool answered, int result, const QByteArray &data);
+    // The failure of an exchange whose bound passed: who did not answer, and within how long.
+    QString lapsedText(const QString &whom) const;
+    KAVExchangeQueue *m_exchanges = nullptr;
+
+public:
     // --- The direct link to a controller and its passwords ------------------------------
     Q_PROPERTY(bool isIgnoreSimplePassword READ isIgnoreSimplePassword WRITE setIsIgnoreSimplePassword
                    NOTIFY isIgnoreSimplePasswordChanged)
@@ -1577,6 +1635,7 @@ public:
     void buildPasswordCandidates(QString password);
     void recordPasswordUsage(QString password);
     Q_INVOKABLE void setPassword(QString pwd);
+    // In direct mode both answer later (passwordChecked, directVersionRead) and return -1.
     Q_INVOKABLE int checkPwd(QString pwd);
     Q_INVOKABLE int cmd_readVersion(bool bShowMsg = false);
     Q_INVOKABLE QString generateRandomPassword() const;
@@ -1587,7 +1646,10 @@ public:
     QStringList allPwdUsageRecord() const;
     int requestReply(QTcpSocket *socket, QByteArray &frame, int timeoutMs, int expected);
     void reportCommandResult(int code, uchar cmd);
-    int sendDirectCommand(QByteArray &frame, bool waitReply, bool reportSuccess, bool reportFailure);
+    // Route A or B in direct mode, aside: the frame (and its reply, waitReply), then the messages.
+    void sendDirectCommand(const QByteArray &frame, bool waitReply, bool reportSuccess, bool reportFailure);
+    // Connects and logs in with password, aside; done gets the outcome (its code: KAVDirectLink).
+    void checkDirect(const QString &password, DirectDone done);
     KAVDirectLink &directLink() { return m_direct; }
     QString passwordFolder() const { return m_pwdFolder; }
     const KAVCommand &command() const { return m_command; }
@@ -1673,10 +1735,10 @@ private:
     // The two delivery routes of a command: with a reply and messages (A), write only (B).
     void sendCommandWithReply(QByteArray frame);
     void sendCommandWriteOnly(QByteArray frame);
-    // Connects in direct mode, writes frame and waits until it is written; a result code.
-    int writeDirect(const QByteArray &frame);
-    // Connects in direct mode, sends frame and puts the reply in its place; a result code.
-    int askDirect(QByteArray &frame);
+    // Connects in direct mode and writes frame, aside; done (may be empty) with the outcome.
+    void writeDirect(const QByteArray &frame, DirectDone done);
+    // Connects in direct mode and asks frame, aside; done with the outcome and the reply.
+    void askDirect(const QByteArray &frame, std::function<void(const DirectCall &, const QByteArray &)> done);
     // LAN replies some commands wait for, by controller number.
     enum LanReplyKind { FineAdjustRead = 1, ConfigRead = 2, TestScanStep = 3 };
     void awaitLanReply(const QString &num, int kind);
@@ -1689,6 +1751,7 @@ private:
     bool m_needToSendDataAfterOperator = false;
     int m_testScanIndex = 0;
     int m_testScanShown = -1; // the scan number the controller shows, -1 none yet
+    bool m_testScanStepPending = false; // a direct step waits for the controller's answer
     QString m_readConfigNum;
     QHash<QString, int> m_lanReplyKinds;
 
@@ -1720,6 +1783,7 @@ public:
     static QByteArray phoneMessagesOf(const QByteArray &text);
     // Whether the controller at ip has been initialised (its parameter bytes 0x83..0x86 FF).
     bool checkResetAllowed(QTcpSocket *socket, QString num);
+    static bool resetAllowed(QTcpSocket *socket, const QString &num, const KAVCommand &command);
     bool networkNeedSecondaryValidation() const;
     void setNetworkNeedSecondaryValidation(bool on);
     QString networkSecondaryValidationPwd() const;
@@ -1747,6 +1811,9 @@ private:
     // One exchange of a block read: direct raw frames, or rpac frames with name first.
     int blockExchange(QTcpSocket *socket, QByteArray &frame, const QString &name, int expected, int waitMs);
     bool readModeFrame(QTcpSocket *socket, const QString &name, bool open);
+    // The settings read on the local network: numbers asked one after another until one answers
+    // (first: the step runs before whatever else was queued meanwhile).
+    void readSettingFrom(QStringList numbers, const QByteArray &frame, char flag, int type, bool first);
     // Sending play data: the socket with this thread's frame builder and the mode's framing.
     KAVMemoryRead::Link memoryLink(QTcpSocket *socket) const;
     int m_pendingReadType = -1;
@@ -1782,13 +1849,17 @@ public:
     // A model as the operator reads it (the card's name and code), and why a firmware image
     // was refused for a controller of cardModel (below 0: unknown).
     QString modelText(int code) const;
+    // A card's name from the catalogue, or "unknown model 0x25" for a code it lacks.
+    QString cardNameText(int code) const;
+    static QString modelCodeText(int code);
     QString firmwareRefusal(int fileModel, int cardModel) const;
 
 public slots:
     void cmd_upgrade(QString path);
 
 private:
-    bool readDirectVersion(KAVControllerVersion *version);
+    void readDirectVersion(std::function<void(const KAVControllerVersion &)> known);
+    void upgradeSpecialFor(const KAVControllerVersion &version);
     // The selected controllers that may take the firmware image: each other one is told why
     // not.
     QStringList firmwareTargets(const QStringList &numbers, const QByteArray &image);

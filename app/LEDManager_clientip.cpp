@@ -9,21 +9,19 @@
 #include "comm/KAVNetworkSettings.h"
 #include "comm/KAVTimings.h"
 
-void LEDManager::getClientIPSetting(QString num, QString ip)
+namespace {
+
+// One LAN query of a controller's address settings (pool thread): the rpac frame's payload,
+// or empty when none came whole.
+QByteArray queryClientIP(const QHostAddress &address, const QString &num, bool *connected)
 {
-    const NetworkControllerInfo *entry = m_controllerList->find(num);
-    if (!entry) {
-        showMsg(tr("Please search again and try again"), 0);
-        return;
-    }
-    const QString mac = entry->mac;
     const KAVTimings t = KAVTimings::current();
     QTcpSocket s;
-    s.connectToHost(entry->ip, KAVDiscovery::kControllerTcpPort);
-    if (!s.waitForConnected(t.connectMs)) {
+    s.connectToHost(address, KAVDiscovery::kControllerTcpPort);
+    *connected = s.waitForConnected(t.connectMs);
+    if (!*connected) {
         s.abort();
-        emit getClientIPSettingFailed(mac, ip);
-        return;
+        return QByteArray();
     }
     QByteArray frame = KAVNetworkSettings::readRequest();
     KAVPublicTools::packRpac(frame, QString(), num, 0, 4);
@@ -51,16 +49,43 @@ void LEDManager::getClientIPSetting(QString num, QString ip)
     if (!KAVPublicTools::checkRpac(reply)
         || !KAVPublicTools::parseRpacHeader(reply, l1, l2, kind, l3, offset, length)
         || qint64(reply.size()) < qint64(offset) + length)
+        return QByteArray();
+    return reply.mid(offset, int(length));
+}
+
+} // namespace
+
+void LEDManager::getClientIPSetting(QString num, QString ip)
+{
+    const NetworkControllerInfo *entry = m_controllerList->find(num);
+    if (!entry) {
+        showMsg(tr("Please search again and try again"), 0);
         return;
-    const QStringList items = KAVNetworkSettings::decode(reply.mid(offset, int(length)));
-    if (items.size() != 3)
-        return;
-    const QStringList f = items.join(QLatin1Char('|')).split(QLatin1Char('|'));
-    if (f.size() < 8)
-        return;
-    const QString name = f.at(7).isEmpty() ? num : f.at(7);
-    emit clientIPSettingGot(num, name, f.at(0).toInt(), f.at(3), f.at(1), f.at(2), f.at(4), f.at(5), f.at(6),
-                            QString());
+    }
+    const QString mac = entry->mac;
+    const QHostAddress address = entry->ip;
+    runExchange(lanWhom(num), [this, num, ip, mac, address]() -> KAVExchangeQueue::Done {
+        bool connected = false;
+        const QByteArray payload = queryClientIP(address, num, &connected);
+        return [this, num, ip, mac, connected, payload] {
+            if (!connected) {
+                emit getClientIPSettingFailed(mac, ip);
+                return;
+            }
+            const QStringList items = KAVNetworkSettings::decode(payload);
+            if (items.size() != 3) {
+                // what did not come is said where the row shows it
+                emit sendByNetStateChanged(num, payload.isEmpty() ? tr("readNotAnswered") : tr("SendFailed"), -1);
+                return;
+            }
+            const QStringList f = items.join(QLatin1Char('|')).split(QLatin1Char('|'));
+            if (f.size() < 8)
+                return;
+            const QString name = f.at(7).isEmpty() ? num : f.at(7);
+            emit clientIPSettingGot(num, name, f.at(0).toInt(), f.at(3), f.at(1), f.at(2), f.at(4), f.at(5), f.at(6),
+                                    QString());
+        };
+    });
 }
 
 void LEDManager::setClientIP(int commMode, int type, QString ip, QString mask, QString gateWay, QString dns,
@@ -74,19 +99,12 @@ void LEDManager::setClientIP(int commMode, int type, QString ip, QString mask, Q
         return;
     }
     if (commMode == 0) {
-        const KAVTimings t = KAVTimings::current();
-        QTcpSocket socket;
-        const int code = connectDirect(&socket, m_direct.password, t.connectMs, true);
-        if (code != 0) {
-            reportCommandResult(code, 0);
-        } else if (requestReply(&socket, frame, t.replyMs, -1) > 0) {
-            emit commandResult(0, tr("SendSuccess"));
-        } else {
-            reportCommandResult(KAVDirectLink::Failed, 0);
-        }
-        socket.disconnectFromHost();
-        if (socket.state() != QAbstractSocket::UnconnectedState)
-            socket.waitForDisconnected(t.writeMs);
+        askDirect(frame, [this](const DirectCall &call, const QByteArray &) {
+            if (call.code == KAVDirectLink::Connected)
+                emit commandResult(0, tr("SendSuccess"));
+            else
+                reportDirectFailure(call);
+        });
         return;
     }
     sendFrameToTargets(frame, 0, true, commMode);

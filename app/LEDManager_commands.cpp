@@ -97,13 +97,6 @@ namespace {
 // What a LAN reply awaited by controller number is for.
 
 
-// Closes a direct connection gracefully: a reset could drop a frame not read yet.
-void closeGracefully(QTcpSocket &socket, int waitMs)
-{
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.waitForDisconnected(waitMs);
-}
 
 bool writeAll(QTcpSocket &socket, const QByteArray &frame, int waitMs)
 {
@@ -118,26 +111,29 @@ bool writeAll(QTcpSocket &socket, const QByteArray &frame, int waitMs)
 
 } // namespace
 
-int LEDManager::writeDirect(const QByteArray &frame)
+void LEDManager::writeDirect(const QByteArray &frame, DirectDone done)
 {
-    const KAVTimings t = KAVTimings::current();
-    QTcpSocket socket;
-    int code = connectDirect(&socket, m_direct.password, t.connectMs, true);
-    if (code == 0 && !writeAll(socket, frame, t.writeMs))
-        code = KAVDirectLink::Failed;
-    closeGracefully(socket, t.writeMs);
-    return code;
+    directExchange(m_direct.password, true,
+                   [frame](QTcpSocket &socket, KAVCommand &, DirectCall &call) {
+                       if (!writeAll(socket, frame, KAVTimings::current().writeMs))
+                           call.code = KAVDirectLink::Failed;
+                   },
+                   std::move(done));
 }
 
-int LEDManager::askDirect(QByteArray &frame)
+void LEDManager::askDirect(const QByteArray &frame, std::function<void(const DirectCall &, const QByteArray &)> done)
 {
-    const KAVTimings t = KAVTimings::current();
-    QTcpSocket socket;
-    int code = connectDirect(&socket, m_direct.password, t.connectMs, true);
-    if (code == 0 && requestReply(&socket, frame, t.replyMs, -1) <= 0)
-        code = KAVDirectLink::Failed;
-    closeGracefully(socket, t.writeMs);
-    return code;
+    auto reply = std::make_shared<QByteArray>();
+    directExchange(m_direct.password, true,
+                   [frame, reply](QTcpSocket &socket, KAVCommand &, DirectCall &call) {
+                       *reply = frame;
+                       if (KAVDirectLink::requestReply(&socket, *reply, KAVTimings::current().replyMs, -1) <= 0) {
+                           reply->clear();
+                           call.code = KAVDirectLink::Failed;
+                           call.noAnswer = true;
+                       }
+                   },
+                   [reply, done](const DirectCall &call) { done(call, *reply); });
 }
 
 void LEDManager::awaitLanReply(const QString &num, int kind)
@@ -234,20 +230,24 @@ void LEDManager::cmd_timerPower(QString para)
     m_command.correctTime(clock);
     m_command.timerPower(schedule, para);
     switch (m_communicationMode) {
-    case 0: {
-        const KAVTimings t = KAVTimings::current();
-        QTcpSocket socket;
-        int code = connectDirect(&socket, QString(), t.connectMs, true);
-        if (code == 0 && (requestReply(&socket, clock, t.replyMs, -1) <= 0
-                          || requestReply(&socket, schedule, t.replyMs, -1) <= 0))
-            code = KAVDirectLink::Failed;
-        closeGracefully(socket, t.writeMs);
-        if (code == 0)
-            emit commandResult(0, tr("SendSuccess"));
-        else
-            reportCommandResult(code, 0);
+    case 0:
+        directExchange(QString(), true,
+                       [clock, schedule](QTcpSocket &socket, KAVCommand &, DirectCall &call) {
+                           const int replyMs = KAVTimings::current().replyMs;
+                           QByteArray c = clock, p = schedule;
+                           if (KAVDirectLink::requestReply(&socket, c, replyMs, -1) <= 0
+                               || KAVDirectLink::requestReply(&socket, p, replyMs, -1) <= 0) {
+                               call.code = KAVDirectLink::Failed;
+                               call.noAnswer = true;
+                           }
+                       },
+                       [this](const DirectCall &call) {
+                           if (call.code == KAVDirectLink::Connected)
+                               emit commandResult(0, tr("SendSuccess"));
+                           else
+                               reportDirectFailure(call);
+                       });
         break;
-    }
     case 1: {
         const QString num = m_clientNum;
         const NetworkControllerInfo *c = m_controllerList->find(num);
@@ -291,37 +291,49 @@ void LEDManager::cmd_changeWifiName(QString name)
         reportCommandResult(KAVDirectLink::Failed, 0);
         return;
     }
-    const int code = writeDirect(f);
-    if (code == 0)
-        emit commandResult(0x80, QString());
-    else
-        reportCommandResult(code, 0);
+    writeDirect(f, [this](const DirectCall &call) {
+        if (call.code == KAVDirectLink::Connected)
+            emit commandResult(0x80, QString());
+        else
+            reportDirectFailure(call);
+    });
 }
 
 int LEDManager::cmd_changeWifiPwd(QString pwd, bool bNeedReturn)
 {
     if (m_communicationMode != 0)
         return 0;
-    const KAVTimings t = KAVTimings::current();
-    QTcpSocket socket;
-    const int code = connectDirect(&socket, m_direct.password, t.connectMs, true);
-    if (code != 0) {
-        reportCommandResult(code, 0);
-        return code;
-    }
     if (pwd.size() < 8)
         pwd = (pwd + QStringLiteral("~~~~~~~~")).left(8);
     QByteArray f;
-    const bool written = m_command.changeWifiPwd(f, pwd) && writeAll(socket, f, t.writeMs);
-    closeGracefully(socket, t.writeMs);
-    if (!written) {
+    if (!m_command.changeWifiPwd(f, pwd)) {
         reportCommandResult(KAVDirectLink::Failed, 0);
+        emit wifiPasswordSet(KAVDirectLink::Failed);
         return KAVDirectLink::Failed;
     }
-    setPassword(pwd);
-    if (bNeedReturn && !m_needToSendDataAfterOperator)
-        emit commandResult(0x77, pwd);
-    return 0;
+    // whether the new password is told is decided now: a send may be waiting for it
+    const bool tell = bNeedReturn && !m_needToSendDataAfterOperator;
+    // the frame is built again on the pool thread, enciphered as the connection decides
+    directExchange(m_direct.password, true,
+                   [pwd](QTcpSocket &socket, KAVCommand &command, DirectCall &call) {
+                       QByteArray frame;
+                       if (!command.changeWifiPwd(frame, pwd)
+                           || !writeAll(socket, frame, KAVTimings::current().writeMs))
+                           call.code = KAVDirectLink::Failed;
+                   },
+                   [this, pwd, tell](const DirectCall &call) {
+                       if (call.code != KAVDirectLink::Connected) {
+                           reportDirectFailure(call);
+                           emit wifiPasswordSet(call.code);
+                           return;
+                       }
+                       setPassword(pwd);
+                       if (tell)
+                           emit commandResult(0x77, pwd);
+                       emit wifiPasswordSet(0);
+                   });
+    // the answer comes with wifiPasswordSet
+    return -1;
 }
 
 void LEDManager::cmd_test_SetWeiTiao(int val)
@@ -336,19 +348,19 @@ void LEDManager::cmd_test_WeiTiao(int type)
     QByteArray f;
     m_command.testWeiTiao(f, type);
     switch (m_communicationMode) {
-    case 0: {
-        const int code = askDirect(f);
-        if (code != 0) {
-            reportCommandResult(code, 0);
-        } else if (type == 0 && f.size() == 4) {
-            const int a = quint8(f.at(0)) * 256 + quint8(f.at(1));
-            const int b = quint8(f.at(2)) * 256 + quint8(f.at(3));
-            emit commandResult(0x87, QStringLiteral("%1|%2").arg(a).arg(b));
-        } else if (type != 0 && f != QByteArray(1, char(0x88))) {
-            emit commandResult(0, QStringLiteral("send_failed"));
-        }
+    case 0:
+        askDirect(f, [this, type](const DirectCall &call, const QByteArray &reply) {
+            if (call.code != KAVDirectLink::Connected) {
+                reportDirectFailure(call);
+            } else if (type == 0 && reply.size() == 4) {
+                const int a = quint8(reply.at(0)) * 256 + quint8(reply.at(1));
+                const int b = quint8(reply.at(2)) * 256 + quint8(reply.at(3));
+                emit commandResult(0x87, QStringLiteral("%1|%2").arg(a).arg(b));
+            } else if (type != 0 && reply != QByteArray(1, char(0x88))) {
+                emit commandResult(0, QStringLiteral("send_failed"));
+            }
+        });
         break;
-    }
     case 1:
         if (const NetworkControllerInfo *c = m_controllerList->find(m_clientNum)) {
             if (type == 0)
@@ -390,21 +402,24 @@ void LEDManager::cmd_test_InitCard(int type)
         emit commandResult(0, QStringLiteral("NoConnectedMsg"));
         return;
     }
-    const KAVTimings t = KAVTimings::current();
-    QTcpSocket socket;
-    socket.bind(local);
-    socket.connectToHost(QHostAddress(m_direct.controllerAddress), KAVDirectLink::port);
-    if (!socket.waitForConnected(t.connectMs)) {
-        socket.abort();
-        emit commandResult(0, QStringLiteral("NoConnectedMsg"));
-        return;
-    }
-    const int n = requestReply(&socket, f, t.replyMs, -1);
-    closeGracefully(socket, t.writeMs);
-    if (n <= 0)
-        reportCommandResult(KAVDirectLink::Failed, 0);
-    else
-        emit commandResult(0, QLatin1String(f == QByteArray(1, char(0x88)) ? "initSuccessOn8" : "initMustIn1Min"));
+    auto reply = std::make_shared<QByteArray>();
+    directExchange(QString(), false,
+                   [f, reply](QTcpSocket &socket, KAVCommand &, DirectCall &call) {
+                       *reply = f;
+                       if (KAVDirectLink::requestReply(&socket, *reply, KAVTimings::current().replyMs, -1) <= 0) {
+                           call.code = KAVDirectLink::Failed;
+                           call.noAnswer = true;
+                       }
+                   },
+                   [this, reply](const DirectCall &call) {
+                       if (call.code == KAVDirectLink::NotConnected)
+                           emit commandResult(0, QStringLiteral("NoConnectedMsg"));
+                       else if (call.code != KAVDirectLink::Connected)
+                           reportDirectFailure(call);
+                       else
+                           emit commandResult(0, QLatin1String(*reply == QByteArray(1, char(0x88)) ? "initSuccessOn8"
+                                                                                                  : "initMustIn1Min"));
+                   });
 }
 
 void LEDManager::cmd_setHeratBeat(QString v)
@@ -425,7 +440,7 @@ void LEDManager::cmd_setScanPara(QString para)
     m_command.setScanPara(f, para);
     switch (m_communicationMode) {
     case 0:
-        writeDirect(f);
+        writeDirect(f, nullptr);
         break;
     case 1:
     case 2: {
@@ -475,9 +490,14 @@ void LEDManager::cmd_readConfig(QString num, int cmd, int len)
 void LEDManager::sendProgramerCommand(QString para)
 {
     QByteArray f;
-    const int code = m_command.programmerCommand(f, para) ? askDirect(f) : int(KAVDirectLink::Failed);
-    if (code != 0)
-        reportCommandResult(code, 0);
+    if (!m_command.programmerCommand(f, para)) {
+        reportCommandResult(KAVDirectLink::Failed, 0);
+        return;
+    }
+    askDirect(f, [this](const DirectCall &call, const QByteArray &) {
+        if (call.code != KAVDirectLink::Connected)
+            reportDirectFailure(call);
+    });
 }
 
 void LEDManager::parseControllerInfo(const QByteArray &reply, QStringList &list) const
@@ -502,9 +522,8 @@ void LEDManager::parseControllerInfo(const QByteArray &reply, QStringList &list)
         case 0x9F:
             label = tr("product_ver");
             if (n >= 3)
-                text = (m_curScreen ? m_curScreen->cardName(quint8(value.at(0))) : QString::number(quint8(value.at(0))))
-                       + QLatin1Char(' ')
-                       + (value.at(1) ? versionText(quint8(value.at(1)), quint8(value.at(2))) : QString());
+                text = cardNameText(quint8(value.at(0))) + QLatin1Char(' ')
+                       + versionText(quint8(value.at(1)), quint8(value.at(2)));
             break;
         case 0xA0: label = tr("model_type"); text = n >= 1 ? QString::number(quint8(value.at(0))) : QString(); break;
         case 0xA1: label = tr("model_ver"); text = utf8(value); break;

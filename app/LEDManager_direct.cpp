@@ -92,11 +92,15 @@ int LEDManager::checkPwd(QString pwd)
 {
     if (m_communicationMode != 0)
         return 0;
+    // the answer comes with passwordChecked
+    checkDirect(pwd, [this](const DirectCall &call) { emit passwordChecked(call.code); });
+    return -1;
+}
+
+void LEDManager::checkDirect(const QString &password, DirectDone done)
+{
     m_direct.encryptState = -1;
-    QTcpSocket socket;
-    const int result = connectDirect(&socket, pwd, KAVTimings::current().replyMs, true);
-    socket.abort();
-    return result;
+    directExchange(password, true, nullptr, std::move(done));
 }
 
 int LEDManager::cmd_readVersion(bool bShowMsg)
@@ -105,32 +109,47 @@ int LEDManager::cmd_readVersion(bool bShowMsg)
     m_command.readVersion(frame);
     switch (m_communicationMode) {
     case 0: {
-        const int replyMs = KAVTimings::current().replyMs;
-        QTcpSocket socket;
-        int result = connectDirect(&socket, m_direct.password, replyMs, true);
-        if (result == 0 && requestReply(&socket, frame, replyMs, -1) <= 0)
-            result = KAVDirectLink::Failed;
-        socket.abort();
-        if (result == 0 && frame.size() != 3)
-            result = KAVDirectLink::Failed;
-        if (result != 0) {
-            if (result == KAVDirectLink::WrongPassword)
-                emit commandResult(0, QStringLiteral("error_PasswordWrong"));
-            m_direct.modelCode = m_direct.major = m_direct.minor = 0;
-            emit btnFindCaptionChanged();
-            return result;
-        }
-        m_direct.modelCode = uchar(frame.at(0));
-        m_direct.major = int(uchar(frame.at(1))) - 16;
-        m_direct.minor = uchar(frame.at(2));
-        const QString key = directControllerName();
-        const QString pwd = m_direct.password;
-        if (!m_tools.contains(key) && !pwd.isEmpty() && pwd != defaultControllerPassword())
-            m_tools.setStringValue(key, pwd);
-        emit btnFindCaptionChanged();
-        if (bShowMsg)
-            emit commandResult(0, btnFindCaption());
-        return 0;
+        auto reply = std::make_shared<QByteArray>();
+        directExchange(m_direct.password, true,
+                       [frame, reply](QTcpSocket &socket, KAVCommand &, DirectCall &call) {
+                           *reply = frame;
+                           if (KAVDirectLink::requestReply(&socket, *reply, KAVTimings::current().replyMs, -1) <= 0) {
+                               call.code = KAVDirectLink::Failed;
+                               call.noAnswer = true;
+                           }
+                       },
+                       [this, reply, bShowMsg](const DirectCall &call) {
+                           int result = call.code;
+                           if (result == 0 && reply->size() != 3)
+                               result = KAVDirectLink::Failed;
+                           if (result != 0) {
+                               if (result == KAVDirectLink::WrongPassword) {
+                                   emit commandResult(0, QStringLiteral("error_PasswordWrong"));
+                               } else if (result != KAVDirectLink::NotConnected) {
+                                   // connected: what did not come, or what came wrong, is said
+                                   DirectCall failed = call;
+                                   failed.code = result;
+                                   reportDirectFailure(failed);
+                               }
+                               m_direct.modelCode = m_direct.major = m_direct.minor = 0;
+                               emit btnFindCaptionChanged();
+                               emit directVersionRead(result);
+                               return;
+                           }
+                           m_direct.modelCode = uchar(reply->at(0));
+                           m_direct.major = int(uchar(reply->at(1))) - 16;
+                           m_direct.minor = uchar(reply->at(2));
+                           const QString key = directControllerName();
+                           const QString pwd = m_direct.password;
+                           if (!m_tools.contains(key) && !pwd.isEmpty() && pwd != defaultControllerPassword())
+                               m_tools.setStringValue(key, pwd);
+                           emit btnFindCaptionChanged();
+                           if (bShowMsg)
+                               emit commandResult(0, btnFindCaption());
+                           emit directVersionRead(0);
+                       });
+        // the answer comes with directVersionRead
+        return -1;
     }
     case 4:
         return 0;
@@ -200,35 +219,32 @@ void LEDManager::reportCommandResult(int code, uchar cmd)
     emit commandResult(cmd, text);
 }
 
-int LEDManager::sendDirectCommand(QByteArray &frame, bool waitReply, bool reportSuccess, bool reportFailure)
+void LEDManager::sendDirectCommand(const QByteArray &frame, bool waitReply, bool reportSuccess, bool reportFailure)
 {
-    const KAVTimings t = KAVTimings::current();
-    QTcpSocket socket;
-    int code = connectDirect(&socket, m_direct.password, t.connectMs, true);
-    if (code == 0) {
-        code = KAVDirectLink::Failed;
-        if (waitReply) {
-            if (requestReply(&socket, frame, t.replyMs, -1) > 0)
-                code = 0;
-        } else if (!frame.isEmpty() && socket.write(frame) == frame.size()) {
-            bool written = true;
-            while (written && socket.bytesToWrite() > 0)
-                written = socket.waitForBytesWritten(t.writeMs);
-            if (written)
-                code = 0;
-        }
-    }
-    if (code == 0) {
-        if (reportSuccess)
-            emit commandResult(0, tr("SendSuccess"));
-    } else {
-        frame.clear();
-        if (reportFailure)
-            reportCommandResult(code, 0);
-    }
-    // A graceful close: a reset could make the controller drop a frame it has not read yet.
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.waitForDisconnected(t.writeMs);
-    return code;
+    directExchange(m_direct.password, true,
+                   [frame, waitReply](QTcpSocket &socket, KAVCommand &, DirectCall &call) {
+                       const KAVTimings t = KAVTimings::current();
+                       QByteArray f = frame;
+                       call.code = KAVDirectLink::Failed;
+                       if (waitReply) {
+                           if (KAVDirectLink::requestReply(&socket, f, t.replyMs, -1) > 0)
+                               call.code = KAVDirectLink::Connected;
+                           else
+                               call.noAnswer = true;
+                       } else if (!f.isEmpty() && socket.write(f) == f.size()) {
+                           bool written = true;
+                           while (written && socket.bytesToWrite() > 0)
+                               written = socket.waitForBytesWritten(t.writeMs);
+                           if (written)
+                               call.code = KAVDirectLink::Connected;
+                       }
+                   },
+                   [this, reportSuccess, reportFailure](const DirectCall &call) {
+                       if (call.code == KAVDirectLink::Connected) {
+                           if (reportSuccess)
+                               emit commandResult(0, tr("SendSuccess"));
+                       } else if (reportFailure) {
+                           reportDirectFailure(call);
+                       }
+                   });
 }

@@ -60,7 +60,7 @@ void LEDManager::setUpControllerDiscovery()
         emit btnFindCaptionChanged();
     });
     connect(&m_tcpServer, &TCPServer::clientReport, this, [this](QString num, int card, QString ver) {
-        emit clientReport(num, m_curScreen ? m_curScreen->cardName(card) : QString::number(card), ver);
+        emit clientReport(num, cardNameText(card), ver);
     });
     connect(&m_tcpServer, &TCPServer::dataReceived, this, &LEDManager::onClientData);
 
@@ -386,9 +386,7 @@ void LEDManager::handleStatusPayload(const QByteArray &payload, const QHostAddre
     if (b4 == 0x81 && b5 == 0x06 && m_communicationMode == 1) {
         if (NetworkControllerInfo *c = m_controllerList->findByAddress(sender)) {
             c->cardCode = byteAt(payload, 7);
-            emit clientReport(c->num,
-                              m_curScreen ? m_curScreen->cardName(c->cardCode) : QString::number(c->cardCode),
-                              versionText(byteAt(payload, 8), byteAt(payload, 9)));
+            emit clientReport(c->num, cardNameText(c->cardCode), versionText(byteAt(payload, 8), byteAt(payload, 9)));
         }
     } else if (b4 == 0x04 && b5 == 0x20) {
         const QString text = QStringLiteral("%1.%2.%3.%4").arg(byteAt(payload, 15)).arg(byteAt(payload, 16))

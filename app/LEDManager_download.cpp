@@ -94,18 +94,31 @@ void LEDManager::dlConnectServer()
         return;
     }
     m_downloadSocket->abort();
+    // the connection is awaited with the window answering: connected, an error or the time-out
     m_dlConnecting = true;
+    m_dlConnectTimer->start(KAVTimings::current().downloadConnectMs);
     m_downloadSocket->connectToHost(host, port);
-    const bool connected = m_downloadSocket->waitForConnected(KAVTimings::current().downloadConnectMs);
-    m_dlConnecting = false;
-    if (!connected) {
-        m_downloadSocket->abort();
-        dlReportUnreachable();
+}
+
+void LEDManager::dlConnected()
+{
+    if (!m_dlConnecting)
         return;
-    }
+    m_dlConnecting = false;
+    m_dlConnectTimer->stop();
     m_dlAwaitingOk = true;
     m_dlBusy = true;
     m_downloadSocket->write(Dl::authentication(m_downloadKey, KAVClock::now()));
+}
+
+void LEDManager::dlConnectFailed()
+{
+    if (!m_dlConnecting)
+        return;
+    m_dlConnecting = false;
+    m_dlConnectTimer->stop();
+    m_downloadSocket->abort();
+    dlReportUnreachable();
 }
 
 void LEDManager::dlReportUnreachable()
@@ -129,6 +142,8 @@ void LEDManager::dlReportFailure()
 
 void LEDManager::dlCloseSocket()
 {
+    m_dlConnecting = false;
+    m_dlConnectTimer->stop();
     m_dlBusy = false;
     m_dlAwaitingOk = false;
     m_downloadSocket->abort();
@@ -297,7 +312,11 @@ void LEDManager::dlOnReadyRead()
 
 void LEDManager::dlOnSocketError()
 {
-    if (m_dlConnecting || !m_dlBusy || m_dlKind < 0)
+    if (m_dlConnecting) {
+        dlConnectFailed();
+        return;
+    }
+    if (!m_dlBusy || m_dlKind < 0)
         return;
     const int kind = m_dlKind;
     // The server took the login and the question for the index, then closed without a

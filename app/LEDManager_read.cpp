@@ -29,7 +29,7 @@ QString LEDManager::cardVersion() const
 {
     if (m_direct.modelCode <= 0)
         return QString();
-    const QString name = m_curScreen ? m_curScreen->cardName(m_direct.modelCode) : QString::number(m_direct.modelCode);
+    const QString name = cardNameText(m_direct.modelCode);
     // One pass: the catalogue's name may hold "%2".
     return QStringLiteral("%1(v%2.%3%4)")
         .arg(name, QString::number(m_direct.major), QString::number(m_direct.minor >> 4),
@@ -76,56 +76,91 @@ void LEDManager::cmd_readSetting()
         emit commandResult(0, tr("ReadSettingsNeedsDirect"));
         return;
     }
-    const KAVTimings t = KAVTimings::current();
-    QTcpSocket socket;
-    int attempts = 0;
-    int r;
-    while ((r = connectDirect(&socket, m_direct.password, t.connectMs, true)) == KAVDirectLink::NotConnected) {
-        socket.abort();
-        if (++attempts >= 6) {
-            reportCommandResult(KAVDirectLink::NotConnected, 0);
-            return;
+    // What the settings page reads (the version alone) is decided now, not when the read ends.
+    const bool versionOnly = m_inSettingView;
+    struct Read
+    {
+        DirectCall call;
+        QByteArray version;
+        QString text;
+        enum { Success, Unreadable, SendFailed } outcome = SendFailed;
+    };
+    auto read = std::make_shared<Read>();
+    buildPasswordCandidates(m_direct.password);
+    read->call.link = m_direct;
+    read->call.link.knownLocal = m_direct.localAddress();
+    read->call.encrypt = m_command.encrypt();
+    read->call.defaultPassword = defaultControllerPassword();
+    runExchange(directWhom(), [this, read, versionOnly]() -> KAVExchangeQueue::Done {
+        const KAVTimings t = KAVTimings::current();
+        DirectCall &call = read->call;
+        QTcpSocket socket;
+        KAVCommand command;
+        command.setEncrypt(call.encrypt);
+        int attempts = 0;
+        while ((call.code = call.link.connect(&socket, t.connectMs, true, command, call.defaultPassword))
+               == KAVDirectLink::NotConnected) {
+            socket.abort();
+            if (++attempts >= 6)
+                break;
+            QThread::msleep(ulong(t.retryPauseMs));
         }
-        // A plain pause: no event may start another exchange on this link meanwhile.
-        QThread::msleep(ulong(t.retryPauseMs));
-    }
-    if (r != KAVDirectLink::Connected) {
-        socket.abort();
-        if (r != KAVDirectLink::Wait)
-            reportCommandResult(r, 0);
-        return;
-    }
-    QByteArray f;
-    m_command.readVersion(f);
-    if (requestReply(&socket, f, t.replyMs, -1) == 3) {
-        m_direct.modelCode = quint8(f.at(0));
-        m_direct.major = int(quint8(f.at(1))) - 16;
-        m_direct.minor = quint8(f.at(2));
-        emit btnFindCaptionChanged();
-    }
-    if (m_inSettingView) {
-        socket.abort();
-        return;
-    }
-    enum { Success, Silent, SendFailed } outcome = SendFailed;
-    QString text;
-    m_command.readProgramHeader(f);
-    if (requestReply(&socket, f, t.replyMs, -1) > 0 && KAVBlockRead::readModeAnswer(f, 0x01)) {
-        m_command.readSetting(f);
-        if (requestReply(&socket, f, t.replyMs, -2) > 0) {
-            text = KAVSettingsReply::storedScreenText(f);
-            outcome = text.isEmpty() ? Silent : Success;
+        call.encrypt = command.encrypt();
+        if (call.code == KAVDirectLink::Connected) {
+            QByteArray f;
+            command.readVersion(f);
+            if (KAVDirectLink::requestReply(&socket, f, t.replyMs, -1) == 3)
+                read->version = f;
+            if (!versionOnly) {
+                bool answered = !read->version.isEmpty();
+                command.readProgramHeader(f);
+                const int n = KAVDirectLink::requestReply(&socket, f, t.replyMs, -1);
+                answered = answered || n > 0;
+                if (n > 0 && KAVBlockRead::readModeAnswer(f, 0x01)) {
+                    command.readSetting(f);
+                    if (KAVDirectLink::requestReply(&socket, f, t.replyMs, -2) > 0) {
+                        read->text = KAVSettingsReply::storedScreenText(f);
+                        read->outcome = read->text.isEmpty() ? Read::Unreadable : Read::Success;
+                    }
+                }
+                command.readProgramSetting(f);
+                const int m = KAVDirectLink::requestReply(&socket, f, t.replyMs, -1);
+                answered = answered || m > 0;
+                if (m > 0 && !KAVBlockRead::readModeAnswer(f, 0x02))
+                    read->outcome = Read::SendFailed;
+                call.noAnswer = !answered;
+            }
+            socket.disconnectFromHost();
         }
-    }
-    m_command.readProgramSetting(f);
-    if (requestReply(&socket, f, t.replyMs, -1) > 0 && !KAVBlockRead::readModeAnswer(f, 0x02))
-        outcome = SendFailed;
-    if (!text.isEmpty() && outcome == Success)
-        emit commandResult(0x82, text);
-    else if (outcome == SendFailed)
-        reportCommandResult(KAVDirectLink::Failed, 0);
-    socket.disconnectFromHost();
-    socket.abort();
+        socket.abort();
+        return [this, read, versionOnly] {
+            const DirectCall &call = read->call;
+            learnDirect(call);
+            if (call.code != KAVDirectLink::Connected) {
+                // "wait" too: a read that ends says why
+                reportDirectFailure(call);
+                return;
+            }
+            if (read->version.size() == 3) {
+                m_direct.modelCode = quint8(read->version.at(0));
+                m_direct.major = int(quint8(read->version.at(1))) - 16;
+                m_direct.minor = quint8(read->version.at(2));
+                emit btnFindCaptionChanged();
+            }
+            if (versionOnly)
+                return;
+            if (read->outcome == Read::Success) {
+                emit commandResult(0x82, read->text);
+            } else if (read->outcome == Read::Unreadable) {
+                // an answer too short or damaged: nothing changes, and the operator is told
+                emit commandResult(0x82, QString());
+            } else {
+                DirectCall failed = call;
+                failed.code = KAVDirectLink::Failed;
+                reportDirectFailure(failed);
+            }
+        };
+    });
 }
 
 void LEDManager::readCmdSetting(int type)
@@ -133,7 +168,6 @@ void LEDManager::readCmdSetting(int type)
     m_postSendAction = PostSendAction();
     if (type == 10 || type < 0 || type > 10)
         return;
-    const KAVTimings t = KAVTimings::current();
     QByteArray frame;
     const QByteArray items = lanQueryItems(type);
     if (items.isEmpty()) {
@@ -150,59 +184,61 @@ void LEDManager::readCmdSetting(int type)
         if (m_communicationMode != 0)
             return;
         cmd_readVersion(true);
-        QByteArray answer = frame;
-        QTcpSocket socket;
-        if (connectDirect(&socket, m_direct.password, t.connectMs, true) != KAVDirectLink::Connected
-            || requestReply(&socket, answer, t.replyMs, -1) <= 0)
-            answer.clear();
-        socket.abort();
-        QString text = wifiName(true);
-        if (answer.size() > 11 && KAVNetworkSettings::isSettingsReply(answer)) {
-            text += QLatin1Char(' ') + tr("product_ver") + QLatin1Char(':')
-                    + versionText(quint8(answer.at(10)), quint8(answer.at(11)));
-            text.replace(QLatin1Char(' '), QLatin1Char('\n'));
-        }
-        emit getCmdSetting(9, text);
+        // the module's version, asked when the controller's own has been read
+        auto answer = std::make_shared<QByteArray>();
+        directExchange(m_direct.password, true,
+                       [frame, answer](QTcpSocket &socket, KAVCommand &, DirectCall &call) {
+                           *answer = frame;
+                           if (KAVDirectLink::requestReply(&socket, *answer, KAVTimings::current().replyMs, -1) <= 0) {
+                               answer->clear();
+                               call.noAnswer = true;
+                           }
+                       },
+                       [this, answer](const DirectCall &) {
+                           QString text = wifiName(true);
+                           if (answer->size() > 11 && KAVNetworkSettings::isSettingsReply(*answer)) {
+                               text += QLatin1Char(' ') + tr("product_ver") + QLatin1Char(':')
+                                       + versionText(quint8(answer->at(10)), quint8(answer->at(11)));
+                               text.replace(QLatin1Char(' '), QLatin1Char('\n'));
+                           }
+                           emit getCmdSetting(9, text);
+                       });
         return;
     }
     const char flag = (type == 4 || type == 5) ? 0 : 1;
     switch (m_communicationMode) {
     case 0: {
-        QTcpSocket socket;
-        const int r = connectDirect(&socket, m_direct.password, t.connectMs, true);
-        if (r != KAVDirectLink::Connected) {
-            reportCommandResult(r, 0);
-            frame.clear();
-        } else if (requestReply(&socket, frame, t.replyMs, -1) <= 0) {
-            reportCommandResult(KAVDirectLink::Failed, 0);
-            frame.clear();
-        }
-        socket.abort();
-        parseSettingReply(frame, type);
+        auto answer = std::make_shared<QByteArray>();
+        directExchange(m_direct.password, true,
+                       [frame, answer](QTcpSocket &socket, KAVCommand &, DirectCall &call) {
+                           *answer = frame;
+                           if (KAVDirectLink::requestReply(&socket, *answer, KAVTimings::current().replyMs, -1) <= 0) {
+                               answer->clear();
+                               call.code = KAVDirectLink::Failed;
+                               call.noAnswer = true;
+                           }
+                       },
+                       [this, answer, type](const DirectCall &call) {
+                           if (call.code != KAVDirectLink::Connected) {
+                               reportDirectFailure(call);
+                               return;
+                           }
+                           parseSettingReply(*answer, type);
+                       });
         break;
     }
     case 1: {
         // The popup the read opens shows one controller's values, and what the operator sets
         // there goes to every selected controller: the first of them that answers is read.
-        bool listed = false;
-        for (const QString &num : selectedControllers()) {
-            const NetworkControllerInfo *entry = m_controllerList->find(num);
-            if (!entry)
-                continue;
-            listed = true;
-            QByteArray answer = frame;
-            QString status;
-            commandToHost(entry->ip, answer, num, flag, true, &status);
-            if (answer.isEmpty()) {
-                const bool failed = !status.isEmpty() && status != tr("SendSuccess");
-                emit sendByNetStateChanged(num, failed ? status : tr("SendFailed"), -1);
-                continue;
-            }
-            parseSettingReply(answer, type);
-            return;
+        QStringList listed;
+        for (const QString &num : selectedControllers())
+            if (m_controllerList->find(num))
+                listed << num;
+        if (listed.isEmpty()) {
+            emit commandResult(0, cannotFindText(selectedControllers().value(0)));
+            break;
         }
-        if (!listed)
-            emit commandResult(0, tr("CannotFindController"));
+        readSettingFrom(listed, frame, flag, type, false);
         break;
     }
     case 2:
@@ -224,24 +260,64 @@ void LEDManager::readCmdSetting(int type)
     }
 }
 
+void LEDManager::readSettingFrom(QStringList numbers, const QByteArray &frame, char flag, int type, bool first)
+{
+    const QString num = numbers.takeFirst();
+    const NetworkControllerInfo *entry = m_controllerList->find(num);
+    if (!entry) {
+        if (!numbers.isEmpty())
+            readSettingFrom(numbers, frame, flag, type, first);
+        return;
+    }
+    const QHostAddress ip = entry->ip;
+    const QString ok = tr("SendSuccess"), failed = tr("SendFailed"), silent = tr("readNotAnswered");
+    runExchange(
+        lanWhom(num),
+        [this, ip, num, frame, flag, type, numbers, ok, failed, silent]() -> KAVExchangeQueue::Done {
+            QByteArray answer = frame;
+            QString status;
+            commandToHost(ip, answer, num, flag, true, &status);
+            return [this, num, answer, status, frame, flag, type, numbers, ok, failed, silent] {
+                if (!answer.isEmpty()) {
+                    parseSettingReply(answer, type);
+                    return;
+                }
+                // connected and asked, and nothing came back
+                const bool unanswered = status == failed;
+                emit sendByNetStateChanged(num, unanswered ? silent : (status.isEmpty() || status == ok ? failed : status),
+                                           -1);
+                if (!numbers.isEmpty())
+                    readSettingFrom(numbers, frame, flag, type, true);
+            };
+        },
+        [this, num, numbers, frame, flag, type] {
+            emit sendByNetStateChanged(num, lapsedText(lanWhom(num)), -1);
+            if (!numbers.isEmpty())
+                readSettingFrom(numbers, frame, flag, type, true);
+        },
+        first);
+}
+
 void LEDManager::showChangeWiFiNameView()
 {
     if (m_communicationMode != 0)
         return;
-    const int r = checkPwd(m_direct.password);
-    if (r == 0)
-        emit canChangeWiFiName();
-    else
-        reportCommandResult(r, 0);
+    checkDirect(m_direct.password, [this](const DirectCall &call) {
+        if (call.code == KAVDirectLink::Connected)
+            emit canChangeWiFiName();
+        else
+            reportDirectFailure(call);
+    });
 }
 
 void LEDManager::showChangeWiFiPwdView()
 {
     if (m_communicationMode != 0)
         return;
-    const int r = checkPwd(m_direct.password);
-    if (r == 0)
-        emit canChangeWiFiPwd(m_direct.password);
-    else
-        reportCommandResult(r, 0);
+    checkDirect(m_direct.password, [this](const DirectCall &call) {
+        if (call.code == KAVDirectLink::Connected)
+            emit canChangeWiFiPwd(m_direct.password);
+        else
+            reportDirectFailure(call);
+    });
 }

@@ -9,6 +9,7 @@
 #include "comm/KAVMemoryRead.h"
 #include "cloud/KAVCloudProtocol.h"
 #include "comm/KAVTimings.h"
+#include "comm/KAVDiscovery.h"
 
 namespace {
 
@@ -121,7 +122,6 @@ void LEDManager::cmd_readProgram()
 void LEDManager::cmd_readProgram(QString ip)
 {
     m_postSendAction = PostSendAction();
-    const KAVTimings t = KAVTimings::current();
     const bool direct = m_communicationMode == 0;
     QHostAddress target;
     quint16 port = KAVDirectLink::port;
@@ -139,7 +139,7 @@ void LEDManager::cmd_readProgram(QString ip)
             ip = selectedControllers().value(0);
         const NetworkControllerInfo *entry = m_controllerList->find(ip);
         if (!entry) {
-            emit commandResult(0, tr("CannotFindController"));
+            emit commandResult(0, cannotFindText(ip));
             return;
         }
         target = entry->ip;
@@ -151,7 +151,7 @@ void LEDManager::cmd_readProgram(QString ip)
         resetServerReadBack();
         const QString num = selectedControllers().value(0);
         if (num.isEmpty() || !m_tcpServer.loggedIn().contains(num)) {
-            emit commandResult(0, tr("CannotFindController"));
+            emit commandResult(0, cannotFindText(num));
             return;
         }
         QByteArray f;
@@ -163,7 +163,7 @@ void LEDManager::cmd_readProgram(QString ip)
         const QString num = selectedControllers().value(0);
         quint32 n = 0;
         if (!KAVCloudProtocol::deviceNumber(num, &n)) {
-            emit commandResult(0, tr("CannotFindController"));
+            emit commandResult(0, cannotFindText(num));
             return;
         }
         cloud_GetProgramFile(num);
@@ -174,40 +174,84 @@ void LEDManager::cmd_readProgram(QString ip)
         return;
     }
 
-    QTcpSocket socket;
-    if (direct)
-        socket.bind(m_direct.localAddress());
-    socket.connectToHost(target, port);
-    if (!socket.waitForConnected(t.connectMs)) {
+    // The read itself runs aside: the window answers meanwhile and names whom it waits for.
+    struct Read
+    {
+        DirectCall call;
+        bool connected = false;
+        bool reconnected = false;
+        int answers = 0;
+        int result = 2;
+        QByteArray data;
+    };
+    auto read = std::make_shared<Read>();
+    if (direct) {
+        buildPasswordCandidates(m_direct.password);
+        read->call.link = m_direct;
+        read->call.link.knownLocal = m_direct.localAddress();
+        read->call.encrypt = m_command.encrypt();
+        read->call.defaultPassword = defaultControllerPassword();
+    }
+    const QString whom = direct ? directWhom() : lanWhom(ip);
+    runExchange(whom, [this, read, direct, target, port, ip, whom]() -> KAVExchangeQueue::Done {
+        const KAVTimings t = KAVTimings::current();
+        QTcpSocket socket;
+        KAVCommand command;
+        command.setEncrypt(read->call.encrypt);
+        if (direct)
+            socket.bind(read->call.link.knownLocal);
+        socket.connectToHost(target, port);
+        read->connected = socket.waitForConnected(t.connectMs);
+        if (read->connected) {
+            const KAVMemoryRead::Link link{&socket, &command, !direct, &read->answers};
+            bool go = true;
+            if (direct && !(KAVMemoryRead::readMode(link, ip, true) && KAVMemoryRead::readMode(link, ip, false))) {
+                socket.abort();
+                read->reconnected = true;
+                read->call.code = read->call.link.connect(&socket, t.connectMs, true, command,
+                                                          read->call.defaultPassword);
+                go = read->call.code == KAVDirectLink::Connected;
+            }
+            if (go)
+                read->result = KAVMemoryRead::readBlock(link, read->data, 0, ip, 15, true);
+            socket.disconnectFromHost();
+        }
         socket.abort();
+        return [this, read, direct, ip, whom] {
+            readBackEnded(direct, ip, whom, read->connected, read->reconnected ? &read->call : nullptr,
+                          read->answers > 0, read->result, read->data);
+        };
+    });
+}
+
+void LEDManager::readBackEnded(bool direct, const QString &ip, const QString &whom, bool connected,
+                               const DirectCall *reconnect, bool answered, int result, const QByteArray &data)
+{
+    if (!connected) {
         if (direct) {
             emit commandResult(0, QStringLiteral("NoConnectedMsg"));
         } else {
             emit sendByNetStateChanged(ip, QStringLiteral("ConnectFailed"), -1);
             // the row is not in sight: the operator is told too
-            emit commandResult(0, tr("ConnectFailed"));
+            emit commandResult(0, whom + QStringLiteral(": ") + tr("ConnectFailed"));
         }
         return;
     }
-    if (direct && !(readModeFrame(&socket, ip, true) && readModeFrame(&socket, ip, false))) {
-        socket.abort();
-        const int r = connectDirect(&socket, m_direct.password, t.connectMs, true);
-        if (r != KAVDirectLink::Connected) {
-            socket.abort();
-            reportCommandResult(r, 0);
+    if (reconnect) {
+        learnDirect(*reconnect);
+        if (reconnect->code != KAVDirectLink::Connected) {
+            reportDirectFailure(*reconnect);
             return;
         }
     }
-    QByteArray data;
-    const int r = readBlock(&socket, data, 0, ip, 15, true);
-    socket.disconnectFromHost();
-    socket.abort();
-    if (r != 0) {
+    if (result != 0) {
         if (direct)
             emit commandResult(0xAC, tr("CannotReadBackProgram"));
         else
             emit sendByNetStateChanged(ip, tr("CannotReadBackProgram"), -1);
-        emit commandResult(0, tr("CannotReadBackProgram"));
+        // what was not answered, when nothing came back
+        emit commandResult(0, answered ? tr("CannotReadBackProgram")
+                                       : tr("CannotReadBackProgram") + QLatin1Char('\n') + tr("didNotAnswer").arg(whom));
         return;
     }
     if (readBackBlockedByEditor(QString()))

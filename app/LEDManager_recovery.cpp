@@ -23,14 +23,6 @@ bool writeAll(QTcpSocket &s, const QByteArray &frame, int writeMs)
     return true;
 }
 
-// A graceful close, so the controller reads the last frame before the connection ends.
-void closeGracefully(QTcpSocket &s, int waitMs)
-{
-    s.disconnectFromHost();
-    if (s.state() != QAbstractSocket::UnconnectedState)
-        s.waitForDisconnected(waitMs);
-    s.abort();
-}
 
 // A history file's name: a plain name inside the folder, never the usage record.
 bool plainHistoryName(const QString &name)
@@ -44,9 +36,14 @@ bool plainHistoryName(const QString &name)
 
 bool LEDManager::checkResetAllowed(QTcpSocket *socket, QString num)
 {
+    return resetAllowed(socket, num, m_command);
+}
+
+bool LEDManager::resetAllowed(QTcpSocket *socket, const QString &num, const KAVCommand &command)
+{
     const KAVTimings t = KAVTimings::current();
     QByteArray frame;
-    m_command.readParams(frame);
+    command.readParams(frame);
     if (!KAVPublicTools::packRpac(frame, QString(), num, 1, 4) || !writeAll(*socket, frame, t.writeMs))
         return false;
     QByteArray answer;
@@ -70,26 +67,37 @@ bool LEDManager::resetControllerNetworkPassword(QString num, QString pwd)
     const NetworkControllerInfo *entry = m_controllerList->find(num);
     if (!entry)
         return false;
-    const KAVTimings t = KAVTimings::current();
-    QTcpSocket s;
-    s.connectToHost(entry->ip, KAVDiscovery::kControllerTcpPort);
-    if (!s.waitForConnected(t.connectMs) || !checkResetAllowed(&s, num)) {
-        s.abort();
-        emit commandResult(0, tr("Please initialize the controller manually before performing this operation"));
-        return false;
-    }
+    const QHostAddress address = entry->ip;
     QByteArray frame = m_command.heartbeat();
     frame.append('\x05').append('\x40');
     frame.append(KAVDiscovery::namePasswordBlock(entry->name, pwd));
     frame.append('\x04');
-    bool ok = KAVPublicTools::packRpac(frame, num, QString(), 0, 4) && writeAll(s, frame, t.writeMs);
-    if (ok) {
-        QByteArray answer;
-        ok = KAVRpacRead::payload(KAVRpacRead::wholeFrame(&s, t.replyMs), &answer) && !answer.isEmpty()
-             && quint8(answer.at(answer.size() - 1)) == 0x88;
-    }
-    s.abort();
-    emit commandResult(0, ok ? tr("Password reset succeeded") : tr("Password reset failed,please try again"));
+    enum { NotAllowed, Done, Failed };
+    runExchange(lanWhom(num), [this, address, num, frame]() -> KAVExchangeQueue::Done {
+        const KAVTimings t = KAVTimings::current();
+        KAVCommand command;
+        QTcpSocket s;
+        s.connectToHost(address, KAVDiscovery::kControllerTcpPort);
+        int outcome = NotAllowed;
+        if (s.waitForConnected(t.connectMs) && resetAllowed(&s, num, command)) {
+            QByteArray f = frame;
+            bool ok = KAVPublicTools::packRpac(f, num, QString(), 0, 4) && writeAll(s, f, t.writeMs);
+            if (ok) {
+                QByteArray answer;
+                ok = KAVRpacRead::payload(KAVRpacRead::wholeFrame(&s, t.replyMs), &answer) && !answer.isEmpty()
+                     && quint8(answer.at(answer.size() - 1)) == 0x88;
+            }
+            outcome = ok ? Done : Failed;
+        }
+        s.abort();
+        return [this, outcome] {
+            if (outcome == NotAllowed)
+                emit commandResult(0, tr("Please initialize the controller manually before performing this operation"));
+            else
+                emit commandResult(0, outcome == Done ? tr("Password reset succeeded")
+                                                      : tr("Password reset failed,please try again"));
+        };
+    });
     return true;
 }
 
@@ -98,12 +106,18 @@ void LEDManager::setWiFiAccessPwd(QString pwd)
     QByteArray frame;
     if (!m_command.setWiFiAccessPwd(frame, pwd))
         return;
-    const KAVTimings t = KAVTimings::current();
-    QTcpSocket s;
-    if (connectDirect(&s, m_direct.password, t.connectMs, true) == KAVDirectLink::Connected
-        && writeAll(s, frame, t.writeMs))
-        emit commandResult(0, tr("Successfully set WiFi hotspot password"));
-    closeGracefully(s, t.writeMs);
+    directExchange(m_direct.password, true,
+                   [pwd](QTcpSocket &s, KAVCommand &command, DirectCall &call) {
+                       QByteArray f;
+                       if (!command.setWiFiAccessPwd(f, pwd) || !writeAll(s, f, KAVTimings::current().writeMs))
+                           call.code = KAVDirectLink::Failed;
+                   },
+                   [this](const DirectCall &call) {
+                       if (call.code == KAVDirectLink::Connected)
+                           emit commandResult(0, tr("Successfully set WiFi hotspot password"));
+                       else
+                           reportDirectFailure(call);
+                   });
 }
 
 void LEDManager::changeWiFiPwdByOpId()
@@ -116,23 +130,20 @@ void LEDManager::changeWiFiPwdByOpId()
     }
     if (m_communicationMode != 0)
         return;
-    const KAVTimings t = KAVTimings::current();
-    QTcpSocket s;
-    const int r = connectDirect(&s, QString(), t.connectMs, true);
-    if (r != KAVDirectLink::Connected) {
-        s.abort();
-        reportCommandResult(r, 0);
-        return;
-    }
-    QByteArray frame;
-    const bool written = m_command.changeWifiPwd(frame, pwd) && writeAll(s, frame, t.writeMs);
-    closeGracefully(s, t.writeMs);
-    if (!written) {
-        reportCommandResult(KAVDirectLink::Failed, 0);
-        return;
-    }
-    recordPasswordUsage(pwd);
-    emit commandResult(0x77, pwd);
+    directExchange(QString(), true,
+                   [pwd](QTcpSocket &s, KAVCommand &command, DirectCall &call) {
+                       QByteArray frame;
+                       if (!command.changeWifiPwd(frame, pwd) || !writeAll(s, frame, KAVTimings::current().writeMs))
+                           call.code = KAVDirectLink::Failed;
+                   },
+                   [this, pwd](const DirectCall &call) {
+                       if (call.code != KAVDirectLink::Connected) {
+                           reportDirectFailure(call);
+                           return;
+                       }
+                       recordPasswordUsage(pwd);
+                       emit commandResult(0x77, pwd);
+                   });
 }
 
 void LEDManager::showCardPwdHis(QString name)
@@ -171,25 +182,28 @@ void LEDManager::initialization(int type)
     }
     if (m_communicationMode != 0)
         return;
-    const KAVTimings t = KAVTimings::current();
     QByteArray frame;
     m_command.initialization(frame, type);
-    QTcpSocket s;
-    s.bind(m_direct.localAddress());
-    s.connectToHost(QHostAddress(m_direct.controllerAddress), KAVDirectLink::port);
-    if (!s.waitForConnected(t.connectMs)) {
-        s.abort();
+    auto reply = std::make_shared<QByteArray>();
+    directExchange(QString(), false,
+                   [frame, reply](QTcpSocket &s, KAVCommand &, DirectCall &) {
+                       const KAVTimings t = KAVTimings::current();
+                       if (writeAll(s, frame, t.writeMs) && s.waitForReadyRead(t.replyMs)) {
+                           *reply = s.readAll();
+                           // A second byte may follow in its own segment; it changes the verdict.
+                           if (s.waitForReadyRead(qMin(200, t.replyMs)))
+                               *reply += s.readAll();
+                       }
+                   },
+                   [this, reply, type](const DirectCall &call) { initializationEnded(call, *reply, type); });
+}
+
+void LEDManager::initializationEnded(const DirectCall &call, const QByteArray &answer, int type)
+{
+    if (call.code != KAVDirectLink::Connected) {
         emit commandResult(0, QStringLiteral("NoConnectedMsg"));
         return;
     }
-    QByteArray answer;
-    if (writeAll(s, frame, t.writeMs) && s.waitForReadyRead(t.replyMs)) {
-        answer = s.readAll();
-        // A second byte may follow in its own segment; it changes the verdict.
-        if (s.waitForReadyRead(qMin(200, t.replyMs)))
-            answer += s.readAll();
-    }
-    s.abort();
     if (answer == QByteArray(1, char(0x88)))
         emit commandResult(0xF4, tr("The initialization command has been sent successfully. Please power off and "
                                     "restart the display screen within 3 minutes, otherwise this command is invalid"));

@@ -45,6 +45,9 @@ bool LEDManager::canSendData() const
 
 QString LEDManager::versionText(int b0, int b1)
 {
+    // a first byte 0: no version to tell
+    if ((b0 & 0xFF) == 0)
+        return QString();
     return QStringLiteral("v%1.%2%3").arg(b0 - 16).arg(b1 >> 4).arg(b1 & 0x0F);
 }
 

@@ -10,11 +10,13 @@
 void LEDManager::showTestView()
 {
     if (m_communicationMode == 0) {
-        const int code = checkPwd(m_direct.password);
-        if (code != 0) {
-            reportCommandResult(code, 0);
-            return;
-        }
+        checkDirect(m_direct.password, [this](const DirectCall &call) {
+            if (call.code != KAVDirectLink::Connected)
+                reportDirectFailure(call);
+            else
+                emit canShowTestView();
+        });
+        return;
     } else if (m_communicationMode == 4) {
         return;
     }
@@ -85,17 +87,26 @@ void LEDManager::sendTestScanCmd()
                                m_curScreen->settingLock(), bytes);
     m_command.testScan(f, bytes);
     switch (m_communicationMode) {
-    case 0: {
-        const int code = askDirect(f);
-        if (code != 0) {
-            reportCommandResult(code, 0);
-            m_testScanTimer->stop();
-            keepShownTestScan();
-            emit scanStateChanged(false);
+    case 0:
+        // the step counts once the controller answered it; a tick while one is on its way
+        // is left out, so that steps never pile up behind a slow controller
+        if (m_testScanStepPending) {
+            --m_testScanIndex;
             return;
         }
-        break;
-    }
+        m_testScanStepPending = true;
+        askDirect(f, [this](const DirectCall &call, const QByteArray &) {
+            m_testScanStepPending = false;
+            if (call.code != KAVDirectLink::Connected) {
+                reportDirectFailure(call);
+                m_testScanTimer->stop();
+                keepShownTestScan();
+                emit scanStateChanged(false);
+                return;
+            }
+            testScanStepShown();
+        });
+        return;
     case 1: {
         m_clientNum = m_clientNum.section(QLatin1Char(','), 0, 0);
         // The step's outcome arrives with the reply; a controller not in the list gets nothing.

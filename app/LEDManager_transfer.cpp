@@ -18,9 +18,22 @@
 // A model as the operator knows it: the catalogue's name of the card and its code.
 QString LEDManager::modelText(int code) const
 {
-    const QString hex = QStringLiteral("0x") + QStringLiteral("%1").arg(code & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
     const QString name = m_curScreen ? m_curScreen->cardName(code & 0xFF) : QString();
-    return name.isEmpty() ? hex : name + QStringLiteral(" (") + hex + QLatin1Char(')');
+    return name.isEmpty() ? cardNameText(code) : name + QStringLiteral(" (") + modelCodeText(code) + QLatin1Char(')');
+}
+
+QString LEDManager::modelCodeText(int code)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(code & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// The catalogue's name of a card, or the words that say it is a model this program does not
+// know, with its code: an empty name would leave the version alone, a bare code reads as
+// nothing.
+QString LEDManager::cardNameText(int code) const
+{
+    const QString name = m_curScreen ? m_curScreen->cardName(code & 0xFF) : QString();
+    return name.isEmpty() ? tr("unknownModel").arg(modelCodeText(code)) : name;
 }
 
 // Why a firmware image was not sent to a controller: of another model, or of one that
@@ -34,29 +47,25 @@ QString LEDManager::firmwareRefusal(int fileModel, int cardModel) const
            + modelText(cardModel);
 }
 
-// Reads the model and version of the controller on the hotspot into version (3 bytes).
-// On failure the operator is told why and false is returned: without the controller's
-// model and version no image can be checked, so none is sent.
-bool LEDManager::readDirectVersion(KAVControllerVersion *version)
+// Reads the model and version of the controller on the hotspot (3 bytes), aside, and hands
+// them to known. On failure the operator is told why and known is not called: without the
+// controller's model and version no image can be checked, so none is sent.
+void LEDManager::readDirectVersion(std::function<void(const KAVControllerVersion &)> known)
 {
-    const KAVTimings t = KAVTimings::current();
-    QTcpSocket socket;
-    const int result = connectDirect(&socket, QString(), t.connectMs, true);
-    if (result != 0) {
-        socket.abort();
-        reportCommandResult(result, 0);
-        return false;
-    }
-    QByteArray r;
-    m_command.readVersion(r);
-    requestReply(&socket, r, t.replyMs, -1);
-    socket.abort();
-    *version = KAVControllerVersion::fromReply(r);
-    if (!version->known()) {
-        emit commandResult(0, QStringLiteral("NoConnectedMsg"));
-        return false;
-    }
-    return true;
+    QByteArray frame;
+    m_command.readVersion(frame);
+    askDirect(frame, [this, known](const DirectCall &call, const QByteArray &reply) {
+        if (call.code != KAVDirectLink::Connected && !call.noAnswer) {
+            reportDirectFailure(call);
+            return;
+        }
+        const KAVControllerVersion version = KAVControllerVersion::fromReply(reply);
+        if (!version.known()) {
+            emit commandResult(0, call.noAnswer ? tr("didNotAnswer").arg(directWhom()) : QStringLiteral("NoConnectedMsg"));
+            return;
+        }
+        known(version);
+    });
 }
 
 KAVTransferReporter *LEDManager::transferReporter()
@@ -202,16 +211,16 @@ void LEDManager::cmd_upgrade(QString path)
         emit commandResult(0, tr("readUpgradeFileError"));
         return;
     }
-    KAVControllerVersion version;
-    if (!readDirectVersion(&version))
-        return;
-    if (image.fitFor(version.model) != KAVFirmwareImage::Fits) {
-        emit commandResult(0, firmwareRefusal(image.model(), version.model));
-        return;
-    }
-    m_transferImage = bytes;
-    m_transferImageIsFirmware = true;
-    transferDirect(0, 1);
+    readDirectVersion([this, bytes](const KAVControllerVersion &version) {
+        const KAVFirmwareImage image(bytes);
+        if (image.fitFor(version.model) != KAVFirmwareImage::Fits) {
+            emit commandResult(0, firmwareRefusal(image.model(), version.model));
+            return;
+        }
+        m_transferImage = bytes;
+        m_transferImageIsFirmware = true;
+        transferDirect(0, 1);
+    });
 }
 
 void LEDManager::upgradeController(QString path, int type)
@@ -287,9 +296,11 @@ QStringList LEDManager::firmwareTargets(const QStringList &numbers, const QByteA
 
 void LEDManager::upgradeSpecial()
 {
-    KAVControllerVersion r;
-    if (!readDirectVersion(&r))
-        return;
+    readDirectVersion([this](const KAVControllerVersion &r) { upgradeSpecialFor(r); });
+}
+
+void LEDManager::upgradeSpecialFor(const KAVControllerVersion &r)
+{
     const quint8 model = quint8(r.model);
     const QString name = QStringLiteral("%1").arg(model, 2, 16, QLatin1Char('0')).toUpper() + QStringLiteral(".bin");
     const QByteArray file = readFirmwareFile(name);
@@ -310,7 +321,7 @@ void LEDManager::upgradeSpecial()
         return;
     }
     emit commandResult(0, tr("upgradeFileIsEqualCurrent") + QLatin1Char('\n') + tr("curVersion") + QLatin1Char(':')
-                              + (m_curScreen ? m_curScreen->cardName(model) : QString::number(model))
+                              + cardNameText(model)
                               + QLatin1Char('(') + versionText(c0, c1) + QLatin1Char(')'));
 }
 
@@ -475,8 +486,7 @@ void LEDManager::onClientData(QString num, QByteArray data)
     }
     if (n == 3) {
         status(tr("SendSuccess"));
-        emit commandResult(0, (m_curScreen ? m_curScreen->cardName(b0) : QString::number(b0)) + QLatin1Char(' ')
-                                  + versionText(quint8(data.at(1)), quint8(data.at(2))));
+        emit commandResult(0, cardNameText(b0) + QLatin1Char(' ') + versionText(quint8(data.at(1)), quint8(data.at(2))));
         return;
     }
     if (n == 4) {

@@ -155,6 +155,7 @@ int KAVDirectLink::connect(QTcpSocket *socket, int timeoutMs, bool withPassword,
                            KAVCommand &command, const QString &defaultPassword)
 {
     acceptedPassword.clear();
+    silent = false;
     const QHostAddress local = knownLocal.isNull() ? localAddress() : knownLocal;
     if (local.isNull())
         return NotConnected;
@@ -172,6 +173,7 @@ int KAVDirectLink::connect(QTcpSocket *socket, int timeoutMs, bool withPassword,
         command.probe(frame);
         if (requestReply(socket, frame, timeoutMs, -1) <= 0) {
             socket->abort();
+            silent = true;
             return Failed;
         }
         if (frame.size() > 10 && uchar(frame.at(6)) == 'Y') {
@@ -203,6 +205,7 @@ int KAVDirectLink::connect(QTcpSocket *socket, int timeoutMs, bool withPassword,
                 continue;
             }
             const int n = requestReply(socket, frame, replyMs, -1);
+            silent = n <= 0;
             result = (n == 9 && uchar(frame.at(6)) == 'Q') ? loginVerdict(frame) : Failed;
             if (open(socket, local) != Connected)
                 return NotConnected;
@@ -223,6 +226,7 @@ int KAVDirectLink::connect(QTcpSocket *socket, int timeoutMs, bool withPassword,
             command.probe(frame);
             if (requestReply(socket, frame, timeoutMs, -1) <= 0) {
                 socket->abort();
+                silent = true;
                 return Failed;
             }
             challenge = frame;
@@ -231,8 +235,14 @@ int KAVDirectLink::connect(QTcpSocket *socket, int timeoutMs, bool withPassword,
             candidates.at(candidateIndex).isEmpty() ? defaultPassword : candidates.at(candidateIndex);
         QByteArray frame = challenge;
         challenge.clear();
-        if (!command.answerChallenge(candidate, frame) || requestReply(socket, frame, replyMs, -1) < 8) {
+        if (!command.answerChallenge(candidate, frame)) {
             socket->abort();
+            return Failed;
+        }
+        const int n = requestReply(socket, frame, replyMs, -1);
+        if (n < 8) {
+            socket->abort();
+            silent = n <= 0;
             return Failed;
         }
         const int verdict = loginVerdict(frame);

@@ -27,6 +27,8 @@ public:
     int modelCode = 0, major = 0, minor = 0;
     // Set by connect(): the password the controller accepted (empty when none was needed).
     QString acceptedPassword;
+    // Set by connect(): the connection was made and then a request went unanswered.
+    bool silent = false;
     // When set, the local address connect() binds to: found by whoever handed this copy to a
     // task a moment before, so that the task does not walk every interface again.
     QHostAddress knownLocal;

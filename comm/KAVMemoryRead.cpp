@@ -27,10 +27,19 @@ quint32 be32At(const QByteArray &b, int i)
 
 } // namespace
 
+namespace {
+int counted(const Link &link, int length)
+{
+    if (link.answers && length > 0)
+        ++*link.answers;
+    return length;
+}
+} // namespace
+
 int exchange(const Link &link, QByteArray &frame, const QString &name, int expected, int waitMs)
 {
     if (!link.rpac)
-        return KAVDirectLink::requestReply(link.socket, frame, waitMs, expected);
+        return counted(link, KAVDirectLink::requestReply(link.socket, frame, waitMs, expected));
     QByteArray packed = frame;
     frame.clear();
     if (!KAVPublicTools::packRpac(packed, name, QString(), 1, 4))
@@ -39,7 +48,10 @@ int exchange(const Link &link, QByteArray &frame, const QString &name, int expec
     while (link.socket->bytesToWrite() > 0)
         if (!link.socket->waitForBytesWritten(KAVTimings::current().writeMs))
             return -1;
-    if (!KAVRpacRead::payload(KAVRpacRead::wholeFrame(link.socket, waitMs), &frame))
+    const QByteArray whole = KAVRpacRead::wholeFrame(link.socket, waitMs);
+    if (!whole.isEmpty() && link.answers)
+        ++*link.answers;
+    if (!KAVRpacRead::payload(whole, &frame))
         return -1;
     return frame.size();
 }

@@ -17,6 +17,7 @@ struct Link
     QTcpSocket *socket = nullptr;
     const KAVCommand *command = nullptr;
     bool rpac = false; // local network: every frame in an rpac envelope, the name first
+    int *answers = nullptr; // when set, counts the requests that had an answer
 };
 
 // One request and its answer: raw frames (expected as requestReply takes it), or one

@@ -23,6 +23,7 @@ struct KAVTimings
     int downloadConnectMs = 5000; // TCP connect to the resource download server
     int cloudAnswerMs = 30000;    // the cloud server's answer to a request, after its last byte went
     int smsAnswerMs = 30000;      // the SMS service's answer to a verification-code request
+    int exchangeBoundMs = 30000;  // a whole exchange with a controller, away from the window
 
     static KAVTimings current();
     static void set(const KAVTimings &t);

@@ -42,6 +42,37 @@ Popup {
     signal yes(int type)
     signal no(int type)
 
+    // A click or key meant for what was there before never answers a message the operator has
+    // not seen: input waits until the message, as it stands, has been drawn and shown this long.
+    // The program's window sets it through "messageInputGraceMs" when the one who clicks is no
+    // person (a test).
+    property int inputGraceMs: typeof messageInputGraceMs === "number" ? messageInputGraceMs : 300
+    property bool inputArmed: false
+    property bool awaitingFrame: false
+    function disarm() {
+        // without a pause input is taken at once
+        if (inputGraceMs <= 0) {
+            inputArmed = true
+            return
+        }
+        inputArmed = false
+        awaitingFrame = true
+        armFallback.restart()
+    }
+    onMsgChanged: if (opened || visible) disarm()
+    Connections {
+        target: root.awaitingFrame && root.contentItem ? root.contentItem.Window.window : null
+        function onFrameSwapped() {
+            root.awaitingFrame = false
+            armFallback.stop()
+            armTimer.interval = root.inputGraceMs
+            armTimer.restart()
+        }
+    }
+    Timer { id: armTimer; onTriggered: root.inputArmed = true }
+    // a window that draws nothing (hidden) takes input after a while all the same
+    Timer { id: armFallback; interval: 2000; onTriggered: { root.awaitingFrame = false; root.inputArmed = true } }
+
     onShowNoChanged: strYesCap = showNo ? qsTr("Yes") : qsTr("OK")
 
     function reset() {
@@ -79,6 +110,12 @@ Popup {
     // The buttons by their place: 0 the first (OK or Yes), 1 No, 2 Close.
     function buttonAt(index) { return buttons.itemAt(index) }
     function usable(b) { return b !== null && b.visible && b.enabled }
+    // A click or a key on a button: taken once the message has been seen.
+    function press(index) {
+        if (!inputArmed)
+            return false
+        return answer(index)
+    }
     // Presses a button as a click does; false when it is hidden or waits for the countdown.
     function answer(index) {
         var b = buttonAt(index)
@@ -140,6 +177,7 @@ Popup {
     property Item focusBefore: null
     property bool focusBeforeShown: false
     onAboutToShow: {
+        disarm()
         var w = parent ? parent.Window : null
         var now = w && w.window ? w.activeFocusItem : null
         var inside = false
@@ -203,10 +241,10 @@ Popup {
                 for (var i = 0; i < 3; ++i)
                     if (root.buttonAt(i) && root.buttonAt(i).activeFocus)
                         index = i
-                root.answer(index)
+                root.press(index)
                 event.accepted = true
             } else if (event.key === Qt.Key_Escape) {
-                root.answer(root.cancelIndex())
+                root.press(root.cancelIndex())
                 event.accepted = true
             } else if (event.key === Qt.Key_Tab) {
                 root.moveFocus(1)
@@ -295,7 +333,7 @@ Popup {
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: Theme.fontSize
                     }
-                    onClicked: root.answer(index)
+                    onClicked: root.press(index)
                     // a focused control moves the focus itself; keep it inside the dialog
                     Keys.onTabPressed: root.moveFocus(1)
                     Keys.onBacktabPressed: root.moveFocus(-1)

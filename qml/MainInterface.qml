@@ -232,6 +232,7 @@ ApplicationWindow {
     function runChooserOperation(op) {
         // the chosen controllers are followed until each has answered
         var followed = Win.followedOperation(op)
+        sendWatch.skippedForCommands = clientChooser.skipped
         if (followed !== "")
             sendWatch.startCommand(clientChooser.chosen, followed === "read")
         switch (op) {
@@ -300,7 +301,16 @@ ApplicationWindow {
             showControllerChooser(-1)
             return
         }
-        var keys = Ctl.findResult(ledManager.cmd_readVersion())
+        // the version comes back aside (directVersionRead); the window says what it found
+        findAsked = true
+        ledManager.cmd_readVersion()
+    }
+    property bool findAsked: false
+    function versionReadForFind(result) {
+        if (!findAsked)
+            return
+        findAsked = false
+        var keys = Ctl.findResult(result)
         if (keys.length === 1) showMsg(qsTr("openWiFiOnWin"))
         else if (keys.length === 2) showMsg(qsTr("connectedTo") + "(" + ledManager.btnFindCaption + ")," + qsTr("readVersionOK"))
     }
@@ -558,10 +568,16 @@ ApplicationWindow {
         if (!made)
             return
         settingIncubator = made
-        if (made.status !== Component.Loading)
+        if (made.status !== Component.Loading) {
             spareSettingMade(made)
-        else
-            made.onStatusChanged = function () { spareSettingMade(made) }
+        } else {
+            // the window may be gone when the page is ready: its handler then goes with it
+            var win = mainWindow
+            made.onStatusChanged = function () {
+                if (win && typeof win.spareSettingMade === "function")
+                    win.spareSettingMade(made)
+            }
+        }
     }
     function spareSettingMade(made) {
         if (settingIncubator !== made || made.status === Component.Loading)
@@ -631,6 +647,11 @@ ApplicationWindow {
         var spare = takeSpareSetting()
         var p = stack.push(spare ? spare : "qrc:/Setting.qml")
         if (p) p.isConnected = ledManager.isConnectedToController ? ledManager.isConnectedToController() : true
+        // the program knows the settings page is open while it is, and only then
+        if (p) {
+            ledManager.intoSettingView(true)
+            p.StackView.removed.connect(function () { ledManager.intoSettingView(false) })
+        }
         return p
     }
     function systemMenuClicked(type) {
@@ -723,13 +744,22 @@ ApplicationWindow {
         initProgramList()
         drawer.open()
     }
+    // Outside direct mode the controller a read addresses is the first one ticked in the list
+    // of the mode in effect (none: none, which the read says).
+    function chooseTickedController() {
+        if (!(ledManager.communicationMode > 0))
+            return
+        var num = ""
+        for (var i = 0; i < lmClient.count && num === ""; ++i)
+            if (lmClient.get(i).chk) num = lmClient.get(i).num
+        ledManager.setClientNum(num)
+    }
     function settingsClicked() {
         makePopupsNow()
         if (ledManager.communicationMode > 0) {
             for (var i = 0; i < lmClient.count; ++i)
                 if (lmClient.get(i).chk) { ledManager.setClientNum(lmClient.get(i).num); break }
         }
-        ledManager.intoSettingView(true)
         systemMenu.open()
     }
 
@@ -806,7 +836,7 @@ ApplicationWindow {
         case 12: case 30: case 0xF4: case 0xF5: case 0xF6: case 0xF7: case 0xF8:
             ledManager.openAndroidSettingPage(); break
         case 13: ledManager.colorType = Number(para); break
-        case 14: ledManager.cmd_readProgram(); break
+        case 14: chooseTickedController(); ledManager.cmd_readProgram(); break
         case 15: ledManager.showChangeWiFiPwdView(); break
         case 17: {
             if (ledManager.communicationMode === 3) ledManager.cloud_DelDevice(para)
@@ -989,6 +1019,7 @@ ApplicationWindow {
         }
         function onShowPrivacyView() { legalPopup.show(Legal.privacyTitle, Legal.privacy, false) }
         function onCommunicationModeChanged() { setMenuUI() }
+        function onDirectVersionRead(result) { versionReadForFind(result) }
         function onScreenSettingLockChanged() { setMenuUI() }
     }
 
@@ -1240,6 +1271,27 @@ ApplicationWindow {
                     objectName: "btnPrograms"
                     icon: "qrc:/icon/tb_list.png"
                     onClicked: openDrawer()
+                }
+                // an exchange with a controller waits for its answer: whom, and for how long still
+                Row {
+                    objectName: "controllerWaiting"
+                    visible: ledManager.controllerWaiting
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    // still: the seconds counting down show that it goes on, and the window
+                    // draws no frame between them
+                    Image {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 20; height: 20
+                        source: "qrc:/icon/tb_busy.png"
+                    }
+                    Text {
+                        objectName: "controllerWaitText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: ledManager.controllerWaitText
+                        color: Theme.toolBarText
+                        font.pixelSize: Theme.smallFontSize
+                    }
                 }
                 // a request to the cloud server waits for its answer
                 Row {

@@ -51,6 +51,9 @@ LazyPopup {
 
     // the controllers of the last choice, each {num, name}
     property var chosen: []
+    // the ticked rows the last choice left out, each {num, name, why}: every command on that
+    // choice gives each of them its line too
+    property var skipped: []
 
     function openFor(op) {
         // a new operation: what the rows said belongs to the one before
@@ -229,6 +232,7 @@ LazyPopup {
         for (var i = 0; i < all.length; ++i)
             if (sel.nums.indexOf(all[i].num) >= 0) targets.push({ num: all[i].num, name: Ctl.shownName(mode, all[i]) })
         chosen = targets
+        root.skipped = skipped
         if (operation === 0) {
             setStatus(sel.nums, qsTr("generateDataing"))
             sendStarted(targets, skipped)

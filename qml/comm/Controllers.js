@@ -195,9 +195,10 @@ function loginMessage(result) {
     }
 }
 
-// The Find button's version read in direct mode: the message keys to join, or none.
+// The Find button's version read in direct mode: the message keys to join, or none (the
+// program said why: a wrong password, a controller that did not answer or answered wrong).
 function findResult(result) {
-    if (result > 1)
+    if (result === 4)
         return ["openWiFiOnWin"]
     if (result === 0)
         return ["connectedTo", "readVersionOK"]

@@ -26,13 +26,27 @@ ShellPopup {
         var mode = ledManager.communicationMode
         if (mode === 3) { cloudPassword(text); close(); return }
         var pwd = Ctl.padPassword(text)
-        var result = ledManager.checkPwd(pwd)
-        if (mode !== 0) { close(); return }
-        if (result === 0) {
-            ledManager.setPassword(pwd)
-            close()
+        if (mode !== 0) { ledManager.checkPwd(pwd); close(); return }
+        if (checking !== "") return
+        // the controller answers aside (passwordChecked) while the window goes on
+        checking = pwd
+        ledManager.checkPwd(pwd)
+    }
+    // the password being tried with the controller, until its answer
+    property string checking: ""
+    Connections {
+        target: ledManager
+        function onPasswordChecked(result) {
+            if (root.checking === "")
+                return
+            var pwd = root.checking
+            root.checking = ""
+            if (result === 0) {
+                ledManager.setPassword(pwd)
+                root.close()
+            }
+            root.message(root.loginText(Ctl.loginMessage(result)))
         }
-        message(root.loginText(Ctl.loginMessage(result)))
     }
     function loginText(key) {
         switch (key) {

@@ -51,11 +51,14 @@ LazyPopup {
     // {num, name, why} with the reason already in words.
     function start(list, skipped) { follow(list, skipped, "send") }
     function startUpgrade(list, skipped) { follow(list, skipped, "upgrade") }
+    // The ticked controllers the chooser left out of the selection the next commands go to,
+    // each {num, name, why}: each command's result gives them their line.
+    property var skippedForCommands: []
     // A command that reaches the controllers of list ({num, name}); answer: it is a read
     // whose answer opens a popup.
     function startCommand(list, answer) {
         awaitsAnswer = answer === true
-        follow(list, [], "command")
+        follow(list, skippedForCommands, "command")
     }
     function labelOf(num) {
         if (clients)

@@ -55,8 +55,20 @@ ShellPopup {
         } else if (kind === "wifiName") {
             ledManager.cmd_changeWifiName(t)
         } else {
-            // the host goes on with a send that waited for the new password
-            passwordChanged(ledManager.cmd_changeWifiPwd(t, true))
+            // the host goes on with a send that waited for the new password, once the
+            // controller took it (wifiPasswordSet)
+            changingPassword = true
+            ledManager.cmd_changeWifiPwd(t, true)
+        }
+    }
+    property bool changingPassword: false
+    Connections {
+        target: ledManager
+        function onWifiPasswordSet(result) {
+            if (!root.changingPassword)
+                return
+            root.changingPassword = false
+            root.passwordChanged(result)
         }
     }
 

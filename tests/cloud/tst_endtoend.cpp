@@ -120,6 +120,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(1).toString() == testsupport::managerText("UploadSuccess"), 20000);
         m->setClientNum("101");
         m->cmd_setBright(5);
+        QVERIFY(m->exchanges().settle(60000));
         QTRY_VERIFY(states.last().at(1).toString() == testsupport::managerText("SendSuccess"));
         QStringList order;
         for (const QJsonValue v : cloud->received())
@@ -158,6 +159,7 @@ private slots:
         QSignalSpy states(m.get(), &LEDManager::sendByNetStateChanged);
         m->setClientNum("101");
         m->cmd_setBright(7);
+        QVERIFY(m->exchanges().settle(60000));
         QTRY_VERIFY(!states.isEmpty() && states.last().at(1).toString() == testsupport::managerText("SendSuccess"));
         const QJsonObject relay = cloud->received("relay").at(0).toObject();
         QCOMPARE(relay.value("card_command").toString(), QString("0A"));
@@ -239,7 +241,7 @@ private slots:
             if (s.at(0).toString() == "202" || s.at(0).toString() == "303")
                 told << s.at(0).toString() + ": " + s.at(1).toString();
         const QString other = testsupport::managerText("upgradeFileNotMatch") + "\n"
-                              + testsupport::managerText("upgradeFileModel") + ":0x25\n"
+                              + testsupport::managerText("upgradeFileModel") + ":" + testsupport::managerText("unknownModel").arg("0x25") + "\n"
                               + testsupport::managerText("controllerModel") + ":Orvask A120E (0x44)";
         QCOMPARE(told, (QStringList{"202: " + other, "303: " + testsupport::managerText("upgradeModelUnknown")}));
         // the server's answer is the upload's device's alone

@@ -344,6 +344,7 @@ private slots:
         QVERIFY(cloud->script("GetProgramFile", {{"lengthDelta", 1}}));
         m->setClientNum("101");
         m->cmd_readProgram();
+        QVERIFY(m->exchanges().settle(60000));
         m->cloud_GetProgramFile("202");
         QTRY_COMPARE(operate.size(), 2);
         for (const auto &a : operate)
@@ -352,6 +353,7 @@ private slots:
         // the read-back of the controller's program through the cloud
         SignalRecorder rec(m.get());
         m->cmd_readProgram();
+        QVERIFY(m->exchanges().settle(60000));
         QTRY_COMPARE(operate.size(), 3);
         QCOMPARE(operate.last(), (QVariantList{14, testsupport::managerText("SuccessReadProgram")}));
         QVERIFY(rec.count("currentScreenNameChanged") >= 1);
@@ -367,6 +369,7 @@ private slots:
         const int asked = cloud->received("GetProgramFile").size();
         m->setClientNum("101@0");
         m->cmd_readProgram();
+        QVERIFY(m->exchanges().settle(60000));
         QTRY_COMPARE(operate.size(), 4);
         QCOMPARE(operate.last(), (QVariantList{14, testsupport::managerText("SuccessReadProgram")}));
         QCOMPARE(cloud->received("GetProgramFile").size(), asked + 1);
@@ -375,8 +378,9 @@ private slots:
         QSignalSpy results(m.get(), &LEDManager::commandResult);
         m->setClientNum("");
         m->cmd_readProgram();
+        QVERIFY(m->exchanges().settle(60000));
         QCOMPARE(results.size(), 1);
-        QCOMPARE(results.at(0).at(1).toString(), testsupport::managerText("CannotFindController"));
+        QCOMPARE(results.at(0).at(1).toString(), testsupport::managerText("CannotFindControllerNoneTicked"));
     }
 
     void uploadAnswers()
@@ -582,6 +586,7 @@ private slots:
         QVERIFY(loggedIn());
         m->setClientNum("101");
         m->readCmdSetting(4);
+        QVERIFY(m->exchanges().settle(60000));
         QCOMPARE(m->pendingReadType(), 4);
         QTRY_COMPARE(cloud->received("relay").size(), 1);
         QSignalSpy results(m.get(), &LEDManager::commandResult);

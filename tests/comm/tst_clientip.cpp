@@ -46,6 +46,8 @@ class TestClientIP : public QObject
     {
         QSignalSpy got(m_m.get(), &LEDManager::clientIPSettingGot);
         m_m->getClientIPSetting(kCard, "192.168.47.255");
+        if (!m_m->exchanges().settle(60000))
+            return {"the read did not end"};
         if (got.size() != 1)
             return {QString("%1 reports").arg(got.size())};
         QStringList out;
@@ -109,9 +111,11 @@ private slots:
         closed->ip = QHostAddress("127.0.0.1");
         closed->mac = "00-11-22-33-44-55";
         m_m->getClientIPSetting("CLOSED", "10.0.0.255");
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.at(0), (QList<QVariant>{"00-11-22-33-44-55", "10.0.0.255"}));
         m_m->getClientIPSetting("UNKNOWN", "10.0.0.255");
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.at(0).at(0).toString(), tr("Please search again and try again"));
@@ -119,6 +123,7 @@ private slots:
         QVERIFY(m_fake.setFault(0, QJsonObject{{"transport", "lan"}, {"kind", "drop"}}));
         QSignalSpy got(m_m.get(), &LEDManager::clientIPSettingGot);
         m_m->getClientIPSetting(kCard, "192.168.47.255");
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(got.size(), 0);
         QCOMPARE(failed.size(), 1);
         QCOMPARE(messages.size(), 1);
@@ -130,6 +135,7 @@ private slots:
         session(1);
         QSignalSpy states(m_m.get(), &LEDManager::sendByNetStateChanged);
         m_m->setClientIP(1, 1, "192.168.47.1", "255.255.255.0", "192.168.47.254", "", "", 0);
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE(entries("lan", "lan write").size(), 1);
         const QJsonObject w = entries("lan", "lan write").first();
         QCOMPARE(w.value("verdict").toString(), QString("ok"));
@@ -137,10 +143,12 @@ private slots:
         QCOMPARE(readBack(), (QStringList{"Hotspot", "1", "192.168.47.1", "255.255.255.0", "192.168.47.254",
                                           "0.0.0.0", "", ""}));
         m_m->setClientIP(1, 0, "", "", "", "", "47.1.2.3", 36998);
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE(entries("lan", "lan write").size(), 2);
         QCOMPARE(readBack(), (QStringList{"Hotspot", "0", "", "", "", "", "47.1.2.3", "36998"}));
         // The four-address form.
         m_m->setClientIP("192.168.47.1", "255.255.255.0", "192.168.47.254", "8.8.8.8");
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE(entries("lan", "lan write").size(), 3);
         QCOMPARE(readBack().mid(1, 5), (QStringList{"1", "192.168.47.1", "255.255.255.0", "192.168.47.254",
                                                     "8.8.8.8"}));
@@ -151,6 +159,7 @@ private slots:
         session(0);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->setClientIP(0, 0, "", "", "", "", "", 0, "Shop router", "pass1234");
+        QVERIFY(m_m->exchanges().settle(60000));
         const auto w = entries("direct", "lan write");
         QCOMPARE(w.size(), 1);
         QCOMPARE(w.first().value("stored").toArray(), (QJsonArray{"01", "02", "70", "71"}));
@@ -159,6 +168,7 @@ private slots:
         // A router name longer than its item is refused before anything is sent.
         m_fake.ask({{"op", "clear"}});
         m_m->setClientIP(0, 0, "", "", "", "", "", 0, QString("路由").repeated(9), "pass1234");
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(results.size(), 2);
         QCOMPARE(results.at(1).at(1).toString(), QString("ParaError"));
         QCOMPARE(m_fake.log().size(), 0);
@@ -171,6 +181,7 @@ private slots:
         m_m->setClientNum("305419896");
         QVERIFY(m_cloud.clear());
         m_m->setClientIP(3, 0, "", "", "", "", "", 0);
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE(m_cloud.received().size(), 2);
         const QJsonArray got = m_cloud.received();
         for (const QJsonValue v : got)

@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(seen, statuses);
         for (QString &r : results)
             if (r == "@card v2.35")
-                r = m_m->currentScreen()->cardName(37) + " v2.35";
+                r = m_m->cardNameText(37) + " v2.35";
         QCOMPARE(got, results);
         QVERIFY(m_m->postSendAction().waiting.isEmpty());
         QCOMPARE(m_m->postSendAction().code, 0);
@@ -265,6 +265,7 @@ private slots:
             m_m->cmd_readConfig("CLI1");
         else
             m_m->cmd_test_WeiTiao(0);
+        QVERIFY(m_m->exchanges().settle(60000));
         QVERIFY(waitFor([&] { return got.size() + results.size() > 0; }, 4000));
         QTest::qWait(200);
         disconnect(c);
@@ -278,7 +279,7 @@ private slots:
             QCOMPARE(seen.size(), 1);
             const QStringList entries = seen.first().mid(3).split('|');
             QCOMPARE(entries.size(), 10);
-            QCOMPARE(entries.first(), l("product_ver") + m_m->currentScreen()->cardName(0x25) + " v2.35");
+            QCOMPARE(entries.first(), l("product_ver") + m_m->cardNameText(0x25) + " v2.35");
             QCOMPARE(entries.at(2), l("model_imei") + "861234");
             QCOMPARE(statuses, QStringList{tr("SendSuccess")});
         } else {
@@ -305,6 +306,7 @@ private slots:
         auto c = connect(m_m.get(), &LEDManager::sendByNetStateChanged, this,
                          [&statuses](QString, QString s, int) { if (s != tr("Sending...")) statuses << s; });
         m_m->cmd_readProgram("CLI1");
+        QVERIFY(m_m->exchanges().settle(60000));
         QVERIFY(waitFor([&] { return !statuses.isEmpty(); }, 8000));
         disconnect(c);
         QCOMPARE(statuses, QStringList{tr("SuccessReadProgram")});
@@ -352,6 +354,7 @@ private slots:
         auto c = connect(m_m.get(), &LEDManager::sendByNetStateChanged, this,
                          [&seen](QString, QString s, int) { if (s != tr("Sending...")) seen << s; });
         m_m->cmd_readProgram("CLI1");
+        QVERIFY(m_m->exchanges().settle(60000));
         waitFor([&] { return !seen.isEmpty(); }, 1500);
         QTest::qWait(300);
         disconnect(c);
@@ -391,14 +394,16 @@ private slots:
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->setClientNum("CLI1@0");
         m_m->cmd_readProgram();
+        QVERIFY(m_m->exchanges().settle(60000));
         QVERIFY(waitFor([&] { return !results.isEmpty(); }, 8000));
         QCOMPARE(results.at(0).at(1).toString(), tr("SuccessReadProgram"));
         results.clear();
         const int logStart = m_fake.log().size();
         m_m->setClientNum("NOSUCH@0");
         m_m->cmd_readProgram();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(results.size(), 1);
-        QCOMPARE(results.at(0).at(1).toString(), tr("CannotFindController"));
+        QCOMPARE(results.at(0).at(1).toString(), tr("CannotFindControllerNamed").arg("NOSUCH"));
         QTest::qWait(200);
         QCOMPARE(m_fake.log().size(), logStart);
         m_m->setClientNum("CLI1");

@@ -226,18 +226,22 @@ private slots:
         freshSession(0);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_test_WeiTiao(0);
+        QVERIFY(m_m->exchanges().settle(60000));
         m_m->cmd_test_WeiTiao(1);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messagesOf(results), QStringList{"258|16"});
         QCOMPARE(int(results.at(0).at(0).value<uchar>()), 0x87);
         QCOMPARE(entries("direct", "name", "fine adjust step").size(), 1);
         // A read answered with anything but four bytes shows nothing.
         QVERIFY(m_fake.set(0, {{"fineAdjust", "0102"}}));
         m_m->cmd_test_WeiTiao(0);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(results.size(), 1);
         QVERIFY(m_fake.set(0, {{"fineAdjust", "01020010"}}));
         // On the local network the reply comes back from the pool.
         freshSession(1);
         m_m->cmd_test_WeiTiao(0);
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE(messagesOf(results).size(), 2);
         QCOMPARE(messagesOf(results).last(), QString("258|16"));
         QCOMPARE(lanPayloads(), QStringList{hexOf([](QByteArray &f) { KAVCommand().testWeiTiao(f, 0); })});
@@ -260,8 +264,12 @@ private slots:
         freshSession(0);
         m_m->setNeedToSendDataAfterOperator(sendsDataAfter);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
-        QCOMPARE(m_m->cmd_changeWifiPwd("ab", needReturn), 0);
+        QSignalSpy set(m_m.get(), &LEDManager::wifiPasswordSet);
+        QCOMPARE(m_m->cmd_changeWifiPwd("ab", needReturn), -1); // the answer comes aside
         m_m->setNeedToSendDataAfterOperator(false);
+        QVERIFY(m_m->exchanges().settle(60000));
+        QCOMPARE(set.size(), 1);
+        QCOMPARE(set.at(0).at(0).toInt(), 0);
         // Written without a reply: the card logs it when it has read it.
         QTRY_COMPARE(entries("direct", "command", "wifi password").size(), 1);
         const auto got = entries("direct", "command", "wifi password");
@@ -283,6 +291,7 @@ private slots:
         freshSession(0);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_changeWifiName("Shop 7");
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE(entries("direct", "command", "wifi name").size(), 1);
         const auto got = entries("direct", "command", "wifi name");
         QCOMPARE(got.first().value("text").toString(), QString("Shop 7"));
@@ -291,6 +300,7 @@ private slots:
         for (int mode : {1, 2, 3}) {
             freshSession(mode);
             m_m->cmd_changeWifiName("Shop 8");
+            QVERIFY(m_m->exchanges().settle(60000));
         }
         QTest::qWait(100);
         QCOMPARE(m_fake.received("lan").size() + m_fake.received("direct").size(), 0);
@@ -305,7 +315,8 @@ private slots:
         QTest::newRow("first step, 88") << 1 << "88" << "initSuccessOn8";
         QTest::newRow("first step, other") << 1 << "10" << "initMustIn1Min";
         QTest::newRow("popup button") << 0 << "88" << "SendSuccess";
-        QTest::newRow("first step, no answer") << 1 << "" << "send_failed"; // reported once all the same
+        // reported once, naming who did not answer
+        QTest::newRow("first step, no answer") << 1 << "" << LEDManager::tr("didNotAnswer").arg(LEDManager::tr("theControllerAt").arg("192.168.47.1"));
     }
     void initCard()
     {
@@ -319,6 +330,7 @@ private slots:
             QVERIFY(m_fake.set(0, {{"initAnswer", answer}}));
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_test_InitCard(type);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messagesOf(results), QStringList{message});
         QCOMPARE(entries("direct", "name", "init card").size(), 1);
         // The first step needs no login: nothing but the frame went out.
@@ -338,6 +350,7 @@ private slots:
         freshSession(0);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_timerPower(kPowerSchedule);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(commandFrames(), both);
         QCOMPARE(entries("direct", "name", "timer power").size(), 1);
         QCOMPARE(messagesOf(results), QStringList{tr("SendSuccess")});
@@ -345,6 +358,7 @@ private slots:
         freshSession(1);
         QSignalSpy states(m_m.get(), &LEDManager::sendByNetStateChanged);
         m_m->cmd_timerPower(kPowerSchedule);
+        QVERIFY(m_m->exchanges().settle(60000));
         // the controller's row follows it as every command: sending, then the answer
         QCOMPARE(states.size(), 1);
         QCOMPARE(states.first().at(1).toString(), tr("Sending..."));
@@ -353,11 +367,13 @@ private slots:
         QCOMPARE(lanPayloads(), both);
         m_m->setClientNum("NOTHERE");
         m_m->cmd_timerPower(kPowerSchedule);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(states.last().at(0).toString(), QString("NOTHERE"));
         QCOMPARE(states.last().at(1).toString(), tr("SendFailed"));
         // Server and cloud modes: the clock frame goes out, the schedule waits for its answer.
         QVERIFY(cloudSession());
         m_m->cmd_timerPower(kPowerSchedule);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(m_m->postSendAction().code, 1);
         QCOMPARE(m_m->postSendAction().schedule, QString(kPowerSchedule));
         QCOMPARE(m_m->postSendAction().waiting, (QStringList{"101", "102"}));
@@ -372,6 +388,7 @@ private slots:
         // Bluetooth: nothing at all.
         freshSession(4);
         m_m->cmd_timerPower(kPowerSchedule);
+        QVERIFY(m_m->exchanges().settle(60000));
         QTest::qWait(100);
         QCOMPARE(m_fake.log().size(), 0);
         QCOMPARE(messagesOf(results).size(), 1);
@@ -414,6 +431,7 @@ private slots:
         m_m->setClientNum(QString(kCard) + ",A1B2C3,");
         QSignalSpy named(m_m.get(), &LEDManager::currentScreenNameChanged);
         m_m->cmd_setScanPara(para);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(m_m->clientNum(), QString(kCard));
         QTRY_COMPARE(lanPayloads(), QStringList{frame});
         const auto got = entries("lan", "name", "scan parameters");
@@ -423,6 +441,7 @@ private slots:
         freshSession(0);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_setScanPara(para);
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE(commandFrames(), QStringList{frame});
         QCOMPARE(results.size(), 0);
         // A screen-parameter change in the editor sends its new text.
@@ -432,6 +451,7 @@ private slots:
                      KAVCommand().setScanPara(f, m_m->currentScreen()->paraString(true)); })});
         freshSession(3);
         m_m->cmd_setScanPara(para);
+        QVERIFY(m_m->exchanges().settle(60000));
         QTest::qWait(100);
         QCOMPARE(m_fake.log().size(), 0);
         QCOMPARE(named.size(), 3 + 1);
@@ -449,9 +469,10 @@ private slots:
                                                                   {"A7", "00000064"}}}}));
             QSignalSpy results(m_m.get(), &LEDManager::commandResult);
             m_m->cmd_readConfig(kCard);
+            QVERIFY(m_m->exchanges().settle(60000));
             QTRY_COMPARE(results.size(), 1);
             QCOMPARE(int(results.at(0).at(0).value<uchar>()), 0xFD);
-            const QString card = m_m->currentScreen()->cardName(0x25);
+            const QString card = m_m->cardNameText(0x25);
             auto l = [](const char *key) { return QCoreApplication::translate("LEDManager", key) + ':'; };
             QCOMPARE(results.at(0).at(1).toString().split('|'),
                      (QStringList{l("product_ver") + card + " v2.05", l("model_signal") + "31,2", l("model_imei") + "861",
@@ -470,6 +491,7 @@ private slots:
         freshSession(1); // always direct, whatever the mode
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->sendProgramerCommand(items);
+        QVERIFY(m_m->exchanges().settle(60000));
         QByteArray f;
         QVERIFY(KAVCommand().programmerCommand(f, items));
         QCOMPARE(commandFrames(), QStringList{QString::fromLatin1(f.toHex().toUpper())});
@@ -478,6 +500,7 @@ private slots:
         m_m->directLink().password = "nomatch1";
         QSettings().remove(tr("Find"));
         m_m->sendProgramerCommand(items);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messagesOf(results), QStringList{"error_PasswordWrong"});
     }
 
@@ -539,6 +562,7 @@ private slots:
         m_m->setClientNum("5566AA");
         QSignalSpy states(m_m.get(), &LEDManager::sendByNetStateChanged);
         m_m->cmd_timerPower(kPowerSchedule);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(m_m->postSendAction().code, 1);
         QCOMPARE(m_m->postSendAction().waiting, QStringList{"5566AA"});
         QCOMPARE(m_m->postSendAction().schedule, QString(kPowerSchedule));
@@ -586,11 +610,15 @@ private slots:
         freshSession(0);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_setBright(0xF0);
+        QVERIFY(m_m->exchanges().settle(60000));
         m_m->cmd_timerPower(kPowerSchedule);
-        QCOMPARE(m_m->cmd_changeWifiPwd("ab", true), 0);
+        QVERIFY(m_m->exchanges().settle(60000));
+        QCOMPARE(m_m->cmd_changeWifiPwd("ab", true), -1);
+        QVERIFY(m_m->exchanges().settle(60000));
         m_m->directLink().password = "secret99";
         m_m->setTestScanIndex(0);
         m_m->sendTestScanCmd();
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE(entries("direct", "command", "wifi password").size(), 1);
         QCOMPARE(results.size(), 3);
         QStringList lines;

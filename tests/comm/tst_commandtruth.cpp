@@ -170,6 +170,7 @@ private slots:
         m->setClientNum("A1A1A1");
         QSignalSpy alone(m.get(), &LEDManager::getCmdSetting);
         m->readCmdSetting(0);
+        QVERIFY(m->exchanges().settle(60000));
         QCOMPARE(alone.count(), 1);
         m_fake.ask({{"op", "clear"}});
 
@@ -177,6 +178,7 @@ private slots:
         SignalRecorder rec(m.get());
         QSignalSpy read(m.get(), &LEDManager::getCmdSetting);
         m->readCmdSetting(0);
+        QVERIFY(m->exchanges().settle(60000));
         QVERIFY2(results(rec).isEmpty(), qPrintable(results(rec).join(" / ")));
         QCOMPARE(read.count(), 1);
         QCOMPARE(read.at(0).at(0).toInt(), 0);
@@ -187,6 +189,7 @@ private slots:
         QCOMPARE(received("lan", 1, "AC").size(), 0);
 
         m->cmd_setBright(9);
+        QVERIFY(m->exchanges().settle(60000));
         for (const QString &num : {"A1A1A1", "B2B2B2"})
             QVERIFY2(waitFor([&] { return statuses(rec, num).contains(managerText("SendSuccess")); }),
                      qPrintable(num + ": " + statuses(rec, num).join(" / ")));
@@ -299,6 +302,7 @@ private slots:
         m->setClientNum("A1A1A1,B2B2B2");
         SignalRecorder rec(m.get());
         m->cmd_readSetting();
+        QVERIFY(m->exchanges().settle(60000));
         QCOMPARE(results(rec), QStringList{managerText("ReadSettingsNeedsDirect")});
     }
 };

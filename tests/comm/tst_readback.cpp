@@ -131,6 +131,7 @@ private slots:
         QVERIFY(currentJson() != golden);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_readProgram();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), QStringList{"ac:SuccessReadProgram"});
         QCOMPARE(currentJson(), golden);
         QCOMPARE(m_m->currentScreen()->mainViewEdition, 2);
@@ -154,6 +155,7 @@ private slots:
         QVERIFY(currentJson() != golden);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_readProgram("A1B2C3D4");
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), QStringList{"ac:SuccessReadProgram"});
         QCOMPARE(currentJson(), golden);
         const QList<QPair<int, int>> reads = memoryReads("lan");
@@ -177,7 +179,7 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::newRow("sent to it") << "A1B2C3D4@0" << "ac:SuccessReadProgram";
         QTest::newRow("sent to it and another") << "A1B2C3D4@0,FFFF01@1" << "ac:SuccessReadProgram";
-        QTest::newRow("nothing chosen") << "" << "0:CannotFindController";
+        QTest::newRow("nothing chosen") << "" << "0:CannotFindControllerNoneTicked";
     }
     void lanReadBackAfterASend()
     {
@@ -189,6 +191,7 @@ private slots:
         m_m->addScreen();
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_readProgram();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), QStringList{result});
         if (result.startsWith("ac:"))
             QCOMPARE(currentJson(), readAll(goldenPath()));
@@ -224,6 +227,7 @@ private slots:
         const QByteArray json = currentJson();
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_readProgram();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), expected);
         QCOMPARE(m_m->currentScreen(), before);
         QCOMPARE(currentJson(), json);
@@ -263,6 +267,7 @@ private slots:
         KAVScreen *other = group->screens[(slot + 2) % 4];
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_readProgram();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), QStringList{"ac:SuccessReadProgram"});
         QCOMPARE(group->curIndex, slot);
         QVERIFY(group->screens[slot] != old);
@@ -287,11 +292,14 @@ private slots:
         m_m->directLink().controllerAddress = "10.99.0.1";
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_readProgram();
+        QVERIFY(m_m->exchanges().settle(60000));
         m_m->directLink().controllerAddress = "192.168.47.1";
         QCOMPARE(messages(results), QStringList{"0:NoConnectedMsg"});
         m_m->setCommunicationMode(1);
         m_m->cmd_readProgram("NOSUCH");
-        QCOMPARE(messages(results).last(), QString("0:CannotFindController"));
+        QVERIFY(m_m->exchanges().settle(60000));
+        // the controller looked for is named
+        QCOMPARE(messages(results).last(), "0:" + LEDManager::tr("CannotFindControllerNamed").arg("NOSUCH"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -86,6 +87,20 @@ class TestReadSettings : public QObject
         return out;
     }
 
+    // The network items the cards answer a LAN query with; module: the item 9F (its model
+    // code and two version bytes).
+    static QJsonObject networkItems(const QString &module)
+    {
+        return QJsonObject{{"03", "1E"}, {"9F", module},
+                           {"01", "00FFFFFF000A2F00FE0A2F0001FFFFFFFF"},
+                           {"02", "0A2F00029086"},
+                           {"70", "05526F757465"},
+                           {"71", "087061737331323334"},
+                           {"A3", "383631323334"},
+                           {"9E", "030000000000000000" "0A2F0005"},
+                           {"9D", "06"}};
+    }
+
     // The LAN card as the controller list holds it (a mode switch empties the list).
     void listLanCard()
     {
@@ -105,14 +120,7 @@ private slots:
                            {"encrypted", true}, {"holdsProgram", true},
                            {"settings", hexOf(storedBlock())}, {"screenPara", hexOf(settingsBlock())},
                            {"lanQueryEnd", "0004"},
-                           {"networkItems", QJsonObject{{"03", "1E"}, {"9F", "251235"},
-                                                        {"01", "00FFFFFF000A2F00FE0A2F0001FFFFFFFF"},
-                                                        {"02", "0A2F00029086"},
-                                                        {"70", "05526F757465"},
-                                                        {"71", "087061737331323334"},
-                                                        {"A3", "383631323334"},
-                                                        {"9E", "030000000000000000" "0A2F0005"},
-                                                        {"9D", "06"}}}};
+                           {"networkItems", networkItems("251235")}};
         QJsonObject lan = direct;
         lan["address"] = "10.47.0.1";
         lan["number"] = "A1B2C3D4";
@@ -148,11 +156,12 @@ private slots:
         QTest::newRow("whole block") << hexOf(storedBlock()) << "" << QStringList{"82:" + text};
         QByteArray wrongCount = storedBlock();
         wrongCount[1] = char(wrongCount.at(1) - 1);
-        QTest::newRow("wrong count") << hexOf(wrongCount) << "" << QStringList{};
-        QTest::newRow("short block") << hexOf(storedBlock(20)) << "" << QStringList{};
+        // an answer that cannot be read changes nothing and says so (the empty text)
+        QTest::newRow("wrong count") << hexOf(wrongCount) << "" << QStringList{"82:"};
+        QTest::newRow("short block") << hexOf(storedBlock(20)) << "" << QStringList{"82:"};
         QByteArray wrongSum = storedBlock();
         wrongSum[45] = char(wrongSum.at(45) ^ 1);
-        QTest::newRow("wrong sum") << hexOf(wrongSum) << "" << QStringList{};
+        QTest::newRow("wrong sum") << hexOf(wrongSum) << "" << QStringList{"82:"};
         QTest::newRow("wrong close-read answer") << hexOf(storedBlock()) << "A500A5000E021000"
                                                  << QStringList{"0:send_failed"};
     }
@@ -164,8 +173,25 @@ private slots:
         m_fake.set(0, {{"settings", stored}, {"closeReadAnswer", closeAnswer}});
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_readSetting();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), expected);
         QCOMPARE(directCommands(), (QStringList{"83", "0E", "82", "0E"}));
+    }
+
+    // A module that reports no version (its first version byte 0) shows none, not "v-16.00".
+    void moduleWithoutVersion()
+    {
+        m_m->setCommunicationMode(0);
+        m_fake.set(0, {{"networkItems", networkItems("250000")}});
+        const auto restore = qScopeGuard([this] { m_fake.set(0, {{"networkItems", networkItems("251235")}}); });
+        QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
+        m_m->readCmdSetting(9);
+        QVERIFY(m_m->exchanges().settle(60000));
+        QCOMPARE(got.count(), 1);
+        const QString text = got.at(0).at(1).toString();
+        QVERIFY2(text.endsWith("product_ver:"), qPrintable(text));
+        QCOMPARE(LEDManager::versionText(0x00, 0x00), QString());
+        QCOMPARE(LEDManager::versionText(0x12, 0x35), QString("v2.35"));
     }
 
     // A controller holding the screen's own parameters answers the text QML compares with.
@@ -175,6 +201,7 @@ private slots:
         m_fake.set(0, {{"settings", hexOf(own)}});
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_readSetting();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(results.count(), 1);
         QCOMPARE(results.at(0).at(0).toInt(), 0x82);
         const QString text = results.at(0).at(1).toString();
@@ -189,6 +216,7 @@ private slots:
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         QSignalSpy caption(m_m.get(), &LEDManager::btnFindCaptionChanged);
         m_m->cmd_readSetting();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), QStringList{});
         QVERIFY(caption.count() >= 1);
         QCOMPARE(directCommands(), QStringList{"83"});
@@ -202,12 +230,13 @@ private slots:
     {
         m_m->directLink().controllerAddress = "192.168.47.2";
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
-        // the pauses between attempts are plain waits: no event runs in the middle
+        // the attempts and their pauses run aside: the window's events go on meanwhile
         bool ranInside = false;
         QTimer::singleShot(0, m_m.get(), [&ranInside] { ranInside = true; });
         m_m->cmd_readSetting();
-        QCOMPARE(ranInside, false);
-        QTRY_VERIFY(ranInside);
+        QVERIFY(m_m->controllerWaiting());
+        QVERIFY(m_m->exchanges().settle(60000));
+        QVERIFY(ranInside);
         QCOMPARE(messages(results), QStringList{"0:NoConnectedMsg"});
         QCOMPARE(m_fake.received("direct").size(), 0);
     }
@@ -246,6 +275,7 @@ private slots:
         QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->readCmdSetting(type);
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE_WITH_TIMEOUT(got.count(), 1, 3000);
         QCOMPARE(got.at(0).at(0).toInt(), type);
         if (type == 9) {
@@ -302,6 +332,7 @@ private slots:
         QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->readCmdSetting(type);
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_VERIFY_WITH_TIMEOUT(got.count() + results.count() > 0, 3000);
         QTest::qWait(50);
         QVERIFY(m_fake.set(card, {{"screenPara", hexOf(settingsBlock())}}));
@@ -322,6 +353,7 @@ private slots:
         QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
         for (int type : {0, 9, 7}) {
             m_m->readCmdSetting(type);
+            QVERIFY(m_m->exchanges().settle(60000));
             QCOMPARE(m_m->pendingReadType(), type);
         }
         QCOMPARE(m_m->postSendAction().code, 0);
@@ -331,6 +363,7 @@ private slots:
         // type 9 outside the direct and Bluetooth modes does nothing
         m_m->setCommunicationMode(1);
         m_m->readCmdSetting(9);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(got.count(), 0);
     }
 
@@ -341,7 +374,8 @@ private slots:
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
         m_m->readCmdSetting(0);
-        QCOMPARE(messages(results), QStringList{"0:CannotFindController"});
+        QVERIFY(m_m->exchanges().settle(60000));
+        QCOMPARE(messages(results), QStringList{"0:" + LEDManager::tr("CannotFindControllerNamed").arg("NOSUCH")});
         QCOMPARE(got.count(), 0);
     }
 
@@ -351,17 +385,21 @@ private slots:
         QSignalSpy pwd(m_m.get(), &LEDManager::canChangeWiFiPwd);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->showChangeWiFiNameView();
+        QVERIFY(m_m->exchanges().settle(60000));
         m_m->showChangeWiFiPwdView();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(name.count(), 1);
         QCOMPARE(pwd.count(), 1);
         QCOMPARE(pwd.at(0).at(0).toString(), QString("secret99"));
         m_m->directLink().password = "wrongpw1";
         QSettings().remove("Find");
         m_m->showChangeWiFiPwdView();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(pwd.count(), 1);
         QCOMPARE(messages(results), QStringList{"0:error_PasswordWrong"});
         m_m->setCommunicationMode(1);
         m_m->showChangeWiFiNameView();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(name.count(), 1);
     }
 };

@@ -119,6 +119,7 @@ private slots:
         listLanCard(name);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         QVERIFY(m_m->resetControllerNetworkPassword("C0FFEE12", pwd));
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), QStringList{"0:Password reset succeeded"});
         QTRY_COMPARE_WITH_TIMEOUT(entries("lan", "lan write").size(), 1, 3000);
         const QJsonArray writes = entries("lan", "lan write");
@@ -140,7 +141,9 @@ private slots:
         m_m->setCommunicationMode(1);
         listLanCard("Hall");
         m_fake.set(1, {{"screenPara", paramsBlock(false)}});
-        QVERIFY(!m_m->resetControllerNetworkPassword("C0FFEE12", "abc"));
+        // asked aside: the refusal comes as its message
+        QVERIFY(m_m->resetControllerNetworkPassword("C0FFEE12", "abc"));
+        QVERIFY(m_m->exchanges().settle(60000));
         m_fake.set(1, {{"screenPara", paramsBlock(true)}});
         QCOMPARE(messages(results),
                  QStringList{"0:Please initialize the controller manually before performing this operation"});
@@ -171,6 +174,7 @@ private slots:
         m_fake.set(0, {{"initAnswer", answer}});
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->initialization(type);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), QStringList{expected});
         QTRY_COMPARE_WITH_TIMEOUT(entries("direct", "initialisation").size(), 1, 3000);
         const QJsonArray sent = entries("direct", "initialisation");
@@ -182,15 +186,18 @@ private slots:
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->setCommunicationMode(4);
         m_m->initialization(1);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(m_m->postSendAction().code, 7);
         m_m->setCommunicationMode(1);
         m_m->initialization(0);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(results.count(), 0);
         QCOMPARE(m_fake.log().size(), 0);
         // nothing answers at the hotspot address
         m_m->setCommunicationMode(0);
         m_m->directLink().controllerAddress = "192.168.47.2";
         m_m->initialization(0);
+        QVERIFY(m_m->exchanges().settle(60000));
         m_m->directLink().controllerAddress = "192.168.47.1";
         QCOMPARE(messages(results), QStringList{"0:NoConnectedMsg"});
     }
@@ -200,17 +207,20 @@ private slots:
     {
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->setWiFiAccessPwd("hotspot-9");
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), QStringList{"0:Successfully set WiFi hotspot password"});
         QTRY_COMPARE_WITH_TIMEOUT(entries("direct", "hotspot password").size(), 1, 3000);
         const QJsonArray set = entries("direct", "hotspot password");
         QCOMPARE(set.at(0).toObject().value("text").toString(), QString("hotspot-9"));
         QCOMPARE(set.at(0).toObject().value("verdict").toString(), QString("ok"));
-        // a wrong password sends nothing and says nothing
+        // a wrong password sends nothing, and says why
         m_fake.ask({{"op", "clear"}});
         m_m->directLink().password = "nomatch1";
         QSettings().remove("Find");
         m_m->setWiFiAccessPwd("other-pw1");
-        QCOMPARE(results.count(), 1);
+        QVERIFY(m_m->exchanges().settle(60000));
+        QCOMPARE(results.count(), 2);
+        QCOMPARE(results.at(1).at(1).toString(), QString("error_PasswordWrong"));
         QCOMPARE(entries("direct", "hotspot password").size(), 0);
     }
 
@@ -220,6 +230,7 @@ private slots:
         QSettings().setValue("Find", "secret99");
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->changeWiFiPwdByOpId();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(messages(results), QStringList{"77:acct5678"});
         QTRY_COMPARE_WITH_TIMEOUT(entries("direct", "wifi password").size(), 1, 3000);
         const QJsonArray set = entries("direct", "wifi password");
@@ -228,6 +239,7 @@ private slots:
         // Bluetooth only notes it
         m_m->setCommunicationMode(4);
         m_m->changeWiFiPwdByOpId();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(m_m->postSendAction().code, 5);
         QCOMPARE(m_m->postSendAction().schedule, QString("acct5678"));
         QCOMPARE(results.count(), 1);

@@ -100,6 +100,7 @@ class TestSendEndToEnd : public QObject
         SignalRecorder rec(m.get());
         m->setClientNum(from); // as the controller list selects the one to read
         m->cmd_readProgram(from);
+        QVERIFY(m->exchanges().settle(60000));
         // through the server the answers come back as the card's status
         if (m->communicationMode() == 2)
             QTRY_VERIFY_WITH_TIMEOUT(statuses(rec, from).contains(testsupport::managerText("SuccessReadProgram")), 20000);

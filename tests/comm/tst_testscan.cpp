@@ -90,6 +90,7 @@ private slots:
         QSignalSpy positions(m_m.get(), &LEDManager::correctScan);
         m_m->setTestScanIndex(index);
         m_m->moveTestScanIndex(next);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(scanFrames("direct"), QStringList{bytesFor(sent)});
         QCOMPARE(positions.size(), 1);
         QCOMPARE(positions.at(0).at(0).toInt(), sent);
@@ -101,6 +102,7 @@ private slots:
         QSignalSpy states(m_m.get(), &LEDManager::scanStateChanged);
         QSignalSpy positions(m_m.get(), &LEDManager::correctScan);
         m_m->cmd_startTestScan();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(states.size(), 1);
         QCOMPARE(states.at(0).at(0).toBool(), true);
         QVERIFY(m_m->testScanTimer()->isActive());
@@ -112,6 +114,7 @@ private slots:
         m_m->postSendAction().code = 1;
         m_m->postSendAction().waiting = QStringList{"D4E5F6"};
         m_m->sendTestScanCmd();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(m_m->postSendAction().code, 0);
         QVERIFY(m_m->postSendAction().waiting.isEmpty());
         m_m->cmd_stopTestScan();
@@ -128,7 +131,9 @@ private slots:
         const QStringList candidates = m_m->currentScreen()->scanNumbers();
         const int start = m_m->currentScreen()->scanIndex();
         m_m->cmd_startTestScan();
+        QVERIFY(m_m->exchanges().settle(60000));
         m_m->sendTestScanCmd(); // the timer's next step
+        QVERIFY(m_m->exchanges().settle(60000));
         const int shown = (start + 1) % candidates.size();
         QCOMPARE(m_m->currentScreen()->scanIndex(), start);
         m_fake.ask({{"op", "clear"}});
@@ -145,7 +150,9 @@ private slots:
         QTRY_VERIFY(scanParameters());
         // Next twice by hand, then the popup closes
         m_m->moveTestScanIndex(true);
+        QVERIFY(m_m->exchanges().settle(60000));
         m_m->moveTestScanIndex(true);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(m_m->currentScreen()->scanNumber(), candidates.at(shown).toInt());
         m_m->cmd_stopTestScan();
         QCOMPARE(m_m->currentScreen()->scanNumber(), candidates.at((shown + 2) % candidates.size()).toInt());
@@ -162,6 +169,7 @@ private slots:
         QSignalSpy positions(m_m.get(), &LEDManager::correctScan);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_startTestScan();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(states.size(), 2);
         QCOMPARE(states.at(1).at(0).toBool(), false);
         QVERIFY(!m_m->testScanTimer()->isActive());
@@ -177,6 +185,7 @@ private slots:
         QSignalSpy states(m_m.get(), &LEDManager::scanStateChanged);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->cmd_startTestScan();
+        QVERIFY(m_m->exchanges().settle(60000));
         m_m->directLink().controllerAddress = "192.168.47.1";
         QCOMPARE(states.size(), 0);
         QCOMPARE(results.size(), 1);
@@ -191,6 +200,7 @@ private slots:
         // A controller the list does not know: nothing is sent, scanning goes on.
         m_m->setClientNum("NOTHERE,D4E5F6");
         m_m->cmd_startTestScan();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(m_m->clientNum(), QString("NOTHERE"));
         QCOMPARE(positions.size(), 1);
         QVERIFY(m_m->testScanTimer()->isActive());
@@ -200,6 +210,7 @@ private slots:
         m_m->setClientNum("D4E5F6");
         m_m->setTestScanIndex(0);
         m_m->sendTestScanCmd();
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE(positions.size(), 2);
         QCOMPARE(positions.at(1).at(0).toInt(), 0);
         QCOMPARE(scanFrames("lan"), QStringList{bytesFor(0)});
@@ -207,6 +218,7 @@ private slots:
         m_m->controllerList().ensure("GONE")->ip = QHostAddress("127.0.0.1");
         m_m->setClientNum("GONE");
         m_m->sendTestScanCmd();
+        QVERIFY(m_m->exchanges().settle(60000));
         QTRY_COMPARE(states.size(), 2);
         QCOMPARE(states.at(1).at(0).toBool(), false);
         QVERIFY(!m_m->testScanTimer()->isActive());
@@ -234,6 +246,7 @@ private slots:
         QSignalSpy views(m_m.get(), &LEDManager::canShowTestView);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         m_m->showTestView();
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(views.size(), shown ? 1 : 0);
         QCOMPARE(results.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())

@@ -281,7 +281,7 @@ private slots:
         m_m->controllerList().ensure("LAN1")->ip = QHostAddress("10.47.2.1");
         m_m->setClientNum(route == "lan" ? "LAN1" : "CLI1");
         if (message == "@models") {
-            message = tr("upgradeFileNotMatch") + "\n" + tr("upgradeFileModel") + ":Orvask A120E (0x44)\n" + tr("controllerModel") + ":0x25";
+            message = tr("upgradeFileNotMatch") + "\n" + tr("upgradeFileModel") + ":Orvask A120E (0x44)\n" + tr("controllerModel") + ":" + tr("unknownModel").arg("0x25");
             // the catalogue names model 0x44 and not 0x25
             QCOMPARE(m_m->currentScreen()->cardName(0x44), QString("Orvask A120E"));
             QCOMPARE(m_m->currentScreen()->cardName(0x25), QString());
@@ -321,6 +321,7 @@ private slots:
         m_m->upgradeController(QUrl::fromLocalFile(empty).toString(), 1);
         m_m->upgradeController("file:///nowhere/none.bin", 1);
         m_m->cmd_upgrade(empty);
+        QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(results.count(), 3);
         for (const auto &r : results)
             QCOMPARE(r.at(1).toString(), tr("readUpgradeFileError"));
@@ -344,7 +345,7 @@ private slots:
         QTest::newRow("equal") << firmware(5000, 37, 25, 0x05) << v905 << "@equal" << false;
         QTest::newRow("controller newer") << firmware(5000, 37, 24, 0x99) << v905 << "@equal" << false;
         QTest::newRow("model mismatch") << firmware(5000, 38, 26, 0) << v905
-                                        << tr("upgradeFileNotMatch") + "\n" + tr("upgradeFileModel") + ":0x26\n" + tr("controllerModel") + ":0x25"
+                                        << tr("upgradeFileNotMatch") + "\n" + tr("upgradeFileModel") + ":" + tr("unknownModel").arg("0x26") + "\n" + tr("controllerModel") + ":" + tr("unknownModel").arg("0x25")
                                         << false;
         QTest::newRow("no file") << QByteArray() << v905 << tr("firmwareNotFound") << false;
         QTest::newRow("version read fails") << firmware(5000, 37, 26, 0) << QJsonArray{25} << "NoConnectedMsg" << false;
@@ -368,11 +369,12 @@ private slots:
         m_m->setTransferImage(QByteArray("play data, not firmware"));
         if (message == "@equal")
             message = tr("upgradeFileIsEqualCurrent") + "\n" + tr("curVersion") + ":"
-                      + m_m->currentScreen()->cardName(37) + "(v9.05)";
+                      + m_m->cardNameText(37) + "(v9.05)";
         QStringList messages;
         auto c = connect(m_m.get(), &LEDManager::commandResult, this,
                          [&messages](uchar, QString s) { messages << s; });
         m_m->upgradeSpecial();
+        QVERIFY(m_m->exchanges().settle(60000));
         QVERIFY2(waitFor([&] { return !messages.isEmpty(); }), "no message");
         QTest::qWait(sent ? 100 : 400);
         disconnect(c);
@@ -417,6 +419,7 @@ private slots:
         clock.start();
         for (int k = 0; k < transfers; ++k) {
             m_m->cmd_upgrade(path);
+            QVERIFY(m_m->exchanges().settle(60000));
             QVERIFY2(waitFor([&] { return messages.size() > k; }), qPrintable(messages.join(" / ")));
         }
         const qint64 ms = clock.elapsed();
@@ -441,6 +444,7 @@ private slots:
         auto c = connect(m_m.get(), &LEDManager::commandResult, this,
                          [&messages](uchar, QString s) { messages << s; });
         m_m->cmd_upgrade(writeFile("fw.bin", firmware(3000, 37, 26, 0)));
+        QVERIFY(m_m->exchanges().settle(60000));
         QVERIFY(waitFor([&] { return !messages.isEmpty(); }));
         QTest::qWait(300);
         disconnect(c);

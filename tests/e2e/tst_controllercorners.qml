@@ -220,7 +220,8 @@ SorvaneTestCase {
         shot("02_upgrade_progress")
         tryCompare(win.msgDlg, "opened", true, 30000)
         var refusal = tr("LEDManager", "upgradeFileNotMatch") + "\n" + tr("LEDManager", "upgradeFileModel")
-                      + ":0x25\n" + tr("LEDManager", "controllerModel") + ":Orvask A120E (0x44)"
+                      + ":" + tr("LEDManager", "unknownModel").arg("0x25") + "\n" + tr("LEDManager", "controllerModel")
+                      + ":Orvask A120E (0x44)"
         var lines = dialogText().split("\n")
         var at = lines.indexOf("Hall (A1B2C3): " + tr("LEDManager", "UpgradeSuccess"))
         verify(at >= 0, dialogText())

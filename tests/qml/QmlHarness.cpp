@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,6 +209,9 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
 
     harness->makeManager();
     engine->rootContext()->setContextProperty(QStringLiteral("harness"), harness);
+    // Tests click as soon as a message is drawn; the pause a person gets is set back by the
+    // tests of the message dialog's input.
+    engine->rootContext()->setContextProperty(QStringLiteral("messageInputGraceMs"), QVariant(0));
 
     harness->m_provider = new HarnessImageProvider(harness->m_manager->previewWork());
     engine->addImageProvider(QStringLiteral("ledimage"), harness->m_provider);
@@ -237,6 +243,7 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
 
 QmlHarness::~QmlHarness()
 {
+    stopPingProbe();
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     KAVVideoToImageList::setFactory({});
@@ -1101,6 +1108,105 @@ void QmlHarness::stopFakeCard()
     if (m_fakeCard)
         m_fakeCard->stop();
     m_fakeCard.reset();
+}
+
+bool QmlHarness::startPingProbe(QObject *window)
+{
+    stopPingProbe();
+    auto *w = qobject_cast<QWindow *>(window);
+#ifdef SORVANE_PING_PROBE
+    const QString probe = QStringLiteral(SORVANE_PING_PROBE);
+#else
+    const QString probe;
+#endif
+    if (!w || probe.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    m_pingLog = sandboxFile(QStringLiteral("pings.log"));
+    QFile::remove(m_pingLog);
+    m_pingProbe = std::make_shared<QProcess>();
+    m_pingProbe->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_pingProbe->start(probe, {QString::number(w->winId()), m_pingLog, QStringLiteral("10")});
+    if (!m_pingProbe->waitForReadyRead(10000)) {
+        stopPingProbe();
+        return false;
+    }
+    return true;
+}
+
+double QmlHarness::pingMark() const
+{
+    // the monotonic clock the probe stamps its pings with
+    QElapsedTimer now;
+    now.start();
+    return double(now.msecsSinceReference());
+}
+
+namespace {
+// The probe's lines: sequence, sent (monotonic ms), answer time (ms).
+struct PingLine
+{
+    double sent;
+    double took;
+};
+QVector<PingLine> pingLines(const QString &path)
+{
+    QVector<PingLine> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> p = line.split(' ');
+        if (p.size() >= 3)
+            out.append({p.at(1).toDouble(), p.at(2).toDouble()});
+    }
+    return out;
+}
+} // namespace
+
+double QmlHarness::pingWorst(double sinceMs, double untilMs) const
+{
+    const QVector<PingLine> lines = pingLines(m_pingLog);
+    if (lines.isEmpty())
+        return -1;
+    double worst = 0;
+    for (const PingLine &l : lines)
+        if (l.sent >= sinceMs && (untilMs < 0 || l.sent <= untilMs))
+            worst = qMax(worst, l.took);
+    // pings sent after the last answer have waited since then (one every 10 ms)
+    if (untilMs < 0 && m_pingProbe && m_pingProbe->state() == QProcess::Running)
+        worst = qMax(worst, pingMark() - qMax(sinceMs, lines.last().sent + 10));
+    return worst;
+}
+
+int QmlHarness::pingCount(double sinceMs) const
+{
+    int n = 0;
+    for (const PingLine &l : pingLines(m_pingLog))
+        if (l.sent >= sinceMs)
+            ++n;
+    return n;
+}
+
+QString QmlHarness::pingLate(double sinceMs, double overMs) const
+{
+    QStringList out;
+    for (const PingLine &l : pingLines(m_pingLog))
+        if (l.sent >= sinceMs && l.took > overMs)
+            out << QStringLiteral("%1+%2").arg(l.sent - sinceMs, 0, 'f', 0).arg(l.took, 0, 'f', 0);
+    return out.join(QLatin1Char(' '));
+}
+
+void QmlHarness::stopPingProbe()
+{
+    if (!m_pingProbe)
+        return;
+    if (m_pingProbe->state() != QProcess::NotRunning) {
+        m_pingProbe->terminate();
+        if (!m_pingProbe->waitForFinished(5000))
+            m_pingProbe->kill();
+        m_pingProbe->waitForFinished(5000);
+    }
+    m_pingProbe.reset();
 }
 
 bool QmlHarness::startFakeCloud(const QString &scenarioJson)

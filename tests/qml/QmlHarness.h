@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QImage>
 #include <QMutex>
 #include <QObject>
@@ -260,6 +262,18 @@ public:
     // The faults the fake cloud (startFakeCloud) found in what it received.
     Q_INVOKABLE QVariantList fakeCloudProblems();
 
+    // The ping probe (tests/e2e/pingprobe.c) on a window: _NET_WM_PING every 10 ms, each answer
+    // logged; false when there is no X server or no probe. pingWorst: the longest answer of the
+    // pings sent since sinceMs (and before untilMs, when given) on the clock of pingMark (a ping
+    // still unanswered counts the time it has waited); -1 before the probe answered once.
+    Q_INVOKABLE bool startPingProbe(QObject *window);
+    Q_INVOKABLE double pingMark() const;
+    Q_INVOKABLE double pingWorst(double sinceMs, double untilMs = -1) const;
+    Q_INVOKABLE int pingCount(double sinceMs) const;
+    // "sent+took" of each ping since sinceMs that took longer than overMs (sent: ms after sinceMs).
+    Q_INVOKABLE QString pingLate(double sinceMs, double overMs) const;
+    Q_INVOKABLE void stopPingProbe();
+
     // The picture the program's provider serves for id, asked directly (not through QML).
     Q_INVOKABLE QObject *providerImage(const QString &id);
     // Empty when every opaque pixel of the provider's picture for id shows unchanged in the
@@ -284,6 +298,8 @@ private:
     std::shared_ptr<testsupport::FakeCloud> m_fakeCloud;
     std::shared_ptr<testsupport::PeerProcess> m_fakeDownload;
     std::shared_ptr<testsupport::PeerProcess> m_fakeSms;
+    std::shared_ptr<QProcess> m_pingProbe;
+    QString m_pingLog;
     int m_chooserRequests = 0;
     QString m_driveRoot;
     QStringList m_fakeDrives;

@@ -321,8 +321,85 @@ SorvaneTestCase {
         tryCompare(chooser, "opened", true)
         click("clientOk", chooser.contentItem)
         tryCompare(win.msgDlg, "opened", true, eventWaitMs)
-        compare(dialogText(), "Hall (A1B2C3): " + tr("LEDManager", "SendFailed"))
+        compare(dialogText(), "Hall (A1B2C3): " + tr("LEDManager", "readNotAnswered"))
         verify(!level.opened)
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
+        harness.stopFakeCard()
+        chooser.clients.clear()
+    }
+
+    // Every ticked controller ends with its own line in each command's result: the one the
+    // choice leaves out (no password on the card) says why, as Send does, beside the answers
+    // of the others; a command sent from a popup the read opened does the same.
+    function test_2d_every_ticked_controller_has_its_line_data() {
+        return [
+            { tag: "power on", op: 1 },
+            { tag: "power off", op: 2 },
+            { tag: "time correction", op: 3 },
+            { tag: "brightness set from its popup", op: 4, popup: true }
+        ]
+    }
+    function test_2d_every_ticked_controller_has_its_line(d) {
+        chooser.clients.clear()
+        ledManager.setNetworkCardPwdToIni("A1B2C3", "pw1")
+        ledManager.setNetworkCardPwdToIni("D00D42", "pw3")
+        var block = ""
+        for (var b = 0; b < 0x90; ++b) block += b === 0x34 ? "FB" : "00"
+        verify(harness.startFakeCard(JSON.stringify({ cards: [
+            { address: "10.47.0.1", number: "A1B2C3", name: "Hall", networkPassword: "pw1", statusInterval: 0.2,
+              screenPara: block },
+            { address: "10.47.0.3", number: "C0FFEE", name: "Lobby", networkPassword: "", mac: "00-1A-2B-3C-4D-60",
+              statusInterval: 0.2 },
+            { address: "10.47.0.4", number: "D00D42", name: "Yard", networkPassword: "pw3", mac: "00-1A-2B-3C-4D-61",
+              statusInterval: 0.2, screenPara: block }] }), "qd", ["10.47.0.2/24"]))
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        function listed() {
+            var h = row("A1B2C3"), l = row("C0FFEE"), y = row("D00D42")
+            return h !== null && h.ol === 1 && h.savedPwd === "pw1" && y !== null && y.ol === 1
+                    && y.savedPwd === "pw3" && l !== null && l.ol === 1
+        }
+        win.systemMenuClicked(d.op)
+        tryCompare(chooser, "opened", true)
+        tryVerify(listed, eventWaitMs)
+        verify(row("C0FFEE").chk)
+        click("clientOk", chooser.contentItem)
+        tryCompare(chooser, "visible", false)
+        if (d.popup) {
+            var level = win.commands.levelPopup
+            tryCompare(level, "opened", true, eventWaitMs)
+            click("levelPopupOk", level.contentItem)
+        }
+        tryCompare(win.msgDlg, "opened", true, eventWaitMs)
+        var lines = dialogText().split("\n").sort()
+        compare(lines, ["Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"),
+                        "Lobby (C0FFEE): " + tr("ClientChooser", "Please set the password"),
+                        "Yard (D00D42): " + tr("LEDManager", "SendSuccess")])
+        win.msgDlg.close()
+        tryCompare(win.msgDlg, "visible", false)
+        harness.stopFakeCard()
+        chooser.clients.clear()
+    }
+
+    // Read back right after a change of mode reads the controller ticked in the list of the
+    // mode in effect, not the one the earlier mode had chosen.
+    function test_2e_read_back_after_a_change_of_mode() {
+        chooser.clients.clear()
+        ledManager.setNetworkCardPwdToIni("A1B2C3", "pw1")
+        verify(harness.startFakeCard(JSON.stringify({ cards: [{ address: "10.47.0.1", number: "A1B2C3", name: "Hall",
+                                     networkPassword: "pw1", statusInterval: 0.2 }] }), "qe", ["10.47.0.2/24"]))
+        ledManager.communicationMode = 1
+        ledManager.lanMode = 0
+        tryVerify(function () { var r = row("A1B2C3"); return r !== null && r.ol === 1 && r.chk }, eventWaitMs)
+        // the device the cloud mode had chosen
+        ledManager.setClientNum("30000001")
+        harness.clearFakeCard()
+        win.questionYes(14, "")
+        tryCompare(win.msgDlg, "opened", true, 30000)
+        verify(dialogText().indexOf("30000001") < 0, dialogText())
+        verify(harness.fakeCardReceived("lan").some(function (e) { return e.dir === "in" }),
+               "the ticked controller was asked")
         win.msgDlg.close()
         tryCompare(win.msgDlg, "visible", false)
         harness.stopFakeCard()

@@ -118,7 +118,7 @@ SorvaneTestCase {
         compare(Ctl.loginMessage(2), "FailedRetry")
         compare(Ctl.loginMessage(4), "FailedRetry")
         compare(Ctl.findResult(4), ["openWiFiOnWin"])
-        compare(Ctl.findResult(2), ["openWiFiOnWin"])
+        compare(Ctl.findResult(2), []) // the program said why
         compare(Ctl.findResult(1), [])
         compare(Ctl.findResult(0), ["connectedTo", "readVersionOK"])
         compare(Ctl.lastLine("2026-01-02 10:00:00\nabc12345"), "abc12345")

@@ -54,6 +54,7 @@ SorvaneTestCase {
         wait(0)
     }
     function dialogButton(name) { return findChild(win.msgDlg.contentItem, name) }
+    function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
 
     // The rows that open a popup of their own.
     function test_menuRowsOpenTheirPopups_data() {
@@ -220,6 +221,31 @@ SorvaneTestCase {
         })
         var f = harness.fakeCardReceived("direct").filter(function (e) { return e.dir === "in" && e.command === "0A" })
         compare(f[0].hex, "AA55AA5500000AFB04")
+        harness.stopFakeCard()
+    }
+
+    // Read settings on the hotspot after the gear menu was opened and closed, without the
+    // settings page: the stored settings are read to the end and the read ends with a message.
+    function test_readSettingsAfterTheGearMenu() {
+        verify(harness.startFakeCard('{"cards": [{"address": "192.168.47.1", "netmask": "255.255.255.0",'
+                                     + ' "password": "40719263", "holdsProgram": true}]}', "gs", ["192.168.47.2/24"]))
+        var gear = findChild(win.contentItem, "btnSettings")
+        verify(gear)
+        mouseClick(gear)
+        var menu = findChild(win.contentItem.parent, "systemMenu")
+        tryCompare(menu, "opened", true)
+        menu.close()
+        tryCompare(menu, "visible", false)
+        win.commands.openReadBack()
+        var p = win.commands.readBack
+        tryCompare(p, "opened", true)
+        mouseClick(findChild(p.contentItem, "readBackPopupOk"))
+        tryCompare(win.msgDlg, "opened", true, 30000)
+        verify(dialogText() !== "", "the read says how it ended")
+        var asked = harness.fakeCardReceived("direct").filter(function (e) { return e.dir === "in" })
+                .map(function (e) { return e.hex.substr(12, 2) })
+        verify(asked.indexOf("82") >= 0, "the stored settings were asked for: " + asked)
+        win.msgDlg.close()
         harness.stopFakeCard()
     }
 

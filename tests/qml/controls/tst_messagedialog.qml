@@ -118,6 +118,43 @@ Item {
             compare([yesSpy.count, noSpy.count], [0, 1])
         }
 
+        // A click or key meant for what stood there before never answers a message the
+        // operator has not seen: input waits until the message has been drawn and shown for
+        // the grace, and again when its text changes while it is open.
+        function test_inputWaitsUntilTheMessageIsSeen_data() {
+            return [
+                { tag: "click", key: 0 },
+                { tag: "Return", key: Qt.Key_Return },
+                { tag: "Escape", key: Qt.Key_Escape }
+            ]
+        }
+        function test_inputWaitsUntilTheMessageIsSeen(data) {
+            dialog.inputGraceMs = 300
+            function press() {
+                if (data.key) keyClick(data.key)
+                else mouseClick(button("dlgFirst"))
+            }
+            try {
+                dialog.msg = "Reading the settings..."
+                dialog.open()
+                press()
+                compare(dialog.visible, true, "taken before it was seen")
+                tryCompare(dialog, "inputArmed", true, 3000)
+                // a result arrives while it is open: its text is new, not yet seen
+                dialog.msg = "No answer from Hall"
+                compare(dialog.inputArmed, false)
+                press()
+                compare(dialog.visible, true, "taken before the new text was seen")
+                compare(okSpy.count, 0)
+                tryCompare(dialog, "inputArmed", true, 3000)
+                press()
+                tryCompare(dialog, "visible", false)
+                compare(okSpy.count, 1)
+            } finally {
+                dialog.inputGraceMs = 0
+            }
+        }
+
         function test_keysWaitForTheCountdown() {
             dialog.showNo = true
             openDialog()
