@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
@@ -11,6 +10,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/KAVInstanceLock.h"
 #include "app/KAVLanguages.h"
@@ -65,6 +65,9 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The data folder's lock outlives the application and so the last save of LEDManager,
+    // which the application deletes.
+    std::unique_ptr<KAVInstanceLock> instance;
     QApplication app(argc, argv);
     QQmlApplicationEngine engine;
 
@@ -85,14 +88,17 @@ int main(int argc, char *argv[])
     if (translator.load(KAVLanguages::translationFile(language)))
         app.installTranslator(&translator);
 
-    // One program per data folder: a second one writes nothing, not even its settings.
-    KAVInstanceLock instance(KAVPaths::applicationFolder());
-    if (!instance.tryLock()) {
-        const QString text = QCoreApplication::translate("LEDManager", "alreadyRunning")
-                                 .arg(QDir::toNativeSeparators(KAVPaths::applicationFolder()));
+    // One program per data folder: a start that cannot hold it writes nothing, not even its
+    // settings, and says why.
+    instance = std::make_unique<KAVInstanceLock>(KAVPaths::applicationFolderPath());
+    const KAVInstanceLock::Result lock = instance->tryLock();
+    if (lock != KAVInstanceLock::Result::Locked) {
+        const QString text = instance->message(lock);
         fprintf(stderr, "%s\n", qPrintable(text));
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Sorvane"), text, QMessageBox::Ok);
-        box.setObjectName(QStringLiteral("alreadyRunning"));
+        static const char *const names[] = {"", "alreadyRunning", "lockNotAsked", "dataFolderNotWritable"};
+        QMessageBox box(lock == KAVInstanceLock::Result::Running ? QMessageBox::Information : QMessageBox::Warning,
+                        QStringLiteral("Sorvane"), text, QMessageBox::Ok);
+        box.setObjectName(QLatin1String(names[int(lock)]));
         box.exec();
         return 3;
     }
