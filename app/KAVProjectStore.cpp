@@ -261,6 +261,7 @@ KAVProjectStore::ReadOutcome KAVProjectStore::readProjectFile(const QString &nam
     }
     if (groups.isEmpty())
         outcome.needsNewGroup = true;
+    outcome.leftOut.removeDuplicates();
     return outcome;
 }
 
@@ -272,6 +273,7 @@ void KAVProjectStore::readSingleScreen(const QJsonObject &object, const QString 
     KAVScreenJson::ReadResult read = m_json.readScreenJson(object);
     outcome.unknownArea = read.unknownArea;
     outcome.droppedAreas += read.droppedAreas;
+    outcome.leftOut << read.leftOut;
     if (read.status == KAVScreenJson::ChecksumMismatch)
         ++outcome.checksumFailures;
     if (read.hasShowClientByGroup) {
@@ -321,6 +323,7 @@ void KAVProjectStore::readGroups(const QJsonArray &array, ReadOutcome &outcome,
             KAVScreenJson::ReadResult read = m_json.readScreenJson(sv.toObject());
             outcome.unknownArea = outcome.unknownArea || read.unknownArea;
             outcome.droppedAreas += read.droppedAreas;
+            outcome.leftOut << read.leftOut;
             if (read.status == KAVScreenJson::ChecksumMismatch)
                 ++outcome.checksumFailures;
             if (read.hasShowClientByGroup) {

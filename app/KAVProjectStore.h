@@ -100,6 +100,8 @@ public:
         int checksumFailures = 0;
         // Areas left out: past what a program holds, or not readable.
         int droppedAreas = 0;
+        // Border, background and texture references to pictures nobody holds, left out.
+        QStringList leftOut;
         // Program-wide flags of the last screen that carried them.
         bool hasShowClientByGroup = false;
         bool showClientByGroup = false;

@@ -100,9 +100,11 @@ bool LEDManager::readProjectFile(const QString &name)
         told << tr("needLatestVersion");
     if (outcome.droppedAreas > 0)
         told << tr("areasLeftOut").arg(outcome.droppedAreas);
+    if (!outcome.leftOut.isEmpty())
+        told << tr("picturesLeftOut").arg(outcome.leftOut.join(QStringLiteral(", ")));
     told << readNotes(read);
     if (outcome.checksumFailures > 0 || m_unknownArea || outcome.droppedAreas > 0
-        || KAVContentLimits::tablesCut(read))
+        || !outcome.leftOut.isEmpty() || KAVContentLimits::tablesCut(read))
         told << keepAsRead(name, outcome.path, outcome.bytes);
     told.removeDuplicates();
     if (!told.isEmpty())
@@ -111,8 +113,10 @@ bool LEDManager::readProjectFile(const QString &name)
     emit colorTypeChanged();
     emit canSendDataChanged();
     emit mainViewEditionChanged();
+    // What was read is what the file holds for the autosave: only a change writes it again.
+    // (Anything the reading changed that would be lost is kept beside it, as read, above.)
     if (name == QLatin1String("default") && m_autosave)
-        m_autosave->noteSavedDigest(outcome.digest);
+        m_autosave->noteSaved(KAVProjectStore::projectText(m_screenGroups, m_showClientByGroup));
     return true;
 }
 

@@ -22,8 +22,7 @@ class TestWorkflow : public QObject
 
     LEDManager *make() { return new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2); }
 
-    // The documents of every screen as a reader sees them: reading converts a few older
-    // forms (a border "0-0-0-0" is read as "0-0-0"), so each is passed through it once.
+    // The documents of every screen as a reader sees them (each passed through it once).
     static QStringList documents(LEDManager &m)
     {
         QStringList texts;
