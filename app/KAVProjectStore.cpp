@@ -82,25 +82,31 @@ QByteArray KAVProjectStore::projectText(const QList<ScreenGroup *> &groups, bool
 }
 
 bool KAVProjectStore::writeProjectFile(const QString &name, const QList<ScreenGroup *> &groups,
-                                       bool showClientByGroup)
+                                       bool showClientByGroup, QString *reason)
 {
-    return writeProjectText(name, projectText(groups, showClientByGroup));
+    return writeProjectText(name, projectText(groups, showClientByGroup), reason);
 }
 
-bool KAVProjectStore::writeProjectText(const QString &name, const QByteArray &text)
+bool KAVProjectStore::writeProjectText(const QString &name, const QByteArray &text, QString *reason)
 {
     QSaveFile file(projectPath(name));
-    if (!file.open(QIODevice::WriteOnly))
+    auto failed = [&file, reason] {
+        if (reason)
+            *reason = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     // A text smaller than the file's buffer is written only when flushed, and commit()
     // would replace the old file even when that write fell short (a full disk): flushed
     // and checked here first.
     if (file.write(text) != text.size() || !file.flush()) {
+        failed();
         file.cancelWriting();
         file.commit();
         return false;
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
 KAVProjectStore::FileRead KAVProjectStore::readProjectBytes(const QString &path, QByteArray *bytes)

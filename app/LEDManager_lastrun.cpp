@@ -73,7 +73,7 @@ bool LEDManager::writeLastRun(const QByteArray &text)
             return false;
         m_lastRunBlocker.clear();
     }
-    if (!KAVProjectStore::writeProjectText(kLastRun, text))
+    if (!KAVProjectStore::writeProjectText(kLastRun, text, &m_saveFailure))
         return false;
     if (m_autosave)
         m_autosave->noteSaved(text);
@@ -84,7 +84,7 @@ QString LEDManager::lastRunSaveFailedText() const
 {
     if (!m_lastRunBlocker.isEmpty())
         return tr("lastRunNotWrittenOver").arg(QDir::toNativeSeparators(m_lastRunBlocker));
-    return tr("saveProjectFailed");
+    return saveFailedText(kLastRun);
 }
 
 void LEDManager::tellReadResult(const QString &message)

@@ -29,10 +29,16 @@ bool LEDManager::writeProjectFile(const QString &name)
     // The old file stays until the new one is safely written; a failure is reported.
     const QByteArray text = KAVProjectStore::projectText(m_screenGroups, m_showClientByGroup);
     const bool ok = name == QLatin1String("default") ? writeLastRun(text)
-                                                     : KAVProjectStore::writeProjectText(name, text);
+                                                     : KAVProjectStore::writeProjectText(name, text, &m_saveFailure);
     if (!ok)
-        emit commandResult(0, name == QLatin1String("default") ? lastRunSaveFailedText() : tr("saveProjectFailed"));
+        emit commandResult(0, name == QLatin1String("default") ? lastRunSaveFailedText() : saveFailedText(name));
     return ok;
+}
+
+QString LEDManager::saveFailedText(const QString &name) const
+{
+    const QString path = QFileInfo(KAVProjectStore::projectPath(name)).absoluteFilePath();
+    return tr("projectNotSaved").arg(QDir::toNativeSeparators(path), m_saveFailure);
 }
 
 void LEDManager::saveProject()

@@ -10,7 +10,9 @@
 #include <QQmlApplicationEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTranslator>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include "app/KAVAutosave.h"
+#include "app/KAVLanguages.h"
 #include "app/KAVProjectStore.h"
 #include "app/LEDManager.h"
 #include "editors/KAVTableModel.h"
@@ -29,6 +32,7 @@
 #include "model/KAVRect.h"
 #include "model/KAVRichTextBudget.h"
 #include "support/ManagerFixture.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -148,6 +152,7 @@ class TestLastRun : public QObject
 {
     Q_OBJECT
     QQmlApplicationEngine engine;
+    QTranslator m_english;
 
     std::unique_ptr<LEDManager> make()
     {
@@ -163,6 +168,13 @@ class TestLastRun : public QObject
     }
 
 private slots:
+    // The messages are read as the operator reads them, with their placeholders filled.
+    void initTestCase()
+    {
+        QVERIFY(m_english.load(KAVLanguages::translationFile(2)));
+        QCoreApplication::installTranslator(&m_english);
+    }
+
     void init()
     {
         QDir folder(KAVPaths::applicationFolder());
@@ -719,6 +731,53 @@ private slots:
         QCOMPARE(results.first().at(1).toString(), testsupport::managerText("projectUnreadable").arg(name));
         QCOMPARE(m->currentProjectName(), QString("default"));
         QFile::remove(path);
+    }
+
+    // A save that fails names the file and gives the system's reason: a project saved under
+    // a name into a read-only folder or one that is not there, the project of the last run on
+    // a full disk.
+    void aFailedSaveNamesTheFileAndTheReason_data()
+    {
+        QTest::addColumn<QString>("disk");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("error");
+        QTest::newRow("saved as, into a read-only folder") << "read-only" << "shelf/show.prjg" << EROFS;
+        QTest::newRow("saved as, into a folder that is not there") << "" << "gone/show.prjg" << ENOENT;
+        QTest::newRow("the last run's project, on a full disk") << "full" << "default" << ENOSPC;
+    }
+    void aFailedSaveNamesTheFileAndTheReason()
+    {
+        QFETCH(QString, disk);
+        QFETCH(QString, name);
+        QFETCH(int, error);
+        std::unique_ptr<LEDManager> m = make();
+        m->setQuitAction([] {});
+        m->autosave()->stop();
+        const QString folder = KAVPaths::appFile("shelf");
+        QVERIFY(QDir().mkpath(folder));
+        struct Unmount
+        {
+            QString folder;
+            ~Unmount() { testsupport::unmountSmallDisk(folder); }
+        } unmount{disk == "full" ? KAVPaths::applicationFolder() : folder};
+        if (disk == "read-only" && !testsupport::mountReadOnly(folder))
+            QSKIP("no mount namespace of its own here");
+        if (disk == "full") {
+            if (!testsupport::mountSmallDisk(KAVPaths::applicationFolder(), 64))
+                QSKIP("no mount namespace of its own here");
+            QFile filler(KAVPaths::appFile("filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        const QString path = name.contains('.') ? KAVPaths::appFile(name) : KAVPaths::appFile(name + ".prjg");
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QVERIFY(!m->writeProjectFile(name.contains('.') ? path : name));
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.first().at(1).toString(),
+                 testsupport::managerText("projectNotSaved").arg(QDir::toNativeSeparators(path), qt_error_string(error)));
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     // Leaving on a full disk: nothing is released and the operator is asked; the old
