@@ -1396,7 +1396,7 @@ private:
     {
         QString settingsFile;
         bool settingsExisted = false;
-        bool settingsFolderExisted = false;
+        QStringList settingsFolders; // the settings file's folder and its parents that were not there
         QByteArray settingsBytes;
         QString dataFolder;
         QStringList dataEntries;

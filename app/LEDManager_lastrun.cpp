@@ -131,7 +131,14 @@ void LEDManager::noteStartDisk()
     m_startDisk.settingsFile = QSettings().fileName();
     QFile settings(m_startDisk.settingsFile);
     m_startDisk.settingsExisted = settings.exists();
-    m_startDisk.settingsFolderExisted = QFileInfo(m_startDisk.settingsFile).dir().exists();
+    m_startDisk.settingsFolders.clear();
+    for (QString folder = QFileInfo(m_startDisk.settingsFile).path(); !QFileInfo::exists(folder);) {
+        m_startDisk.settingsFolders << folder; // innermost first
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
     if (m_startDisk.settingsExisted && settings.open(QIODevice::ReadOnly))
         m_startDisk.settingsBytes = settings.readAll();
     m_startDisk.dataFolder = KAVPaths::applicationFolder();
@@ -148,8 +155,9 @@ void LEDManager::takeBackStartWrites()
             settings.write(m_startDisk.settingsBytes);
     } else {
         QFile::remove(m_startDisk.settingsFile);
-        if (!m_startDisk.settingsFolderExisted)
-            QDir().rmdir(QFileInfo(m_startDisk.settingsFile).path());
+        // (only folders left empty: rmdir refuses any other)
+        for (const QString &folder : qAsConst(m_startDisk.settingsFolders))
+            QDir().rmdir(folder);
     }
     // What this run made in the data folder before the terms were answered holds nothing
     // of the operator's: deepest first, so that folders are empty when their turn comes.

@@ -81,6 +81,12 @@ int main(int argc, char *argv[])
     sorvaneInitResources();
 
     KAVPublicTools settings;
+    // A start that asks for the terms keeps no QML or shader cache: declined, it leaves the
+    // disk as it found it. (A first start has no cache to read anyway.)
+    if (settings.intValue(QStringLiteral("isAgreeStateMent")) != 1) {
+        qputenv("QML_DISABLE_DISK_CACHE", "1");
+        QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    }
     const int language = KAVLanguages::startupIndex(settings.contains(QStringLiteral("SelectedLan")),
                                                     settings.intValue(QStringLiteral("SelectedLan")),
                                                     QLocale().country());

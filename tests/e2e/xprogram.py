@@ -65,9 +65,10 @@ def write_settings(text):
         f.write(text)
 
 
-def launch(exe, sandbox):
-    """Starts the program on X; its output goes to program.log in the sandbox."""
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+def launch(exe, sandbox, environment=None):
+    """Starts the program on X (in the given environment, else this one); its output goes to
+    program.log in the sandbox."""
+    env = dict(os.environ if environment is None else environment, QT_QPA_PLATFORM="xcb")
     with open(os.path.join(sandbox, "program.log"), "ab") as log:
         return subprocess.Popen([exe], cwd=sandbox, env=env, stdout=log, stderr=log)
 
