@@ -87,6 +87,22 @@ bool KAVProjectStore::writeProjectFile(const QString &name, const QList<ScreenGr
     return writeProjectText(name, projectText(groups, showClientByGroup), reason);
 }
 
+namespace {
+// Why a file could not be opened for a safe write, as the system says it: the file saver's own
+// words for a file it found not writable name no reason.
+QString openFailure(const QSaveFile &file)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(file.fileName());
+    if (info.exists() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0)
+        return qt_error_string(errno);
+#endif
+    return file.errorString();
+}
+} // namespace
+
 bool KAVProjectStore::writeProjectText(const QString &name, const QByteArray &text, QString *reason)
 {
     QSaveFile file(projectPath(name));
@@ -95,8 +111,11 @@ bool KAVProjectStore::writeProjectText(const QString &name, const QByteArray &te
             *reason = file.errorString();
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (reason)
+            *reason = openFailure(file);
+        return false;
+    }
     // A text smaller than the file's buffer is written only when flushed, and commit()
     // would replace the old file even when that write fell short (a full disk): flushed
     // and checked here first.

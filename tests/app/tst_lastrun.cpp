@@ -744,6 +744,7 @@ private slots:
         QTest::newRow("saved as, into a read-only folder") << "read-only" << "shelf/show.prjg" << EROFS;
         QTest::newRow("saved as, into a folder that is not there") << "" << "gone/show.prjg" << ENOENT;
         QTest::newRow("the last run's project, on a full disk") << "full" << "default" << ENOSPC;
+        QTest::newRow("the last run's project, its folder read-only") << "read-only data" << "default" << EROFS;
     }
     void aFailedSaveNamesTheFileAndTheReason()
     {
@@ -759,9 +760,14 @@ private slots:
         {
             QString folder;
             ~Unmount() { testsupport::unmountSmallDisk(folder); }
-        } unmount{disk == "full" ? KAVPaths::applicationFolder() : folder};
+        } unmount{disk == "full" || disk == "read-only data" ? KAVPaths::applicationFolder() : folder};
         if (disk == "read-only" && !testsupport::mountReadOnly(folder))
             QSKIP("no mount namespace of its own here");
+        if (disk == "read-only data") {
+            QVERIFY(m->writeProjectFile("default")); // there before, and kept
+            if (!testsupport::mountReadOnly(KAVPaths::applicationFolder()))
+                QSKIP("no mount namespace of its own here");
+        }
         if (disk == "full") {
             if (!testsupport::mountSmallDisk(KAVPaths::applicationFolder(), 64))
                 QSKIP("no mount namespace of its own here");
@@ -777,7 +783,7 @@ private slots:
         QCOMPARE(results.count(), 1);
         QCOMPARE(results.first().at(1).toString(),
                  testsupport::managerText("projectNotSaved").arg(QDir::toNativeSeparators(path), qt_error_string(error)));
-        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(QFileInfo::exists(path), disk == "read-only data");
     }
 
     // Leaving on a full disk: nothing is released and the operator is asked; the old
