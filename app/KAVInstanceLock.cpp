@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+#include "app/KAVLanguages.h"
+
 namespace {
 
 #ifdef Q_OS_UNIX
@@ -294,18 +296,19 @@ void KAVInstanceLock::unlock()
 
 QString KAVInstanceLock::message(Result result) const
 {
-    const QString folder = QDir::toNativeSeparators(m_folder);
     switch (result) {
     case Result::Running:
-        return QCoreApplication::translate("LEDManager", "alreadyRunning").arg(folder);
+        return KAVLanguages::withPath(QCoreApplication::translate("LEDManager", "alreadyRunning"), m_folder);
     case Result::NotAsked: {
         const QString unknown = QStringLiteral("?");
-        return QCoreApplication::translate("LEDManager", "lockNotAsked")
-            .arg(QDir::toNativeSeparators(m_path), m_lockPid.isEmpty() ? unknown : m_lockPid,
-                 m_lockHost.isEmpty() ? unknown : m_lockHost, m_reason);
+        const QString text = QCoreApplication::translate("LEDManager", "lockNotAsked");
+        return text.arg(KAVLanguages::shownPath(m_path, text), m_lockPid.isEmpty() ? unknown : m_lockPid,
+                        m_lockHost.isEmpty() ? unknown : m_lockHost, m_reason);
     }
-    case Result::NotWritable:
-        return QCoreApplication::translate("LEDManager", "dataFolderNotWritable").arg(folder, m_reason);
+    case Result::NotWritable: {
+        const QString text = QCoreApplication::translate("LEDManager", "dataFolderNotWritable");
+        return text.arg(KAVLanguages::shownPath(m_folder, text), m_reason);
+    }
     case Result::Locked:
         break;
     }

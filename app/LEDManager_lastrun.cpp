@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/KAVAutosave.h"
+#include "app/KAVLanguages.h"
 #include "app/KAVProjectStore.h"
 #include "model/KAVClock.h"
 #include "model/KAVPaths.h"
@@ -44,16 +45,16 @@ void LEDManager::openLastRunProject()
         QString aside;
         switch (KAVProjectStore::setAside(damaged, KAVClock::now(), &aside)) {
         case KAVProjectStore::SetAside::Moved:
-            m_startMessages << tr("lastRunSetAside").arg(QDir::toNativeSeparators(aside));
+            m_startMessages << KAVLanguages::withPath(tr("lastRunSetAside"), aside);
             break;
         case KAVProjectStore::SetAside::Gone:
             // Something else took it away between reading and moving: nothing of it is
             // here to keep, and nothing is in the way of the new project.
-            m_startMessages << tr("lastRunGone").arg(QDir::toNativeSeparators(damaged));
+            m_startMessages << KAVLanguages::withPath(tr("lastRunGone"), damaged);
             break;
         case KAVProjectStore::SetAside::InPlace:
             m_lastRunBlocker = damaged;
-            m_startMessages << tr("lastRunKeptInPlace").arg(QDir::toNativeSeparators(damaged));
+            m_startMessages << KAVLanguages::withPath(tr("lastRunKeptInPlace"), damaged);
             break;
         }
     }
@@ -83,7 +84,7 @@ bool LEDManager::writeLastRun(const QByteArray &text)
 QString LEDManager::lastRunSaveFailedText() const
 {
     if (!m_lastRunBlocker.isEmpty())
-        return tr("lastRunNotWrittenOver").arg(QDir::toNativeSeparators(m_lastRunBlocker));
+        return KAVLanguages::withPath(tr("lastRunNotWrittenOver"), m_lastRunBlocker);
     return saveFailedText(kLastRun);
 }
 
@@ -203,7 +204,7 @@ void LEDManager::leave(bool save)
                 m_autosave->noteFailureSaid();
             emit showMsgCalled(m_lastRunBlocker.isEmpty()
                                    ? tr("exitSaveFailed")
-                                   : tr("exitLastRunNotWrittenOver").arg(QDir::toNativeSeparators(m_lastRunBlocker)),
+                                   : KAVLanguages::withPath(tr("exitLastRunNotWrittenOver"), m_lastRunBlocker),
                                kExitSaveFailedQuestion);
             return;
         }

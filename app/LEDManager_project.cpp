@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "app/KAVAutosave.h"
+#include "app/KAVLanguages.h"
 #include "app/KAVFontList.h"
 #include "app/KAVProjectStore.h"
 #include "model/KAVClock.h"
@@ -38,7 +39,8 @@ bool LEDManager::writeProjectFile(const QString &name)
 QString LEDManager::saveFailedText(const QString &name) const
 {
     const QString path = QFileInfo(KAVProjectStore::projectPath(name)).absoluteFilePath();
-    return tr("projectNotSaved").arg(QDir::toNativeSeparators(path), m_saveFailure);
+    const QString text = tr("projectNotSaved");
+    return text.arg(KAVLanguages::shownPath(path, text), m_saveFailure);
 }
 
 void LEDManager::saveProject()
@@ -130,11 +132,11 @@ QString LEDManager::keepAsRead(const QString &name, const QString &path, const Q
 {
     const QString kept = KAVProjectStore::keptAsReadPath(path, KAVClock::now());
     if (KAVProjectStore::writeNewFile(kept, bytes))
-        return tr("projectKeptAsRead").arg(QDir::toNativeSeparators(kept));
+        return KAVLanguages::withPath(tr("projectKeptAsRead"), kept);
     // Nothing may write the project of the last run over the only whole copy of what it held.
     if (name == QLatin1String("default"))
         m_lastRunBlocker = path;
-    return tr("projectNotKeptAsRead").arg(QDir::toNativeSeparators(path));
+    return KAVLanguages::withPath(tr("projectNotKeptAsRead"), path);
 }
 
 void LEDManager::selectAfterReading()

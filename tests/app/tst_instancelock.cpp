@@ -247,6 +247,39 @@ private slots:
         QCOMPARE(snapshot({dir.path()}), before);
     }
 
+    // A path in a message that reads right to left is one left-to-right run: its leading "/"
+    // stays before its first folder. A message that reads left to right holds the path as is.
+    void aPathInAMessageReadsAsAPath_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("isolated");
+        QTest::newRow("Arabic") << 0 << true;
+        QTest::newRow("Uyghur") << 10 << true;
+        QTest::newRow("English") << 2 << false;
+        QTest::newRow("German") << 1 << false;
+    }
+    void aPathInAMessageReadsAsAPath()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, isolated);
+        QTranslator translator;
+        QVERIFY(translator.load(KAVLanguages::translationFile(language)));
+        QCoreApplication::installTranslator(&translator);
+        QTemporaryDir dir;
+        KAVInstanceLock first(dir.path());
+        QCOMPARE(first.tryLock(), Result::Locked);
+        KAVInstanceLock second(dir.path());
+        QCOMPARE(second.tryLock(), Result::Running);
+        const QString said = second.message(Result::Running);
+        QCoreApplication::removeTranslator(&translator);
+        const QString folder = QDir::toNativeSeparators(dir.path());
+        QCOMPARE(said.isRightToLeft(), isolated);
+        if (isolated)
+            QVERIFY2(said.contains(QChar(0x2066) + folder + QChar(0x2069)), qPrintable(said));
+        else
+            QVERIFY2(said.contains(folder) && !said.contains(QChar(0x2066)), qPrintable(said));
+    }
+
     // The folders made for the lock go again when the run leaves them empty; a folder that
     // holds something stays.
     void foldersMadeForTheLockGoWhenLeftEmpty()
