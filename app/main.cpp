@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -105,6 +106,7 @@ int main(int argc, char *argv[])
         QMessageBox box(lock == KAVInstanceLock::Result::Running ? QMessageBox::Information : QMessageBox::Warning,
                         QStringLiteral("Sorvane"), text, QMessageBox::Ok);
         box.setObjectName(QLatin1String(names[int(lock)]));
+        box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("LEDManager", "OK"));
         box.exec();
         return 3;
     }
