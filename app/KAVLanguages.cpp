@@ -1,5 +1,7 @@
 #include "app/KAVLanguages.h"
 
+#include <QDir>
+
 namespace KAVLanguages {
 
 const QStringList &languageNames()
@@ -44,6 +46,14 @@ int startupIndex(bool hasStored, int stored, QLocale::Country country)
     if (country == QLocale::Taiwan)
         return 13;
     return kEnglish;
+}
+
+QString shownPath(const QString &path, const QString &message)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    if (!message.isRightToLeft())
+        return native;
+    return QChar(0x2066) + native + QChar(0x2069);
 }
 
 } // namespace KAVLanguages

@@ -24,4 +24,14 @@ inline bool isChinese(int index) { return index == 12 || index == 13; }
 // The start-up choice: the stored "SelectedLan" when there is one, else by country.
 int startupIndex(bool hasStored, int stored, QLocale::Country country);
 
+// A file or folder path as a message shows it: in native separators and, in a message that
+// reads right to left, set apart as a left-to-right run (U+2066 … U+2069), so that its
+// leading "/" and its dots stay where the path has them.
+QString shownPath(const QString &path, const QString &message);
+// The message with its one placeholder filled by the path as shownPath shows it.
+inline QString withPath(const QString &message, const QString &path)
+{
+    return message.arg(shownPath(path, message));
+}
+
 } // namespace KAVLanguages

@@ -82,25 +82,50 @@ QByteArray KAVProjectStore::projectText(const QList<ScreenGroup *> &groups, bool
 }
 
 bool KAVProjectStore::writeProjectFile(const QString &name, const QList<ScreenGroup *> &groups,
-                                       bool showClientByGroup)
+                                       bool showClientByGroup, QString *reason)
 {
-    return writeProjectText(name, projectText(groups, showClientByGroup));
+    return writeProjectText(name, projectText(groups, showClientByGroup), reason);
 }
 
-bool KAVProjectStore::writeProjectText(const QString &name, const QByteArray &text)
+namespace {
+// Why a file could not be opened for a safe write, as the system says it: the file saver's own
+// words for a file it found not writable name no reason.
+QString openFailure(const QSaveFile &file)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(file.fileName());
+    if (info.exists() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0)
+        return qt_error_string(errno);
+#endif
+    return file.errorString();
+}
+} // namespace
+
+bool KAVProjectStore::writeProjectText(const QString &name, const QByteArray &text, QString *reason)
 {
     QSaveFile file(projectPath(name));
-    if (!file.open(QIODevice::WriteOnly))
+    auto failed = [&file, reason] {
+        if (reason)
+            *reason = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (reason)
+            *reason = openFailure(file);
+        return false;
+    }
     // A text smaller than the file's buffer is written only when flushed, and commit()
     // would replace the old file even when that write fell short (a full disk): flushed
     // and checked here first.
     if (file.write(text) != text.size() || !file.flush()) {
+        failed();
         file.cancelWriting();
         file.commit();
         return false;
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
 KAVProjectStore::FileRead KAVProjectStore::readProjectBytes(const QString &path, QByteArray *bytes)
@@ -261,6 +286,7 @@ KAVProjectStore::ReadOutcome KAVProjectStore::readProjectFile(const QString &nam
     }
     if (groups.isEmpty())
         outcome.needsNewGroup = true;
+    outcome.leftOut.removeDuplicates();
     return outcome;
 }
 
@@ -272,6 +298,7 @@ void KAVProjectStore::readSingleScreen(const QJsonObject &object, const QString 
     KAVScreenJson::ReadResult read = m_json.readScreenJson(object);
     outcome.unknownArea = read.unknownArea;
     outcome.droppedAreas += read.droppedAreas;
+    outcome.leftOut << read.leftOut;
     if (read.status == KAVScreenJson::ChecksumMismatch)
         ++outcome.checksumFailures;
     if (read.hasShowClientByGroup) {
@@ -321,6 +348,7 @@ void KAVProjectStore::readGroups(const QJsonArray &array, ReadOutcome &outcome,
             KAVScreenJson::ReadResult read = m_json.readScreenJson(sv.toObject());
             outcome.unknownArea = outcome.unknownArea || read.unknownArea;
             outcome.droppedAreas += read.droppedAreas;
+            outcome.leftOut << read.leftOut;
             if (read.status == KAVScreenJson::ChecksumMismatch)
                 ++outcome.checksumFailures;
             if (read.hasShowClientByGroup) {

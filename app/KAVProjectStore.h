@@ -40,11 +40,12 @@ public:
     static QByteArray projectText(const QList<ScreenGroup *> &groups, bool showClientByGroup);
 
     // Writes the group form through a temporary file that replaces the old one only once
-    // it is complete. False when anything failed; the old file is then untouched.
+    // it is complete. False when anything failed, with the system's reason in *reason (when
+    // given); the old file is then untouched.
     static bool writeProjectFile(const QString &name, const QList<ScreenGroup *> &groups,
-                                 bool showClientByGroup);
+                                 bool showClientByGroup, QString *reason = nullptr);
     // The same for a text already made.
-    static bool writeProjectText(const QString &name, const QByteArray &text);
+    static bool writeProjectText(const QString &name, const QByteArray &text, QString *reason = nullptr);
 
     // No project file is read past this size: larger ones are not projects this program
     // wrote, and no JSON document this large can be read anyway.
@@ -100,6 +101,8 @@ public:
         int checksumFailures = 0;
         // Areas left out: past what a program holds, or not readable.
         int droppedAreas = 0;
+        // Border, background and texture references to pictures nobody holds, left out.
+        QStringList leftOut;
         // Program-wide flags of the last screen that carried them.
         bool hasShowClientByGroup = false;
         bool showClientByGroup = false;

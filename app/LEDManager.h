@@ -1389,6 +1389,7 @@ private:
     // The file at the place of the project of the last run that is not written over while
     // it is there (it could not be read or kept as read, and not moved aside).
     QString m_lastRunBlocker;
+    QString m_saveFailure; // the system's reason for the last failed write of a project
     bool m_videoLibrariesSaid = false; // a project's videos without FFmpeg: said once
     bool m_leaveUnsaved = false;  // the operator chose to leave without saving
     bool m_termsDeclined = false;
@@ -1399,7 +1400,7 @@ private:
     {
         QString settingsFile;
         bool settingsExisted = false;
-        bool settingsFolderExisted = false;
+        QStringList settingsFolders; // the settings file's folder and its parents that were not there
         QByteArray settingsBytes;
         QString dataFolder;
         QStringList dataEntries;
@@ -2011,6 +2012,8 @@ private:
     QString keepAsRead(const QString &name, const QString &path, const QByteArray &bytes);
     // Why a save of the project of the last run failed, for the operator.
     QString lastRunSaveFailedText() const;
+    // A save of that project that failed: the file and the system's reason.
+    QString saveFailedText(const QString &name) const;
     // While the table editor is open its table belongs to the screen in the group: a screen
     // read back must not replace it. True (and the operator told) when one is open.
     bool readBackBlockedByEditor(const QString &num);

@@ -446,8 +446,9 @@ void LEDManager::cloudServerReply(const QByteArray &data)
     }
     // a device that reported no card says 0, which is no model
     auto cloudCardOf = [](int cardCode) { return cardCode != 0 ? cardCode & 0xFF : -1; };
+    // the byte is the model code, 0x00 to 0xFF, read as a signed byte
     auto cardNameOf = [this](int cardCode) {
-        return m_curScreen ? m_curScreen->cardName(cardCode) : QString::number(cardCode);
+        return m_curScreen ? m_curScreen->cardName(cardCode & 0xFF) : QString::number(cardCode & 0xFF);
     };
     switch (code) {
     case P::Login:

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/KAVAutosave.h"
+#include "app/KAVLanguages.h"
 #include "app/KAVProjectStore.h"
 #include "model/KAVClock.h"
 #include "model/KAVPaths.h"
@@ -44,16 +45,16 @@ void LEDManager::openLastRunProject()
         QString aside;
         switch (KAVProjectStore::setAside(damaged, KAVClock::now(), &aside)) {
         case KAVProjectStore::SetAside::Moved:
-            m_startMessages << tr("lastRunSetAside").arg(QDir::toNativeSeparators(aside));
+            m_startMessages << KAVLanguages::withPath(tr("lastRunSetAside"), aside);
             break;
         case KAVProjectStore::SetAside::Gone:
             // Something else took it away between reading and moving: nothing of it is
             // here to keep, and nothing is in the way of the new project.
-            m_startMessages << tr("lastRunGone").arg(QDir::toNativeSeparators(damaged));
+            m_startMessages << KAVLanguages::withPath(tr("lastRunGone"), damaged);
             break;
         case KAVProjectStore::SetAside::InPlace:
             m_lastRunBlocker = damaged;
-            m_startMessages << tr("lastRunKeptInPlace").arg(QDir::toNativeSeparators(damaged));
+            m_startMessages << KAVLanguages::withPath(tr("lastRunKeptInPlace"), damaged);
             break;
         }
     }
@@ -73,7 +74,7 @@ bool LEDManager::writeLastRun(const QByteArray &text)
             return false;
         m_lastRunBlocker.clear();
     }
-    if (!KAVProjectStore::writeProjectText(kLastRun, text))
+    if (!KAVProjectStore::writeProjectText(kLastRun, text, &m_saveFailure))
         return false;
     if (m_autosave)
         m_autosave->noteSaved(text);
@@ -83,8 +84,8 @@ bool LEDManager::writeLastRun(const QByteArray &text)
 QString LEDManager::lastRunSaveFailedText() const
 {
     if (!m_lastRunBlocker.isEmpty())
-        return tr("lastRunNotWrittenOver").arg(QDir::toNativeSeparators(m_lastRunBlocker));
-    return tr("saveProjectFailed");
+        return KAVLanguages::withPath(tr("lastRunNotWrittenOver"), m_lastRunBlocker);
+    return saveFailedText(kLastRun);
 }
 
 void LEDManager::tellReadResult(const QString &message)
@@ -131,7 +132,14 @@ void LEDManager::noteStartDisk()
     m_startDisk.settingsFile = QSettings().fileName();
     QFile settings(m_startDisk.settingsFile);
     m_startDisk.settingsExisted = settings.exists();
-    m_startDisk.settingsFolderExisted = QFileInfo(m_startDisk.settingsFile).dir().exists();
+    m_startDisk.settingsFolders.clear();
+    for (QString folder = QFileInfo(m_startDisk.settingsFile).path(); !QFileInfo::exists(folder);) {
+        m_startDisk.settingsFolders << folder; // innermost first
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
     if (m_startDisk.settingsExisted && settings.open(QIODevice::ReadOnly))
         m_startDisk.settingsBytes = settings.readAll();
     m_startDisk.dataFolder = KAVPaths::applicationFolder();
@@ -148,8 +156,9 @@ void LEDManager::takeBackStartWrites()
             settings.write(m_startDisk.settingsBytes);
     } else {
         QFile::remove(m_startDisk.settingsFile);
-        if (!m_startDisk.settingsFolderExisted)
-            QDir().rmdir(QFileInfo(m_startDisk.settingsFile).path());
+        // (only folders left empty: rmdir refuses any other)
+        for (const QString &folder : qAsConst(m_startDisk.settingsFolders))
+            QDir().rmdir(folder);
     }
     // What this run made in the data folder before the terms were answered holds nothing
     // of the operator's: deepest first, so that folders are empty when their turn comes.
@@ -195,7 +204,7 @@ void LEDManager::leave(bool save)
                 m_autosave->noteFailureSaid();
             emit showMsgCalled(m_lastRunBlocker.isEmpty()
                                    ? tr("exitSaveFailed")
-                                   : tr("exitLastRunNotWrittenOver").arg(QDir::toNativeSeparators(m_lastRunBlocker)),
+                                   : KAVLanguages::withPath(tr("exitLastRunNotWrittenOver"), m_lastRunBlocker),
                                kExitSaveFailedQuestion);
             return;
         }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "app/KAVAutosave.h"
+#include "app/KAVLanguages.h"
 #include "app/KAVFontList.h"
 #include "app/KAVProjectStore.h"
 #include "model/KAVClock.h"
@@ -29,10 +30,17 @@ bool LEDManager::writeProjectFile(const QString &name)
     // The old file stays until the new one is safely written; a failure is reported.
     const QByteArray text = KAVProjectStore::projectText(m_screenGroups, m_showClientByGroup);
     const bool ok = name == QLatin1String("default") ? writeLastRun(text)
-                                                     : KAVProjectStore::writeProjectText(name, text);
+                                                     : KAVProjectStore::writeProjectText(name, text, &m_saveFailure);
     if (!ok)
-        emit commandResult(0, name == QLatin1String("default") ? lastRunSaveFailedText() : tr("saveProjectFailed"));
+        emit commandResult(0, name == QLatin1String("default") ? lastRunSaveFailedText() : saveFailedText(name));
     return ok;
+}
+
+QString LEDManager::saveFailedText(const QString &name) const
+{
+    const QString path = QFileInfo(KAVProjectStore::projectPath(name)).absoluteFilePath();
+    const QString text = tr("projectNotSaved");
+    return text.arg(KAVLanguages::shownPath(path, text), m_saveFailure);
 }
 
 void LEDManager::saveProject()
@@ -100,9 +108,11 @@ bool LEDManager::readProjectFile(const QString &name)
         told << tr("needLatestVersion");
     if (outcome.droppedAreas > 0)
         told << tr("areasLeftOut").arg(outcome.droppedAreas);
+    if (!outcome.leftOut.isEmpty())
+        told << tr("picturesLeftOut").arg(outcome.leftOut.join(QStringLiteral(", ")));
     told << readNotes(read);
     if (outcome.checksumFailures > 0 || m_unknownArea || outcome.droppedAreas > 0
-        || KAVContentLimits::tablesCut(read))
+        || !outcome.leftOut.isEmpty() || KAVContentLimits::tablesCut(read))
         told << keepAsRead(name, outcome.path, outcome.bytes);
     told.removeDuplicates();
     if (!told.isEmpty())
@@ -111,8 +121,10 @@ bool LEDManager::readProjectFile(const QString &name)
     emit colorTypeChanged();
     emit canSendDataChanged();
     emit mainViewEditionChanged();
+    // What was read is what the file holds for the autosave: only a change writes it again.
+    // (Anything the reading changed that would be lost is kept beside it, as read, above.)
     if (name == QLatin1String("default") && m_autosave)
-        m_autosave->noteSavedDigest(outcome.digest);
+        m_autosave->noteSaved(KAVProjectStore::projectText(m_screenGroups, m_showClientByGroup));
     return true;
 }
 
@@ -120,11 +132,11 @@ QString LEDManager::keepAsRead(const QString &name, const QString &path, const Q
 {
     const QString kept = KAVProjectStore::keptAsReadPath(path, KAVClock::now());
     if (KAVProjectStore::writeNewFile(kept, bytes))
-        return tr("projectKeptAsRead").arg(QDir::toNativeSeparators(kept));
+        return KAVLanguages::withPath(tr("projectKeptAsRead"), kept);
     // Nothing may write the project of the last run over the only whole copy of what it held.
     if (name == QLatin1String("default"))
         m_lastRunBlocker = path;
-    return tr("projectNotKeptAsRead").arg(QDir::toNativeSeparators(path));
+    return KAVLanguages::withPath(tr("projectNotKeptAsRead"), path);
 }
 
 void LEDManager::selectAfterReading()

@@ -1,8 +1,8 @@
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/KAVInstanceLock.h"
 #include "app/KAVLanguages.h"
@@ -65,6 +66,9 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The data folder's lock outlives the application and so the last save of LEDManager,
+    // which the application deletes.
+    std::unique_ptr<KAVInstanceLock> instance;
     QApplication app(argc, argv);
     QQmlApplicationEngine engine;
 
@@ -78,6 +82,12 @@ int main(int argc, char *argv[])
     sorvaneInitResources();
 
     KAVPublicTools settings;
+    // A start that asks for the terms keeps no QML or shader cache: declined, it leaves the
+    // disk as it found it. (A first start has no cache to read anyway.)
+    if (settings.intValue(QStringLiteral("isAgreeStateMent")) != 1) {
+        qputenv("QML_DISABLE_DISK_CACHE", "1");
+        QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    }
     const int language = KAVLanguages::startupIndex(settings.contains(QStringLiteral("SelectedLan")),
                                                     settings.intValue(QStringLiteral("SelectedLan")),
                                                     QLocale().country());
@@ -85,14 +95,18 @@ int main(int argc, char *argv[])
     if (translator.load(KAVLanguages::translationFile(language)))
         app.installTranslator(&translator);
 
-    // One program per data folder: a second one writes nothing, not even its settings.
-    KAVInstanceLock instance(KAVPaths::applicationFolder());
-    if (!instance.tryLock()) {
-        const QString text = QCoreApplication::translate("LEDManager", "alreadyRunning")
-                                 .arg(QDir::toNativeSeparators(KAVPaths::applicationFolder()));
+    // One program per data folder: a start that cannot hold it writes nothing, not even its
+    // settings, and says why.
+    instance = std::make_unique<KAVInstanceLock>(KAVPaths::applicationFolderPath());
+    const KAVInstanceLock::Result lock = instance->tryLock();
+    if (lock != KAVInstanceLock::Result::Locked) {
+        const QString text = instance->message(lock);
         fprintf(stderr, "%s\n", qPrintable(text));
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Sorvane"), text, QMessageBox::Ok);
-        box.setObjectName(QStringLiteral("alreadyRunning"));
+        static const char *const names[] = {"", "alreadyRunning", "lockNotAsked", "dataFolderNotWritable"};
+        QMessageBox box(lock == KAVInstanceLock::Result::Running ? QMessageBox::Information : QMessageBox::Warning,
+                        QStringLiteral("Sorvane"), text, QMessageBox::Ok);
+        box.setObjectName(QLatin1String(names[int(lock)]));
+        box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("LEDManager", "OK"));
         box.exec();
         return 3;
     }

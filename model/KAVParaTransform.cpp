@@ -78,36 +78,54 @@ QString convertNumbered(const KAVResource &resource, int form, const QStringList
 
 } // namespace
 
-QString KAVParaTransform::transformBKPara(const KAVResource &resource, const QString &para)
+QString KAVParaTransform::transformBKPara(const KAVResource &resource, const QString &para, bool *lost)
 {
+    if (lost)
+        *lost = false;
     if (para == none())
         return para;
     const QStringList fields = para.split(QLatin1Char('-'));
     bool ok = false;
     const int form = fields.at(0).toInt(&ok);
-    if (fields.size() >= 3 && ok && form > 0) {
-        const QString converted = convertNumbered(resource, form, fields);
-        return converted.isEmpty() ? none() : resource.validatePara(converted);
-    }
     QString text = para;
-    if (text.startsWith(QLatin1Char('5')))
+    if (fields.size() >= 3 && ok && form > 0) {
+        text = convertNumbered(resource, form, fields);
+        if (text.isEmpty()) {
+            if (lost)
+                *lost = true;
+            return none();
+        }
+    } else if (text.startsWith(QLatin1Char('5'))) {
         text = QStringLiteral("bkclr") + text.mid(1);
-    return resource.validatePara(text);
+    }
+    const QString valid = resource.validatePara(text);
+    // A text that names no picture ("0", "0-0", …) is no background, and nothing is lost.
+    if (lost && valid != text && !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"))
+        *lost = true;
+    return valid;
 }
 
-QString KAVParaTransform::transformLacePara(const KAVResource &resource, const QString &para)
+QString KAVParaTransform::transformLacePara(const KAVResource &resource, const QString &para, bool *lost)
 {
+    if (lost)
+        *lost = false;
     QString text = para;
     if (text.startsWith(QLatin1Char('1')))
         text = QStringLiteral("lace-lace/") + text.mid(2);
-    // A border names a built-in image or downloaded positions; any other name is none.
     const QStringList fields = text.split(QLatin1Char('-'));
-    if (fields.size() >= 2 && fields.at(0) == QLatin1String("lace")
-        && !KAVResource::isBuiltInBorderName(fields.at(1))
-        && !KAVResource::isIndexList(fields.at(1)))
-        return none();
-    if (!text.mid(2).contains(QLatin1Char('.')))
-        return resource.validatePara(text);
-    return text;
+    // Any other first field is no border, whatever follows ("0-0-0-0" of a new program, or
+    // the "0-<picture>-…" of a border switched off): kept as written.
+    if (fields.at(0) != QLatin1String("lace"))
+        return text;
+    // A border names a built-in image the program has, or positions in the catalogue.
+    QString result = none();
+    if (fields.size() >= 2 && KAVResource::isBuiltInBorderName(fields.at(1))) {
+        if (QFileInfo::exists(QStringLiteral(":/") + fields.at(1)))
+            result = text;
+    } else if (fields.size() >= 2 && KAVResource::isIndexList(fields.at(1))) {
+        result = resource.validatePara(text);
+    }
+    if (lost && result != text)
+        *lost = true;
+    return result;
 }
-

@@ -13,12 +13,16 @@ QString KAVPaths::resolveApplicationFolder(const QString &override, const QStrin
     return dir;
 }
 
+QString KAVPaths::applicationFolderPath()
+{
+    return resolveApplicationFolder(qEnvironmentVariable("SORVANE_DATA_DIR"),
+                                    QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
 QString KAVPaths::applicationFolder()
 {
     static const QString folder = [] {
-        const QString f = resolveApplicationFolder(
-            qEnvironmentVariable("SORVANE_DATA_DIR"),
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        const QString f = applicationFolderPath();
         QDir().mkpath(f);
         return f;
     }();

@@ -13,6 +13,9 @@ public:
     // rebuilt, and the user's projects must not go with it). Resolved once; the folder is
     // created when missing.
     static QString applicationFolder();
+    // The same folder, resolved without making it (the start makes it as it takes the
+    // folder's lock).
+    static QString applicationFolderPath();
     // applicationFolder() + relative path.
     static QString appFile(const QString &relative);
 

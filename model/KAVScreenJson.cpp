@@ -11,6 +11,7 @@
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"
+#include "model/KAVPublicTools.h"
 #include "model/KAVRect.h"
 #include "model/KAVResource.h"
 #include "model/KAVScreen.h"
@@ -114,6 +115,32 @@ bool isTexturePosition(const KAVResource &resource, const QString &para)
             return position >= 1 && position <= c.items.size();
     }
     return false;
+}
+
+void noteLeftOut(QStringList &leftOut, const QString &reference)
+{
+    if (!leftOut.contains(reference))
+        leftOut << reference;
+}
+
+// Background and border texts in the current grammar; a reference to a picture neither the
+// program nor the catalogue holds is noted as left out.
+QString transformBackground(const KAVResource &resource, const QString &para, QStringList &leftOut)
+{
+    bool lost = false;
+    const QString result = KAVParaTransform::transformBKPara(resource, para, &lost);
+    if (lost)
+        noteLeftOut(leftOut, para);
+    return result;
+}
+
+QString transformBorder(const KAVResource &resource, const QString &para, QStringList &leftOut)
+{
+    bool lost = false;
+    const QString result = KAVParaTransform::transformLacePara(resource, para, &lost);
+    if (lost)
+        noteLeftOut(leftOut, para);
+    return result;
 }
 
 // The sum of the bytes as unsigned values, wrapping at 2^32.
@@ -445,8 +472,8 @@ KAVScreenJson::ReadResult KAVScreenJson::readScreenJson(QJsonObject document) co
         const QJsonObject p = pv.toObject();
         auto *program = new KAVProgram(screen.get());
         program->setParaString(p.value(kPara).toString());
-        program->bkPara = KAVParaTransform::transformBKPara(*m_resource, program->bkPara);
-        program->lacePara = KAVParaTransform::transformLacePara(*m_resource, program->lacePara);
+        program->bkPara = transformBackground(*m_resource, program->bkPara, result.leftOut);
+        program->lacePara = transformBorder(*m_resource, program->lacePara, result.leftOut);
         if (p.contains(kLayoutIndex))
             program->LayoutIndex = p.value(kLayoutIndex).toInt();
         if (p.contains(kSelected))
@@ -458,7 +485,7 @@ KAVScreenJson::ReadResult KAVScreenJson::readScreenJson(QJsonObject document) co
                 result.droppedAreas += rects.size() - i;
                 break;
             }
-            KAVRect *rect = readRect(rects.at(i).toObject(), screenSize, &result.unknownArea);
+            KAVRect *rect = readRect(rects.at(i).toObject(), screenSize, result);
             if (program->addRect(rect) < 0) {
                 delete rect;
                 ++result.droppedAreas;
@@ -473,14 +500,17 @@ KAVScreenJson::ReadResult KAVScreenJson::readScreenJson(QJsonObject document) co
 }
 
 KAVRect *KAVScreenJson::readRect(const QJsonObject &object, const QSize &screenSize,
-                                 bool *unknownArea) const
+                                 ReadResult &result) const
 {
     auto *rect = new KAVRect(320, 32);
     rect->setParaString(object.value(kPara).toString());
-    rect->bkPara = KAVParaTransform::transformBKPara(*m_resource, rect->bkPara);
-    rect->lacePara = KAVParaTransform::transformLacePara(*m_resource, rect->lacePara);
-    if (rect->xczPara != QLatin1String("0") && !isTexturePosition(*m_resource, rect->xczPara))
+    rect->bkPara = transformBackground(*m_resource, rect->bkPara, result.leftOut);
+    rect->lacePara = transformBorder(*m_resource, rect->lacePara, result.leftOut);
+    if (rect->xczPara != QLatin1String("0") && !isTexturePosition(*m_resource, rect->xczPara)) {
+        if (!rect->xczPara.isEmpty())
+            noteLeftOut(result.leftOut, QStringLiteral("XC-") + rect->xczPara);
         rect->xczPara = QStringLiteral("0");
+    }
     repairGeometry(rect, screenSize);
 
     const int type = rect->type();
@@ -490,7 +520,7 @@ KAVRect *KAVScreenJson::readRect(const QJsonObject &object, const QSize &screenS
         auto *item = new KAVInfo(KAVInfo::Caption, m_languageIndex, rect);
         item->setContent(QCoreApplication::translate("LEDManager", "UnknowRect"));
         rect->infos.append(item);
-        *unknownArea = true;
+        result.unknownArea = true;
         return rect;
     }
     if (type == kTypeOldSensor)
@@ -498,8 +528,13 @@ KAVRect *KAVScreenJson::readRect(const QJsonObject &object, const QSize &screenS
 
     const QJsonArray infos = object.value(kInfo).toArray();
     for (const QJsonValue &iv : infos) {
+        const QString para = iv.toObject().value(kPara).toString();
+        // An item of a kind this version lacks is read as a new caption: said as an area is.
+        const int itemType = para.left(para.indexOf(KAVPublicTools::fieldSeparator())).toInt();
+        if (itemType < 0 || itemType >= KAVInfo::typeCount)
+            result.unknownArea = true;
         auto *item = new KAVInfo(KAVInfo::Caption, m_languageIndex, rect);
-        item->setParaString(iv.toObject().value(kPara).toString(), true);
+        item->setParaString(para, true);
         rect->infos.append(item);
     }
     applyMinimumSize(rect, screenSize.height());

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,9 @@ public:
         std::unique_ptr<KAVScreen> screen;    // the new screen, owned by the caller
         bool unknownArea = false;             // an area type this version lacks became a caption
         int droppedAreas = 0;                 // areas past what a program holds, left out
+        // Border, background and texture references naming pictures that neither the
+        // program nor the catalogue holds, as they were read; each became "none".
+        QStringList leftOut;
         bool hasShowClientByGroup = false;    // the document carried the program-wide flag
         bool showClientByGroup = false;
         bool hasShowSystemFonts = false;      // the caller updates its system font list
@@ -101,7 +105,7 @@ public:
     ReadResult readScreenJson(QJsonObject document) const;
 
 private:
-    KAVRect *readRect(const QJsonObject &object, const QSize &screenSize, bool *unknownArea) const;
+    KAVRect *readRect(const QJsonObject &object, const QSize &screenSize, ReadResult &result) const;
     void applyMinimumSize(KAVRect *rect, int screenHeight) const;
     void writeFailureFile(const QJsonObject &document) const;
 

@@ -3,39 +3,79 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include <cerrno>
+#include <sys/file.h>
+#include <sys/stat.h>
+
 #include "app/KAVInstanceLock.h"
 #include "app/KAVLanguages.h"
 #include "model/KAVPaths.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-// Every file under the folders, with its size and time: what a start may not change.
+using Result = KAVInstanceLock::Result;
+
+// Every file and folder under the folders, with each file's size and time: what a start may
+// not change. (A folder's own time moves when an attempt made a file there and took it back.)
 QStringList snapshot(const QStringList &folders)
 {
     QStringList out;
     for (const QString &folder : folders) {
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo f(it.next());
-            out << f.absoluteFilePath() + QLatin1Char(' ') + QString::number(f.size()) + QLatin1Char(' ')
-                       + QString::number(f.lastModified().toMSecsSinceEpoch());
+            if (f.isDir())
+                out << f.absoluteFilePath() + QLatin1Char('/');
+            else
+                out << f.absoluteFilePath() + QLatin1Char(' ') + QString::number(f.size()) + QLatin1Char(' ')
+                           + QString::number(f.lastModified().toMSecsSinceEpoch());
         }
     }
     out.sort();
     return out;
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A process id that no process has (one that ran and ended).
+qint64 goneProcess()
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), QStringList());
+    gone.waitForStarted();
+    const qint64 pid = gone.processId();
+    gone.waitForFinished();
+    return pid;
+}
+
+QString reasonOf(int error) { return qt_error_string(error); }
+
 } // namespace
 
-// One program per data folder: the folder's lock is held while a program runs, refused to a
-// second one, and taken over from a program that died.
+// One program per data folder: the lock is asked, never guessed from its text. A lock no
+// program holds is taken over whatever it says; one a program holds ends the start; a folder
+// that cannot be written is said as such, and the start leaves the disk as it found it.
 class TestInstanceLock : public QObject
 {
     Q_OBJECT
@@ -52,28 +92,213 @@ private slots:
     {
         QTemporaryDir dir;
         KAVInstanceLock first(dir.path());
-        QVERIFY(first.tryLock());
+        QCOMPARE(first.tryLock(), Result::Locked);
         QVERIFY(QFileInfo(first.path()).isFile());
         KAVInstanceLock second(dir.path());
-        QVERIFY(!second.tryLock());
-        QVERIFY(first.tryLock()); // still its own
+        QCOMPARE(second.tryLock(), Result::Running);
+        QCOMPARE(second.message(Result::Running),
+                 testsupport::managerText("alreadyRunning").arg(QDir::toNativeSeparators(dir.path())));
+        QCOMPARE(first.tryLock(), Result::Locked); // still its own
+        // what it says is what QLockFile writes and reads
+        QLockFile reader(first.path());
+        qint64 pid = 0;
+        QString host, application;
+        QVERIFY(reader.getLockInfo(&pid, &host, &application));
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+        QCOMPARE(host, QSysInfo::machineHostName());
+        first.unlock();
+        QVERIFY(!QFileInfo::exists(first.path()));
+        QCOMPARE(second.tryLock(), Result::Locked);
     }
 
-    // The lock of a program that is gone (killed, crashed) does not keep the folder.
-    void aDeadProgramsLockIsTakenOver()
+    // A lock file that no program holds is taken over, whatever it holds.
+    void anUnheldLockIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty (a power cut after its creation)") << QByteArray();
+        QTest::newRow("unreadable") << QByteArray("\x89\xff\x00garbage\n\n", 12);
+        QTest::newRow("a process that is gone")
+            << QByteArray::number(goneProcess()) + "\nsorvane\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+        QTest::newRow("a running process of this computer that holds nothing")
+            << QByteArray::number(QCoreApplication::applicationPid()) + "\n" + "tst_app_instancelock\n"
+                   + QSysInfo::machineHostName().toUtf8() + "\n";
+        QTest::newRow("another computer's program") << QByteArray("4242\nsorvane\nfar-away-host\n");
+    }
+    void anUnheldLockIsTakenOver()
+    {
+        QFETCH(QByteArray, text);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(KAVInstanceLock::fileName());
+        writeFile(path, text);
+        KAVInstanceLock lock(dir.path());
+        QCOMPARE(lock.tryLock(), Result::Locked);
+        QVERIFY(readFile(path).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + "\n"));
+        // nothing else is left in the folder
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{KAVInstanceLock::fileName()});
+        KAVInstanceLock second(dir.path());
+        QCOMPARE(second.tryLock(), Result::Running);
+    }
+
+    // A lock held by another process is held, whatever its text says (here: nothing at all),
+    // and a QLockFile's lock is asked the same way.
+    void aHeldLockIsHeldWhateverItSays()
     {
         QTemporaryDir dir;
-        QProcess gone;
-        gone.start(QStringLiteral("true"), QStringList());
-        QVERIFY(gone.waitForStarted());
-        const qint64 pid = gone.processId();
-        QVERIFY(gone.waitForFinished());
-        QFile lock(QDir(dir.path()).filePath(KAVInstanceLock::fileName()));
-        QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(pid) + "\nsorvane\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-        lock.close();
-        KAVInstanceLock taker(dir.path());
-        QVERIFY(taker.tryLock());
+        const QString path = QDir(dir.path()).filePath(KAVInstanceLock::fileName());
+        writeFile(path, QByteArray());
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::MergedChannels);
+        // flock(1) takes the file's native lock and runs its command in its own place, which
+        // holds it until it ends
+        holder.start(QStringLiteral("flock"), {QStringLiteral("--nonblock"), QStringLiteral("--no-fork"), path,
+                                               QStringLiteral("sh"), QStringLiteral("-c"),
+                                               QStringLiteral("echo held; exec sleep 60")});
+        QVERIFY(holder.waitForStarted());
+        QByteArray heard;
+        QTRY_VERIFY2((heard += holder.readAll()).contains("held"), heard.constData());
+        KAVInstanceLock lock(dir.path());
+        QCOMPARE(lock.tryLock(), Result::Running);
+        QCOMPARE(readFile(path), QByteArray()); // untouched
+        holder.kill();
+        holder.waitForFinished();
+        QCOMPARE(lock.tryLock(), Result::Locked);
+        lock.unlock();
+
+        QLockFile older(path);
+        QVERIFY(older.tryLock(0));
+        writeFile(path, QByteArray()); // its text gone: still held
+        KAVInstanceLock beside(dir.path());
+        QCOMPARE(beside.tryLock(), Result::Running);
+        older.unlock();
+        QCOMPARE(beside.tryLock(), Result::Locked);
+    }
+
+    // Where the lock cannot be asked, the operator learns which file it is and what it says.
+    void aLockThatCannotBeAskedIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(KAVInstanceLock::fileName());
+        writeFile(path, "4242\nsorvane\nfar-away-host\n");
+        KAVInstanceLock lock(dir.path());
+        lock.setAsk([](int, int) {
+            errno = ENOLCK;
+            return -1;
+        });
+        QCOMPARE(lock.tryLock(), Result::NotAsked);
+        QCOMPARE(lock.message(Result::NotAsked),
+                 testsupport::managerText("lockNotAsked")
+                     .arg(QDir::toNativeSeparators(path), "4242", "far-away-host", reasonOf(ENOLCK)));
+        QCOMPARE(readFile(path), QByteArray("4242\nsorvane\nfar-away-host\n"));
+        QVERIFY(!lock.isLocked());
+    }
+
+    // A folder that cannot be written is said as such, with the system's reason, and the
+    // start writes nothing: not the lock, not a missing data folder or its parents.
+    void aFolderThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("disk");
+        QTest::addColumn<QString>("inside");
+        QTest::addColumn<int>("error");
+        QTest::newRow("read-only") << "read-only" << "" << EROFS;
+        QTest::newRow("read-only, with a lock left by a power cut") << "read-only" << "empty lock" << EROFS;
+        QTest::newRow("read-only, the data folder missing") << "read-only" << "missing folder" << EROFS;
+        QTest::newRow("full") << "full" << "" << ENOSPC;
+        QTest::newRow("full, with a lock left by a power cut") << "full" << "empty lock" << ENOSPC;
+    }
+    void aFolderThatCannotBeWritten()
+    {
+        QFETCH(QString, disk);
+        QFETCH(QString, inside);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        const QString mounted = QDir(dir.path()).filePath("disk");
+        QVERIFY(QDir().mkpath(mounted));
+        struct Unmount
+        {
+            QString folder;
+            ~Unmount() { testsupport::unmountSmallDisk(folder); }
+        } unmount{mounted};
+        if (disk == "full") {
+            if (!testsupport::mountSmallDisk(mounted, 64))
+                QSKIP("no mount namespace of its own here");
+        }
+        const QString folder = inside == "missing folder" ? QDir(mounted).filePath("Sorvane/data") : mounted;
+        if (inside == "empty lock")
+            writeFile(QDir(folder).filePath(KAVInstanceLock::fileName()), QByteArray());
+        if (disk == "full") {
+            QFile filler(QDir(mounted).filePath("filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        } else if (!testsupport::mountReadOnly(mounted)) {
+            QSKIP("no mount namespace of its own here");
+        }
+        const QStringList before = snapshot({dir.path()});
+        {
+            KAVInstanceLock lock(folder);
+            QCOMPARE(lock.tryLock(), Result::NotWritable);
+            QCOMPARE(lock.reason(), reasonOf(error));
+            QCOMPARE(lock.message(Result::NotWritable),
+                     testsupport::managerText("dataFolderNotWritable")
+                         .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), reasonOf(error)));
+        }
+        QCOMPARE(snapshot({dir.path()}), before);
+    }
+
+    // A path in a message that reads right to left is one left-to-right run: its leading "/"
+    // stays before its first folder. A message that reads left to right holds the path as is.
+    void aPathInAMessageReadsAsAPath_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("isolated");
+        QTest::newRow("Arabic") << 0 << true;
+        QTest::newRow("Uyghur") << 10 << true;
+        QTest::newRow("English") << 2 << false;
+        QTest::newRow("German") << 1 << false;
+    }
+    void aPathInAMessageReadsAsAPath()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, isolated);
+        QTranslator translator;
+        QVERIFY(translator.load(KAVLanguages::translationFile(language)));
+        QCoreApplication::installTranslator(&translator);
+        QTemporaryDir dir;
+        KAVInstanceLock first(dir.path());
+        QCOMPARE(first.tryLock(), Result::Locked);
+        KAVInstanceLock second(dir.path());
+        QCOMPARE(second.tryLock(), Result::Running);
+        const QString said = second.message(Result::Running);
+        QCoreApplication::removeTranslator(&translator);
+        const QString folder = QDir::toNativeSeparators(dir.path());
+        QCOMPARE(said.isRightToLeft(), isolated);
+        if (isolated)
+            QVERIFY2(said.contains(QChar(0x2066) + folder + QChar(0x2069)), qPrintable(said));
+        else
+            QVERIFY2(said.contains(folder) && !said.contains(QChar(0x2066)), qPrintable(said));
+    }
+
+    // The folders made for the lock go again when the run leaves them empty; a folder that
+    // holds something stays.
+    void foldersMadeForTheLockGoWhenLeftEmpty()
+    {
+        QTemporaryDir dir;
+        const QString deep = QDir(dir.path()).filePath("a/b/c");
+        {
+            KAVInstanceLock lock(deep);
+            QCOMPARE(lock.tryLock(), Result::Locked);
+            QVERIFY(QFileInfo(deep).isDir());
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        {
+            KAVInstanceLock lock(deep);
+            QCOMPARE(lock.tryLock(), Result::Locked);
+            writeFile(QDir(deep).filePath("default.prjg"), "[]");
+        }
+        QVERIFY(QFileInfo::exists(QDir(deep).filePath("default.prjg")));
+        QVERIFY(!QFileInfo::exists(QDir(deep).filePath(KAVInstanceLock::fileName())));
     }
 
     // The real program started on a folder another program holds: it says so, and leaves
@@ -83,7 +308,9 @@ private slots:
         QSettings(QStringLiteral("morvel"), QStringLiteral("Sorvane")).setValue(QStringLiteral("SelectedLan"), 2);
         QSettings(QStringLiteral("morvel"), QStringLiteral("Sorvane")).setValue(QStringLiteral("isAgreeStateMent"), 1);
         KAVInstanceLock running(KAVPaths::applicationFolder());
-        QVERIFY(running.tryLock());
+        QCOMPARE(running.tryLock(), Result::Locked);
+        // the text says nothing: only the native lock tells that a program holds it
+        writeFile(running.path(), QByteArray());
         const QStringList folders{KAVPaths::applicationFolder(), qEnvironmentVariable("XDG_CONFIG_HOME")};
         const QStringList before = snapshot(folders);
         QTest::qWait(20); // a file written now would carry a later time
@@ -95,7 +322,7 @@ private slots:
         second.start(QStringLiteral(SORVANE_EXECUTABLE), QStringList());
         QVERIFY(second.waitForStarted());
         const QString said = testsupport::managerText("alreadyRunning")
-                                 .arg(QDir::toNativeSeparators(KAVPaths::applicationFolder()));
+                                 .arg(QDir::toNativeSeparators(QDir::cleanPath(KAVPaths::applicationFolder())));
         QString err;
         QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(second.readAllStandardError())).contains(said)
                                      || second.state() == QProcess::NotRunning,

@@ -1,6 +1,8 @@
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,7 +10,9 @@
 #include <QQmlApplicationEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTranslator>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -18,6 +22,7 @@
 #include <unistd.h>
 
 #include "app/KAVAutosave.h"
+#include "app/KAVLanguages.h"
 #include "app/KAVProjectStore.h"
 #include "app/LEDManager.h"
 #include "editors/KAVTableModel.h"
@@ -27,6 +32,7 @@
 #include "model/KAVRect.h"
 #include "model/KAVRichTextBudget.h"
 #include "support/ManagerFixture.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -146,6 +152,7 @@ class TestLastRun : public QObject
 {
     Q_OBJECT
     QQmlApplicationEngine engine;
+    QTranslator m_english;
 
     std::unique_ptr<LEDManager> make()
     {
@@ -161,6 +168,13 @@ class TestLastRun : public QObject
     }
 
 private slots:
+    // The messages are read as the operator reads them, with their placeholders filled.
+    void initTestCase()
+    {
+        QVERIFY(m_english.load(KAVLanguages::translationFile(2)));
+        QCoreApplication::installTranslator(&m_english);
+    }
+
     void init()
     {
         QDir folder(KAVPaths::applicationFolder());
@@ -387,6 +401,80 @@ private slots:
         QVERIFY2(told.first() == said || told.first().startsWith(said + "\n\n"), qPrintable(told.first()));
     }
 
+    // What this program writes it reads back unchanged: a project holding every kind of area,
+    // border and background the editor makes, written, read at the next start and written
+    // again, gives the same bytes; nothing is kept aside, nothing said, nothing rewritten.
+    void whatThisProgramWritesReadsBackUnchanged()
+    {
+        {
+            std::unique_ptr<LEDManager> m = make();
+            m->setScreenWidth(1024);
+            m->setScreenHeight(256);
+            m->clearRect();
+            // program 0: borders as the panel writes them, on and off, and the backgrounds
+            for (int type : {0, 1, 2, 3, 4, 5, 6}) {
+                QVERIFY2(m->addRect(type), qPrintable(QString::number(type)));
+                if (type == 0)
+                    m->setRectLacePara(QStringLiteral("lace-lace/02002001.bmp-3-5"));
+                if (type == 1)
+                    m->setRectLacePara(QStringLiteral("0-0-0")); // switched off in the panel
+                if (type == 2)
+                    m->setRectBKPara(QStringLiteral("bkclr-#00ff00"));
+                if (type == 3)
+                    m->setRectBKPara(QStringLiteral("gif-2-0"));
+                if (type == 5)
+                    m->setRectBKPara(QStringLiteral("color-3-1"));
+                if (type == 6)
+                    m->setInfoContent(QString::fromLatin1(QByteArray("<p><b>rich</b> text</p>").toBase64(
+                        QByteArray::Base64UrlEncoding)));
+            }
+            m->setProgramLacePara(QStringLiteral("lace-lace/03003002.bmp-2-4"));
+            m->setProgramBKPara(QStringLiteral("simple-2-lime,cyan-4-2"));
+            // program 1, as a new program is: its border "0-0-0-0"
+            m->addProgram();
+            m->setShowProgramIndex(1);
+            m->clearRect();
+            QVERIFY(m->addRect(KAVInfo::Animation));
+            QVERIFY(m->addRect(KAVInfo::Lunar));
+            QVERIFY(m->addRect(KAVInfo::Sheet));
+            QVERIFY(KAVTableModel::of(m->currentInfo()));
+            KAVTableModel::of(m->currentInfo())->newSheet(3, 2);
+            for (int kind = 0; kind < 6; ++kind) {
+                if (kind == 4) { // a program holds 8 areas
+                    m->addProgram();
+                    m->setShowProgramIndex(2);
+                }
+                QVERIFY2(m->addRect(KAVInfo::Sensor, kind), qPrintable(QString::number(kind)));
+            }
+            // a second screen made single-colour: its borders become "0-0-0-0"
+            m->addScreen();
+            m->setRectLacePara(QStringLiteral("lace-lace/01001004.bmp-1-2"));
+            m->setColorType(0);
+            m->setQuitAction([] {});
+            QVERIFY(m->writeProjectFile("default"));
+            m->autosave()->stop();
+        }
+        const QByteArray written = readFile(lastRun());
+        QVERIFY(written.contains("(V-0-0-0-0-K)")); // the border of a new program
+        const QDateTime writtenAt = QFileInfo(lastRun()).lastModified();
+
+        std::unique_ptr<LEDManager> m = make();
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        m->showStartMessages();
+        QCOMPARE(results.count(), 0);
+        QVERIFY(QDir(KAVPaths::applicationFolder()).entryList({"default.*-*"}, QDir::Files).isEmpty());
+        // The autosave, asked at the next sign of a change, finds nothing to write.
+        m->autosave()->noteChange();
+        QTRY_VERIFY_WITH_TIMEOUT(!m->autosave()->isPending(), 10000);
+        QCOMPARE(readFile(lastRun()), written);
+        QCOMPARE(QFileInfo(lastRun()).lastModified(), writtenAt);
+        // and what was read writes the same bytes
+        QVERIFY(m->writeProjectFile("again"));
+        QCOMPARE(readFile(KAVPaths::appFile("again.prjg")), written);
+        m->setQuitAction([] {});
+        m->autosave()->stop();
+    }
+
     // A read that drops, cuts or converts anything keeps the file as it was read beside
     // it, byte for byte, before anything writes the project again, and says so once with
     // what changed; the project written afterwards reads back without a further copy.
@@ -399,6 +487,8 @@ private slots:
         QTest::newRow("last run: a table past the sheet's height") << "table" << true;
         QTest::newRow("opened: nine areas in a program") << "areas" << false;
         QTest::newRow("opened: a table past the sheet's height") << "table" << false;
+        QTest::newRow("last run: a program border the program does not have") << "border" << true;
+        QTest::newRow("opened: an area background the catalogue lacks") << "background" << false;
     }
     void aReadThatChangedTheProjectKeepsItAsRead()
     {
@@ -424,7 +514,19 @@ private slots:
             if (kind == "areas")
                 while (rects.size() < 9)
                     rects.append(rects.at(0));
+            if (kind == "background") {
+                QJsonObject rect = rects.at(0).toObject();
+                QStringList fields = rect.value("para").toString().split("-K)H(V-");
+                fields[fields.size() - 2] = "gif-500-0";
+                rect.insert("para", fields.join("-K)H(V-"));
+                rects.replace(0, rect);
+            }
         });
+        if (kind == "border") {
+            const QByteArray off = "(V-0-0-0-0-K)"; // the border of the new program
+            QVERIFY(original.contains(off));
+            original.replace(original.indexOf(off), off.size(), "(V-lace-hall_frame.png-1-2-K)");
+        }
         if (kind == "table") {
             // 5 000 rows of 14 pixels: a sheet holds 4 368 of them
             QStringList heights;
@@ -461,6 +563,10 @@ private slots:
             QVERIFY2(said.startsWith(testsupport::managerText("areasLeftOut").arg(1)), qPrintable(said));
         if (kind == "table")
             QVERIFY2(said.contains("only its first 4368 rows"), qPrintable(said));
+        if (kind == "border" || kind == "background")
+            QVERIFY2(said.startsWith(testsupport::managerText("picturesLeftOut")
+                                         .arg(kind == "border" ? "lace-hall_frame.png-1-2" : "gif-500-0")),
+                     qPrintable(said));
 
         // The project is written again (the autosave, the exit): the copy stays as it was.
         m->setQuitAction([] {});
@@ -627,6 +733,59 @@ private slots:
         QCOMPARE(results.first().at(1).toString(), testsupport::managerText("projectUnreadable").arg(name));
         QCOMPARE(m->currentProjectName(), QString("default"));
         QFile::remove(path);
+    }
+
+    // A save that fails names the file and gives the system's reason: a project saved under
+    // a name into a read-only folder or one that is not there, the project of the last run on
+    // a full disk.
+    void aFailedSaveNamesTheFileAndTheReason_data()
+    {
+        QTest::addColumn<QString>("disk");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("error");
+        QTest::newRow("saved as, into a read-only folder") << "read-only" << "shelf/show.prjg" << EROFS;
+        QTest::newRow("saved as, into a folder that is not there") << "" << "gone/show.prjg" << ENOENT;
+        QTest::newRow("the last run's project, on a full disk") << "full" << "default" << ENOSPC;
+        QTest::newRow("the last run's project, its folder read-only") << "read-only data" << "default" << EROFS;
+    }
+    void aFailedSaveNamesTheFileAndTheReason()
+    {
+        QFETCH(QString, disk);
+        QFETCH(QString, name);
+        QFETCH(int, error);
+        std::unique_ptr<LEDManager> m = make();
+        m->setQuitAction([] {});
+        m->autosave()->stop();
+        const QString folder = KAVPaths::appFile("shelf");
+        QVERIFY(QDir().mkpath(folder));
+        struct Unmount
+        {
+            QString folder;
+            ~Unmount() { testsupport::unmountSmallDisk(folder); }
+        } unmount{disk == "full" || disk == "read-only data" ? KAVPaths::applicationFolder() : folder};
+        if (disk == "read-only" && !testsupport::mountReadOnly(folder))
+            QSKIP("no mount namespace of its own here");
+        if (disk == "read-only data") {
+            QVERIFY(m->writeProjectFile("default")); // there before, and kept
+            if (!testsupport::mountReadOnly(KAVPaths::applicationFolder()))
+                QSKIP("no mount namespace of its own here");
+        }
+        if (disk == "full") {
+            if (!testsupport::mountSmallDisk(KAVPaths::applicationFolder(), 64))
+                QSKIP("no mount namespace of its own here");
+            QFile filler(KAVPaths::appFile("filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        const QString path = name.contains('.') ? KAVPaths::appFile(name) : KAVPaths::appFile(name + ".prjg");
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QVERIFY(!m->writeProjectFile(name.contains('.') ? path : name));
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.first().at(1).toString(),
+                 testsupport::managerText("projectNotSaved").arg(QDir::toNativeSeparators(path), qt_error_string(error)));
+        QCOMPARE(QFileInfo::exists(path), disk == "read-only data");
     }
 
     // Leaving on a full disk: nothing is released and the operator is asked; the old

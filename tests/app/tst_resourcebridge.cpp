@@ -152,7 +152,7 @@ private slots:
         row("none", "transformBKPara", {"0-0-0"}, QString("0-0-0"));
         row("current form", "transformBKPara", {"gif-3-0"}, QString("gif-3-0"));
         row("older border", "transformLacePara", {"1-01001004.bmp-1-2"}, QString("lace-lace/01001004.bmp-1-2"));
-        row("border off", "transformLacePara", {"0-0-0-0"}, QString("0-0-0"));
+        row("border off", "transformLacePara", {"0-0-0-0"}, QString("0-0-0-0"));
         row("built-in border", "transformLacePara", {"lace-lace/02002001.bmp-0-0"}, QString("lace-lace/02002001.bmp-0-0"));
         row("category 2", "backgroundType", {2}, QString("gif"));
         row("category 99", "backgroundType", {99}, QString());

@@ -3,9 +3,11 @@
 #include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include "app/KAVFontList.h"
 #include "model/KAVScreenJson.h"
+#include "app/KAVLanguages.h"
 #include "app/LEDManager.h"
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
@@ -22,8 +24,7 @@ class TestWorkflow : public QObject
 
     LEDManager *make() { return new LEDManager(qobject_cast<QApplication *>(qApp), &engine, 2); }
 
-    // The documents of every screen as a reader sees them: reading converts a few older
-    // forms (a border "0-0-0-0" is read as "0-0-0"), so each is passed through it once.
+    // The documents of every screen as a reader sees them (each passed through it once).
     static QStringList documents(LEDManager &m)
     {
         QStringList texts;
@@ -198,13 +199,20 @@ private slots:
         QVERIFY(result.isEmpty());
     }
 
+    // A failed save names the file and gives the system's reason.
     void aFailedSaveIsReported()
     {
+        QTranslator english;
+        QVERIFY(english.load(KAVLanguages::translationFile(2)));
+        QCoreApplication::installTranslator(&english);
         std::unique_ptr<LEDManager> m(make());
         QSignalSpy result(m.get(), &LEDManager::commandResult);
         QVERIFY(!m->writeProjectFile("/nonexistent-folder/x.prjg"));
-        QCOMPARE(result.last().value(1).toString(), QString("saveProjectFailed"));
+        QCOMPARE(result.last().value(1).toString(),
+                 QString("The project could not be saved as /nonexistent-folder/x.prjg: No such file or directory. "
+                         "A file saved there before stays as it was."));
         QVERIFY(m->writeProjectFile("fine"));
+        QCoreApplication::removeTranslator(&english);
     }
 };
 

@@ -556,7 +556,6 @@ int main(int argc, char **argv)
     m->controllerList().ensure("BLAN")->ip = QHostAddress("127.0.0.5");
     QTemporaryDir dir;
 
-    const QString success = QCoreApplication::translate("LEDManager", "SendSuccess");
     const QString upgraded = QCoreApplication::translate("LEDManager", "UpgradeSuccess");
     const QString uploaded = QCoreApplication::translate("LEDManager", "UploadSuccess");
     struct Mode
@@ -575,11 +574,11 @@ int main(int argc, char **argv)
          }},
         {"direct pull 8 KiB", 0, 8192, boundDirectPull,
          [&](const QByteArray &f, const QString &) {
-             return timeProgram(mp, [&] { mp->setTransferImage(f); mp->transferDirect(0, 1); }, QString(), success);
+             return timeProgram(mp, [&] { mp->setTransferImage(f); mp->transferDirect(0, 1); }, QString(), upgraded);
          }},
         {"direct pull 64 KiB", 0, 65536, boundDirectPull,
          [&](const QByteArray &f, const QString &) {
-             return timeProgram(mp, [&] { mp->setTransferImage(f); mp->transferDirect(0, 1); }, QString(), success);
+             return timeProgram(mp, [&] { mp->setTransferImage(f); mp->transferDirect(0, 1); }, QString(), upgraded);
          }},
         {"LAN", 1, 0, boundLan,
          [&](const QByteArray &f, const QString &) {
@@ -593,7 +592,7 @@ int main(int argc, char **argv)
              return timeProgram(mp, [&] {
                  mp->setClientNum("BCLI");
                  mp->upgradeController(path, 1);
-             }, "BCLI", success);
+             }, "BCLI", upgraded);
          }},
         {"cloud", 3, 0, [&](const QByteArray &f) { return boundCloud(f, cloudDevice); },
          [&](const QByteArray &, const QString &path) {

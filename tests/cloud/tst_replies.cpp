@@ -38,7 +38,7 @@ class TestCloudReplies : public QObject
                "version": [17, 35], "online": 1, "renewal": true},
               {"number": 202, "text1": "Gate", "text2": "202", "text3": "0-8-32-16", "renewal": true,
                "online": 0},
-              {"number": 303, "text2": "303"}]})").object();
+              {"number": 303, "text2": "303", "cardCode": 207}]})").object();
     }
     bool loggedIn()
     {
@@ -203,6 +203,22 @@ private slots:
         QCOMPARE(rows(rec), expected);
         QCOMPARE(cloud->received("Renewal").size(), 1);
         QCOMPARE(rec.entries().at(rec.indexOf("clientPaymentIsRequired")).args, QVariantList{"101,202"});
+    }
+
+    // A card type code of 0x80 and above (0xCF is a model of the firmware table) is a model
+    // like any other: the list comes whole and names the card.
+    void modelCodesPast0x7F()
+    {
+        QVERIFY(loggedIn());
+        SignalRecorder rec(m.get());
+        m->cloud_GetDevices();
+        QTRY_COMPARE(rec.count("clientPaymentIsRequired"), 1);
+        QCOMPARE(rows(rec), (QStringList{"101/101/-", "202/202/-", "303/303/last"}));
+        const QString name = m->currentScreen()->cardName(0xCF);
+        QVERIFY(!name.isEmpty());
+        for (const auto &e : rec.entries())
+            if (e.name == "clientStateChanged" && e.args.at(0).toString() == "303")
+                QCOMPARE(e.args.at(5).toString(), name);
     }
 
     void refreshCountsOnline()

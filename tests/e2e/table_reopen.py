@@ -3,18 +3,21 @@
 
 A workbook of 2 000 rows x 4 columns whose cells wrap is imported through the table editor
 of a new Form (sheet) area; the editor either takes every row or says at once how many it
-imported. The project of the last run then holds those rows; the program is stopped and
-started again, and every one of those rows is still there, on the disk, with nothing kept
-aside and nothing cut on reading.
+imported, and those are the rows it holds (its message is read as a screen reader reads
+it). The project of the last run then holds those rows; the program is stopped and started
+again, and every one of those rows is still there, on the disk, with nothing kept aside and
+nothing cut on reading.
 
 usage: table_reopen.py <sorvane executable>
-Needs DISPLAY (an X server), xdotool and python3-openpyxl; exits 77 (skipped) without them.
+Needs DISPLAY (an X server), xdotool, python3-openpyxl, dbus-run-session, at-spi2-core and
+python3-dbus; exits 77 (skipped) without them.
 SORVANE_E2E_SHOTS=<folder> keeps a picture of the screen at each step.
 """
 import base64
 import glob
 import json
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -23,7 +26,7 @@ import time
 import zlib
 
 import xprogram
-from xprogram import check, say, start, window_named, xdotool
+from xprogram import check, say, start, window_named, window_texts, xdotool
 
 # Where the controls are in the 1024 x 768 main window (the editor page of a new project).
 ADD_AREA = (570, 16)        # the tool bar's "add area" button
@@ -93,7 +96,7 @@ def write_workbook(path):
 
 def main():
     exe = xprogram.program_to_drive(__doc__)
-    if exe is None:
+    if exe is None or not xprogram.read_aloud():
         return 77
     try:
         import openpyxl  # noqa: F401
@@ -109,6 +112,7 @@ def main():
 
     # 1. a Form area, its table editor, the workbook
     program, window = start(exe, sandbox)
+    xprogram.listen()
     shot("1_started")
     click(window, ADD_AREA)
     time.sleep(0.8)
@@ -144,13 +148,14 @@ def main():
         if box:
             time.sleep(1.5)
             shot("6_import_message")
-            said = "a message"
+            said = " ".join(window_texts("Info"))
             xdotool("windowfocus", "--sync", box.split("\n")[-1])
             xdotool("key", "Return")
             break
         rows = table_rows(last_run)
         if rows and rows[0][0] > 100:
-            break
+            # the table is saved: a message, when there is one, is up by now or soon
+            began = min(began, time.monotonic() - 115)
         time.sleep(0.5)
     shot("7_imported")
     xdotool("windowfocus", "--sync", editor)
@@ -169,8 +174,11 @@ def main():
             break
         time.sleep(0.5)
     check(imported is not None, "the project of the last run holds the imported table (%s rows)" % imported)
-    check(imported == ROWS or said, "every row was imported, or the editor said how many (%s rows, %s)"
-          % (imported, said or "nothing said"))
+    # a cut import says how many rows it kept, and those are the rows the table holds
+    kept = re.search(r"only its first (\d+) rows", said)
+    check(imported == ROWS and not kept or kept and int(kept.group(1)) == imported,
+          "every row was imported, or the editor said how many it kept (%s rows; said: %s)"
+          % (imported, said or "nothing"))
     program.send_signal(signal.SIGTERM)
     try:
         program.wait(timeout=30)

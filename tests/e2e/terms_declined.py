@@ -2,11 +2,12 @@
 """The terms declined at the first start, with the real program on a virtual X server.
 
 A first start (no settings, an empty data folder; then settings of an earlier start whose
-terms were never agreed) shows the terms, which take the keys at once (Page Down scrolls them
-before any Tab); "Do not use" is
-reached by the keyboard (Tab from Agree) and pressed. The program ends, and the settings
-folder and the data folder hold what they held before the start: no project of the last
-run, no settings, nothing else.
+terms were never agreed; then a home of its own with nothing in it, where the program makes
+its settings, data and cache folders itself) shows the terms, which take the keys at once (Page
+Down scrolls them before any Tab); "Do not use" is reached by the keyboard (Tab from Agree) and
+pressed. The program ends, and the settings folder and the data folder hold what they held
+before the start: no project of the last run, no settings, nothing else; the empty home is left
+empty, not one folder made.
 
 usage: terms_declined.py <sorvane executable>
 Needs DISPLAY (an X server) and xdotool; exits 77 (skipped) without them.
@@ -46,17 +47,25 @@ def main():
     # settings kept from an earlier start whose terms were never agreed stay byte for byte
     xprogram.write_settings("[General]\nCommunicationMode=0\nlanguageIndex=3\n")
     failures += decline(exe, "2_earlier_settings")
+    # a home of its own: the settings, data and cache folders are the program's to make
+    home = os.path.join(os.environ["SORVANE_TEST_SANDBOX"], "fresh-home")
+    os.makedirs(home)
+    environment = {k: v for k, v in os.environ.items()
+                   if k not in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "SORVANE_DATA_DIR")}
+    environment["HOME"] = home
+    failures += decline(exe, "3_fresh_home", {"home": home}, environment)
     xprogram.check_output()
     return 1 if failures or xprogram.failures else 0
 
 
-def decline(exe, run):
+def decline(exe, run, folders=None, environment=None):
     """Starts the program, declines the terms; the count of folders that changed."""
     sandbox = os.environ["SORVANE_TEST_SANDBOX"]
-    folders = {"settings": os.environ["XDG_CONFIG_HOME"], "data": os.environ["SORVANE_DATA_DIR"]}
+    if folders is None:
+        folders = {"settings": os.environ["XDG_CONFIG_HOME"], "data": os.environ["SORVANE_DATA_DIR"]}
     before = {name: tree(path) for name, path in folders.items()}
 
-    program = xprogram.launch(exe, sandbox)
+    program = xprogram.launch(exe, sandbox, environment)
     window = xprogram.main_window()
     if not window:
         program.kill()

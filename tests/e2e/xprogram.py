@@ -123,9 +123,10 @@ def write_settings(text):
         f.write(text)
 
 
-def launch(exe, sandbox):
-    """Starts the program on X; its output goes to program.log in the sandbox."""
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+def launch(exe, sandbox, environment=None):
+    """Starts the program on X (in the given environment, else this one); its output goes to
+    program.log in the sandbox."""
+    env = dict(os.environ if environment is None else environment, QT_QPA_PLATFORM="xcb")
     path = os.path.join(sandbox, "program.log")
     with open(path, "ab") as log:
         _outputs.setdefault(path, log.tell())
@@ -169,3 +170,103 @@ def click(window, at, settle):
     xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
     time.sleep(settle)
     watch_output()
+
+
+# --- what the windows say, read as a screen reader reads it --------------------------------
+# The program's widgets tell their texts to the accessibility bus (AT-SPI). A script that
+# calls read_aloud() first runs on a session bus of its own; listen() brings the
+# accessibility bus up once the program runs, and window_texts() reads its windows. (Qt 5.15
+# does not register a program that finds the accessibility bus already up but not yet
+# reachable as it starts; a bus that comes up later is always joined.)
+
+def read_aloud():
+    """Gets this script ready to read the program's windows (it starts again on a session bus
+    of its own when it has none). False (after saying so) when this machine cannot: the
+    caller skips."""
+    if os.environ.get("SORVANE_E2E_READ_ALOUD") != "1":
+        if shutil.which("dbus-run-session") is None:
+            say("SKIP: needs dbus-run-session")
+            return False
+        os.environ["SORVANE_E2E_READ_ALOUD"] = "1"
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
+    try:
+        import dbus  # noqa: F401
+    except ImportError:
+        say("SKIP: needs python3-dbus")
+        return False
+    if not os.path.exists(ACCESSIBILITY_BUS):
+        say("SKIP: needs at-spi2-core")
+        return False
+    os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    return True
+
+
+ACCESSIBILITY_BUS = "/usr/libexec/at-spi-bus-launcher"
+_listening = []
+
+
+def listen():
+    """Brings the accessibility bus up (once), for the programs that run now."""
+    if not _listening:
+        _listening.append(subprocess.Popen([ACCESSIBILITY_BUS, "--launch-immediately"],
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+
+
+def _window_labels(title):
+    """The texts of the labels in every top-level window named title of the programs on the
+    accessibility bus (other windows are not walked)."""
+    import dbus
+    session = dbus.SessionBus()
+    address = session.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")
+    bus = dbus.bus.BusConnection(str(address))
+
+    def node(ref):
+        return bus.get_object(str(ref[0]), str(ref[1]), introspect=False)
+
+    # (a program that was killed may still be listed, and never answers)
+    def children(n):
+        return n.GetChildren(dbus_interface="org.a11y.atspi.Accessible", timeout=2)
+
+    def name(n):
+        return str(n.Get("org.a11y.atspi.Accessible", "Name", dbus_interface="org.freedesktop.DBus.Properties",
+                         timeout=2))
+
+    def role(n):
+        return str(n.GetRoleName(dbus_interface="org.a11y.atspi.Accessible", timeout=2))
+
+    texts = []
+
+    def labels(n, depth):
+        for c in children(n):
+            child = node(c)
+            if role(child) == "label" and name(child):
+                texts.append(name(child))
+            if depth < 6:
+                labels(child, depth + 1)
+
+    try:
+        apps = children(node(("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")))
+    except dbus.DBusException:
+        apps = []
+    for app in apps:
+        try:
+            for window in children(node(app)):
+                top = node(window)
+                if name(top) == title:
+                    labels(top, 0)
+        except dbus.DBusException:
+            pass
+    bus.close()
+    return texts
+
+
+def window_texts(title, seconds=20):
+    """The texts (labels) of the program's windows with that title as the accessibility bus
+    reads them, waiting for them up to seconds; [] when no such window speaks."""
+    began = time.monotonic()
+    while time.monotonic() - began < seconds:
+        texts = _window_labels(title)
+        if texts:
+            return texts
+        time.sleep(0.5)
+    return []

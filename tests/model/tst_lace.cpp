@@ -92,7 +92,8 @@ private slots:
     void hostileNames_data()
     {
         QTest::addColumn<QString>("name");
-        // The older form of a plain name names a built-in picture of this height; -1: none.
+        // The older form of a plain name names a built-in picture of this height; 0 (a plain
+        // name the program has no picture of) and -1: none.
         QTest::addColumn<int>("olderHeight");
         QTest::newRow("parent") << "../x.bmp" << -1;
         QTest::newRow("device") << "/dev/stdin" << -1;
@@ -127,7 +128,7 @@ private slots:
         QCOMPARE(m_resource->resourcePaths("lace", KAVResource::QmlAddress, name), QString());
         QCOMPARE(KAVParaTransform::transformLacePara(*m_resource, lace), QString("0-0-0"));
         const QString older = KAVParaTransform::transformLacePara(*m_resource, "1-" + name + "-1-2");
-        if (olderHeight >= 0) {
+        if (olderHeight > 0) {
             // Looked for among the program's own pictures only, never in the working folder.
             QCOMPARE(older, "lace-lace/" + name + "-1-2");
             QCOMPARE(KAVLace::height(older, m_resource), olderHeight);

@@ -662,10 +662,12 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::newRow("older form, on") << "1-01001004.bmp-1-2" << "lace-lace/01001004.bmp-1-2";
         QTest::newRow("older form, off") << "0-01001004.bmp-1-2" << "0-01001004.bmp-1-2";
-        QTest::newRow("four zeros") << "0-0-0-0" << "0-0-0";
+        QTest::newRow("four zeros, as a new program writes it") << "0-0-0-0" << "0-0-0-0";
         QTest::newRow("built-in border") << "lace-lace/02002001.bmp-0-0" << "lace-lace/02002001.bmp-0-0";
         QTest::newRow("index of an empty category") << "lace-3-0-1" << "0-0-0";
-        QTest::newRow("empty") << "" << "0-0-0";
+        QTest::newRow("a picture the program does not have") << "lace-hall_frame.png-1-2" << "0-0-0";
+        QTest::newRow("a built-in name the program does not have") << "lace-lace/09009009.bmp-1-2" << "0-0-0";
+        QTest::newRow("empty") << "" << "";
     }
 
     void transformLacePara()

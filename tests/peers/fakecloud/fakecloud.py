@@ -277,11 +277,17 @@ class FakeCloud:
     def device(self, number):
         return next((d for d in self.devices if int(d["number"]) == number), None)
 
+    @staticmethod
+    def card_code(d):
+        """The card type code byte: the model code, 0x00-0xFF (the layouts call it a signed
+        byte; 0xCF and -49 are the same byte)."""
+        return bytes([int(d.get("cardCode", 0)) & 0xFF])
+
     def record(self, d, online=None):
         t1, t2, t3 = (d.get(k, "").encode() for k in ("text1", "text2", "text3"))
         ver = d.get("version", [0x12, 0x05])
         return (bytes([len(t1), len(t2), len(t3), d.get("online", 1) if online is None else online])
-                + int(d["number"]).to_bytes(3, "big") + struct.pack(">b", d.get("cardCode", 0))
+                + int(d["number"]).to_bytes(3, "big") + self.card_code(d)
                 + bytes(ver[:2]) + t1 + t2 + t3)
 
     def server_request(self, data):
@@ -355,7 +361,7 @@ class FakeCloud:
         t2 = num.encode()
         ver = d.get("version", [0x12, 0x05])
         return (b"\x00\x02\x01" + bytes([d.get("online", 1)]) + int(num).to_bytes(3, "big")
-                + struct.pack(">HBB", len(t1), len(t2), len(t3)) + struct.pack(">b", d.get("cardCode", 0))
+                + struct.pack(">HBB", len(t1), len(t2), len(t3)) + self.card_code(d)
                 + bytes(ver[:2]) + t1 + t2 + t3)
 
     def req_DelU_C(self, r, out, script):
