@@ -9,6 +9,7 @@ import "Messages.js" as Messages
 import "MainWindow.js" as Win
 import "Legal.js" as Legal
 import "comm/Controllers.js" as Ctl
+import "cloud/Cloud.js" as Cloud
 
 // The main window: tool bar, drawer of screens and programs, page stack, the one message
 // dialog and the popups of the editing shell. It talks to the program only through
@@ -910,7 +911,8 @@ ApplicationWindow {
             // instead of a message hidden behind it
             if (ledManager.communicationMode === 3 && !ledManager.autoSend
                     && (((type & 0xFF) === 0 && msg === qsTranslate("LEDManager", "CloudConnectionLost"))
-                        || msg.indexOf(qsTranslate("LEDManager", "CloudNoValidAnswer")) >= 0)) {
+                        || Cloud.holdsText(msg, [qsTranslate("LEDManager", "CloudNoValidAnswer"),
+                                                 qsTranslate("LEDManager", "CloudNoAnswerWithin")]))) {
                 popCloudLogin.tell(msg)
                 return
             }
@@ -1193,6 +1195,7 @@ ApplicationWindow {
             color: Theme.toolBar
 
             Row {
+                id: toolBarStart
                 anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                 spacing: 12
                 Text {
@@ -1208,8 +1211,10 @@ ApplicationWindow {
                     icon: "qrc:/icon/tb_list.png"
                     onClicked: openDrawer()
                 }
-                // a request to the cloud server waits for its answer
+                // the link to the cloud server is being made, or a request waits for its
+                // answer: whom it waits for, and how long at most
                 Row {
+                    id: cloudWaitRow
                     objectName: "cloudWaiting"
                     visible: ledManager.cloudWaiting
                     anchors.verticalCenter: parent.verticalCenter
@@ -1222,14 +1227,22 @@ ApplicationWindow {
                         RotationAnimation on rotation { running: cloudBusy.visible; from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
                     }
                     Text {
+                        objectName: "cloudWaitingText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("waitingForServer")
+                        // the room the tool bar's buttons leave, in two lines at most
+                        width: Math.max(0, Math.min(implicitWidth, toolBar.width - toolBarEnd.width - toolBarStart.x
+                                                    - cloudWaitRow.x - cloudBusy.width - parent.spacing - 24))
+                        text: ledManager.cloudWaitText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
                         color: Theme.toolBarText
                         font.pixelSize: Theme.smallFontSize
                     }
                 }
             }
             Row {
+                id: toolBarEnd
                 anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
                 spacing: 12
                 ToolBarButton {

@@ -99,7 +99,7 @@ ShellPopup {
             visible: root.waiting
             width: parent.width
             wrapMode: Text.Wrap
-            text: qsTr("waitingForServer")
+            text: ledManager.cloudWaitText
             color: Theme.controlText
         }
         Text {

@@ -606,8 +606,10 @@ private slots:
         QSignalSpy progress(m_m.get(), &LEDManager::updateProcess);
         QSignalSpy results(m_m.get(), &LEDManager::commandResult);
         for (const QString &address : {QString("127.0.0.1:%1").arg(port), QString()}) {
+            const int before = progress.size() + results.size();
             QSettings().setValue("DownloadServer", address);
             m_m->dlStartConnect(kind);
+            QVERIFY(testsupport::waitFor([&] { return progress.size() + results.size() > before; }));
         }
         QSettings().setValue("DownloadServer", server);
         if (kind == 0 || kind == 4) {

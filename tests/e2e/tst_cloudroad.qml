@@ -255,7 +255,8 @@ SorvaneTestCase {
         tryCompare(login(), "opened", true)
         var problem = loginField("cloudLoginProblem")
         tryCompare(problem, "text", trm("TestOLStatus") + " " + trm("Failed") + "\n" + trm("Reason") + ":"
-                   + trm("CloudNoValidAnswer") + "\n" + trm("lastKnownStatesKept"))
+                   + trm("CloudNoAnswerWithin").arg(harness.fakeCloudAddress()).arg("1.5") + "\n"
+                   + trm("lastKnownStatesKept"))
         verify(problem.visible)
         verifyWhole(login())
         shot("silent_server_in_login")

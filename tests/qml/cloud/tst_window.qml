@@ -260,7 +260,11 @@ SorvaneTestCase {
         // the list covers the window's sign, so it shows its own
         var listWaiting = findChild(chooser.contentItem, "clientCloudWaiting")
         verify(listWaiting.visible)
-        compare(listWaiting.text, tr("waitingForServer"))
+        // whom it waits for, and for what
+        compare(listWaiting.text, ledManager.cloudWaitText)
+        compare(findChild(indicator, "cloudWaitingText").text, ledManager.cloudWaitText)
+        verify(ledManager.cloudWaitText.indexOf(harness.fakeCloudAddress()) >= 0, ledManager.cloudWaitText)
+        verify(ledManager.cloudWaitText.indexOf(trm("TestOLStatus")) >= 0, ledManager.cloudWaitText)
         compare(chooser.clients.get(chooser.rowOf("101")).ol, 1)
         compare(chooser.clients.get(chooser.rowOf("202")).ol, 1)
         var shot = harness.grab(win.contentItem)
@@ -271,7 +275,8 @@ SorvaneTestCase {
         tryCompare(login, "opened", true, eventWaitMs)
         tryCompare(findChild(login.contentItem, "cloudLoginProblem"), "text",
                    trm("TestOLStatus") + " " + trm("Failed") + "\n" + trm("Reason") + ":"
-                   + trm("CloudNoValidAnswer") + "\n" + trm("lastKnownStatesKept"))
+                   + trm("CloudNoAnswerWithin").arg(harness.fakeCloudAddress()).arg("1.5") + "\n"
+                   + trm("lastKnownStatesKept"))
         verify(!win.msgDlg.visible)
         verify(!indicator.visible)
         verify(!listWaiting.visible)
