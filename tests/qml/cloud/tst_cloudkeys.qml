@@ -171,8 +171,9 @@ SorvaneTestCase {
     function test_messages_data() {
         var rows = [
             { tag: "login", popup: "login", line: "cloudLoginProblem" },
-            { tag: "password refused", popup: "password", line: "cloudPwdAnswer" },
+            // (the server's answer first: the popup's first line has no colour set by a refusal before it)
             { tag: "password answer", popup: "password", line: "cloudPwdAnswer", answer: true },
+            { tag: "password refused", popup: "password", line: "cloudPwdAnswer" },
             { tag: "registration", popup: "register", line: "registerProblem" },
             { tag: "registration, code", popup: "register", line: "registerProblem", code: true },
             { tag: "new controller", popup: "newController", line: "cloudNewProblem" },
