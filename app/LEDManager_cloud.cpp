@@ -311,7 +311,7 @@ void LEDManager::cloudRequestFailed(int code, const QString &reason)
         emit cloudOperate(8, msg);
         return;
     case P::GetProgramFile:
-        emit cloudOperate(14, tr("CannotReadBackProgram"));
+        emit cloudOperate(14, tr("CannotReadBackProgram") + QLatin1Char('\n') + tr("Reason") + QLatin1Char(':') + reason);
         return;
     case P::UploadData:
         if (m_sendQueueWalking && m_communicationMode == 3)

@@ -1573,6 +1573,14 @@ ApplicationWindow {
         }
         function onCloudOperate(type, para) {
             makePopupsNow()
+            // a change of password or a read back the server left unanswered drops the link:
+            // the login that opens says which request went unanswered, and nothing stays under it
+            if ((type === 8 || type === 14) && ledManager.communicationMode === 3
+                    && Cloud.holdsText(para, [qsTranslate("LEDManager", "CloudNoAnswerWithin")])) {
+                popCloudPwd.close()
+                popCloudLogin.tell(para)
+                return
+            }
             if (type === 0) {
                 popCloudLogin.close()
                 ledManager.cloud_GetDevices()

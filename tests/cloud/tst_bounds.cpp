@@ -214,15 +214,14 @@ private slots:
         QTest::addColumn<int>("code");      // the failure's command code (-1: cloudOperate)
         QTest::addColumn<int>("operate");   // the cloudOperate type that carries it
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("told");  // the failure as the operator reads it
+        QTest::addColumn<QString>("told");  // "+key": a line added to the failure; "=key": its first line
         QTest::newRow("login") << "Login" << 0 << -1 << "Login" << "";
         QTest::newRow("registration") << "Register" << 18 << -1 << "Register" << "";
         QTest::newRow("device list") << "GetDevice" << 0 << -1 << "GetDevice" << "";
         QTest::newRow("add a device") << "AddController" << 2 << -1 << "AddController" << "";
         QTest::newRow("delete a device") << "DelU_C" << 4 << -1 << "DelU_C" << "";
         QTest::newRow("password") << "ModifyPwd" << -1 << 8 << "ModifyPwd" << "";
-        QTest::newRow("program file") << "GetProgramFile" << -1 << 14 << "GetProgramFile"
-                                      << en("CannotReadBackProgram");
+        QTest::newRow("program file") << "GetProgramFile" << -1 << 14 << "GetProgramFile" << "=CannotReadBackProgram";
         QTest::newRow("on-line states") << "TestOLStatus" << 20 << -1 << "TestOLStatus" << "+lastKnownStatesKept";
     }
     void silentServer()
@@ -265,8 +264,8 @@ private slots:
             QString expected = silentFailure(key.toLatin1().constData(), bound);
             if (told.startsWith('+'))
                 expected += "\n" + en(told.mid(1).toLatin1().constData());
-            else if (!told.isEmpty())
-                expected = told;
+            else if (told.startsWith('='))
+                expected = en(told.mid(1).toLatin1().constData()) + expected.mid(expected.indexOf('\n'));
             if (operate < 0)
                 QCOMPARE(results.at(0), (QVariantList{code, expected}));
             else

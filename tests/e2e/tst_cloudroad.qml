@@ -511,4 +511,42 @@ SorvaneTestCase {
         harness.setCloudAnswerMs(0)
         cancelLogin()
     }
+
+    // A password change the server leaves unanswered, by keys: the link is dropped at the
+    // bound, and the login that opens says which request went unanswered; the change's popup
+    // does not stay under it, and no message waits behind it.
+    function test_6_silentPasswordChange() {
+        win.openLoginIfLinkDown()
+        tryCompare(login(), "opened", true)
+        ledManager.cloudServerIP = harness.fakeCloudAddress()
+        tabTo("cloudPassword")
+        typeText("pw")
+        keyClick(Qt.Key_Return)
+        tryCompare(ledManager, "cloudStatus", 2, eventWaitMs)
+        var chooser = child("clientChooser")
+        tryCompare(chooser, "opened", true)
+        tabTo("clientCloudPassword")
+        keyClick(Qt.Key_Space)
+        var popup = child("popCloudPwd")
+        tryCompare(popup, "opened", true)
+        typeText("pw")
+        keyClick(Qt.Key_Tab)
+        typeText("pw9")
+        verify(harness.faultFakeCloud("silent"))
+        harness.setCloudAnswerMs(1500)
+        keyClick(Qt.Key_Return)
+        tryCompare(ledManager, "cloudStatus", 0, 8000)
+        tryCompare(login(), "opened", true)
+        tryCompare(loginField("cloudLoginProblem"), "text", trm("ModifyPwd") + " " + trm("Failed") + "\n"
+                   + trm("Reason") + ":" + trm("CloudNoAnswerWithin").arg(harness.fakeCloudAddress()).arg("1.5"))
+        verify(!popup.visible, "the password's popup stays under the login")
+        verifyWhole(login())
+        shot("silent_password_change_in_login")
+        verifyNoMessage()
+        verify(harness.faultFakeCloud("speak"))
+        harness.setCloudAnswerMs(0)
+        cancelLogin()
+        verifyNoMessage()
+        if (chooser.opened) chooser.finish()
+    }
 }
