@@ -90,6 +90,7 @@ ShellPopup {
         CheckBox { id: remember; objectName: "cloudRemember"; text: qsTr("RememberPassword") }
         LinkText {
             objectName: "cloudRegisterLink"
+            anchors.left: parent.left // (the right edge, right to left)
             text: qsTranslate("LEDManager", "Register")
             color: Theme.link
             font.underline: true
@@ -97,6 +98,7 @@ ShellPopup {
         }
         LinkText {
             objectName: "cloudServerLink"
+            anchors.left: parent.left // (the right edge, right to left)
             text: qsTr("CloudServerAddress")
             color: Theme.link
             font.underline: true

@@ -223,6 +223,24 @@ SorvaneTestCase {
         tryCompare(popup, "visible", false)
     }
 
+    // The login's links stand at the form's starting edge: the left one, or the right one in
+    // Arabic, as the fields' captions and the check box do.
+    function test_links_at_starting_edge_data() { return [{ tag: "English", language: 2 }, { tag: "Arabic", language: 0 }] }
+    function test_links_at_starting_edge(d) {
+        ledManager.languageIndex = d.language
+        show(loginPopup)
+        var form = field(loginPopup, "cloudUser")
+        var formLeft = form.mapToItem(null, 0, 0).x
+        for (var name of ["cloudRegisterLink", "cloudServerLink"]) {
+            var link = field(loginPopup, name)
+            var left = link.mapToItem(null, 0, 0).x
+            if (d.language === 0)
+                compare(Math.round(left + link.width), Math.round(formLeft + form.width), name + " at the right edge")
+            else
+                compare(Math.round(left), Math.round(formLeft), name + " at the left edge")
+        }
+    }
+
     // The new controller's caption of the group reads on the popup too (a text without a
     // colour of its own is black).
     function test_caption_readable() {
