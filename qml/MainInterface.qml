@@ -1199,6 +1199,7 @@ ApplicationWindow {
                 anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                 spacing: 12
                 Text {
+                    id: versionText
                     objectName: "versionText"
                     visible: stack.depth <= 1
                     anchors.verticalCenter: parent.verticalCenter
@@ -1207,6 +1208,7 @@ ApplicationWindow {
                     font.pixelSize: Theme.fontSize
                 }
                 ToolBarButton {
+                    id: btnPrograms
                     objectName: "btnPrograms"
                     icon: "qrc:/icon/tb_list.png"
                     onClicked: openDrawer()
@@ -1229,9 +1231,13 @@ ApplicationWindow {
                     Text {
                         objectName: "cloudWaitingText"
                         anchors.verticalCenter: parent.verticalCenter
-                        // the room the tool bar's buttons leave, in two lines at most
-                        width: Math.max(0, Math.min(implicitWidth, toolBar.width - toolBarEnd.width - toolBarStart.x
-                                                    - cloudWaitRow.x - cloudBusy.width - parent.spacing - 24))
+                        // the room the tool bar's buttons leave, in two lines at most (from the
+                        // widths alone: a mirrored row places its items from the sizes they take)
+                        width: Math.max(0, Math.min(implicitWidth, toolBar.width - toolBarEnd.width
+                                                    - toolBarStart.anchors.leftMargin - toolBarEnd.anchors.rightMargin
+                                                    - (versionText.visible ? versionText.width + toolBarStart.spacing : 0)
+                                                    - btnPrograms.width - toolBarStart.spacing
+                                                    - cloudBusy.width - parent.spacing - 24))
                         text: ledManager.cloudWaitText
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
@@ -1243,6 +1249,7 @@ ApplicationWindow {
             }
             Row {
                 id: toolBarEnd
+                objectName: "toolBarEnd"
                 anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
                 spacing: 12
                 ToolBarButton {

@@ -287,6 +287,38 @@ SorvaneTestCase {
         child("popCloudLogin").close()
     }
 
+    // The tool bar's wait keeps to the room between the bar's two ends, in either direction:
+    // it wraps (two lines at most) rather than run under the buttons.
+    function test_wait_clear_of_the_tool_bar_data() {
+        return [{ tag: "English", language: 2 }, { tag: "Arabic", language: 0 }]
+    }
+    function test_wait_clear_of_the_tool_bar(d) {
+        ledManager.languageIndex = d.language
+        var unanswered = harness.fakeCloudUnansweredAddress()
+        verify(unanswered !== "")
+        ledManager.cloudServerIP = unanswered
+        harness.setConnectMs(20000)
+        ledManager.cloud_Login("u1", "pw")
+        var indicator = child("cloudWaiting")
+        tryCompare(indicator, "visible", true)
+        var text = findChild(indicator, "cloudWaitingText")
+        waitForRendering(win.contentItem)
+        var from = text.mapToItem(null, 0, 0).x
+        var to = from + text.width
+        for (var name of ["btnPrograms", "toolBarEnd"]) {
+            var item = child(name)
+            var at = item.mapToItem(null, 0, 0).x
+            verify(to <= at || at + item.width <= from,
+                   "the wait (" + from + " to " + to + ") runs under " + name + " (" + at + " to " + (at + item.width) + ")")
+        }
+        verify(text.width > 0 && text.visible, "the wait shows")
+        ledManager.cloudServerIP = harness.fakeCloudAddress()
+        tryCompare(indicator, "visible", false)
+        harness.setConnectMs(0)
+        ledManager.languageIndex = 2
+        child("popCloudLogin").close()
+    }
+
     // The link to the server is lost: the login that opens on it says so, where the operator
     // reads, and no message waits unseen behind it.
     function test_connection_lost_is_said_in_the_login() {
