@@ -8,7 +8,7 @@ import "../support"
 SorvaneTestCase {
     id: test
     name: "CloudWindow"
-    when: windowShown
+    // no "when: windowShown": a change of language re-evaluates every binding, the running case's too
 
     property var win: null
     property string program: ""
