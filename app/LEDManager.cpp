@@ -126,10 +126,6 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
     // 11. download connection
     connect(m_downloadSocket, &QTcpSocket::readyRead, this, &LEDManager::dlOnReadyRead);
     connect(m_downloadSocket, &QTcpSocket::errorOccurred, this, &LEDManager::dlOnSocketError);
-    connect(m_downloadSocket, &QTcpSocket::connected, this, &LEDManager::dlConnected);
-    m_dlConnectTimer = new QTimer(this);
-    m_dlConnectTimer->setSingleShot(true);
-    connect(m_dlConnectTimer, &QTimer::timeout, this, &LEDManager::dlConnectFailed);
 
     // 12. network-password timer, communication mode
     m_networkPasswordTimer = new QTimer;

@@ -34,6 +34,7 @@
 #include "cloud/KAVDownloadProtocol.h"
 #include "cloud/KAVSmsVerification.h"
 class TCPClient;
+class KAVCloudWaits;
 #include "comm/KAVTaskRelay.h"
 #include "comm/KAVBlockRead.h"
 #include "comm/KAVMemoryRead.h"
@@ -180,6 +181,7 @@ class LEDManager : public QObject
     Q_PROPERTY(bool showClientByGroup READ showClientByGroup WRITE setShowClientByGroup NOTIFY showClientByGroupChanged)
     Q_PROPERTY(int cloudStatus READ cloudStatus NOTIFY cloudStatusChanged)
     Q_PROPERTY(bool cloudWaiting READ cloudWaiting NOTIFY cloudWaitingChanged)
+    Q_PROPERTY(QString cloudWaitText READ cloudWaitText NOTIFY cloudWaitTextChanged)
     Q_PROPERTY(QString cloudServerIP READ cloudServerIP WRITE setCloudServerIP NOTIFY cloudServerIPChanged)
 
     // --- video range, pages, colours and panel queries ----------------------------------
@@ -1337,14 +1339,20 @@ private:
     QList<int> m_dlQueue;
     int m_dlRetry = 0;
     bool m_dlConnecting = false;  // the connection is being made
-    QTimer *m_dlConnectTimer = nullptr; // the bound of that
-    void dlConnected();
-    void dlConnectFailed();
     bool m_dlAwaitingOk = false;  // authentication sent, "OK" not yet read
     bool m_dlBusy = false;        // an index or a file is being fetched
     KAVDownloadProtocol::Receiver m_dlReceiver;
+    QTimer *m_dlWait = nullptr;   // the connection's or the next answer's wait
+    int m_dlWaitMs = 0;
+    QString m_dlServerText;       // "host:port" of the download server
     void dlConnectServer();
+    void dlOnConnected();
+    // Writes a request whose answer is then awaited.
+    void dlSend(const QByteArray &request);
+    void dlArmWait(int ms);
+    void dlWaitRanOut();
     void dlOnReadyRead();
+    void dlReadSome();
     void dlOnSocketError();
     void dlRequestIndex();
     void dlRequestFile();
@@ -1940,6 +1948,8 @@ private:
 
     // --- The cloud link, its replies and the cloud account (LEDManager_cloud.cpp) -----------
 public:
+    // Starts making the link (the window goes on meanwhile); its end comes as an event. False
+    // when there is no server to connect to (the failure is reported).
     Q_INVOKABLE bool connectCloudServer();
     // Wraps payload for the receiver (empty: the server) with rpac type byte type and writes it.
     // A request of megabytes goes as payload (its head) and body, written one after the other.
@@ -1970,8 +1980,10 @@ public:
     void disconnectCloud();
     TCPClient *cloudConnection() const { return m_cloudConnection; }
     quint32 cloudId() const { return m_cloudId; }
-    // true while a request to the cloud server waits for its answer
-    bool cloudWaiting() const { return !m_cloudAwaited.isEmpty(); }
+    // true while the link is being made or a request to the cloud server waits for its answer
+    bool cloudWaiting() const;
+    // What the wait is for: the server, the requests and the seconds left (empty when none).
+    QString cloudWaitText() const;
 
 public slots:
     void cloud_DataReceived(qintptr handle, QString src, QString dst, int nSender, QByteArray data);
@@ -1983,24 +1995,30 @@ signals:
     void cloud_CmdResult(int type, int ret);
     void cloudServerIPChanged();
     void cloudWaitingChanged();
+    void cloudWaitTextChanged();
 
 private:
+    void cloudConnected(TCPClient *client);
+    void cloudConnectFailed(const QString &reason);
+    // Gives up the link being made, and what waited to go on it, without a word.
+    void abandonCloudConnect();
+    // Sends a login or registration, making the link first when there is none.
+    void askCloud(const QByteArray &request, bool login, const QString &password = QString());
     void cloudDisconnected();
     void cloudServerReply(const QByteArray &data);
     void cloudDeviceReply(const QString &src, const QByteArray &data);
     void cloudServerFailure(int code, int result, const QByteArray &data);
     // Server requests whose answer someone waits for, oldest first; each ends with its
     // answer, or with a failure when the server stays silent or answers nonsense.
-    void expectCloudAnswer(int code);
-    void cloudAnswered(int code);
+    KAVCloudWaits *cloudWaits();
     void cloudAnswerMissing();
-    void cloudRequestFailed(int code);
-    // Replaces the requests awaited, telling the pages when waiting starts or ends.
-    void setCloudAwaited(const QList<int> &codes);
+    void cloudRequestFailed(int code, const QString &reason);
+    void dropSilentCloud();
+    // Tells the pages when waiting starts or ends, and what the wait shows.
+    void noteCloudWaiting();
+    static QString secondsText(int ms);
     // The send queue's run ends for every controller still waiting in it.
     void endCloudRun(const QString &status);
-    // Login and registration connect first when there is no link; false when that failed.
-    bool ensureCloudConnected();
     // Places a screen read back from a controller or the cloud into the current group.
     void placeReadScreen(KAVScreen *screen);
     // Tells the operator what screens just read hold that cannot be drawn or was cut.
@@ -2025,9 +2043,21 @@ private:
     QString m_cloudPasswordBefore; // the one held before a change was asked for
     QString m_pendingCloudDevice;
     int m_pendingCloudGroup = -1;
-    QList<int> m_cloudAwaited;             // request codes awaiting the server's answer
     QHash<QString, int> m_cloudCards;      // the card code of each device of the account
-    QTimer *m_cloudAnswerTimer = nullptr;  // the oldest of them gives up when it runs out
+    KAVCloudWaits *m_cloudWaits = nullptr; // requests awaiting the server's answer
+    TCPClient *m_cloudConnecting = nullptr; // the link being made
+    QTimer *m_cloudConnectTimer = nullptr;  // its wait
+    int m_cloudConnectMs = 0;
+    QString m_cloudServerText;              // "host:port" of the server the link goes to
+    struct CloudRequest
+    {
+        QByteArray payload;
+        bool login;
+        QString password;
+    };
+    QList<CloudRequest> m_cloudAfterConnect; // asked for while the link is being made
+    QTimer *m_cloudWaitTicker = nullptr;
+    bool m_cloudWasWaiting = false;
     bool m_cloudDropAsked = false;         // the program itself dropped the link
     QList<quint32> m_cloudRefreshed;       // devices whose on-line state was asked for
 };

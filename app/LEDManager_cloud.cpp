@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "cloud/KAVCloudProtocol.h"
+#include "cloud/KAVCloudWaits.h"
 #include "model/KAVProgram.h"
 #include "comm/KAVTimings.h"
 #include "comm/TCPClient.h"
@@ -55,51 +56,128 @@ quint32 bigEndian(const QByteArray &a, int at, int width)
 
 // --- the connection ------------------------------------------------------------------------------
 
+// The link is made while the window goes on: the connection's answer, its failure or the end of
+// its wait comes back as an event. Login and registration asked for meanwhile go out once the
+// link stands.
 bool LEDManager::connectCloudServer()
 {
-    // a new connection every time; the previous one goes first
+    // a new connection every time; the previous one (or the attempt under way) goes first
+    abandonCloudConnect();
     if (TCPClient *old = m_cloudConnection) {
         m_cloudConnection = nullptr;
         old->disconnect(this);
         old->abort();
         old->deleteLater();
     }
+    cloudWaits()->clear();
     QString text = m_tools.stringValue(QStringLiteral("CloudServerIP")).trimmed();
     if (text.isEmpty())
         text = m_tools.stringValue(QStringLiteral("CloudDefaultServer")).trimmed();
     QString host;
     quint16 port = 0;
     if (!P::serverAddress(text, &host, &port)) {
+        m_cloudAfterConnect.clear();
+        noteCloudWaiting();
         emit commandResult(0, tr("CloudConnectFailed"));
         return false;
     }
+    m_cloudServerText = host + QLatin1Char(':') + QString::number(port);
     auto *client = new TCPClient(true, this);
+    m_cloudConnecting = client;
     client->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    client->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    if (!client->waitForConnected(KAVTimings::current().connectMs)) {
-        client->abort();
-        delete client;
-        emit commandResult(0, tr("CloudConnectFailed"));
-        return false;
+    connect(client, &QAbstractSocket::connected, this, [this, client] {
+        if (m_cloudConnecting == client)
+            cloudConnected(client);
+    });
+    connect(client, &QAbstractSocket::errorOccurred, this, [this, client](QAbstractSocket::SocketError e) {
+        if (m_cloudConnecting != client)
+            return;
+        cloudConnectFailed(e == QAbstractSocket::ConnectionRefusedError
+                               ? tr("cloudConnectRefused").arg(m_cloudServerText)
+                               : tr("cloudConnectError").arg(m_cloudServerText, client->errorString()));
+    });
+    if (!m_cloudConnectTimer) {
+        m_cloudConnectTimer = new QTimer(this);
+        m_cloudConnectTimer->setSingleShot(true);
+        connect(m_cloudConnectTimer, &QTimer::timeout, this, [this] {
+            if (m_cloudConnecting)
+                cloudConnectFailed(tr("cloudConnectTimedOut").arg(m_cloudServerText, secondsText(m_cloudConnectMs)));
+        });
     }
+    m_cloudConnectMs = KAVTimings::current().connectMs;
+    m_cloudConnectTimer->start(m_cloudConnectMs);
+    noteCloudWaiting();
+    client->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    return true;
+}
+
+void LEDManager::cloudConnected(TCPClient *client)
+{
+    m_cloudConnecting = nullptr;
+    m_cloudConnectTimer->stop();
     m_cloudConnection = client;
     m_cloudDropAsked = false;
-    setCloudAwaited({});
-    if (m_cloudAnswerTimer)
-        m_cloudAnswerTimer->stop();
+    cloudWaits()->clear();
     emit btnFindCaptionChanged();
     client->initialize();
-    // an answer is due once the request has gone out whole: a long upload keeps the wait open
-    connect(client, &QIODevice::bytesWritten, this, [this, client] {
-        if (m_cloudConnection == client && m_cloudAnswerTimer && m_cloudAnswerTimer->isActive())
-            m_cloudAnswerTimer->start();
-    });
+    KAVCloudWaits *waits = cloudWaits();
+    connect(client, &TCPClient::sentUpTo, waits, &KAVCloudWaits::sent);
     connect(client, &TCPClient::clientDisconnected, this, [this, client] {
         if (m_cloudConnection == client)
             cloudDisconnected();
     });
     connect(client, &TCPClient::clientDataReceived, this, &LEDManager::cloud_DataReceived);
-    return true;
+    m_cloudStatus = 1;
+    emit cloudStatusChanged();
+    // what was asked for while the link was being made
+    const QList<CloudRequest> asked = m_cloudAfterConnect;
+    m_cloudAfterConnect.clear();
+    for (const CloudRequest &r : asked) {
+        if (!m_cloudConnection)
+            break;
+        if (r.login) {
+            m_cloudPassword = r.password;
+            m_cloudId = 0;
+        }
+        sendToCloud(r.payload, QString(), 0);
+    }
+    noteCloudWaiting();
+}
+
+void LEDManager::cloudConnectFailed(const QString &reason)
+{
+    abandonCloudConnect();
+    emit commandResult(0, tr("CloudConnectFailed") + QLatin1Char('\n') + reason);
+}
+
+void LEDManager::abandonCloudConnect()
+{
+    TCPClient *client = m_cloudConnecting;
+    if (!client)
+        return;
+    m_cloudConnecting = nullptr;
+    m_cloudConnectTimer->stop();
+    m_cloudAfterConnect.clear();
+    client->disconnect(this);
+    client->abort();
+    client->deleteLater();
+    noteCloudWaiting();
+}
+
+void LEDManager::askCloud(const QByteArray &request, bool login, const QString &password)
+{
+    if (m_cloudStatus != 0 && m_cloudConnection) {
+        if (login) {
+            m_cloudPassword = password;
+            m_cloudId = 0;
+        }
+        sendToCloud(request, QString(), 0);
+        return;
+    }
+    // a second click while the link is being made asks once more, on the same attempt
+    m_cloudAfterConnect.append(CloudRequest{request, login, password});
+    if (!m_cloudConnecting)
+        connectCloudServer();
 }
 
 void LEDManager::cloudDisconnected()
@@ -110,9 +188,7 @@ void LEDManager::cloudDisconnected()
     m_cloudConnection = nullptr;
     m_cloudStatus = 0;
     m_cloudId = 0;
-    setCloudAwaited({});
-    if (m_cloudAnswerTimer)
-        m_cloudAnswerTimer->stop();
+    cloudWaits()->clear();
     // what was being uploaded will not be answered any more
     if (m_sendQueueWalking && m_communicationMode == 3)
         endCloudRun(tr("SendFailed"));
@@ -124,6 +200,7 @@ void LEDManager::cloudDisconnected()
 
 void LEDManager::disconnectCloud()
 {
+    abandonCloudConnect();
     if (!m_cloudConnection)
         return;
     m_cloudDropAsked = true;
@@ -138,52 +215,92 @@ void LEDManager::endCloudRun(const QString &status)
     setSendPosition(QString());
 }
 
-void LEDManager::expectCloudAnswer(int code)
+KAVCloudWaits *LEDManager::cloudWaits()
 {
-    if (!m_cloudAnswerTimer) {
-        m_cloudAnswerTimer = new QTimer(this);
-        m_cloudAnswerTimer->setSingleShot(true);
-        connect(m_cloudAnswerTimer, &QTimer::timeout, this, &LEDManager::cloudAnswerMissing);
+    if (!m_cloudWaits) {
+        m_cloudWaits = new KAVCloudWaits(this);
+        connect(m_cloudWaits, &KAVCloudWaits::waitingChanged, this, &LEDManager::noteCloudWaiting);
+        connect(m_cloudWaits, &KAVCloudWaits::expired, this, &LEDManager::cloudAnswerMissing);
     }
-    setCloudAwaited(m_cloudAwaited + QList<int>{code});
-    m_cloudAnswerTimer->start(KAVTimings::current().cloudAnswerMs);
+    return m_cloudWaits;
 }
 
-void LEDManager::setCloudAwaited(const QList<int> &codes)
+bool LEDManager::cloudWaiting() const
 {
-    const bool before = cloudWaiting();
-    m_cloudAwaited = codes;
-    if (before != cloudWaiting())
+    return m_cloudConnecting || (m_cloudWaits && m_cloudWaits->waiting());
+}
+
+QString LEDManager::cloudWaitText() const
+{
+    if (m_cloudConnecting) {
+        const int left = m_cloudConnectTimer->isActive() ? m_cloudConnectTimer->remainingTime() : 0;
+        return tr("cloudConnectingTo").arg(m_cloudServerText, QString::number((left + 999) / 1000));
+    }
+    if (!m_cloudWaits || !m_cloudWaits->waiting())
+        return QString();
+    QStringList names;
+    for (int code : m_cloudWaits->codes()) {
+        const QString name = code >= 0 && code <= 22 ? tr(kCodeKeys[code]) : QString::number(code);
+        if (!names.contains(name))
+            names << name;
+    }
+    return tr("cloudWaitingFor")
+        .arg(m_cloudServerText, names.join(QStringLiteral(", ")),
+             QString::number((m_cloudWaits->remainingMs() + 999) / 1000));
+}
+
+// The wait shown counts down each second while something waits.
+void LEDManager::noteCloudWaiting()
+{
+    const bool now = cloudWaiting();
+    if (!m_cloudWaitTicker) {
+        m_cloudWaitTicker = new QTimer(this);
+        m_cloudWaitTicker->setInterval(1000);
+        connect(m_cloudWaitTicker, &QTimer::timeout, this, &LEDManager::cloudWaitTextChanged);
+    }
+    if (now && !m_cloudWaitTicker->isActive())
+        m_cloudWaitTicker->start();
+    else if (!now)
+        m_cloudWaitTicker->stop();
+    if (now != m_cloudWasWaiting) {
+        m_cloudWasWaiting = now;
         emit cloudWaitingChanged();
+    }
+    emit cloudWaitTextChanged();
 }
 
-void LEDManager::cloudAnswered(int code)
+QString LEDManager::secondsText(int ms)
 {
-    QList<int> left = m_cloudAwaited;
-    if (!left.removeOne(code) || !m_cloudAnswerTimer)
-        return;
-    setCloudAwaited(left);
-    if (m_cloudAwaited.isEmpty())
-        m_cloudAnswerTimer->stop();
-    else
-        m_cloudAnswerTimer->start(KAVTimings::current().cloudAnswerMs);
+    return QString::number(ms / 1000.0, 'g', 3);
 }
 
-// The server left a request unanswered (or answered with nothing usable): each waiting
-// request fails, and a link that no longer answers is dropped.
+// The server left a request unanswered within its bound: each waiting request fails, saying
+// whom it waited for and how long, and the link that no longer answers is dropped.
 void LEDManager::cloudAnswerMissing()
 {
-    const QList<int> codes = m_cloudAwaited;
-    setCloudAwaited({});
+    const QList<int> codes = cloudWaits()->codes();
+    cloudWaits()->clear();
+    const QString reason = tr("CloudNoAnswerWithin").arg(m_cloudServerText, secondsText(KAVTimings::current().cloudAnswerMs));
     for (int code : codes)
-        cloudRequestFailed(code);
-    disconnectCloud();
+        cloudRequestFailed(code, reason);
+    dropSilentCloud();
 }
 
-void LEDManager::cloudRequestFailed(int code)
+// A link whose server stopped answering may also have stopped reading: what is still
+// unwritten is thrown away, so the drop does not wait for it.
+void LEDManager::dropSilentCloud()
+{
+    abandonCloudConnect();
+    if (!m_cloudConnection)
+        return;
+    m_cloudDropAsked = true;
+    m_cloudConnection->abort();
+}
+
+void LEDManager::cloudRequestFailed(int code, const QString &reason)
 {
     const QString msg = tr(kCodeKeys[code]) + QLatin1Char(' ') + tr("Failed") + QLatin1Char('\n') + tr("Reason")
-                        + QLatin1Char(':') + tr("CloudNoValidAnswer");
+                        + QLatin1Char(':') + reason;
     switch (code) {
     case P::Login:
     case P::GetDevice:
@@ -194,7 +311,7 @@ void LEDManager::cloudRequestFailed(int code)
         emit cloudOperate(8, msg);
         return;
     case P::GetProgramFile:
-        emit cloudOperate(14, tr("CannotReadBackProgram"));
+        emit cloudOperate(14, tr("CannotReadBackProgram") + QLatin1Char('\n') + tr("Reason") + QLatin1Char(':') + reason);
         return;
     case P::UploadData:
         if (m_sendQueueWalking && m_communicationMode == 3)
@@ -209,17 +326,6 @@ void LEDManager::cloudRequestFailed(int code)
         emit commandResult(uchar(code), msg);
         return;
     }
-}
-
-bool LEDManager::ensureCloudConnected()
-{
-    if (m_cloudStatus != 0 && m_cloudConnection)
-        return true;
-    if (!connectCloudServer())
-        return false;
-    m_cloudStatus = 1;
-    emit cloudStatusChanged();
-    return true;
 }
 
 void LEDManager::sendToCloud(QByteArray payload, QString receiver, int type, const QByteArray &body)
@@ -246,10 +352,12 @@ void LEDManager::sendToCloud(QByteArray payload, QString receiver, int type, con
     } else if (receiver.isEmpty() && type == 0 && payload.size() >= 2) {
         // the requests someone waits on; a large upload is answered as an upload
         const int code = quint8(payload.at(1)) == P::UploadLarge ? int(P::UploadData) : quint8(payload.at(1));
-        if (code == P::Login || code == P::AddController || code == P::GetDevice || code == P::ModifyPwd
-            || code == P::GetProgramFile || code == P::UploadData || code == P::Register
-            || code == P::TestOLStatus)
-            expectCloudAnswer(code);
+        if (code == P::Login || code == P::AddController || code == P::DelDevice || code == P::GetDevice
+            || code == P::ModifyPwd || code == P::GetProgramFile || code == P::UploadData
+            || code == P::Register || code == P::TestOLStatus) {
+            cloudWaits()->add(code, m_cloudConnection->queuedBytes(), KAVTimings::current().cloudAnswerMs);
+            noteCloudWaiting();
+        }
     }
     emit sendByNetStateChanged(receiver, tr("Sending..."), -1);
 }
@@ -263,11 +371,7 @@ void LEDManager::cloud_Login(QString code, QString pwd)
         emit commandResult(0, tr("paraError"));
         return;
     }
-    if (!ensureCloudConnected())
-        return;
-    m_cloudPassword = pwd;
-    m_cloudId = 0;
-    sendToCloud(request, QString(), 0);
+    askCloud(request, true, pwd);
 }
 
 void LEDManager::cloud_Register(QString code, QString name, QString pwd, QString phoneNum)
@@ -277,9 +381,7 @@ void LEDManager::cloud_Register(QString code, QString name, QString pwd, QString
         emit commandResult(0, tr("paraError"));
         return;
     }
-    if (!ensureCloudConnected())
-        return;
-    sendToCloud(request, QString(), 0);
+    askCloud(request, false);
 }
 
 void LEDManager::cloud_GetDevices()
@@ -431,7 +533,8 @@ void LEDManager::cloudServerReply(const QByteArray &data)
         return;
     const int code = quint8(data.at(1));
     const int result = quint8(data.at(2));
-    cloudAnswered(code);
+    if (cloudWaits()->answered(code))
+        noteCloudWaiting();
     if (code == P::TestOLStatus) { // no result byte: the count stands there
         for (quint32 n : qAsConst(m_cloudRefreshed))
             emit cloudOLStateChanged(QString::number(n), false);
@@ -453,7 +556,7 @@ void LEDManager::cloudServerReply(const QByteArray &data)
     switch (code) {
     case P::Login:
         if (data.size() < 7) { // a success that names no account is none
-            cloudRequestFailed(P::Login);
+            cloudRequestFailed(P::Login, tr("CloudNoValidAnswer"));
             // nobody is logged in on this link: it is closed, and the login comes back
             disconnectCloud();
             return;
@@ -708,7 +811,7 @@ QString LEDManager::cloudServerIP() const
 void LEDManager::setCloudServerIP(QString address)
 {
     m_tools.setStringValue(QStringLiteral("CloudServerIP"), address);
-    if (m_cloudStatus != 0)
+    if (m_cloudStatus != 0 || m_cloudConnecting)
         disconnectCloud();
     emit cloudServerIPChanged();
 }

@@ -78,12 +78,14 @@ void LEDManager::dlStartConnect(int type, QString para)
     dlConnectServer();
 }
 
+// The connection is made while the window goes on; it, and every answer after it, is
+// awaited within a bound, and a server that stays silent ends the download with a message.
 void LEDManager::dlConnectServer()
 {
     if (m_downloadSocket->state() == QAbstractSocket::ConnectedState) {
         m_dlAwaitingOk = true;
         m_dlBusy = true;
-        m_downloadSocket->write(Dl::authentication(m_downloadKey, KAVClock::now()));
+        dlSend(Dl::authentication(m_downloadKey, KAVClock::now()));
         return;
     }
     QString host;
@@ -93,32 +95,60 @@ void LEDManager::dlConnectServer()
         dlReportUnreachable();
         return;
     }
+    m_dlServerText = host + QLatin1Char(':') + QString::number(port);
     m_downloadSocket->abort();
-    // the connection is awaited with the window answering: connected, an error or the time-out
+    connect(m_downloadSocket, &QAbstractSocket::connected, this, &LEDManager::dlOnConnected, Qt::UniqueConnection);
     m_dlConnecting = true;
-    m_dlConnectTimer->start(KAVTimings::current().downloadConnectMs);
+    m_dlBusy = true;
+    dlArmWait(KAVTimings::current().downloadConnectMs);
     m_downloadSocket->connectToHost(host, port);
 }
 
-void LEDManager::dlConnected()
+void LEDManager::dlOnConnected()
 {
     if (!m_dlConnecting)
         return;
     m_dlConnecting = false;
-    m_dlConnectTimer->stop();
     m_dlAwaitingOk = true;
-    m_dlBusy = true;
-    m_downloadSocket->write(Dl::authentication(m_downloadKey, KAVClock::now()));
+    dlSend(Dl::authentication(m_downloadKey, KAVClock::now()));
 }
 
-void LEDManager::dlConnectFailed()
+void LEDManager::dlSend(const QByteArray &request)
 {
-    if (!m_dlConnecting)
-        return;
+    m_downloadSocket->write(request);
+    dlArmWait(KAVTimings::current().downloadAnswerMs);
+}
+
+void LEDManager::dlArmWait(int ms)
+{
+    if (!m_dlWait) {
+        m_dlWait = new QTimer(this);
+        m_dlWait->setSingleShot(true);
+        connect(m_dlWait, &QTimer::timeout, this, &LEDManager::dlWaitRanOut);
+    }
+    m_dlWaitMs = ms;
+    m_dlWait->start(ms);
+}
+
+void LEDManager::dlWaitRanOut()
+{
+    const bool connecting = m_dlConnecting;
     m_dlConnecting = false;
-    m_dlConnectTimer->stop();
-    m_downloadSocket->abort();
-    dlReportUnreachable();
+    if (!connecting && !m_dlBusy && !m_dlAwaitingOk)
+        return;
+    const int kind = m_dlKind;
+    const QString text = tr("downloadServerSilent").arg(m_dlServerText, secondsText(m_dlWaitMs));
+    if (connecting) {
+        m_dlBusy = false;
+        m_dlAwaitingOk = false;
+        m_downloadSocket->abort();
+    } else {
+        dlClose();
+    }
+    if (kind == Dl::Configuration || kind == Dl::Models)
+        emit updateProcess(-1);
+    else
+        emit commandResult(connecting ? 0 : 0xF9, text);
 }
 
 void LEDManager::dlReportUnreachable()
@@ -142,10 +172,11 @@ void LEDManager::dlReportFailure()
 
 void LEDManager::dlCloseSocket()
 {
-    m_dlConnecting = false;
-    m_dlConnectTimer->stop();
     m_dlBusy = false;
     m_dlAwaitingOk = false;
+    m_dlConnecting = false;
+    if (m_dlWait)
+        m_dlWait->stop();
     m_downloadSocket->abort();
 }
 
@@ -202,7 +233,7 @@ void LEDManager::dlRequestIndex()
     m_dlIndex = -1;
     m_dlReceiver.reset(Dl::indexCeiling());
     m_dlBusy = true;
-    m_downloadSocket->write(Dl::fileRequest(m_remoteFolders.value(m_dlKind) + QStringLiteral("Index.json")));
+    dlSend(Dl::fileRequest(m_remoteFolders.value(m_dlKind) + QStringLiteral("Index.json")));
 }
 
 QString LEDManager::dlRequestPath(const DownloadTask &task) const
@@ -251,13 +282,25 @@ void LEDManager::dlRequestFile()
     m_dlIndex = index;
     m_dlReceiver.reset(Dl::fileCeiling(m_dlKind));
     m_dlBusy = true;
-    m_downloadSocket->write(Dl::fileRequest(dlRequestPath(task)));
+    dlSend(Dl::fileRequest(dlRequestPath(task)));
     emit dlStatusChanged(index, m_dlProgress);
 }
 
 // --- receiving --------------------------------------------------------------------------
 
 void LEDManager::dlOnReadyRead()
+{
+    dlReadSome();
+    // bytes came: the server answers; the wait goes on while more is due, and ends when not
+    if (!m_dlWait)
+        return;
+    if (m_dlBusy || m_dlAwaitingOk)
+        m_dlWait->start(m_dlWaitMs = KAVTimings::current().downloadAnswerMs);
+    else if (!m_dlConnecting)
+        m_dlWait->stop();
+}
+
+void LEDManager::dlReadSome()
 {
     if (m_dlKind < 0 || !m_dlBusy) {
         m_downloadSocket->readAll();
@@ -313,9 +356,15 @@ void LEDManager::dlOnReadyRead()
 void LEDManager::dlOnSocketError()
 {
     if (m_dlConnecting) {
-        dlConnectFailed();
+        m_dlConnecting = false;
+        if (m_dlWait)
+            m_dlWait->stop();
+        m_downloadSocket->abort();
+        dlReportUnreachable();
         return;
     }
+    if (m_dlWait)
+        m_dlWait->stop();
     if (!m_dlBusy || m_dlKind < 0)
         return;
     const int kind = m_dlKind;

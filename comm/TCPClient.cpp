@@ -8,6 +8,8 @@
 TCPClient::TCPClient(bool numericNames, QObject *parent)
     : QTcpSocket(parent), m_numericNames(numericNames)
 {
+    // counted before the next part goes: its own count follows this one
+    connect(this, &QIODevice::bytesWritten, this, &TCPClient::countSent);
     connect(this, &QIODevice::bytesWritten, this, &TCPClient::sendOutgoing);
     connect(this, &QAbstractSocket::disconnected, this, [this] {
         m_outgoing.clear();
@@ -17,15 +19,30 @@ TCPClient::TCPClient(bool numericNames, QObject *parent)
 
 bool TCPClient::send(const QByteArray &head, const QByteArray &body)
 {
-    if (m_outgoing.isEmpty() && body.size() <= kSlice)
-        return write(body.isEmpty() ? head : head + body) > 0;
+    if (m_outgoing.isEmpty() && body.size() <= kSlice) {
+        const qint64 n = write(body.isEmpty() ? head : head + body);
+        if (n > 0)
+            m_queued += n;
+        return n > 0;
+    }
     if (state() != ConnectedState)
         return false;
-    for (const QByteArray &part : {head, body})
-        if (!part.isEmpty())
+    for (const QByteArray &part : {head, body}) {
+        if (!part.isEmpty()) {
             m_outgoing.append(part);
+            m_queued += part.size();
+        }
+    }
     sendOutgoing();
     return true;
+}
+
+void TCPClient::countSent(qint64 n)
+{
+    if (n <= 0)
+        return;
+    m_sent += n;
+    emit sentUpTo(m_sent);
 }
 
 void TCPClient::sendOutgoing()
@@ -43,8 +60,10 @@ void TCPClient::sendOutgoing()
         qint64 n = 0;
 #ifdef Q_OS_UNIX
         const ssize_t k = ::send(int(socketDescriptor()), from, size_t(left), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (k > 0)
+        if (k > 0) {
             n = k;
+            countSent(k); // the system took these at once: no bytesWritten tells of them
+        }
         else if (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             break; // the socket reports the error itself
 #endif

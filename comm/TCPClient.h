@@ -24,23 +24,32 @@ public:
     bool send(const QByteArray &head, const QByteArray &body = QByteArray());
     // Body sizes up to this go through the socket's buffer at once.
     static constexpr int kSlice = 64 * 1024;
+    // Where the outgoing stream stands: every byte handed to send(), and those of them the
+    // system has taken. A request is out once sentBytes() reaches the queued count it left.
+    qint64 queuedBytes() const { return m_queued; }
+    qint64 sentBytes() const { return m_sent; }
 
 signals:
     void clientDisconnected(qintptr handle);
     // nSender is the frame's type byte (byte 6).
     void clientDataReceived(qintptr handle, QString src, QString dst, int nSender, QByteArray data);
+    // The system took more of the outgoing stream: sentBytes() is now total.
+    void sentUpTo(qint64 total);
 
 private slots:
     void onReadyRead();
     void sendOutgoing();
 
 private:
+    void countSent(qint64 n);
     // Emits a whole frame's names, type and data.
     void deliver(const QByteArray &frame);
 
     QList<QByteArray> m_outgoing; // parts waiting their turn, the first one from m_outgoingAt
     qint64 m_outgoingAt = 0;
     bool m_sending = false;
+    qint64 m_queued = 0;
+    qint64 m_sent = 0;
     qintptr m_handle = 0;
     KAVRpacStream m_stream;
     bool m_numericNames;

@@ -9,6 +9,7 @@ import "Messages.js" as Messages
 import "MainWindow.js" as Win
 import "Legal.js" as Legal
 import "comm/Controllers.js" as Ctl
+import "cloud/Cloud.js" as Cloud
 
 // The main window: tool bar, drawer of screens and programs, page stack, the one message
 // dialog and the popups of the editing shell. It talks to the program only through
@@ -943,7 +944,8 @@ ApplicationWindow {
             // instead of a message hidden behind it
             if (ledManager.communicationMode === 3 && !ledManager.autoSend
                     && (((type & 0xFF) === 0 && msg === qsTranslate("LEDManager", "CloudConnectionLost"))
-                        || msg.indexOf(qsTranslate("LEDManager", "CloudNoValidAnswer")) >= 0)) {
+                        || Cloud.holdsText(msg, [qsTranslate("LEDManager", "CloudNoValidAnswer"),
+                                                 qsTranslate("LEDManager", "CloudNoAnswerWithin")]))) {
                 popCloudLogin.tell(msg)
                 return
             }
@@ -1257,9 +1259,11 @@ ApplicationWindow {
             color: Theme.toolBar
 
             Row {
+                id: toolBarStart
                 anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                 spacing: 12
                 Text {
+                    id: versionText
                     objectName: "versionText"
                     visible: stack.depth <= 1
                     anchors.verticalCenter: parent.verticalCenter
@@ -1268,6 +1272,7 @@ ApplicationWindow {
                     font.pixelSize: Theme.fontSize
                 }
                 ToolBarButton {
+                    id: btnPrograms
                     objectName: "btnPrograms"
                     icon: "qrc:/icon/tb_list.png"
                     onClicked: openDrawer()
@@ -1293,8 +1298,10 @@ ApplicationWindow {
                         font.pixelSize: Theme.smallFontSize
                     }
                 }
-                // a request to the cloud server waits for its answer
+                // the link to the cloud server is being made, or a request waits for its
+                // answer: whom it waits for, and how long at most
                 Row {
+                    id: cloudWaitRow
                     objectName: "cloudWaiting"
                     visible: ledManager.cloudWaiting
                     anchors.verticalCenter: parent.verticalCenter
@@ -1307,14 +1314,27 @@ ApplicationWindow {
                         RotationAnimation on rotation { running: cloudBusy.visible; from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
                     }
                     Text {
+                        objectName: "cloudWaitingText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("waitingForServer")
+                        // the room the tool bar's buttons leave, in two lines at most (from the
+                        // widths alone: a mirrored row places its items from the sizes they take)
+                        width: Math.max(0, Math.min(implicitWidth, toolBar.width - toolBarEnd.width
+                                                    - toolBarStart.anchors.leftMargin - toolBarEnd.anchors.rightMargin
+                                                    - (versionText.visible ? versionText.width + toolBarStart.spacing : 0)
+                                                    - btnPrograms.width - toolBarStart.spacing
+                                                    - cloudBusy.width - parent.spacing - 24))
+                        text: ledManager.cloudWaitText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
                         color: Theme.toolBarText
                         font.pixelSize: Theme.smallFontSize
                     }
                 }
             }
             Row {
+                id: toolBarEnd
+                objectName: "toolBarEnd"
                 anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
                 spacing: 12
                 ToolBarButton {
@@ -1645,6 +1665,14 @@ ApplicationWindow {
         }
         function onCloudOperate(type, para) {
             makePopupsNow()
+            // a change of password or a read back the server left unanswered drops the link:
+            // the login that opens says which request went unanswered, and nothing stays under it
+            if ((type === 8 || type === 14) && ledManager.communicationMode === 3
+                    && Cloud.holdsText(para, [qsTranslate("LEDManager", "CloudNoAnswerWithin")])) {
+                popCloudPwd.close()
+                popCloudLogin.tell(para)
+                return
+            }
             if (type === 0) {
                 popCloudLogin.close()
                 ledManager.cloud_GetDevices()

@@ -9,7 +9,9 @@ import "qrc:/"
 // own: a popup whose functions reach an inner item keeps it in a property of its own,
 // set when the body is made.
 // Enter is OK (while it is enabled) and Escape Cancel; a body taller than the window
-// scrolls, so that the buttons stay in sight.
+// scrolls, so that the buttons stay in sight. What the popup says of the operator's last
+// action (a problem, an answer, a wait) goes in its note, below the buttons: the popup is
+// centred on its form alone, so a note that comes or goes moves none of its controls.
 LazyPopup {
     id: root
     property string caption: ""
@@ -23,11 +25,21 @@ LazyPopup {
     // a popup whose choices wipe or overwrite opens with the keys on Cancel, which changes nothing
     property bool cancelFirst: false
     property Component body: null
+    // the lines below the buttons (made with the body)
+    property Component note: null
     signal accepted()
     signal extra()
 
     modal: true
-    anchors.centerIn: Overlay.overlay
+    parent: Overlay.overlay
+    // centred on the form; the note hangs below it, and moves the popup up only as far as
+    // the window's bottom asks
+    readonly property real noteRoom: contentItem && contentItem.item ? contentItem.item.noteRoom : 0
+    // (from the sizes the content asks for: a popup taller than the window is cut to it, and
+    // its place must not follow that)
+    x: parent ? Math.round((parent.width - implicitWidth) / 2) : 0
+    y: parent ? Math.max(0, Math.min(Math.round((parent.height - implicitHeight + noteRoom) / 2),
+                                     parent.height - implicitHeight)) : 0
     padding: Theme.dialogMargin
     closePolicy: Popup.CloseOnEscape
     background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
@@ -49,7 +61,9 @@ LazyPopup {
             // the height the window leaves the body
             readonly property real bodyRoom: Math.max(Theme.inputHeight,
                 (Overlay.overlay ? Overlay.overlay.height : 600) - 2 * root.padding
-                - 2 * Theme.dialogMargin - title.height - buttons.height - 2 * spacing)
+                - 2 * Theme.dialogMargin - title.height - buttons.height - 2 * spacing - noteRoom)
+            // the height of the note below the buttons, with the space before it
+            readonly property real noteRoom: noteHolder.height > 0 ? noteHolder.height + spacing : 0
             Text {
                 id: title
                 objectName: root.objectName + "Title"
@@ -107,6 +121,14 @@ LazyPopup {
                     onClicked: root.close()
                     Component.onCompleted: if (root.cancelFirst) root.firstFocus = cancelButton
                 }
+            }
+            // (a column leaves out an item of no height, and the space before it)
+            Loader {
+                id: noteHolder
+                anchors.left: parent.left
+                width: title.width
+                height: item && item.visible ? item.implicitHeight : 0
+                sourceComponent: root.note
             }
         }
     }

@@ -43,3 +43,14 @@ function accountProblem(phone, agreed) {
         return "pleaseAgreeStatement"
     return ""
 }
+
+// Whether msg holds one of the texts, each a translated text whose "%1", "%2" … stand for
+// any words (the server's address, a number of seconds).
+function holdsText(msg, texts) {
+    for (var i = 0; i < texts.length; ++i) {
+        var pattern = texts[i].replace(/[.*+?^${}()|[\]\\]/g, "\\$&").replace(/%\d/g, "[\\s\\S]*")
+        if (texts[i] !== "" && new RegExp(pattern).test(msg))
+            return true
+    }
+    return false
+}

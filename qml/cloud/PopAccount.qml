@@ -44,7 +44,7 @@ ShellPopup {
     }
 
     body: Column {
-        Component.onCompleted: { root.phone = phone; root.agree = agree; root.problem = problem }
+        Component.onCompleted: { root.phone = phone; root.agree = agree }
         spacing: 8
         width: 360
         Text {
@@ -92,28 +92,28 @@ ShellPopup {
         Row {
             visible: root.offered
             spacing: 24
-            Text {
+            LinkText {
                 objectName: "accountTerms"
                 text: qsTr("TermsOfservice")
                 color: Theme.link
                 font.pixelSize: Theme.inputFontSize
-                MouseArea { anchors.fill: parent; onClicked: ledManager.showAgreementToView() }
+                onUserClicked: ledManager.showAgreementToView()
             }
-            Text {
+            LinkText {
                 objectName: "accountPrivacy"
                 text: qsTr("Privacy")
                 color: Theme.link
                 font.pixelSize: Theme.inputFontSize
-                MouseArea { anchors.fill: parent; onClicked: ledManager.showPrivacyToView() }
+                onUserClicked: ledManager.showPrivacyToView()
             }
         }
-        Text {
-            id: problem
-            objectName: "accountProblem"
-            color: Theme.danger
-            visible: text !== ""
-            width: parent.width
-            wrapMode: Text.Wrap
-        }
+    }
+    note: Text {
+        id: problem
+        objectName: "accountProblem"
+        Component.onCompleted: root.problem = problem
+        color: Theme.danger
+        visible: text !== ""
+        wrapMode: Text.Wrap
     }
 }

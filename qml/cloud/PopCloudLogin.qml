@@ -4,7 +4,8 @@ import "qrc:/"
 
 // The cloud login: the user code and password, and whether the password is remembered.
 // The choice, the code and (when remembered) the password are stored before logging in.
-// Its register link opens the registration with a texted verification code.
+// Its register link opens the registration with a texted verification code. Problems and
+// the wait for the server are told below the buttons.
 ShellPopup {
     id: root
     // the inner items of the body that the functions reach, set when it is made
@@ -38,13 +39,15 @@ ShellPopup {
     onAboutToShow: {
         asked = false
         make()
-        if (root.problem !== null)
+        if (formMade())
             fill()
     }
+    // the body and the note are made one after the other
+    function formMade() { return root.user !== null && root.problem !== null }
     function fill() {
         noticeShown = false
         root.problem.text = ""
-        root.problem.color = "red"
+        root.problem.color = Theme.danger
         if (notice !== "") showNotice()
         if (root.user.text === "")
             root.user.text = ledManager.cloudUser()
@@ -54,17 +57,17 @@ ShellPopup {
     onAccepted: {
         noticeShown = false
         if (root.user.text === "") {
-            root.problem.color = "red"
+            root.problem.color = Theme.danger
             root.problem.text = qsTr("pleaseInputUserCode")
             return
         }
         if (root.pwd.text === "") {
-            root.problem.color = "red"
+            root.problem.color = Theme.danger
             root.problem.text = qsTr("pleaseInputPassword")
             return
         }
         root.problem.text = ""
-        root.problem.color = "red"
+        root.problem.color = Theme.danger
         ledManager.setCloudSavePwd(root.remember.checked)
         ledManager.setCloudUser(root.user.text)
         ledManager.setCloudPwd(root.remember.checked ? root.pwd.text : "")
@@ -76,9 +79,8 @@ ShellPopup {
             root.user = user
             root.pwd = pwd
             root.remember = remember
-            root.problem = problem
             // made while the popup was already showing
-            if (root.visible)
+            if (root.visible && root.formMade())
                 root.fill()
         }
         spacing: 8
@@ -86,6 +88,30 @@ ShellPopup {
         KAVTextInput { id: user; objectName: "cloudUser"; caption: qsTr("UserCode") }
         CloudPasswordField { id: pwd; objectName: "cloudPassword"; caption: qsTr("Password") }
         CheckBox { id: remember; objectName: "cloudRemember"; text: qsTr("RememberPassword") }
+        LinkText {
+            objectName: "cloudRegisterLink"
+            anchors.left: parent.left // (the right edge, right to left)
+            text: qsTranslate("LEDManager", "Register")
+            color: Theme.link
+            font.underline: true
+            onUserClicked: registration.open()
+        }
+        LinkText {
+            objectName: "cloudServerLink"
+            anchors.left: parent.left // (the right edge, right to left)
+            text: qsTr("CloudServerAddress")
+            color: Theme.link
+            font.underline: true
+            onUserClicked: root.serverAddressAsked()
+        }
+    }
+    note: Column {
+        Component.onCompleted: {
+            root.problem = problem
+            if (root.visible && root.formMade())
+                root.fill()
+        }
+        spacing: 4
         Text {
             id: problem
             objectName: "cloudLoginProblem"
@@ -94,27 +120,14 @@ ShellPopup {
             color: Theme.danger
             visible: text !== ""
         }
+        // whom the login waits for, and for how long at most
         Text {
             objectName: "cloudLoginWaiting"
             visible: root.waiting
             width: parent.width
             wrapMode: Text.Wrap
-            text: qsTr("waitingForServer")
+            text: ledManager.cloudWaitText
             color: Theme.controlText
-        }
-        LinkText {
-            objectName: "cloudRegisterLink"
-            text: qsTranslate("LEDManager", "Register")
-            color: Theme.accent
-            font.underline: true
-            onUserClicked: registration.open()
-        }
-        LinkText {
-            objectName: "cloudServerLink"
-            text: qsTr("CloudServerAddress")
-            color: Theme.accent
-            font.underline: true
-            onUserClicked: root.serverAddressAsked()
         }
     }
     PopVerfiCode {

@@ -39,7 +39,6 @@ ShellPopup {
             root.number = number
             root.name = name
             root.group = group
-            root.problem = problem
         }
         spacing: 8
         width: 300
@@ -47,9 +46,22 @@ ShellPopup {
         KAVTextInput { id: name; objectName: "cloudName"; caption: qsTr("ControllerName") }
         Row {
             spacing: 8
-            Text { text: qsTr("ScreenGroup"); anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                objectName: "cloudGroupCaption"
+                text: qsTr("ScreenGroup")
+                color: Theme.controlText
+                font.pixelSize: Theme.inputFontSize
+                anchors.verticalCenter: parent.verticalCenter
+            }
             KAVComboBox { id: group; objectName: "cloudGroup"; width: 180 }
         }
-        Text { id: problem; objectName: "cloudNewProblem"; color: Theme.danger; visible: text !== "" }
+    }
+    note: Text {
+        id: problem
+        objectName: "cloudNewProblem"
+        Component.onCompleted: root.problem = problem
+        color: Theme.danger
+        wrapMode: Text.Wrap
+        visible: text !== ""
     }
 }

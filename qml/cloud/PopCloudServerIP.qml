@@ -26,13 +26,20 @@ ShellPopup {
         close()
     }
     body: Column {
-        Component.onCompleted: { root.address = address; root.problem = problem }
+        Component.onCompleted: root.address = address
         spacing: 8
         KAVTextInput {
             id: address
             objectName: "cloudServerAddress"
             width: 280
         }
-        Text { id: problem; objectName: "cloudServerProblem"; color: Theme.danger; visible: text !== "" }
+    }
+    note: Text {
+        id: problem
+        objectName: "cloudServerProblem"
+        Component.onCompleted: root.problem = problem
+        color: Theme.danger
+        wrapMode: Text.Wrap
+        visible: text !== ""
     }
 }

@@ -41,7 +41,7 @@ ShellPopup {
 
     function showProblem(text) {
         make()
-        root.problem.color = "red"
+        root.problem.color = Theme.danger
         root.problem.text = text
     }
     function askCode() {
@@ -50,6 +50,8 @@ ShellPopup {
         if (!isMobileNumber(num)) { showProblem(qsTr("phoneNumError")); return }
         root.problem.text = ""
         asking = true
+        // the button rests now: the keys go to where the texted code is typed
+        root.verification.focus()
         ledManager.sendVerificationCode(num)
     }
 
@@ -134,7 +136,6 @@ ShellPopup {
             root.contact = contact
             root.phone = phone
             root.verification = verification
-            root.problem = problem
         }
         spacing: 8
         width: 340
@@ -169,6 +170,11 @@ ShellPopup {
                 onUserClicked: root.askCode()
             }
         }
+    }
+    // the wait for a code and the problems, below the buttons: "Get code" stays where it is
+    note: Column {
+        Component.onCompleted: root.problem = problem
+        spacing: 4
         Text {
             objectName: "registerAsking"
             width: parent.width
@@ -176,6 +182,15 @@ ShellPopup {
             wrapMode: Text.Wrap
             color: Theme.controlText
             text: qsTr("smsWaiting").arg(root.askedFor)
+        }
+        // whom the registration waits for, and for how long at most
+        Text {
+            objectName: "registerWaiting"
+            width: parent.width
+            visible: root.waiting && ledManager.cloudWaiting
+            wrapMode: Text.Wrap
+            color: Theme.controlText
+            text: ledManager.cloudWaitText
         }
         Text {
             id: problem

@@ -358,7 +358,10 @@ LazyPopup {
                 objectName: "clientCloudWaiting"
                 visible: root.cloud && ledManager.cloudWaiting
                 anchors { right: parent.right; verticalCenter: title.verticalCenter }
-                text: qsTranslate("MainInterface", "waitingForServer")
+                // whom it waits for and how long at most, beside a title kept readable
+                width: Math.min(implicitWidth, parent.width * 0.6)
+                elide: Text.ElideRight
+                text: ledManager.cloudWaitText
                 color: Theme.controlText
                 font.pixelSize: Theme.smallFontSize
             }

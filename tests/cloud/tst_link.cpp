@@ -219,18 +219,26 @@ private slots:
         QCOMPARE(results.at(0).at(1).toString(), QString("CloudConnectFailed"));
         QVERIFY(!m->cloudConnection());
 
-        // nobody listening: the failed client is not kept, and retries leave none behind
+        // nobody listening: each attempt ends refused, the failed client is not kept, and
+        // retries leave none behind
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress("127.0.0.1")));
         const quint16 port = closed.serverPort();
         closed.close();
-        m->setCloudServerIP(QString("127.0.0.1:%1").arg(port));
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(!m->connectCloudServer());
+        const QString address = QString("127.0.0.1:%1").arg(port);
+        m->setCloudServerIP(address);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(m->connectCloudServer()); // under way
+            QTRY_COMPARE(results.size(), 2 + i);
+            QCOMPARE(results.last().at(1).toString(),
+                     QString("CloudConnectFailed") + "\n" + "cloudConnectRefused");
+        }
         QVERIFY(!m->cloudConnection());
-        QCOMPARE(m->findChildren<TCPClient *>().size(), 0);
+        QTRY_COMPARE(m->findChildren<TCPClient *>().size(), 0);
         m->cloud_Login("u1", "pw");
+        QTRY_COMPARE(results.size(), 5);
         QCOMPARE(m->cloudStatus(), 0);
+        QVERIFY(!m->cloudWaiting());
 
         // the deployment's default server when the address is empty
         testsupport::FakeCloud cloud;
@@ -239,12 +247,15 @@ private slots:
         m->setCloudServerIP("");
         QSettings().setValue("CloudDefaultServer", cloud.address());
         QVERIFY(m->connectCloudServer());
+        QTRY_VERIFY(m->cloudConnection());
         TCPClient *first = m->cloudConnection();
-        QVERIFY(first);
         // a second connect replaces the first
         QVERIFY(m->connectCloudServer());
+        QVERIFY(!m->cloudConnection());
+        QTRY_VERIFY(m->cloudConnection());
         QVERIFY(m->cloudConnection() != first);
         QTRY_COMPARE(m->findChildren<TCPClient *>().size(), 1);
+        QCOMPARE(results.size(), 5);
     }
 
     // A fake that takes longer to start than a busy machine's short clock still serves.

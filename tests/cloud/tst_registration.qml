@@ -188,7 +188,9 @@ Item {
             verify(login.waiting)
             verify(!ok.enabled)
             verify(waitingText.visible)
-            compare(waitingText.text, qsTranslate("PopCloudLogin", "waitingForServer"))
+            // whom it waits for, and how long at most
+            verify(waitingText.text.indexOf(ledManager.cloudServerIP) >= 0, waitingText.text)
+            compare(waitingText.text, ledManager.cloudWaitText)
             var shot = harness.grab(login.contentItem.parent)
             verify(shot)
             shot.save(harness.sandboxFile("loginwaiting.png"))

@@ -101,7 +101,6 @@ private slots:
         QVERIFY(cloud->script("Login", {{"result", result}}));
         SignalRecorder rec(m.get());
         m->cloud_Login("u1", "pw");
-        QCOMPARE(m->cloudStatus(), 1);
         QTRY_VERIFY(rec.count("commandResult") + rec.count("cloudStatusChanged") >= 2);
         QTest::qWait(100);
         QCOMPARE(rec.count("commandResult"), message.isEmpty() ? 0 : 1);
@@ -427,20 +426,23 @@ private slots:
         KAVTimings t;
         t.cloudAnswerMs = 1500;
         KAVTimings::set(t);
-        const QString noAnswer = testsupport::managerText("Failed") + "\n" + testsupport::managerText("Reason") + ":"
-                                 + testsupport::managerText("CloudNoValidAnswer");
+        const QString failed = testsupport::managerText("Failed") + "\n" + testsupport::managerText("Reason") + ":";
+        const QString noAnswer = failed + testsupport::managerText("CloudNoValidAnswer");
         m->setCloudServerIP(cloud->address());
         m->setCommunicationMode(3);
         QSignalSpy results(m.get(), &LEDManager::commandResult);
         QSignalSpy waiting(m.get(), &LEDManager::cloudWaitingChanged);
         QVERIFY(cloud->fault("stall"));
         m->cloud_Login("u1", "pw");
-        QCOMPARE(m->cloudStatus(), 1);
-        // the pages can show that an answer is awaited, until the wait ends
+        // the pages can show that an answer is awaited (the link first), until the wait ends
+        QVERIFY(m->cloudWaiting());
+        QCOMPARE(waiting.size(), 1);
+        QTRY_COMPARE(m->cloudStatus(), 1);
         QVERIFY(m->cloudWaiting());
         QCOMPARE(waiting.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
-        QCOMPARE(results.at(0), (QVariantList{0, testsupport::managerText("Login") + " " + noAnswer}));
+        QCOMPARE(results.at(0), (QVariantList{0, testsupport::managerText("Login") + " " + failed
+                                                     + testsupport::managerText("CloudNoAnswerWithin")}));
         QVERIFY(!m->cloudWaiting());
         QCOMPARE(waiting.size(), 2);
         // the silent link is dropped, so the login popup comes back for another try
@@ -479,7 +481,7 @@ private slots:
         QCOMPARE(results.at(0),
                  (QVariantList{20, testsupport::managerText("TestOLStatus") + " " + testsupport::managerText("Failed")
                                        + "\n" + testsupport::managerText("Reason") + ":"
-                                       + testsupport::managerText("CloudNoValidAnswer") + "\n"
+                                       + testsupport::managerText("CloudNoAnswerWithin") + "\n"
                                        + testsupport::managerText("lastKnownStatesKept")}));
         QCOMPARE(rec.count("cloudOLStateChanged"), 0);
         QVERIFY(!m->cloudWaiting());

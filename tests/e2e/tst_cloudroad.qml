@@ -6,7 +6,9 @@ import "../qml/support"
 // The cloud at the real window, driven by clicks and keys against the fake cloud server:
 // the program started in cloud mode shows its login whole, with the saved user code; Find
 // without the link leads to the login (from the tool bar and from the settings page); a
-// server that stops answering is told in the login that opens, not under it.
+// server that stops answering is told in the login that opens, not under it; the account by
+// the keyboard alone (login, password change, registration, each popup twice); a server that
+// never answers: the window shows whom it waits for, goes on meanwhile, and says so in time.
 //
 // SORVANE_E2E_SHOTS=<folder> keeps a picture of the window at each step.
 SorvaneTestCase {
@@ -19,6 +21,22 @@ SorvaneTestCase {
     property int shotCount: 0
 
     function trm(key) { return qsTranslate("LEDManager", key) }
+
+    // The window's pace: the longest time between two ticks of a 10 ms timer while it runs (a
+    // thread kept from its events shows as a long gap).
+    Timer {
+        id: pace
+        interval: 10
+        repeat: true
+        property real last: 0
+        property real worst: 0
+        function restart() { last = 0; worst = 0; start() }
+        onTriggered: {
+            var now = Date.now()
+            if (last > 0) worst = Math.max(worst, now - last)
+            last = now
+        }
+    }
 
     function overlay() { return win.contentItem.parent }
     function find(name, from) {
@@ -171,12 +189,166 @@ SorvaneTestCase {
     }
     function cleanupTestCase() {
         harness.setCloudAnswerMs(0)
+        harness.setConnectMs(0)
         if (start) start.destroy()
         harness.stopFakeCloud()
     }
     function cleanup() {
         if (qtest_results.failed && win)
             shot("failed")
+    }
+
+    // --- the keyboard ------------------------------------------------------------------------
+    function focused() { return win.activeFocusItem }
+    // The named control the focus is in (the focus may be on its inner input).
+    function focusedNamed() {
+        for (var p = focused(); p; p = p.parent)
+            if (p.objectName !== "" && p.objectName !== "textInput" && p.objectName !== "passwordInput")
+                return p
+        return null
+    }
+    // The focus shows where it is: a field's frame, a button's or a box's own focus, a link's ring.
+    function focusShown(item) {
+        for (var p = item; p; p = p.parent) {
+            if (p.typing !== undefined)
+                return p.typing && p.border.width >= 2
+            if (p.visualFocus !== undefined)
+                return p.visualFocus
+            var ring = findChild(p, "linkFocusRing")
+            if (ring)
+                return ring.visible
+        }
+        return false
+    }
+    // Tab (or Backtab) until the control named has the focus and shows it (a control that
+    // holds the focus without showing it is gone round to, as a person would).
+    function tabTo(name, backwards) {
+        for (var n = 0; n < 60; ++n) {
+            var f = focusedNamed()
+            if (f && f.objectName === name && focusShown(focused()))
+                return f
+            keyClick(backwards ? Qt.Key_Backtab : Qt.Key_Tab)
+        }
+        fail("Tab never reached " + name + " with its focus in sight")
+    }
+    // The message the window shows, read and closed with Enter.
+    function readMessage(text) {
+        tryCompare(win.msgDlg, "opened", true)
+        compare(findChild(win.msgDlg.contentItem, "dlgMessage").text, text)
+        keyClick(Qt.Key_Return)
+        tryCompare(win.msgDlg, "visible", false)
+    }
+    function passwordChange(from, to) {
+        var chooser = child("clientChooser")
+        tabTo("clientCloudPassword")
+        keyClick(Qt.Key_Space)
+        var popup = child("popCloudPwd")
+        tryCompare(popup, "opened", true)
+        // it opens on its first field, not on OK
+        tryVerify(function () { var f = focusedNamed(); return f && f.objectName === "cloudOldPwd" }, eventWaitMs,
+                  "the old password has the focus")
+        verify(focusShown(focused()), "the old password shows its focus")
+        typeText(from)
+        keyClick(Qt.Key_Tab)
+        compare(focusedNamed().objectName, "cloudNewPwd")
+        typeText(to)
+        shot("password_by_keys")
+        keyClick(Qt.Key_Return)
+        readMessage(trm("ChangePwdSuccess"))
+        tryCompare(popup, "visible", false)
+        var change = harness.fakeCloudReceived("ModifyPwd")
+        compare(change[change.length - 1].old, Qt.md5(from))
+        compare(change[change.length - 1].new, Qt.md5(to))
+    }
+
+    // The account by the keyboard alone: Find (Tab, Space) opens the login, Tab reaches the
+    // password, Enter logs in; the device list's password change, twice; the log out; the
+    // registration from the login's link, twice, and the new account logs in.
+    function test_4_keyboardAlone() {
+        if (!harness.startFakeSms())
+            skip("the fake SMS service needs the private network")
+        compare(ledManager.cloudStatus, 0)
+        win.requestActivate()
+        tryVerify(function () { return win.active }, eventWaitMs)
+        tabTo("btnFind")
+        keyClick(Qt.Key_Space)
+        tryCompare(login(), "opened", true)
+        tryVerify(function () { var f = focusedNamed(); return f && f.objectName === "cloudUser" }, eventWaitMs)
+        compare(findChild(loginField("cloudUser"), "textInput").text, "u1")
+        keyClick(Qt.Key_Tab)
+        compare(focusedNamed().objectName, "cloudPassword")
+        verify(focusShown(focused()), "the password shows its focus")
+        typeText("pw")
+        shot("login_by_keys")
+        keyClick(Qt.Key_Return)
+        tryCompare(ledManager, "cloudStatus", 2, eventWaitMs)
+        tryCompare(login(), "visible", false)
+        var logins = harness.fakeCloudReceived("Login")
+        compare(logins[logins.length - 1].digest, Qt.md5("pw"))
+        var chooser = child("clientChooser")
+        tryCompare(chooser, "opened", true)
+        tryVerify(function () { return chooser.rowOf("101") >= 0 }, eventWaitMs)
+
+        passwordChange("pw", "pw2")
+        passwordChange("pw2", "pw")
+
+        // the log out brings the login back; its link opens the registration
+        tabTo("clientCloudLogout")
+        keyClick(Qt.Key_Space)
+        tryCompare(ledManager, "cloudStatus", 0, eventWaitMs)
+        tryCompare(login(), "opened", true)
+        var registration = child("popVerfiCode")
+        for (var round = 0; round < 2; ++round) {
+            tabTo("cloudRegisterLink")
+            keyClick(Qt.Key_Space)
+            tryCompare(registration, "opened", true)
+            tryVerify(function () { var f = focusedNamed(); return f && f.objectName === "registerCode" }, eventWaitMs)
+            if (round === 0) { // the first time it is left by Escape
+                keyClick(Qt.Key_Escape)
+                tryCompare(registration, "visible", false)
+                compare(focusedNamed().objectName, "cloudRegisterLink")
+                continue
+            }
+            typeText("k7")
+            keyClick(Qt.Key_Tab); typeText("Kim")
+            keyClick(Qt.Key_Tab)
+            compare(focusedNamed().objectName, "registerPassword")
+            typeText("kpw")
+            keyClick(Qt.Key_Tab); typeText("Lee")
+            keyClick(Qt.Key_Tab); typeText("13800138000")
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            compare(focusedNamed().objectName, "getVerification")
+            var asked = harness.fakeSmsRequests().length
+            keyClick(Qt.Key_Space)
+            tryCompare(registration, "countdown", 120, eventWaitMs)
+            var sent = harness.fakeSmsRequests()
+            compare(sent.length, asked + 1)
+            // the button rests; the keys are where the texted code goes
+            compare(focusedNamed().objectName, "registerVerification")
+            verify(focusShown(focused()), "the code's field shows its focus")
+            typeText(sent[sent.length - 1].code)
+            shot("registration_by_keys")
+            keyClick(Qt.Key_Return)
+            tryCompare(registration, "visible", false, eventWaitMs)
+        }
+        var reg = harness.fakeCloudReceived("Register")
+        compare(reg[reg.length - 1].code, "k7")
+        compare(reg[reg.length - 1].digest, Qt.md5("kpw"))
+        // the message of the registration is read, then the new account logs in by keys
+        readMessage(qsTranslate("MainInterface", "RegisterSuccess"))
+        compare(findChild(loginField("cloudUser"), "textInput").text, "k7")
+        tabTo("cloudPassword", true)
+        typeText("kpw")
+        keyClick(Qt.Key_Return)
+        tryCompare(ledManager, "cloudStatus", 2, eventWaitMs)
+        logins = harness.fakeCloudReceived("Login")
+        compare(logins[logins.length - 1].code, "k7")
+        tryCompare(chooser, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(chooser, "visible", false)
+        verifyNoMessage()
+        compare(harness.fakeCloudProblems(), [])
     }
 
     // Started in cloud mode: the login is whole at its first showing, the saved user code
@@ -255,13 +427,123 @@ SorvaneTestCase {
         tryCompare(login(), "opened", true)
         var problem = loginField("cloudLoginProblem")
         tryCompare(problem, "text", trm("TestOLStatus") + " " + trm("Failed") + "\n" + trm("Reason") + ":"
-                   + trm("CloudNoValidAnswer") + "\n" + trm("lastKnownStatesKept"))
+                   + trm("CloudNoAnswerWithin").arg(harness.fakeCloudAddress()).arg("1.5") + "\n"
+                   + trm("lastKnownStatesKept"))
         verify(problem.visible)
         verifyWhole(login())
         shot("silent_server_in_login")
         // the message is in the login alone: nothing waits under it, nor comes after it
         tryVerify(function () { return !ledManager.cloudWaiting }, eventWaitMs)
         verifyNoMessage()
+        harness.setCloudAnswerMs(0)
+        cancelLogin()
+        verifyNoMessage()
+        if (chooser.opened) chooser.finish()
+    }
+
+    // A server that never answers the connection, then one that takes the login and stays
+    // silent. The tool bar and the login say whom the window waits for and how long at most;
+    // the window goes on meanwhile (its 10 ms timer keeps its pace); each wait ends in time
+    // with a failure that names the server, read where the operator looks.
+    function test_5_silentServer() {
+        ledManager.cloud_Operate(2, "")
+        tryCompare(ledManager, "cloudStatus", 0, eventWaitMs)
+        tryCompare(login(), "opened", true)
+        var unanswered = harness.fakeCloudUnansweredAddress()
+        verify(unanswered !== "")
+        var address = harness.fakeCloudAddress()
+        var waitRow = child("cloudWaiting")
+        var waitText = child("cloudWaitingText")
+        var loginWait = loginField("cloudLoginWaiting")
+
+        ledManager.cloudServerIP = unanswered
+        harness.setConnectMs(1500)
+        findChild(loginField("cloudUser"), "textInput").text = "u1"
+        tabTo("cloudPassword")
+        typeText("pw")
+        pace.restart()
+        var sent = Date.now()
+        keyClick(Qt.Key_Return)
+        tryCompare(waitRow, "visible", true)
+        // (the seconds left count down)
+        verify([trm("cloudConnectingTo").arg(unanswered).arg("2"), trm("cloudConnectingTo").arg(unanswered).arg("1")]
+               .indexOf(waitText.text) >= 0, waitText.text)
+        compare(loginWait.text, waitText.text)
+        verify(loginWait.visible)
+        shot("connecting_to_a_silent_server")
+        tryCompare(win.msgDlg, "opened", true, 8000)
+        var took = Date.now() - sent
+        pace.stop()
+        verify(took >= 1400 && took < 1500 + 2000, "the connection's failure came after " + took + " ms")
+        // (a frame drawn under load may take a while; a thread held by the wait takes 1.5 s)
+        verify(pace.worst < 250, "the window stood still for " + pace.worst + " ms")
+        shot("silent_connection_told")
+        readMessage(trm("CloudConnectFailed") + "\n" + trm("cloudConnectTimedOut").arg(unanswered).arg("1.5"))
+        verify(!waitRow.visible)
+        verify(login().opened)
+        harness.setConnectMs(0)
+
+        ledManager.cloudServerIP = address
+        verify(harness.faultFakeCloud("silent"))
+        harness.setCloudAnswerMs(1500)
+        tabTo("popCloudLoginOk")
+        pace.restart()
+        sent = Date.now()
+        keyClick(Qt.Key_Space)
+        tryVerify(function () { return waitText.text.indexOf(trm("Login")) >= 0 }, eventWaitMs, waitText.text)
+        verify(waitText.text.indexOf(address) >= 0, waitText.text)
+        compare(loginWait.text, waitText.text)
+        verify(!loginField("popCloudLoginOk").enabled, "the login rests while it waits")
+        shot("waiting_for_a_silent_server")
+        var problem = loginField("cloudLoginProblem")
+        tryCompare(problem, "text", trm("Login") + " " + trm("Failed") + "\n" + trm("Reason") + ":"
+                   + trm("CloudNoAnswerWithin").arg(address).arg("1.5"), 8000)
+        took = Date.now() - sent
+        pace.stop()
+        verify(took < 1500 + 2000, "the login's failure came after " + took + " ms")
+        verify(pace.worst < 250, "the window stood still for " + pace.worst + " ms")
+        tryVerify(function () { return !waitRow.visible })
+        verify(loginField("popCloudLoginOk").enabled)
+        verifyWhole(login())
+        shot("silent_server_told_in_login")
+        verifyNoMessage()
+        verify(harness.faultFakeCloud("speak"))
+        harness.setCloudAnswerMs(0)
+        cancelLogin()
+    }
+
+    // A password change the server leaves unanswered, by keys: the link is dropped at the
+    // bound, and the login that opens says which request went unanswered; the change's popup
+    // does not stay under it, and no message waits behind it.
+    function test_6_silentPasswordChange() {
+        win.openLoginIfLinkDown()
+        tryCompare(login(), "opened", true)
+        ledManager.cloudServerIP = harness.fakeCloudAddress()
+        tabTo("cloudPassword")
+        typeText("pw")
+        keyClick(Qt.Key_Return)
+        tryCompare(ledManager, "cloudStatus", 2, eventWaitMs)
+        var chooser = child("clientChooser")
+        tryCompare(chooser, "opened", true)
+        tabTo("clientCloudPassword")
+        keyClick(Qt.Key_Space)
+        var popup = child("popCloudPwd")
+        tryCompare(popup, "opened", true)
+        typeText("pw")
+        keyClick(Qt.Key_Tab)
+        typeText("pw9")
+        verify(harness.faultFakeCloud("silent"))
+        harness.setCloudAnswerMs(1500)
+        keyClick(Qt.Key_Return)
+        tryCompare(ledManager, "cloudStatus", 0, 8000)
+        tryCompare(login(), "opened", true)
+        tryCompare(loginField("cloudLoginProblem"), "text", trm("ModifyPwd") + " " + trm("Failed") + "\n"
+                   + trm("Reason") + ":" + trm("CloudNoAnswerWithin").arg(harness.fakeCloudAddress()).arg("1.5"))
+        verify(!popup.visible, "the password's popup stays under the login")
+        verifyWhole(login())
+        shot("silent_password_change_in_login")
+        verifyNoMessage()
+        verify(harness.faultFakeCloud("speak"))
         harness.setCloudAnswerMs(0)
         cancelLogin()
         verifyNoMessage()

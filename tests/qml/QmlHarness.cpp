@@ -1243,6 +1243,18 @@ bool QmlHarness::faultFakeCloud(const QString &kind)
     return m_fakeCloud && m_fakeCloud->fault(kind);
 }
 
+QString QmlHarness::fakeCloudUnansweredAddress()
+{
+    return m_fakeCloud ? m_fakeCloud->unansweredAddress() : QString();
+}
+
+void QmlHarness::setConnectMs(int ms)
+{
+    KAVTimings t = KAVTimings::current();
+    t.connectMs = ms > 0 ? ms : KAVTimings().connectMs;
+    KAVTimings::set(t);
+}
+
 void QmlHarness::setCloudAnswerMs(int ms)
 {
     KAVTimings t = KAVTimings::current();

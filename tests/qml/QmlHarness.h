@@ -229,10 +229,15 @@ public:
     Q_INVOKABLE bool startFakeCloud(const QString &scenarioJson);
     Q_INVOKABLE QVariantList fakeCloudReceived(const QString &request);
     Q_INVOKABLE bool scriptFakeCloud(const QString &request, const QString &answerJson);
-    // A fault of the fake cloud for its next answer ("stall": none comes).
+    // A fault of the fake cloud for its next answer ("stall": none comes), or "silent" /
+    // "speak": no answer from now on, or again.
     Q_INVOKABLE bool faultFakeCloud(const QString &kind);
+    // The address of a port of the fake cloud's host whose connections are never answered.
+    Q_INVOKABLE QString fakeCloudUnansweredAddress();
     // How long the program waits for the cloud server's answer (0: the program's own wait).
     Q_INVOKABLE void setCloudAnswerMs(int ms);
+    // How long the program waits for a connection to be answered (0: the program's own wait).
+    Q_INVOKABLE void setConnectMs(int ms);
     // the wait for the SMS service's answer (0: the program's own)
     Q_INVOKABLE void setSmsAnswerMs(int ms);
     Q_INVOKABLE void stopFakeCloud();

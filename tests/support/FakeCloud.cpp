@@ -97,6 +97,12 @@ bool FakeCloud::fault(const QString &kind)
     return ask({{"op", "fault"}, {"kind", kind}}).value("ok").toBool();
 }
 
+QString FakeCloud::unansweredAddress()
+{
+    const int port = ask({{"op", "unanswered"}}).value("port").toInt();
+    return port > 0 ? QStringLiteral("127.0.0.1:%1").arg(port) : QString();
+}
+
 bool FakeCloud::push(int from, const QByteArray &payload)
 {
     return ask({{"op", "push"}, {"from", from}, {"hex", QString::fromLatin1(payload.toHex())}}).value("ok").toBool();

@@ -36,7 +36,11 @@ public:
     QJsonArray problems();
     bool script(const QString &request, const QJsonObject &answer);
     bool deviceAnswers(int number, const QStringList &hexAnswers);
+    // A fault for the next answer ("stall", "drop" …), or "silent" / "speak": no answer at
+    // all from now on, or again.
     bool fault(const QString &kind);
+    // "127.0.0.1:<port>" of a port whose connections are never answered (empty on failure).
+    QString unansweredAddress();
     bool push(int from, const QByteArray &payload);
     bool clear();
     void stop();

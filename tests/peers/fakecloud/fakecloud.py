@@ -33,6 +33,11 @@ Control: JSON lines on stdin, one JSON answer line each on stdout:
        Renewal {"numbers": [..]}; Register {"result": r}; any {"hex": payload}
   {"op": "device", "number": n, "answers": ["hex", ...]}  the device's next answers
   {"op": "fault", "kind": "split"|"two"|"truncate"|"huge"|"drop"|"stall"}  for the next answer
+  {"op": "fault", "kind": "silent"}     no answer at all from now on (frames are still read and
+                                        logged, the link stays open); "speak" ends the silence
+  {"op": "unanswered"}                  {"port": N}: a second port on the host whose queue of
+                                        connections is full, so a connection to it is never
+                                        answered (as a server that is down or cut off)
   {"op": "push", "from": n, "hex": payload}   sends a frame to the program now
   {"op": "quit"}
 """
@@ -104,6 +109,8 @@ class FakeCloud:
         self.scripts = {}
         self.device_answers = {}
         self.faults = []
+        self.silent = False
+        self.unanswered = None
         self.lock = threading.Lock()
         self.out_lock = threading.Lock()
         self.conn = None
@@ -226,6 +233,9 @@ class FakeCloud:
     def send(self, conn, payload, src=0, ftype=None):
         if ftype is None:
             ftype = 0 if src == 0 else 1
+        if self.silent:
+            self.note(dir="out", sender=src, payload=payload.hex(), fault="silent", decoded=self.describe(src, payload))
+            return
         frame = rpac.encode(payload, ftype, 4, struct.pack(">I", src), struct.pack(">I", self.own_id))
         fault = self.faults.pop(0) if self.faults else None
         kind = fault.get("kind") if fault else None
@@ -252,6 +262,25 @@ class FakeCloud:
                 conn.sendall(frame)
         except OSError as e:
             self.note(dir="out", error=str(e))
+
+    def full_listener(self):
+        """A listener that is never accepted from, its queue filled by connections of our
+        own: the system answers no further connection to it (the client's SYN goes
+        unanswered until the client gives up)."""
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        listener.bind((self.host, 0))
+        listener.listen(0)
+        fillers = []
+        for _ in range(2):
+            s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            s.setblocking(False)
+            try:
+                s.connect(listener.getsockname())
+            except BlockingIOError:
+                pass
+            fillers.append(s)
+        time.sleep(0.2)  # the queue is full once the handshakes are done
+        return [listener] + fillers
 
     @staticmethod
     def describe(src, payload):
@@ -525,8 +554,15 @@ class FakeCloud:
                     self.device_answers.setdefault(int(req["number"]), []).extend(req.get("answers", []))
                 self.emit({"ok": True})
             elif op == "fault":
-                self.faults.append(req)
+                if req.get("kind") in ("silent", "speak"):
+                    self.silent = req["kind"] == "silent"
+                else:
+                    self.faults.append(req)
                 self.emit({"ok": True})
+            elif op == "unanswered":
+                if self.unanswered is None:
+                    self.unanswered = self.full_listener()
+                self.emit({"ok": True, "port": self.unanswered[0].getsockname()[1]})
             elif op == "push":
                 if self.conn is None:
                     self.emit({"ok": False, "error": "no connection"})

@@ -143,6 +143,34 @@ ask({"op": "script", "request": "Login", "answer": {"result": 9}})
 ask({"op": "fault", "kind": "split"})
 sock.sendall(request(b"\x00\x00\x02\x20u1" + digest))
 check(frames(1)[0]["data"] == "000009", "scripted login result")
+# silent: requests are read and logged, nothing is answered until it speaks again
+ask({"op": "clear"})
+ask({"op": "fault", "kind": "silent"})
+sock.sendall(request(b"\x00\x07", own=4660))
+sock.settimeout(0.5)
+try:
+    silence = sock.recv(65536) == b""
+except socket.timeout:
+    silence = True
+sock.settimeout(3)
+check(silence, "a silent server answers nothing")
+check(any(e.get("request") == "GetDevice" for e in ask({"op": "log"})["log"]), "a silent server still logs")
+ask({"op": "fault", "kind": "speak"})
+sock.sendall(request(b"\x00\x00\x02\x20u1" + digest))
+check(frames(1)[0]["data"][:6] == "000001", "it answers again once it speaks")
+# a port whose connections are never answered
+port = ask({"op": "unanswered"})["port"]
+late = socket.socket()
+late.settimeout(1.0)
+t0 = time.time()
+try:
+    late.connect(("127.0.0.1", port))
+    unanswered = False
+except socket.timeout:
+    unanswered = True
+except OSError:
+    unanswered = False
+check(unanswered and time.time() - t0 >= 0.9, "a connection to the unanswered port waits")
 ask({"op": "quit"})
 proc.wait(5)
 print("failures:", len(failures))

@@ -8,7 +8,7 @@ import "../support"
 SorvaneTestCase {
     id: test
     name: "CloudWindow"
-    when: windowShown
+    // no "when: windowShown": a change of language re-evaluates every binding, the running case's too
 
     property var win: null
     property string program: ""
@@ -260,7 +260,11 @@ SorvaneTestCase {
         // the list covers the window's sign, so it shows its own
         var listWaiting = findChild(chooser.contentItem, "clientCloudWaiting")
         verify(listWaiting.visible)
-        compare(listWaiting.text, tr("waitingForServer"))
+        // whom it waits for, and for what
+        compare(listWaiting.text, ledManager.cloudWaitText)
+        compare(findChild(indicator, "cloudWaitingText").text, ledManager.cloudWaitText)
+        verify(ledManager.cloudWaitText.indexOf(harness.fakeCloudAddress()) >= 0, ledManager.cloudWaitText)
+        verify(ledManager.cloudWaitText.indexOf(trm("TestOLStatus")) >= 0, ledManager.cloudWaitText)
         compare(chooser.clients.get(chooser.rowOf("101")).ol, 1)
         compare(chooser.clients.get(chooser.rowOf("202")).ol, 1)
         var shot = harness.grab(win.contentItem)
@@ -271,7 +275,8 @@ SorvaneTestCase {
         tryCompare(login, "opened", true, eventWaitMs)
         tryCompare(findChild(login.contentItem, "cloudLoginProblem"), "text",
                    trm("TestOLStatus") + " " + trm("Failed") + "\n" + trm("Reason") + ":"
-                   + trm("CloudNoValidAnswer") + "\n" + trm("lastKnownStatesKept"))
+                   + trm("CloudNoAnswerWithin").arg(harness.fakeCloudAddress()).arg("1.5") + "\n"
+                   + trm("lastKnownStatesKept"))
         verify(!win.msgDlg.visible)
         verify(!indicator.visible)
         verify(!listWaiting.visible)
@@ -279,6 +284,38 @@ SorvaneTestCase {
         compare(chooser.clients.get(chooser.rowOf("202")).ol, 1)
         harness.setCloudAnswerMs(0)
         if (chooser.opened) chooser.finish()
+        child("popCloudLogin").close()
+    }
+
+    // The tool bar's wait keeps to the room between the bar's two ends, in either direction:
+    // it wraps (two lines at most) rather than run under the buttons.
+    function test_wait_clear_of_the_tool_bar_data() {
+        return [{ tag: "English", language: 2 }, { tag: "Arabic", language: 0 }]
+    }
+    function test_wait_clear_of_the_tool_bar(d) {
+        ledManager.languageIndex = d.language
+        var unanswered = harness.fakeCloudUnansweredAddress()
+        verify(unanswered !== "")
+        ledManager.cloudServerIP = unanswered
+        harness.setConnectMs(20000)
+        ledManager.cloud_Login("u1", "pw")
+        var indicator = child("cloudWaiting")
+        tryCompare(indicator, "visible", true)
+        var text = findChild(indicator, "cloudWaitingText")
+        waitForRendering(win.contentItem)
+        var from = text.mapToItem(null, 0, 0).x
+        var to = from + text.width
+        for (var name of ["btnPrograms", "toolBarEnd"]) {
+            var item = child(name)
+            var at = item.mapToItem(null, 0, 0).x
+            verify(to <= at || at + item.width <= from,
+                   "the wait (" + from + " to " + to + ") runs under " + name + " (" + at + " to " + (at + item.width) + ")")
+        }
+        verify(text.width > 0 && text.visible, "the wait shows")
+        ledManager.cloudServerIP = harness.fakeCloudAddress()
+        tryCompare(indicator, "visible", false)
+        harness.setConnectMs(0)
+        ledManager.languageIndex = 2
         child("popCloudLogin").close()
     }
 
