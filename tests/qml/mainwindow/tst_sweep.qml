@@ -17,12 +17,10 @@ SorvaneTestCase {
 
     property var win: null
 
-    // Controls that other work reaches by the keys (the tile grids, the cloud's password
-    // fields): each line names its document and its control. Remove a line when its control
-    // is reached; a line that matches nothing in a whole sweep fails it.
-    readonly property var knownExceptions: [
-        { control: /^CloudPasswordField\.qml: /, what: "the cloud's password fields (cloud)" }
-    ]
+    // Controls a click uses that the keys are known not to reach yet: each line names its
+    // document and its control ({ control: /^File\.qml: path/, what: "…" }). Remove a line when
+    // its control is reached; a line that matches nothing in a whole sweep fails it.
+    readonly property var knownExceptions: []
     // Parts a click uses for a control or a place the keys reach another way, each where
     // that road is there (taken: the other road was taken in the walk; when: it is offered).
     readonly property var keyRoads: [
