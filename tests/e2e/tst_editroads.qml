@@ -133,7 +133,10 @@ SorvaneTestCase {
         }
         if (overlapSaid) {
             tryCompare(win.msgDlg, "opened", true)
-            compare(dialogText(), qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex))
+            // the program, and the areas by their names: the new one among them
+            var said = dialogText()
+            verify(said.indexOf(qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex)) >= 0, said)
+            verify(said.indexOf(ledManager.areaName(ledManager.rectIndex)) >= 0, said)
             shot("overlap_said_" + row)
             closeDialog()
         } else {

@@ -281,7 +281,8 @@ SorvaneTestCase {
         }
         if (overlapSaid) {
             tryCompare(win.msgDlg, "opened", true)
-            compare(dialogText(), qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex))
+            var said = dialogText()
+            verify(said.indexOf(qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex)) >= 0, said)
             closeDialog()
         }
         return true
