@@ -1848,7 +1848,9 @@ public:
 
 public slots:
     void sendData(int sleepSec = 0);
-    void setAutoSendPara(QString para);
+    // Stores the four auto-send settings; automatic sending is then on or off as `on` says
+    // (its popup passes what its switch shows).
+    void setAutoSendPara(QString para, bool on = true);
 
 signals:
     void driversChanged();
