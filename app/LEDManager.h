@@ -1372,6 +1372,17 @@ private:
     bool dlStoreFile(DownloadTask &task);
     void dlReportUnreachable();
     void dlReportFailure();
+    // A download of fonts, firmware or backgrounds that ended on its way: said with what
+    // failed and whether trying again can help (code 0xF9, the download's failure).
+    enum class DlBreak { KeyRefused, ConnectionLost, Stalled };
+    void dlReportBreak(DlBreak how);
+    // The name of a task as the operator reads it (never a thumbnail's address).
+    QString dlTaskName(int index) const;
+    // Every answer of the download server is bounded: nothing for downloadStallMs while
+    // one is awaited ends the download.
+    QTimer *m_dlStallTimer = nullptr;
+    void dlWatchStalls();
+    void dlOnStall();
     void dlCloseSocket();
     QString dlRequestPath(const DownloadTask &task) const;
     QString dlLocalPath(const DownloadTask &task) const;

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "app/KAVFontList.h"
 #include "comm/KAVTimings.h"
@@ -61,6 +62,7 @@ Written writeWhole(const QString &path, const QByteArray &bytes)
 
 void LEDManager::dlStartConnect(int type, QString para)
 {
+    dlWatchStalls();
     dlCloseSocket();
     m_dlQueue.clear();
     m_downloadTasks.clear();
@@ -125,6 +127,70 @@ void LEDManager::dlReportFailure()
         emit updateProcess(-2);
     else
         emit commandResult(0, tr("downloadResourceFailed"));
+}
+
+void LEDManager::dlReportBreak(DlBreak how)
+{
+    const int kind = m_dlKind;
+    const int index = m_dlIndex;
+    const bool keyAwaited = m_dlAwaitingOk;
+    const int seconds = (KAVTimings::current().downloadStallMs + 999) / 1000;
+    m_dlBusy = false;
+    m_dlAwaitingOk = false;
+    m_downloadSocket->abort();
+    if (kind == Dl::Configuration || kind == Dl::Models) {
+        emit updateProcess(-1);
+        return;
+    }
+    QString text;
+    if (how == DlBreak::KeyRefused)
+        text = tr("downloadKeyRefused");
+    else if (keyAwaited || index < 0 || index >= m_downloadTasks.size())
+        text = how == DlBreak::Stalled ? tr("downloadServerSilent").arg(seconds) : tr("downloadServerClosed");
+    else if (how == DlBreak::Stalled)
+        text = tr("downloadFileStalled").arg(dlTaskName(index)).arg(seconds);
+    else
+        text = tr("downloadFileBrokeOff").arg(dlTaskName(index));
+    emit commandResult(0xF9, text);
+}
+
+void LEDManager::dlWatchStalls()
+{
+    if (m_dlStallTimer)
+        return;
+    m_dlStallTimer = new QTimer(this);
+    m_dlStallTimer->setSingleShot(true);
+    connect(m_dlStallTimer, &QTimer::timeout, this, &LEDManager::dlOnStall);
+    // each request written, and each byte read, starts the wait for the next answer anew
+    connect(m_downloadSocket, &QTcpSocket::bytesWritten, this,
+            [this] { m_dlStallTimer->start(KAVTimings::current().downloadStallMs); });
+    connect(m_downloadSocket, &QTcpSocket::readyRead, this,
+            [this] { m_dlStallTimer->start(KAVTimings::current().downloadStallMs); });
+}
+
+void LEDManager::dlOnStall()
+{
+    // an answer that came whole, or a download that ended, awaits nothing
+    if (m_dlConnecting || !m_dlBusy || m_dlKind < 0)
+        return;
+    dlReportBreak(DlBreak::Stalled);
+}
+
+QString LEDManager::dlTaskName(int index) const
+{
+    if (index < 0 || index >= m_downloadTasks.size())
+        return QString();
+    DownloadTask task = m_downloadTasks.at(index);
+    // a thumbnail is named after the background it shows
+    if (m_dlKind == Dl::Backgrounds && task.displayName.isEmpty()) {
+        for (const DownloadTask &other : m_downloadTasks)
+            if (!other.displayName.isEmpty() && other.fileName == task.fileName && other.category == task.category)
+                task.displayName = other.displayName;
+    }
+    const QStringList names = task.displayName.split(QLatin1Char(','));
+    if (m_languageIndex >= 0 && m_languageIndex < names.size() && !names.at(m_languageIndex).isEmpty())
+        return names.at(m_languageIndex);
+    return names.first().isEmpty() ? task.fileName : names.first();
 }
 
 void LEDManager::dlCloseSocket()
@@ -251,7 +317,12 @@ void LEDManager::dlOnReadyRead()
     if (m_dlAwaitingOk) {
         m_dlAwaitingOk = false;
         if (m_downloadSocket->readAll() != "OK") {
-            dlReportFailure();
+            if (m_dlKind == Dl::Configuration || m_dlKind == Dl::Models) {
+                dlReportFailure();
+                return;
+            }
+            m_dlAwaitingOk = true;
+            dlReportBreak(DlBreak::KeyRefused);
             return;
         }
         if (m_downloadTasks.isEmpty())
@@ -302,15 +373,17 @@ void LEDManager::dlOnSocketError()
     const int kind = m_dlKind;
     // The server took the login and the question for the index, then closed without a
     // byte of it: it has no index of this kind, so there is no update to fetch.
-    const bool noIndex = m_dlIndex < 0 && !m_dlAwaitingOk && !m_dlReceiver.lengthKnown()
-                         && m_downloadSocket->error() == QAbstractSocket::RemoteHostClosedError;
-    m_dlBusy = false;
-    m_dlAwaitingOk = false;
-    m_downloadSocket->abort();
-    if (kind == Dl::Configuration || kind == Dl::Models)
+    const bool closed = m_downloadSocket->error() == QAbstractSocket::RemoteHostClosedError;
+    const bool noIndex = m_dlIndex < 0 && !m_dlAwaitingOk && !m_dlReceiver.lengthKnown() && closed;
+    if (kind == Dl::Configuration || kind == Dl::Models) {
+        m_dlBusy = false;
+        m_dlAwaitingOk = false;
+        m_downloadSocket->abort();
         emit updateProcess(noIndex ? -4 : -1);
-    else
-        emit commandResult(0xF9, tr("downloadErrorRetry"));
+        return;
+    }
+    // the server closes the connection on a key it does not take
+    dlReportBreak(m_dlAwaitingOk && closed ? DlBreak::KeyRefused : DlBreak::ConnectionLost);
 }
 
 void LEDManager::dlIndexReceived(const QByteArray &content)

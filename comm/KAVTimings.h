@@ -21,6 +21,7 @@ struct KAVTimings
     int finalReplyMs = 30000;     // a direct transfer's final reply, or its next request
     int reconnectAfterMs = 30000; // a direct transfer connects again after this long
     int downloadConnectMs = 5000; // TCP connect to the resource download server
+    int downloadStallMs = 30000;  // the download server's next byte, while an answer is awaited
     int cloudAnswerMs = 30000;    // the cloud server's answer to a request, after its last byte went
     int smsAnswerMs = 30000;      // the SMS service's answer to a verification-code request
 

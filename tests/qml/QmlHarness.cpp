@@ -781,6 +781,13 @@ void QmlHarness::setSmsAnswerMs(int ms)
     KAVTimings::set(t);
 }
 
+void QmlHarness::setDownloadStallMs(int ms)
+{
+    KAVTimings t = KAVTimings::current();
+    t.downloadStallMs = ms > 0 ? ms : KAVTimings().downloadStallMs;
+    KAVTimings::set(t);
+}
+
 QString QmlHarness::addFakeDrive(const QString &name)
 {
     const QString path = QDir(m_driveRoot).filePath(QStringLiteral("media/operator/") + name);

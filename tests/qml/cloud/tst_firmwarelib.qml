@@ -83,7 +83,8 @@ Item {
             harness.fakeDownloadFault({ fault: "drop", path: "Firmware/4E.bin" })
             update()
             tryCompare(popup, "downloading", false, eventWaitMs)
-            compare(child("firmwareLibStatus").text, lm("downloadErrorRetry"))
+            compare(child("firmwareLibStatus").text, lm("downloadFileBrokeOff").arg("4E.bin"))
+            verify(!child("firmwareLibProgress").done)
             compare(library("4E.bin"), "")
             verify(child("specialUpgradePopupExtra").enabled)
         }

@@ -113,7 +113,7 @@ Item {
             verify(find("fontCheck2").enabled)
             verify(!find("fontProgress2").visible)
             verify(find("fontFailed2").visible)
-            compare(find("fontNote").text, qsTranslate("LEDManager", "downloadErrorRetry"))
+            compare(find("fontNote").text, qsTranslate("LEDManager", "downloadFileBrokeOff").arg("Cut"))
             verify(find("fontNote").visible)
             var shot = harness.grab(dialog.contentItem.parent)
             verify(shot)
