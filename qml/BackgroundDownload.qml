@@ -177,7 +177,7 @@ LazyPopup {
                 Image {
                     anchors.fill: parent
                     anchors.margins: 4
-                    anchors.bottomMargin: 18
+                    anchors.bottomMargin: bar.visible ? bar.height + 6 : 18
                     source: model.thumb
                     fillMode: Image.PreserveAspectFit
                     asynchronous: false
@@ -195,16 +195,15 @@ LazyPopup {
                     color: "white"
                     font.pixelSize: Theme.smallFontSize
                 }
-                ProgressBar {
+                KAVProgressBar {
                     id: bar
                     objectName: "backgroundProgress" + index
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.margins: 4
-                    from: 0
-                    to: 100
                     value: model.progress
+                    done: model.done
                     visible: model.progress > 0 || model.done
                 }
                 MouseArea {

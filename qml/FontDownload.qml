@@ -174,12 +174,11 @@ LazyPopup {
                         color: Theme.controlText
                         elide: Text.ElideRight
                     }
-                    ProgressBar {
+                    KAVProgressBar {
                         objectName: "fontProgress" + index
                         Layout.preferredWidth: 120
-                        from: 0
-                        to: 100
                         value: model.progress
+                        done: model.done
                         visible: !model.failed && (model.progress > 0 || model.done)
                     }
                     Text {

@@ -67,12 +67,11 @@ ShellPopup {
         spacing: 8
         width: 360
         Label { width: parent.width; wrapMode: Text.WordWrap; text: qsTr("SpecialUpgradeTip") }
-        ProgressBar {
+        KAVProgressBar {
             objectName: "firmwareLibProgress"
             width: parent.width
-            from: 0
-            to: 100
             value: root.progress
+            done: !root.downloading && root.progress >= 100
             indeterminate: root.downloading && root.progress === 0
             visible: root.downloading || root.progress > 0
         }
