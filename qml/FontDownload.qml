@@ -22,8 +22,18 @@ LazyPopup {
     property bool busy: false
     // why there is no list: shown in its place
     property string problem: ""
-    // how the last download went, when it went wrong: shown under the list
+    // how the last download went, when it went wrong: shown under the list, each failure
+    // of the download on its own line (a later one does not hide an earlier one)
     property string note: ""
+    // fonts ticked and not yet downloaded: Download has something to do
+    property int chosenCount: 0
+    function recount() { chosenCount = chosen().length }
+    function addNote(text) {
+        var lines = note === "" ? [] : note.split("\n")
+        if (lines.indexOf(text) < 0)
+            lines.push(text)
+        note = lines.join("\n")
+    }
     // A failure while the popup is open is told here, in the list's place while there is
     // no list and under it while there is one; the owner leaves its message dialog shut
     // for it, so that it is told once.
@@ -38,6 +48,7 @@ LazyPopup {
         fonts.setProperty(i, "failed", true)
         fonts.setProperty(i, "chosen", false)
         fonts.setProperty(i, "progress", 0)
+        recount()
     }
 
     ListModel { id: fonts; objectName: "fontRows" }
@@ -45,6 +56,7 @@ LazyPopup {
 
     function start() {
         fonts.clear()
+        recount()
         problem = ""
         note = ""
         busy = true
@@ -85,6 +97,7 @@ LazyPopup {
             for (var i = 0; i < n; ++i)
                 fonts.append({ name: ledManager.dlFileDisplayName(i), chosen: false, progress: 0,
                                done: ledManager.dlDownloaded(i), failed: false })
+            root.recount()
             if (n === 0)
                 root.problem = qsTr("noNewResourceToDownload")
         }
@@ -99,6 +112,7 @@ LazyPopup {
                 if (status >= 100) {
                     fonts.setProperty(index, "done", true)
                     fonts.setProperty(index, "chosen", false)
+                    root.recount()
                 }
             }
             if (status < 0 || status >= 100)
@@ -111,7 +125,7 @@ LazyPopup {
             if (fonts.count === 0)
                 root.problem = text
             else
-                root.note = text
+                root.addNote(text)
             // a font that could not be used is told by its row too, and the next one still
             // comes; any other failure ends the download: the fonts still waiting failed
             var unusable = qsTranslate("LEDManager", "downloadedFontUnusable").split("%1")
@@ -166,7 +180,10 @@ LazyPopup {
                         objectName: "fontCheck" + index
                         checked: model.chosen
                         enabled: !model.done
-                        onToggled: fonts.setProperty(index, "chosen", checked)
+                        onToggled: {
+                            fonts.setProperty(index, "chosen", checked)
+                            root.recount()
+                        }
                     }
                     Text {
                         Layout.fillWidth: true
@@ -204,7 +221,8 @@ LazyPopup {
                     objectName: "downloadButton"
                     width: Theme.buttonWidth * 2
                     Layout.preferredWidth: width
-                    enabled: !root.busy && fonts.count > 0
+                    // nothing ticked, nothing to do: Download waits for a font to be ticked
+                    enabled: !root.busy && root.chosenCount > 0
                     text: qsTr("Download")
                     onUserClicked: root.download()
                 }

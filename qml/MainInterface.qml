@@ -904,7 +904,7 @@ ApplicationWindow {
         }
         function onCommandResult(type, msg) {
             makePopupsNow()
-            if (fontDownload.takesFailure(type, msg))
+            if (fontDownload.takesFailure(type, msg) || commands.specialUpgrade.takesMessage(type, msg))
                 return
             if (messageTaker && messageTaker.takesMessage(type, msg))
                 return
