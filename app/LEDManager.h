@@ -368,6 +368,9 @@ public:
     // Background downloads: whether the task is a thumbnail (fetched with the index, for
     // the list) rather than an image the operator may choose.
     Q_INVOKABLE bool dlIsThumbnail(int index) const;
+    // The name of a task as the operator reads it, in the operator's language (never a
+    // thumbnail's address; a thumbnail takes the name of the background it shows).
+    Q_INVOKABLE QString dlTaskName(int index) const;
     const QList<DownloadTask> &downloadTasks() const { return m_downloadTasks; }
     int downloadKind() const { return m_dlKind; }
     // Reads an index from the download server for the current kind and queues its files;
@@ -1376,8 +1379,6 @@ private:
     // failed and whether trying again can help (code 0xF9, the download's failure).
     enum class DlBreak { KeyRefused, ConnectionLost, Stalled };
     void dlReportBreak(DlBreak how);
-    // The name of a task as the operator reads it (never a thumbnail's address).
-    QString dlTaskName(int index) const;
     // Every answer of the download server is bounded: nothing for downloadStallMs while
     // one is awaited ends the download.
     QTimer *m_dlStallTimer = nullptr;

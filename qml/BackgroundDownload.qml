@@ -135,7 +135,7 @@ LazyPopup {
                     ++thumbs
                     continue
                 }
-                images.append({ task: i, name: ledManager.dlFileDisplayName(i), thumb: root.thumbOf(i),
+                images.append({ task: i, name: ledManager.dlTaskName(i), thumb: root.thumbOf(i),
                                 chosen: false, progress: 0, done: ledManager.dlDownloaded(i), failed: false })
             }
             root.recount()
@@ -219,8 +219,7 @@ LazyPopup {
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideRight
                     visible: !bar.visible
-                    text: model.failed ? qsTranslate("FontDownload", "fontNotDownloaded")
-                                       : model.name.indexOf("file:") === 0 ? "" : model.name
+                    text: model.failed ? qsTranslate("FontDownload", "fontNotDownloaded") : model.name
                     color: model.failed ? Theme.danger : "white"
                     font.pixelSize: Theme.smallFontSize
                 }

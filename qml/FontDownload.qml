@@ -12,7 +12,10 @@ LazyPopup {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
     width: 420
-    height: 360
+    // the list keeps its room when notes are written under it: the popup grows with them,
+    // as far as the window allows
+    height: Math.min(360 + noteRoom, parent ? parent.height - 2 * Theme.dialogMargin : 600)
+    property real noteRoom: 0
     modal: true
     closePolicy: Popup.CloseOnEscape
     padding: Theme.dialogMargin
@@ -214,6 +217,8 @@ LazyPopup {
                 text: root.note
                 color: Theme.danger
                 wrapMode: Text.Wrap
+                readonly property real room: visible ? contentHeight + Theme.dialogMargin : 0
+                onRoomChanged: root.noteRoom = room
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight

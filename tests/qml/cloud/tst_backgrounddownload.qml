@@ -118,6 +118,8 @@ Item {
             tryCompare(dialog, "busy", false, eventWaitMs)
             compare(dialog.rows.get(0).task >= 0, true)
             compare(ledManager.dlFileDisplayName(dialog.rows.get(0).task), dialog.rows.get(0).thumb)
+            // its thumbnail on the disk, the tile still says which background it is
+            compare(find(dialog.contentItem, "backgroundName0").text, "C2")
         }
 
         // Three backgrounds offered in a category of their own, none on the disk.

@@ -137,10 +137,11 @@ Item {
             verify(harness.serveDownloadCopy("Font/cut2.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"))
             harness.serveDownload("Font/Index.json", JSON.stringify([
                 { fileName: "junk2.ttf", displayName: "Junk2", type: "" },
-                { fileName: "cut2.ttf", displayName: "Cut2", type: "" }
+                { fileName: "cut2.ttf", displayName: "Cut2", type: "" },
+                { fileName: "third.ttf", displayName: "Third", type: "" }
             ]))
             open()
-            tryCompare(dialog.rows, "count", 2)
+            tryCompare(dialog.rows, "count", 3)
             harness.fakeDownloadFault({ fault: "drop", path: "Font/cut2.ttf", times: 1 })
             mouseClick(find("fontCheck0"))
             mouseClick(find("fontCheck1"))
@@ -150,6 +151,11 @@ Item {
             compare(find("fontNote").text.split("\n"),
                     [qsTranslate("LEDManager", "downloadedFontUnusable").arg("Junk2"),
                      qsTranslate("LEDManager", "downloadFileBrokeOff").arg("Cut2")])
+            // the notes take room of their own: every row stays in sight
+            var list = find("fontList")
+            tryVerify(function () { return list.height >= find("fontRow2").y + find("fontRow2").height },
+                      eventWaitMs, "the rows in sight: the list is " + list.height + " high")
+            verify(find("fontFailed1").visible)
             dialog.close()
         }
     }
