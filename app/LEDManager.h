@@ -371,6 +371,9 @@ public:
     // Background downloads: whether the task is a thumbnail (fetched with the index, for
     // the list) rather than an image the operator may choose.
     Q_INVOKABLE bool dlIsThumbnail(int index) const;
+    // The name of a task as the operator reads it, in the operator's language (never a
+    // thumbnail's address; a thumbnail takes the name of the background it shows).
+    Q_INVOKABLE QString dlTaskName(int index) const;
     const QList<DownloadTask> &downloadTasks() const { return m_downloadTasks; }
     int downloadKind() const { return m_dlKind; }
     // Reads an index from the download server for the current kind and queues its files;
@@ -824,6 +827,9 @@ public:
     // the change signals of what differs from before, which the canvas and the position
     // and size fields follow, so that they show it at once.
     void announceAreaGeometry(const QRect &before);
+    // A typed size below what the current clock-like area's content needs: said with the
+    // action's overlaps.
+    void noteContentSize();
     QString splitDescription() const;
     bool canSplitProgram() const;
     // Geometry of all programs after the screen changed size or rotation.
@@ -837,7 +843,27 @@ public:
     // send would give, when the action made areas overlap that did not before.
     QHash<const KAVProgram *, QVector<QPair<int, int>>> overlapsNow() const;
     void tellNewOverlaps(const QHash<const KAVProgram *, QVector<QPair<int, int>>> &before);
-    QString overlapText(int programIndex) const;
+    // The message of overlapping areas: the program, then each pair by the names its area
+    // tabs show ("Caption 2" where the program has more than one caption).
+    QString overlapText(const KAVProgram *program, int programIndex,
+                        const QVector<QPair<int, int>> &pairs) const;
+    // One action of the editor that may move, resize or grow areas (a typed position or
+    // size, a drag, a change of content, font or size): when the outermost watch ends, the
+    // overlaps the action made are said at once, with what else it has to tell (a note),
+    // in one message. Inner watches, and tellNewOverlaps inside a watch, leave it to it.
+    class OverlapWatch
+    {
+    public:
+        explicit OverlapWatch(LEDManager *manager);
+        ~OverlapWatch();
+        OverlapWatch(const OverlapWatch &) = delete;
+        OverlapWatch &operator=(const OverlapWatch &) = delete;
+
+    private:
+        LEDManager *m_manager;
+    };
+    // A line said with the overlaps when the current watch ends (alone when there are none).
+    void noteForOverlapWatch(const QString &text);
     // An added area put over others while a division of the program is offered: the offer
     // comes first, and when it is left without a division the overlap is said.
     Q_INVOKABLE void tellOverlapsLeftBySplitOffer();
@@ -1361,6 +1387,10 @@ private:
     bool dlStoreFile(DownloadTask &task);
     void dlReportUnreachable();
     void dlReportFailure();
+    // A download of fonts, firmware or backgrounds that ended on its way: said with what
+    // failed and whether trying again can help (code 0xF9, the download's failure).
+    enum class DlBreak { KeyRefused, ConnectionLost, Stalled };
+    void dlReportBreak(DlBreak how);
     void dlCloseSocket();
     QString dlRequestPath(const DownloadTask &task) const;
     QString dlLocalPath(const DownloadTask &task) const;
@@ -1402,6 +1432,9 @@ private:
     bool m_leaveUnsaved = false;  // the operator chose to leave without saving
     bool m_termsDeclined = false;
     QString m_overlapAfterSplitOffer; // what tellOverlapsLeftBySplitOffer says, once
+    int m_overlapWatchDepth = 0;
+    QHash<const KAVProgram *, QVector<QPair<int, int>>> m_overlapsBeforeWatch;
+    QString m_overlapWatchNote;
     // What the disk held when the program started: the settings file (its bytes, or absent)
     // and the files and folders of the data folder, for declineTerms to go back to.
     struct StartDisk
@@ -1902,7 +1935,9 @@ public:
 
 public slots:
     void sendData(int sleepSec = 0);
-    void setAutoSendPara(QString para);
+    // Stores the four auto-send settings; automatic sending is then on or off as `on` says
+    // (its popup passes what its switch shows).
+    void setAutoSendPara(QString para, bool on = true);
 
 signals:
     void driversChanged();

@@ -27,6 +27,16 @@ QString tooSmallText(const KAVAreaLayout::Room &room)
            + size(room.available);
 }
 
+// The overlapping pairs of now that were not among had.
+QVector<QPair<int, int>> madeSince(const QVector<QPair<int, int>> &had, const QVector<QPair<int, int>> &now)
+{
+    QVector<QPair<int, int>> made;
+    for (const QPair<int, int> &o : now)
+        if (!had.contains(o))
+            made << o;
+    return made;
+}
+
 } // namespace
 
 int LEDManager::programLace() const
@@ -75,6 +85,7 @@ void LEDManager::setRectPosLeft(int v)
 {
     if (!m_curRect || !m_curScreen || v == rectPosLeft())
         return;
+    const OverlapWatch watch(this);
     m_curRect->geometry.moveLeft(KAVAreaLayout::movedOnAxis(v, m_curRect->geometry.width(),
                                                            m_curScreen->width(), programLace()));
     emit rectPosLeftChanged();
@@ -84,6 +95,7 @@ void LEDManager::setRectPosTop(int v)
 {
     if (!m_curRect || !m_curScreen || v == rectPosTop())
         return;
+    const OverlapWatch watch(this);
     m_curRect->geometry.moveTop(KAVAreaLayout::movedOnAxis(v, m_curRect->geometry.height(),
                                                           m_curScreen->height(), programLace()));
     emit rectPosTopChanged();
@@ -93,7 +105,10 @@ void LEDManager::setRectWidth(int v)
 {
     if (!m_curRect || !m_curScreen || v == rectWidth())
         return;
+    const OverlapWatch watch(this);
     const int minimum = m_layout->isClockLike(m_curRect) ? m_curRect->minSize.width() : 0;
+    if (v < minimum)
+        noteContentSize();
     m_curRect->geometry.setWidth(KAVAreaLayout::resizedOnAxis(
         v, m_curRect->geometry.left(), m_curScreen->width(), programLace(), minimum));
     emit rectWidthChanged();
@@ -104,7 +119,10 @@ void LEDManager::setRectHeight(int v)
 {
     if (!m_curRect || !m_curScreen || v == rectHeight())
         return;
+    const OverlapWatch watch(this);
     const int minimum = m_layout->isClockLike(m_curRect) ? m_curRect->minSize.height() : 0;
+    if (v < minimum)
+        noteContentSize();
     m_curRect->geometry.setHeight(KAVAreaLayout::resizedOnAxis(
         v, m_curRect->geometry.top(), m_curScreen->height(), programLace(), minimum));
     emit rectHeightChanged();
@@ -115,6 +133,7 @@ void LEDManager::setRectLacePara(const QString &v)
 {
     if (!m_curRect)
         return;
+    const OverlapWatch watch(this);
     if (m_layout->isClockLike(m_curRect)) {
         if (!fitRectToContent(v, QString())) {
             emit infoOutofArea();
@@ -210,8 +229,8 @@ bool LEDManager::addRect(int type, int subType)
         // the offer answers first; declined, the overlap it would have mended is said
         const auto now = KAVSendCheck::overlaps(m_curProgram);
         const auto had = before.value(m_curProgram);
-        if (std::any_of(now.cbegin(), now.cend(), [&had](const QPair<int, int> &o) { return !had.contains(o); }))
-            m_overlapAfterSplitOffer = overlapText(m_programIndex);
+        if (!madeSince(had, now).isEmpty())
+            m_overlapAfterSplitOffer = overlapText(m_curProgram, m_programIndex, madeSince(had, now));
         const QString d = splitDescription();
         emit showSplitWindow(KAVRectSplit::cellCount(d), d);
     } else {
@@ -249,6 +268,7 @@ void LEDManager::setRectRect(int l, int t, int w, int h)
 {
     if (!m_curRect || !m_curScreen)
         return;
+    const OverlapWatch watch(this);
     const QSize minimum = m_layout->isClockLike(m_curRect) ? m_curRect->minSize : QSize();
     m_curRect->geometry = KAVAreaLayout::placed(QRect(l, t, w, h),
                                                 QSize(m_curScreen->width(), m_curScreen->height()),
@@ -264,6 +284,7 @@ void LEDManager::rectExpand(int type)
 {
     if (!m_curRect || !m_curScreen || !m_curProgram)
         return;
+    const OverlapWatch watch(this);
     const QRect r = KAVAreaLayout::expanded(m_curProgram, m_rectIndex, type,
                                             QSize(m_curScreen->width(), m_curScreen->height()),
                                             programLace());
@@ -278,6 +299,8 @@ bool LEDManager::fitRectToContent(const QString &rectLace, const QString &progra
 {
     if (!m_curRect || !m_curScreen || !m_curProgram)
         return false;
+    // content that grows takes room its neighbours may hold
+    const OverlapWatch watch(this);
     const QRect before = m_curRect->geometry;
     const bool fitted =
         m_layout->fitToContent(m_curScreen, m_curProgram, m_curRect, m_curInfo, rectLace, programLace);
@@ -290,6 +313,7 @@ void LEDManager::clampRectToScreen(int index)
 {
     if (!m_curRect || !m_curScreen)
         return;
+    const OverlapWatch watch(this);
     const QRect before = m_curRect->geometry;
     m_curRect->geometry = KAVAreaLayout::clamped(m_curRect->geometry,
                                                  QSize(m_curScreen->width(), m_curScreen->height()),
@@ -313,6 +337,16 @@ void LEDManager::announceAreaGeometry(const QRect &before)
         emit rectHeightChanged();
 }
 
+void LEDManager::noteContentSize()
+{
+    if (!m_curRect)
+        return;
+    noteForOverlapWatch(tr("areaNeedsSize")
+                            .arg(nameOfArea(m_curRect))
+                            .arg(m_curRect->minSize.width())
+                            .arg(m_curRect->minSize.height()));
+}
+
 // --- templates, relayout, rotation ----------------------------------------------------------
 
 void LEDManager::reLayoutRect(int index, KAVProgram *p)
@@ -322,6 +356,7 @@ void LEDManager::reLayoutRect(int index, KAVProgram *p)
     KAVProgram *program = p ? p : m_curProgram;
     if (!program || index >= KAVAreaLayout::kTemplateCount)
         return; // a template QML should not have offered
+    const OverlapWatch watch(this);
     m_layout->applyTemplate(m_curScreen, program, index, m_languageIndex,
                             [this](KAVProgram *target, int type) { return newAreaIn(target, type); });
     ensureSelectionValid();
@@ -338,11 +373,31 @@ QHash<const KAVProgram *, QVector<QPair<int, int>>> LEDManager::overlapsNow() co
     return found;
 }
 
-QString LEDManager::overlapText(int programIndex) const
+QString LEDManager::overlapText(const KAVProgram *program, int programIndex,
+                               const QVector<QPair<int, int>> &pairs) const
 {
     QString text = tr("RectIntersetcts");
     text.replace(QLatin1String("[Num]"), QString::number(programIndex));
-    return text;
+    if (!program || pairs.isEmpty())
+        return text;
+    // each area as its tab names it; a name that several areas share takes their place
+    // among them, counted as the tabs are, from the left
+    auto name = [program](int slot) {
+        const QString own = nameOfArea(program->rects[slot]);
+        int same = 0, place = 0;
+        for (int s = 0; s < KAVProgram::kMaxRects; ++s) {
+            if (!program->rects[s] || nameOfArea(program->rects[s]) != own)
+                continue;
+            ++same;
+            if (s == slot)
+                place = same;
+        }
+        return same > 1 ? QStringLiteral("%1 %2").arg(own).arg(place) : own;
+    };
+    QStringList lines;
+    for (const QPair<int, int> &pair : pairs)
+        lines << tr("areaOverlapsArea").arg(name(pair.first), name(pair.second));
+    return tr("overlappingAreasOf").arg(text, lines.join(QStringLiteral("; ")));
 }
 
 void LEDManager::tellOverlapsLeftBySplitOffer()
@@ -355,18 +410,58 @@ void LEDManager::tellOverlapsLeftBySplitOffer()
 
 void LEDManager::tellNewOverlaps(const QHash<const KAVProgram *, QVector<QPair<int, int>>> &before)
 {
-    if (!m_curScreen)
+    if (!m_curScreen || m_overlapWatchDepth > 0)
         return;
     for (int i = 0; i < m_curScreen->programs.size(); ++i) {
         const KAVProgram *p = m_curScreen->programs.at(i);
-        const QVector<QPair<int, int>> had = before.value(p);
-        const QVector<QPair<int, int>> now = KAVSendCheck::overlaps(p);
+        const QVector<QPair<int, int>> made = madeSince(before.value(p), KAVSendCheck::overlaps(p));
         // said once for the action, for the first program it left with a new overlap
-        if (std::any_of(now.cbegin(), now.cend(), [&had](const QPair<int, int> &o) { return !had.contains(o); })) {
-            emit commandResult(0, overlapText(i));
+        if (!made.isEmpty()) {
+            emit commandResult(0, overlapText(p, i, made));
             return;
         }
     }
+}
+
+LEDManager::OverlapWatch::OverlapWatch(LEDManager *manager) : m_manager(manager)
+{
+    if (m_manager->m_overlapWatchDepth++ > 0)
+        return;
+    m_manager->m_overlapsBeforeWatch = m_manager->overlapsNow();
+    m_manager->m_overlapWatchNote.clear();
+}
+
+LEDManager::OverlapWatch::~OverlapWatch()
+{
+    LEDManager *m = m_manager;
+    if (--m->m_overlapWatchDepth > 0)
+        return;
+    QStringList lines;
+    if (!m->m_overlapWatchNote.isEmpty())
+        lines << m->m_overlapWatchNote;
+    m->m_overlapWatchNote.clear();
+    const auto before = std::move(m->m_overlapsBeforeWatch);
+    m->m_overlapsBeforeWatch.clear();
+    if (m->m_curScreen) {
+        for (int i = 0; i < m->m_curScreen->programs.size(); ++i) {
+            const KAVProgram *p = m->m_curScreen->programs.at(i);
+            const QVector<QPair<int, int>> made = madeSince(before.value(p), KAVSendCheck::overlaps(p));
+            if (!made.isEmpty()) {
+                lines << m->overlapText(p, i, made);
+                break;
+            }
+        }
+    }
+    if (!lines.isEmpty())
+        emit m->commandResult(0, lines.join(QLatin1Char('\n')));
+}
+
+void LEDManager::noteForOverlapWatch(const QString &text)
+{
+    if (m_overlapWatchDepth > 0)
+        m_overlapWatchNote = text;
+    else
+        emit commandResult(0, text);
 }
 
 void LEDManager::relayoutProgram(KAVProgram *program, int dx)

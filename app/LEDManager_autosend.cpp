@@ -27,7 +27,7 @@ QString LEDManager::jackpotProgram() const
     return stored.isEmpty() ? KAVJackpot::defaultProgram(m_appFolder) : stored;
 }
 
-void LEDManager::setAutoSendPara(QString para)
+void LEDManager::setAutoSendPara(QString para, bool on)
 {
     const QStringList parts = para.split(QLatin1Char(','));
     if (parts.size() != 4 || !KAVAutoSend::isValidTime(parts.at(3))) {
@@ -38,7 +38,7 @@ void LEDManager::setAutoSendPara(QString para)
     m_tools.setStringValue(kPrefix + QStringLiteral("Pwd"), parts.at(1));
     m_tools.setStringValue(kPrefix + QStringLiteral("Day"), parts.at(2));
     m_tools.setStringValue(kPrefix + QStringLiteral("Time"), parts.at(3));
-    setAutoSend(true);
+    setAutoSend(on);
 }
 
 QVariantMap LEDManager::autoSendSettings() const

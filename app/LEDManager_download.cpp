@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "app/KAVFontList.h"
 #include "comm/KAVTimings.h"
@@ -136,19 +137,19 @@ void LEDManager::dlWaitRanOut()
     m_dlConnecting = false;
     if (!connecting && !m_dlBusy && !m_dlAwaitingOk)
         return;
-    const int kind = m_dlKind;
-    const QString text = tr("downloadServerSilent").arg(m_dlServerText, secondsText(m_dlWaitMs));
-    if (connecting) {
-        m_dlBusy = false;
-        m_dlAwaitingOk = false;
-        m_downloadSocket->abort();
-    } else {
-        dlClose();
+    if (!connecting) {
+        // connected, and the answer awaited stopped coming
+        dlReportBreak(DlBreak::Stalled);
+        return;
     }
+    const int kind = m_dlKind;
+    m_dlBusy = false;
+    m_dlAwaitingOk = false;
+    m_downloadSocket->abort();
     if (kind == Dl::Configuration || kind == Dl::Models)
         emit updateProcess(-1);
     else
-        emit commandResult(connecting ? 0 : 0xF9, text);
+        emit commandResult(0, tr("downloadServerSilent").arg(m_dlServerText, secondsText(m_dlWaitMs)));
 }
 
 void LEDManager::dlReportUnreachable()
@@ -168,6 +169,50 @@ void LEDManager::dlReportFailure()
         emit updateProcess(-2);
     else
         emit commandResult(0, tr("downloadResourceFailed"));
+}
+
+void LEDManager::dlReportBreak(DlBreak how)
+{
+    const int kind = m_dlKind;
+    const int index = m_dlIndex;
+    const bool keyAwaited = m_dlAwaitingOk;
+    const QString seconds = secondsText(m_dlWaitMs);
+    m_dlBusy = false;
+    m_dlAwaitingOk = false;
+    if (m_dlWait)
+        m_dlWait->stop();
+    m_downloadSocket->abort();
+    if (kind == Dl::Configuration || kind == Dl::Models) {
+        emit updateProcess(-1);
+        return;
+    }
+    QString text;
+    if (how == DlBreak::KeyRefused)
+        text = tr("downloadKeyRefused");
+    else if (keyAwaited || index < 0 || index >= m_downloadTasks.size())
+        text = how == DlBreak::Stalled ? tr("downloadServerSilent").arg(m_dlServerText, seconds) : tr("downloadServerClosed");
+    else if (how == DlBreak::Stalled)
+        text = tr("downloadFileStalled").arg(dlTaskName(index), seconds);
+    else
+        text = tr("downloadFileBrokeOff").arg(dlTaskName(index));
+    emit commandResult(0xF9, text);
+}
+
+QString LEDManager::dlTaskName(int index) const
+{
+    if (index < 0 || index >= m_downloadTasks.size())
+        return QString();
+    DownloadTask task = m_downloadTasks.at(index);
+    // a thumbnail is named after the background it shows
+    if (m_dlKind == Dl::Backgrounds && task.displayName.isEmpty()) {
+        for (const DownloadTask &other : m_downloadTasks)
+            if (!other.displayName.isEmpty() && other.fileName == task.fileName && other.category == task.category)
+                task.displayName = other.displayName;
+    }
+    const QStringList names = task.displayName.split(QLatin1Char(','));
+    if (m_languageIndex >= 0 && m_languageIndex < names.size() && !names.at(m_languageIndex).isEmpty())
+        return names.at(m_languageIndex);
+    return names.first().isEmpty() ? task.fileName : names.first();
 }
 
 void LEDManager::dlCloseSocket()
@@ -309,7 +354,12 @@ void LEDManager::dlReadSome()
     if (m_dlAwaitingOk) {
         m_dlAwaitingOk = false;
         if (m_downloadSocket->readAll() != "OK") {
-            dlReportFailure();
+            if (m_dlKind == Dl::Configuration || m_dlKind == Dl::Models) {
+                dlReportFailure();
+                return;
+            }
+            m_dlAwaitingOk = true;
+            dlReportBreak(DlBreak::KeyRefused);
             return;
         }
         if (m_downloadTasks.isEmpty())
@@ -370,15 +420,17 @@ void LEDManager::dlOnSocketError()
     const int kind = m_dlKind;
     // The server took the login and the question for the index, then closed without a
     // byte of it: it has no index of this kind, so there is no update to fetch.
-    const bool noIndex = m_dlIndex < 0 && !m_dlAwaitingOk && !m_dlReceiver.lengthKnown()
-                         && m_downloadSocket->error() == QAbstractSocket::RemoteHostClosedError;
-    m_dlBusy = false;
-    m_dlAwaitingOk = false;
-    m_downloadSocket->abort();
-    if (kind == Dl::Configuration || kind == Dl::Models)
+    const bool closed = m_downloadSocket->error() == QAbstractSocket::RemoteHostClosedError;
+    const bool noIndex = m_dlIndex < 0 && !m_dlAwaitingOk && !m_dlReceiver.lengthKnown() && closed;
+    if (kind == Dl::Configuration || kind == Dl::Models) {
+        m_dlBusy = false;
+        m_dlAwaitingOk = false;
+        m_downloadSocket->abort();
         emit updateProcess(noIndex ? -4 : -1);
-    else
-        emit commandResult(0xF9, tr("downloadErrorRetry"));
+        return;
+    }
+    // the server closes the connection on a key it does not take
+    dlReportBreak(m_dlAwaitingOk && closed ? DlBreak::KeyRefused : DlBreak::ConnectionLost);
 }
 
 void LEDManager::dlIndexReceived(const QByteArray &content)

@@ -172,6 +172,8 @@ QVariant LEDManager::itemValue(const char *property) const
 
 void LEDManager::setItemValue(const char *property, const QVariant &value)
 {
+    // a font, a size or a format can make a clock-like area grow over its neighbours
+    const OverlapWatch watch(this);
     itemSetter().set(property, m_curInfo, value);
 }
 

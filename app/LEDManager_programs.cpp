@@ -312,7 +312,8 @@ QString LEDManager::checkScreenBeforeSend(KAVScreen *screen)
         return text;
     }
     case Problem::AreasIntersect: {
-        const QString text = overlapText(found.program);
+        const KAVProgram *program = screen->programs.at(found.program);
+        const QString text = overlapText(program, found.program, KAVSendCheck::overlaps(program));
         if (m_communicationMode == 0)
             setShowProgramIndex(found.program);
         return QStringLiteral("RIT|") + text;

@@ -317,6 +317,7 @@ void LEDManager::setScreenRotate(int v)
 {
     if (!m_curScreen || v == screenRotate() || v < 0 || v > 3)
         return;
+    const OverlapWatch watch(this);
     unrotateScreen();
     rotateScreen(v);
     emit screenRotateChanged();

@@ -15,6 +15,9 @@ void LEDManager::setUpSmsVerification()
             text += QStringLiteral(" error=") + error;
         emit commandResult(0xFC, text);
     });
+    connect(m_sms, &KAVSmsVerification::notTexted, this, [this](const QString &code) {
+        emit commandResult(0xFC, code.isEmpty() ? tr("smsNotTexted") : tr("smsNotTextedCode").arg(code));
+    });
     connect(m_sms, &KAVSmsVerification::unanswered, this, [this](int waitedMs) {
         emit commandResult(0xFC, tr("smsServiceSilent").arg((waitedMs + 999) / 1000));
     });

@@ -202,6 +202,8 @@ void KAVSmsVerification::handleReply(QNetworkReply *reply)
     const ReplyOutcome outcome = readReply(reply->readAll());
     if (outcome.kind == ReplyOutcome::Answered)
         emit answered(outcome.text);
+    else if (outcome.kind == ReplyOutcome::NotTexted)
+        emit notTexted(outcome.text);
     else
         emit failed(QString());
 }
@@ -229,6 +231,11 @@ KAVSmsVerification::ReplyOutcome KAVSmsVerification::readReply(const QByteArray 
         out.text = status.value(QLatin1String("Fee")).toInt(0) == 0
                        ? status.value(QLatin1String("Message")).toString()
                        : QStringLiteral("success");
+        // nothing texted and nothing said: the operator is told so, not left with nothing
+        if (out.text.isEmpty()) {
+            out.kind = ReplyOutcome::NotTexted;
+            out.text = status.value(QLatin1String("Code")).toString();
+        }
     }
     return out;
 }

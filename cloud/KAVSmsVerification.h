@@ -51,9 +51,11 @@ public:
 
     // What the body of the service's reply says: a text to show (answered), or a refusal
     // without a message (also any body that is no answer of the service).
+    // NotTexted: the service texted nothing (fee 0) and gave no message; text holds its
+    // status code, when it gave one.
     struct ReplyOutcome
     {
-        enum Kind { Refused, Answered } kind = Refused;
+        enum Kind { Refused, Answered, NotTexted } kind = Refused;
         QString text;
     };
     static ReplyOutcome readReply(const QByteArray &body);
@@ -80,6 +82,8 @@ signals:
     void failed(QString networkError);
     // The service gave no answer within the request's wait (ms).
     void unanswered(int waitedMs);
+    // The service texted nothing and said not why: its status code, or empty.
+    void notTexted(QString serviceCode);
 
 private:
     void handleReply(QNetworkReply *reply);

@@ -29,6 +29,27 @@ LazyPopup {
     property int thumbsPending: 0
     // how the download ended, when it ended with a message
     property string status: ""
+    // backgrounds ticked and not yet downloaded: Download has something to do
+    property int chosenCount: 0
+    function recount() { chosenCount = chosen().length }
+    function setChosen(row, on) {
+        images.setProperty(row, "chosen", on)
+        if (on)
+            images.setProperty(row, "failed", false)
+        recount()
+    }
+    // The backgrounds still waiting for their file when the download ended: none of them
+    // came, and each tile says so.
+    function failWaiting() {
+        for (var i = 0; i < images.count; ++i) {
+            if (images.get(i).chosen && !images.get(i).done) {
+                images.setProperty(i, "failed", true)
+                images.setProperty(i, "chosen", false)
+                images.setProperty(i, "progress", 0)
+            }
+        }
+        recount()
+    }
 
     ListModel { id: images; objectName: "backgroundRows" }
     property alias rows: images
@@ -39,6 +60,7 @@ LazyPopup {
     }
     function start() {
         images.clear()
+        recount()
         status = ""
         thumbsPending = 0
         busy = true
@@ -65,6 +87,7 @@ LazyPopup {
         var list = chosen()
         if (list.length === 0)
             return
+        status = ""
         busy = true
         ledManager.dlStartDownload(list.join(","))
     }
@@ -112,9 +135,10 @@ LazyPopup {
                     ++thumbs
                     continue
                 }
-                images.append({ task: i, name: ledManager.dlFileDisplayName(i), thumb: root.thumbOf(i),
-                                chosen: false, progress: 0, done: ledManager.dlDownloaded(i) })
+                images.append({ task: i, name: ledManager.dlTaskName(i), thumb: root.thumbOf(i),
+                                chosen: false, progress: 0, done: ledManager.dlDownloaded(i), failed: false })
             }
+            root.recount()
             root.thumbsPending = thumbs
             root.busy = thumbs > 0
         }
@@ -134,7 +158,8 @@ LazyPopup {
             if (value >= 100) {
                 images.setProperty(r, "done", true)
                 images.setProperty(r, "chosen", false)
-                if (root.chosen().length === 0)
+                root.recount()
+                if (root.chosenCount === 0)
                     root.busy = false
             }
         }
@@ -143,8 +168,10 @@ LazyPopup {
             // asked for again
             if (!root.ending(cmd, text))
                 return
-            if ((cmd & 0xFF) !== 0 || text !== qsTranslate("LEDManager", "UnknownIndexFile"))
+            if ((cmd & 0xFF) !== 0 || text !== qsTranslate("LEDManager", "UnknownIndexFile")) {
                 root.busy = false
+                root.failWaiting()
+            }
             root.status = text
         }
     }
@@ -166,24 +193,25 @@ LazyPopup {
             cellHeight: 100
             scrollBar: true
             model: images
-            onTileChosen: if (!images.get(index).done) images.setProperty(index, "chosen", !images.get(index).chosen)
+            onTileChosen: if (!images.get(index).done) root.setChosen(index, !images.get(index).chosen)
             delegate: Rectangle {
                 objectName: "backgroundTile" + index
                 width: 102
                 height: 92
                 color: "black"
-                border.width: model.chosen ? 3 : 1
-                border.color: model.chosen ? Theme.accent : Theme.controlFrame
+                border.width: model.chosen || model.failed ? 3 : 1
+                border.color: model.chosen ? Theme.accent : model.failed ? Theme.danger : Theme.controlFrame
                 Image {
                     anchors.fill: parent
                     anchors.margins: 4
-                    anchors.bottomMargin: 18
+                    anchors.bottomMargin: bar.visible ? bar.height + 6 : 18
                     source: model.thumb
                     fillMode: Image.PreserveAspectFit
                     asynchronous: false
                     cache: false
                 }
                 Text {
+                    objectName: "backgroundName" + index
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 2
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -191,21 +219,20 @@ LazyPopup {
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideRight
                     visible: !bar.visible
-                    text: model.name.indexOf("file:") === 0 ? "" : model.name
-                    color: "white"
+                    text: model.failed ? qsTranslate("FontDownload", "fontNotDownloaded") : model.name
+                    color: model.failed ? Theme.danger : "white"
                     font.pixelSize: Theme.smallFontSize
                 }
-                ProgressBar {
+                KAVProgressBar {
                     id: bar
                     objectName: "backgroundProgress" + index
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.margins: 4
-                    from: 0
-                    to: 100
                     value: model.progress
-                    visible: model.progress > 0 || model.done
+                    done: model.done
+                    visible: !model.failed && (model.progress > 0 || model.done)
                 }
                 MouseArea {
                     objectName: "backgroundPick" + index
@@ -229,7 +256,8 @@ LazyPopup {
                 objectName: "backgroundDownloadButton"
                 width: Theme.buttonWidth * 2
                 Layout.preferredWidth: width
-                enabled: !root.busy
+                // nothing ticked, nothing to do: Download waits for a background to be ticked
+                enabled: !root.busy && root.chosenCount > 0
                 text: qsTr("Download")
                 onUserClicked: root.download()
             }

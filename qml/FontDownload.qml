@@ -12,7 +12,10 @@ LazyPopup {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
     width: 420
-    height: 360
+    // the list keeps its room when notes are written under it: the popup grows with them,
+    // as far as the window allows
+    height: Math.min(360 + noteRoom, parent ? parent.height - 2 * Theme.dialogMargin : 600)
+    property real noteRoom: 0
     modal: true
     closePolicy: Popup.CloseOnEscape
     padding: Theme.dialogMargin
@@ -22,8 +25,18 @@ LazyPopup {
     property bool busy: false
     // why there is no list: shown in its place
     property string problem: ""
-    // how the last download went, when it went wrong: shown under the list
+    // how the last download went, when it went wrong: shown under the list, each failure
+    // of the download on its own line (a later one does not hide an earlier one)
     property string note: ""
+    // fonts ticked and not yet downloaded: Download has something to do
+    property int chosenCount: 0
+    function recount() { chosenCount = chosen().length }
+    function addNote(text) {
+        var lines = note === "" ? [] : note.split("\n")
+        if (lines.indexOf(text) < 0)
+            lines.push(text)
+        note = lines.join("\n")
+    }
     // A failure while the popup is open is told here, in the list's place while there is
     // no list and under it while there is one; the owner leaves its message dialog shut
     // for it, so that it is told once.
@@ -38,6 +51,7 @@ LazyPopup {
         fonts.setProperty(i, "failed", true)
         fonts.setProperty(i, "chosen", false)
         fonts.setProperty(i, "progress", 0)
+        recount()
     }
 
     ListModel { id: fonts; objectName: "fontRows" }
@@ -45,6 +59,7 @@ LazyPopup {
 
     function start() {
         fonts.clear()
+        recount()
         problem = ""
         note = ""
         busy = true
@@ -85,6 +100,7 @@ LazyPopup {
             for (var i = 0; i < n; ++i)
                 fonts.append({ name: ledManager.dlFileDisplayName(i), chosen: false, progress: 0,
                                done: ledManager.dlDownloaded(i), failed: false })
+            root.recount()
             if (n === 0)
                 root.problem = qsTr("noNewResourceToDownload")
         }
@@ -99,6 +115,7 @@ LazyPopup {
                 if (status >= 100) {
                     fonts.setProperty(index, "done", true)
                     fonts.setProperty(index, "chosen", false)
+                    root.recount()
                 }
             }
             if (status < 0 || status >= 100)
@@ -111,7 +128,7 @@ LazyPopup {
             if (fonts.count === 0)
                 root.problem = text
             else
-                root.note = text
+                root.addNote(text)
             // a font that could not be used is told by its row too, and the next one still
             // comes; any other failure ends the download: the fonts still waiting failed
             var unusable = qsTranslate("LEDManager", "downloadedFontUnusable").split("%1")
@@ -166,7 +183,10 @@ LazyPopup {
                         objectName: "fontCheck" + index
                         checked: model.chosen
                         enabled: !model.done
-                        onToggled: fonts.setProperty(index, "chosen", checked)
+                        onToggled: {
+                            fonts.setProperty(index, "chosen", checked)
+                            root.recount()
+                        }
                     }
                     Text {
                         Layout.fillWidth: true
@@ -174,12 +194,11 @@ LazyPopup {
                         color: Theme.controlText
                         elide: Text.ElideRight
                     }
-                    ProgressBar {
+                    KAVProgressBar {
                         objectName: "fontProgress" + index
                         Layout.preferredWidth: 120
-                        from: 0
-                        to: 100
                         value: model.progress
+                        done: model.done
                         visible: !model.failed && (model.progress > 0 || model.done)
                     }
                     Text {
@@ -198,6 +217,8 @@ LazyPopup {
                 text: root.note
                 color: Theme.danger
                 wrapMode: Text.Wrap
+                readonly property real room: visible ? contentHeight + Theme.dialogMargin : 0
+                onRoomChanged: root.noteRoom = room
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
@@ -205,7 +226,8 @@ LazyPopup {
                     objectName: "downloadButton"
                     width: Theme.buttonWidth * 2
                     Layout.preferredWidth: width
-                    enabled: !root.busy && fonts.count > 0
+                    // nothing ticked, nothing to do: Download waits for a font to be ticked
+                    enabled: !root.busy && root.chosenCount > 0
                     text: qsTr("Download")
                     onUserClicked: root.download()
                 }

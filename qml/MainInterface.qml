@@ -765,12 +765,13 @@ ApplicationWindow {
     }
 
     // Switches to communication mode n (LAN mode lan) as the settings page chose it. A
-    // running server with controllers asks first (question 10): false then.
-    function switchCommMode(n, lan) {
+    // running server with controllers asks first (question 10): false then. leaving: the
+    // page is being left, and Yes leaves it.
+    function switchCommMode(n, lan, leaving) {
         if (n === ledManager.communicationMode && lan === ledManager.lanMode)
             return true
         if (ledManager.communicationMode === 2 && ledManager.canSendData) {
-            showQuestionWithPara(qsTr("ChangeCommunicationMode"), 10, Win.commPara(n, lan))
+            showQuestionWithPara(qsTr("ChangeCommunicationMode"), 10, Win.commPara(n, lan) + (leaving ? "|leave" : ""))
             return false
         }
         lmClient.clear()
@@ -791,7 +792,7 @@ ApplicationWindow {
                 var lan = n === 1 ? page.lanMode : 0
                 if (n === ledManager.communicationMode && lan === ledManager.lanMode)
                     ledManager.findNetworkController(false)
-                else if (!switchCommMode(n, lan))
+                else if (!switchCommMode(n, lan, true))
                     return
             }
             var type = page.viewType
@@ -827,7 +828,7 @@ ApplicationWindow {
             ledManager.communicationMode = Number(p[0])
             ledManager.setLanMode(Number(p[1] || 0))
             setMenuUI()
-            if (stack.depth >= 2 && stack.currentItem.viewType === 1) {
+            if (p[2] === "leave" && stack.depth >= 2 && stack.currentItem.viewType === 1) {
                 stack.pop()
                 if (stack.depth === 1) ledManager.intoSettingView(false)
             }
@@ -875,6 +876,8 @@ ApplicationWindow {
         else if (type === 15) dealerPopup.openFresh()
         else if (type === 34) showQuestion(qsTr("UseLocalPasswordQuestion"), 37)
         else if (type === 41) ledManager.leaveWithoutSaving()
+        // the running server stays: the settings page shows the mode in effect again
+        else if (type === 10 && stack.currentItem && stack.currentItem.viewType === 1) stack.currentItem.showModeInEffect()
     }
 
     // What commandResult and the other messages ask for, as Messages.js lists it.
@@ -935,7 +938,7 @@ ApplicationWindow {
         }
         function onCommandResult(type, msg) {
             makePopupsNow()
-            if (fontDownload.takesFailure(type, msg))
+            if (fontDownload.takesFailure(type, msg) || commands.specialUpgrade.takesMessage(type, msg))
                 return
             if (messageTaker && messageTaker.takesMessage(type, msg))
                 return

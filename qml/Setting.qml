@@ -7,7 +7,7 @@ import "ScreenLimits.js" as Limits
 import "comm"
 
 // The screen parameter page: every control reads a property of the current screen and
-// writes it back at once; the page keeps only the choices that apply when it is left.
+// writes it back at once, and the communication mode chosen takes effect at once too.
 Rectangle {
     id: page
     objectName: "settingPage"
@@ -96,6 +96,19 @@ Rectangle {
     property var foundNums: ({})
     readonly property bool finding: findStarted && ledManager.searchRunning
     function shownLanMode() { return curCommMode === 1 ? lanMode : 0 }
+    // A mode chosen on the page takes effect at once, so that the page, the window's menus
+    // and the mode in effect agree; while the window asks whether to stop its running
+    // server the choice stays shown, and an answer of No shows the mode in effect again.
+    function chooseMode(mode, lan) {
+        curCommMode = mode
+        lanMode = lan
+        if (applyShownMode())
+            showModeInEffect()
+    }
+    function showModeInEffect() {
+        curCommMode = ledManager.communicationMode
+        lanMode = ledManager.lanMode
+    }
     // The window owns the switch (its controller list and menus follow the mode).
     function applyShownMode() {
         var lan = shownLanMode()
@@ -295,6 +308,8 @@ Rectangle {
         function onScanStateChanged(isScanning) { page.bScanning = isScanning }
         function onUpdateProcess(msg) { page.showProgress(msg) }
         function onExtendedFunctionEnabledChanged() { page.refreshExtIO() }
+        function onCommunicationModeChanged() { page.showModeInEffect() }
+        function onLanModeChanged() { page.showModeInEffect() }
         function onClientSearched(num, name, mac, ip) {
             if (!page.finding || page.foundNums.hasOwnProperty(num))
                 return
@@ -636,7 +651,7 @@ Rectangle {
                 enabled: page.editable
                 model: [qsTr("WiFi,USB"), qsTr("Net"), qsTr("LocalServer"), qsTr("Cloud")]
                 currentIndex: page.curCommMode
-                onActivated: page.curCommMode = index
+                onActivated: page.chooseMode(index, page.lanMode)
             }
 
             Item { width: 1; height: 1; visible: lanRow.visible }
@@ -649,14 +664,14 @@ Rectangle {
                     palette.windowText: Theme.text
                     text: qsTr("selfAdaption")
                     checked: page.lanMode === 0
-                    onToggled: if (checked) page.lanMode = 0
+                    onToggled: if (checked) page.chooseMode(1, 0)
                 }
                 RadioButton {
                     objectName: "lanStatic"
                     palette.windowText: Theme.text
                     text: qsTr("StaticIPMode")
                     checked: page.lanMode === 1
-                    onToggled: if (checked) page.lanMode = 1
+                    onToggled: if (checked) page.chooseMode(1, 1)
                 }
             }
 

@@ -28,6 +28,13 @@ QtObject {
     // the row a list's keys or pointer are on, dark text on it
     readonly property color listHighlight: "#a8cfff"
 
+    // download progress: the fill stands out from its track (3 : 1 or more), and a finished
+    // item is drawn and captioned in its own colour (4.5 : 1 on the faces it is drawn on)
+    readonly property color progressTrack: window
+    readonly property color progressFill: link
+    readonly property color progressDone: "#3ec46d"
+    readonly property int progressBarHeight: 6
+
     // links, and texts that stand out (titles of the dialogs)
     readonly property color link: "#6cb4ff"
     // the tool bar and what is written on it

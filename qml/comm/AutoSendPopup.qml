@@ -12,6 +12,7 @@ ShellPopup {
     property Item pwd: null
     property Item days: null
     property Item time: null
+    property Item toggle: null
     caption: qsTr("AutoSend")
     // what is wrong with the form, shown in it: while automatic sending runs the window's
     // messages go to its log, and the operator filling the form must read this
@@ -50,13 +51,15 @@ ShellPopup {
         if (p.problem !== "") { problem = problemText(p.problem); return }
         problem = ""
         close()
-        ledManager.setAutoSendPara(p.text)
+        // OK keeps automatic sending as the switch shows it
+        ledManager.setAutoSendPara(p.text, root.toggle.checked)
     }
 
     body: Column {
-        Component.onCompleted: { root.user = user; root.pwd = pwd; root.days = days; root.time = time }
+        Component.onCompleted: { root.user = user; root.pwd = pwd; root.days = days; root.time = time; root.toggle = toggle }
         spacing: 6
         Switch {
+            id: toggle
             objectName: "autoSendSwitch"
             text: qsTr("AutoSend")
             checked: ledManager.autoSend

@@ -21,22 +21,42 @@ ShellPopup {
     property int progress: 0
     // how the last update went (empty before the first one)
     property string status: ""
+    // an update was started while the popup is open: its results are told in the popup's
+    // own line, and the window shows them not again
+    property bool updateAsked: false
 
     function finish(text) {
         downloading = false
         status = text
     }
+    // A message that ends or retries the library's update.
+    function ending(cmd, text) {
+        var c = cmd & 0xFF
+        if (c === 0xF9)
+            return true
+        return c === 0 && ["UnknownIndexFile", "downloadServiceNotRun", "downloadResourceFailed",
+                            "allFirmwareIsUpToDate", "diskFull"]
+                .some(function(k) { return qsTranslate("LEDManager", k) === text })
+    }
+    function takesMessage(cmd, text) { return opened && updateAsked && ending(cmd, text) }
 
-    onAboutToShow: if (!downloading) { status = ""; progress = 0 }
+    onAboutToShow: {
+        updateAsked = downloading
+        if (!downloading) { status = ""; progress = 0 }
+    }
     onAccepted: { close(); upgradeAsked() }
     onExtra: {
         progress = 0
         status = qsTr("firmwareLibUpdating")
         downloading = true
+        updateAsked = true
         ledManager.dlStartConnect(2)
     }
     // closing while the library is updated stops the update
-    onClosed: if (downloading) { ledManager.dlClose(); finish("") }
+    onClosed: {
+        updateAsked = false
+        if (downloading) { ledManager.dlClose(); finish("") }
+    }
 
     Connections {
         target: ledManager
@@ -50,15 +70,12 @@ ShellPopup {
                 root.finish(qsTr("firmwareLibUpdated"))
         }
         function onCommandResult(cmd, text) {
-            var c = cmd & 0xFF
-            if (c === 0xF9) { root.finish(text); return }
-            if (c !== 0)
+            if (!root.ending(cmd, text))
                 return
             // a retried index is not the end; the other messages of the download are
-            if (text === qsTranslate("LEDManager", "UnknownIndexFile"))
+            if ((cmd & 0xFF) === 0 && text === qsTranslate("LEDManager", "UnknownIndexFile"))
                 root.status = text
-            else if (["downloadServiceNotRun", "downloadResourceFailed", "allFirmwareIsUpToDate", "diskFull"]
-                     .some(function(k) { return qsTranslate("LEDManager", k) === text }))
+            else
                 root.finish(text)
         }
     }
@@ -67,12 +84,11 @@ ShellPopup {
         spacing: 8
         width: 360
         Label { width: parent.width; wrapMode: Text.WordWrap; text: qsTr("SpecialUpgradeTip") }
-        ProgressBar {
+        KAVProgressBar {
             objectName: "firmwareLibProgress"
             width: parent.width
-            from: 0
-            to: 100
             value: root.progress
+            done: !root.downloading && root.progress >= 100
             indeterminate: root.downloading && root.progress === 0
             visible: root.downloading || root.progress > 0
         }

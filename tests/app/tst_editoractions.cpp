@@ -6,6 +6,7 @@
 #include "model/KAVProgram.h"
 #include "model/KAVRect.h"
 #include "model/KAVScreen.h"
+#include "model/KAVSendCheck.h"
 #include "support/ManagerFixture.h"
 #include "support/TestSupport.h"
 
@@ -42,15 +43,31 @@ class TestEditorActions : public QObject
             texts << args.at(1).toString();
         return texts;
     }
-    QString overlapMessage(int program) const
+    // What the operator reads: the program, then each new pair of areas by their tab names.
+    QString overlapMessage(int program, const QStringList &pairs) const
     {
-        return testsupport::managerText("RectIntersetcts").replace("[Num]", QString::number(program));
+        using testsupport::managerText;
+        QStringList lines;
+        for (const QString &pair : pairs) {
+            const QStringList names = pair.split('|');
+            lines << managerText("areaOverlapsArea").arg(areaText(names.at(0)), areaText(names.at(1)));
+        }
+        return managerText("overlappingAreasOf")
+            .arg(managerText("RectIntersetcts").replace("[Num]", QString::number(program)), lines.join("; "));
+    }
+    // "rcDate" or "rcCaption 2": the kind's name, and its place among the areas of that kind
+    QString areaText(const QString &name) const
+    {
+        const QStringList parts = name.split(' ');
+        const QString kind = testsupport::managerText(parts.at(0).toLatin1().constData());
+        return parts.size() > 1 ? kind + ' ' + parts.at(1) : kind;
     }
 
 private slots:
     void init()
     {
         m = testsupport::freshManager(&engine);
+        m->setLanguageIndex(2); // the English texts, as the operator reads them
         m->setMainViewEdition(2);
         m->setScreenWidth(320);
         m->setScreenHeight(32);
@@ -119,7 +136,8 @@ private slots:
         QSignalSpy results(m.get(), &LEDManager::commandResult);
         m->setProgramLacePara("lace-lace/01001004.bmp-1-2");
         QCOMPARE(m->programLacePara(), QString("lace-lace/01001004.bmp-1-2"));
-        QCOMPARE(messages(results), told ? QStringList{overlapMessage(0)} : QStringList());
+        QCOMPARE(messages(results),
+                 told ? QStringList{overlapMessage(0, {"rcCaption 1|rcCaption 2"})} : QStringList());
         // what the operator was told is what a send refuses
         QCOMPARE(m->checkScreenBeforeSend(m->currentScreen()).isEmpty(), !told);
     }
@@ -146,7 +164,7 @@ private slots:
             QCOMPARE(messages(results), QStringList()); // the offer is not hidden under a message
             m->tellOverlapsLeftBySplitOffer();
         }
-        QCOMPARE(messages(results), QStringList{overlapMessage(0)});
+        QCOMPARE(messages(results), QStringList{overlapMessage(0, {"rcCaption|Modbus"})});
         m->tellOverlapsLeftBySplitOffer(); // said once
         QCOMPARE(results.count(), 1);
         if (edition == 1)
@@ -164,6 +182,93 @@ private slots:
         results.clear();
         m->setScreenWidth(330);
         QCOMPARE(messages(results), QStringList());
+    }
+
+    // Every action that moves, sizes or grows an area says at once, as a new area does, which
+    // areas it made overlap; what a send then refuses is the same text. 320 x 64: captions
+    // A (0, 0, 100, 32), B to its right and C under it, A current, each side touching.
+    void editThatMakesOverlapsSaysSo_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second"); // the same overlaps made again
+        QTest::addColumn<QStringList>("pairs");
+        const QString ab = "rcCaption 1|rcCaption 2", ac = "rcCaption 1|rcCaption 3";
+        QTest::newRow("typed X") << "x" << 50 << 51 << QStringList{ab};
+        QTest::newRow("typed Y") << "y" << 16 << 17 << QStringList{ac};
+        QTest::newRow("typed W") << "w" << 150 << 149 << QStringList{ab};
+        QTest::newRow("typed H") << "h" << 48 << 47 << QStringList{ac};
+        QTest::newRow("dragged on the canvas") << "drag" << 60 << 61 << QStringList{ab};
+        // B and C off A's rows and columns bound nothing: A spreads over both
+        QTest::newRow("expanded") << "expand" << 0 << 0 << QStringList{ab, ac};
+        QTest::newRow("typed W, room left") << "w" << 99 << 98 << QStringList();
+        QTest::newRow("typed Y, room left") << "y" << 0 << 0 << QStringList();
+    }
+    void editThatMakesOverlapsSaysSo()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QStringList, pairs);
+        m->setScreenHeight(64);
+        KAVRect *a = firstCaption(QRect(0, 0, 100, 32));
+        QVERIFY(a);
+        KAVRect *b = place(KAVInfo::Caption, QRect(100, 0, 100, 32));
+        KAVRect *c = place(KAVInfo::Caption, QRect(0, 32, 100, 32));
+        QVERIFY(b && c);
+        if (action == "expand") {
+            a->geometry = QRect(0, 0, 50, 20);
+            b->geometry = QRect(60, 30, 40, 20);
+            c->geometry = QRect(200, 40, 100, 24);
+        }
+        if (pairs.isEmpty() && action == "y")
+            a->geometry.moveTop(8); // typed back to where it touches nothing
+        m->setShowRectIndex(0);
+        QCOMPARE(m->currentRect(), a);
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        const QStringList told = pairs.isEmpty() ? QStringList() : QStringList{overlapMessage(0, pairs)};
+        for (int value : {first, second}) {
+            if (action == "x") m->setRectPosLeft(value);
+            else if (action == "y") m->setRectPosTop(value);
+            else if (action == "w") m->setRectWidth(value);
+            else if (action == "h") m->setRectHeight(value);
+            else if (action == "drag") m->setRectRect(value, 0, 100, 32);
+            else m->rectExpand(value);
+            // said once: the same overlaps made again say nothing more
+            QCOMPARE(messages(results), told);
+        }
+        const QString refusal = m->checkScreenBeforeSend(m->currentScreen());
+        QCOMPARE(refusal, pairs.isEmpty() ? QString() : "RIT|" + overlapMessage(0, pairs));
+    }
+
+    // A clock-like area that grows with its content (a bigger font, a longer format) says
+    // whom it now covers; a size typed below what the content needs says what it needs.
+    // The date stands at the right edge with a caption touching it on its left.
+    void contentThatGrowsSaysSo()
+    {
+        m->setScreenWidth(320);
+        m->setScreenHeight(64);
+        KAVRect *caption = firstCaption(QRect(0, 0, 100, 64));
+        QVERIFY(caption);
+        QVERIFY(m->addRect(KAVInfo::Date));
+        KAVRect *date = m->currentRect();
+        QVERIFY(date->type() == KAVInfo::Date);
+        const QRect fitted = date->geometry;
+        caption->geometry = QRect(0, 0, fitted.left(), 64);
+        QCOMPARE(KAVSendCheck::overlaps(m->currentProgram()).size(), 0);
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+
+        m->setInfoFontSize(m->infoFontSize() + 4);
+        QVERIFY2(date->geometry.width() > fitted.width(), "the date grew with its font");
+        QCOMPARE(messages(results), QStringList{overlapMessage(0, {"rcCaption|rcDate"})});
+
+        results.clear();
+        m->setRectWidth(10);
+        QCOMPARE(date->geometry.width(), date->minSize.width());
+        QCOMPARE(messages(results), QStringList{testsupport::managerText("areaNeedsSize")
+                                                    .arg(testsupport::managerText("rcDate"))
+                                                    .arg(date->minSize.width())
+                                                    .arg(date->minSize.height())});
     }
 };
 

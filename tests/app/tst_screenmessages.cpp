@@ -109,7 +109,8 @@ private slots:
         QTest::newRow("stopwatch time") << "stopwatch time" << QString::fromUtf8("请输入秒表初始时间");
         QTest::newRow("area border") << "area border" << QString::fromUtf8("部分边框超出显示区域，请调整后再发送");
         QTest::newRow("outside, second program") << "outside" << QString::fromUtf8("节目1分区位置错误");
-        QTest::newRow("overlap, second program") << "overlap" << QString::fromUtf8("RIT|节目1分区重叠");
+        // the program, then the areas that overlap as their tabs name them
+        QTest::newRow("overlap, second program") << "overlap" << QString::fromUtf8("RIT|节目1分区重叠：字幕 1 与 字幕 2 重叠");
     }
     void whyAScreenCannotBeSent()
     {

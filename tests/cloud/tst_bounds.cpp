@@ -374,7 +374,7 @@ private slots:
                 QCOMPARE(results.at(0),
                          (QVariantList{connects ? 0xF9 : 0, en("downloadServerSilent").arg(server, "1.2")}));
             }
-            QCOMPARE(m->downloadKind(), connects ? -1 : kind);
+            QCOMPARE(m->downloadKind(), kind); // kept, so the same download can be tried again
             if (connects)
                 QCOMPARE(fake.linesWith("request").size(), 1);
             QTest::qWait(bound); // one ending only

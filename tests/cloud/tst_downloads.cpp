@@ -103,6 +103,7 @@ private slots:
         m_m->dlClose();
         fault({{"clear", true}});
     }
+    void cleanup() { KAVTimings::reset(); }
 
     // The authentication for a fixed clock, derived with Python's base64 and hashlib.
     void authentication()
@@ -438,7 +439,7 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(results.size(), 1);
         QCOMPARE(results.at(0).at(0).value<uchar>(), uchar(0xF9));
-        QCOMPARE(results.at(0).at(1).toString(), LEDManager::tr("downloadErrorRetry"));
+        QCOMPARE(results.at(0).at(1).toString(), LEDManager::tr("downloadFileBrokeOff").arg("1D"));
         QCOMPARE(fileBytes(data() + "Download/Firmware/1D.bin"), disk);
 
         // a zero-length file is complete at once
@@ -620,6 +621,72 @@ private slots:
             QCOMPARE(results.size(), 2);
             QCOMPARE(results.at(1).at(1).toString(), LEDManager::tr("downloadServiceNotRun"));
         }
+    }
+
+    // A font, firmware or background download that ends on its way says what failed and
+    // whether trying again can help, once, with the download's failure code: a refused key
+    // (it will not), a file whose connection broke off or that stalled, named, and a list
+    // that never came (it may).
+    void breaksSayWhatFailed_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        const QString refused = LEDManager::tr("downloadKeyRefused");
+        const QString server = QSettings().value("DownloadServer").toString();
+        const QString bound = "0.6"; // seconds: the bound set below
+        for (int kind : {1, 2, 3}) {
+            const QString name = kind == 1 ? "Font F" : kind == 2 ? "F.bin" : "Back F";
+            const QByteArray k = QByteArray::number(kind);
+            QTest::newRow((k + ": key refused").constData()) << kind << "refuse_auth" << refused;
+            QTest::newRow((k + ": file dropped").constData()) << kind << "drop"
+                                                << LEDManager::tr("downloadFileBrokeOff").arg(name);
+            QTest::newRow((k + ": file stalled").constData()) << kind << "stall"
+                                                << LEDManager::tr("downloadFileStalled").arg(name, bound);
+            QTest::newRow((k + ": list dropped").constData()) << kind << "drop list"
+                                                << LEDManager::tr("downloadServerClosed");
+            QTest::newRow((k + ": list stalled").constData()) << kind << "stall list"
+                                                << LEDManager::tr("downloadServerSilent").arg(server, bound);
+        }
+    }
+    void breaksSayWhatFailed()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        KAVTimings t = KAVTimings::current();
+        t.downloadAnswerMs = 600;
+        KAVTimings::set(t);
+        const QString folder = kind == 1 ? "Font/" : kind == 2 ? "Firmware/" : "Background/";
+        const QString file = kind == 1 ? "f.ttf" : kind == 2 ? "F.bin" : "f.png";
+        const QString display = kind == 1 ? "Font F" : kind == 2 ? "F.bin" : "Back F";
+        QJsonArray index;
+        if (kind == 3)
+            index << QJsonObject{{"fileName", file}, {"displayName", ""}, {"type", "breaks"}};
+        index << QJsonObject{{"fileName", file}, {"displayName", display}, {"type", "breaks"}, {"ver", "v9"}};
+        serve(folder + "Index.json", json(index));
+        const QString path = kind == 3 ? folder + "Thumb/breaks/" + file : folder + file;
+        serve(path, QByteArray(40000, 'f'));
+        QFile::remove(data() + "Download/Firmware/F.bin");
+        if (how == "refuse_auth")
+            fault({{"fault", how}});
+        else if (how.endsWith(" list"))
+            fault({{"fault", how.section(' ', 0, 0)}, {"path", folder + "Index.json"}, {"seconds", 3}});
+        else
+            fault({{"fault", how}, {"path", path}, {"seconds", 3}});
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        QSignalSpy count(m_m.get(), &LEDManager::dlFilesNumChanged);
+        m_m->dlStartConnect(kind, "breaks");
+        // fonts wait for the operator's choice
+        if (kind == 1 && !how.endsWith(" list") && how != "refuse_auth") {
+            QVERIFY(testsupport::waitFor([&] { return !count.isEmpty(); }));
+            m_m->dlStartDownload("0");
+        }
+        QVERIFY(testsupport::waitFor([&] { return !results.isEmpty(); }, 5000));
+        QTest::qWait(800);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.at(0).at(0).value<uchar>(), uchar(0xF9));
+        QCOMPARE(results.at(0).at(1).toString(), expected);
     }
 
     // A total above the kind's ceiling is refused without buffering it.

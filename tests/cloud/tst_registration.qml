@@ -311,6 +311,31 @@ Item {
             compare(harness.fakeCloudReceived("Register").length, 1)
         }
 
+        // An answer of fee 0 with no message: the code was not texted, and the popup says so
+        // (not an empty line); the button is free again, twice.
+        function test_nothing_texted_is_said_data() {
+            return [
+                { tag: "with the service's code", variant: "fee0",
+                  text: qsTranslate("LEDManager", "smsNotTextedCode").arg("LimitExceeded") },
+                { tag: "without a code", variant: "fee0_bare", text: qsTranslate("LEDManager", "smsNotTexted") }
+            ]
+        }
+        function test_nothing_texted_is_said(d) {
+            if (!harness.startFakeSms())
+                skip("the fake SMS service needs the private network")
+            fill({ code: "n1", name: "Ann", pwd: "secret", contact: "", phone: "13500135000", verification: "" })
+            harness.fakeSmsVariant(d.variant, "")
+            for (var round = 0; round < 2; ++round) {
+                askCode()
+                tryCompare(popup, "asking", false, 8000)
+                compare(problem(), d.text)
+                verify(field("registerProblem").visible)
+                compare(popup.countdown, 0)
+                verify(field("getVerification").enabled)
+            }
+            harness.fakeSmsVariant("fee1")
+        }
+
         // An SMS service that does not answer: the popup shows that it waits, and for how
         // long, then says that the service did not answer; the button is free again.
         function test_silent_sms_service() {

@@ -187,6 +187,10 @@ private slots:
         QTest::addColumn<QString>("expected"); // "F" failed; "F=" failed with error
         QTest::newRow("fee 1") << "fee1" << "" << "success";
         QTest::newRow("fee 0 with message") << "fee0" << "daily limit" << "daily limit";
+        // nothing texted and nothing said: told so, with the service's status code if any
+        QTest::newRow("fee 0 without a message")
+            << "fee0" << "" << testsupport::managerText("smsNotTextedCode").arg("LimitExceeded");
+        QTest::newRow("fee 0 alone") << "fee0_bare" << "" << testsupport::managerText("smsNotTexted");
         QTest::newRow("error with message") << "error" << "bad template" << "bad template";
         QTest::newRow("error without message") << "error_nomsg" << "" << "F";
         // every request ends with a message, so the get-code button comes back

@@ -133,7 +133,10 @@ SorvaneTestCase {
         }
         if (overlapSaid) {
             tryCompare(win.msgDlg, "opened", true)
-            compare(dialogText(), qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex))
+            // the program, and the areas by their names: the new one among them
+            var said = dialogText()
+            verify(said.indexOf(qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex)) >= 0, said)
+            verify(said.indexOf(ledManager.areaName(ledManager.rectIndex)) >= 0, said)
             shot("overlap_said_" + row)
             closeDialog()
         } else {
@@ -330,9 +333,19 @@ SorvaneTestCase {
     // at once the overlap a send would refuse.
     function test_05_overlap_said_at_once() {
         verify(slotOfType(0) >= 0)
+        var others = ledManager.rectCount > 1
         typeInto(child("field_w"), "320")
         keyClick(Qt.Key_Return)
         tryCompare(ledManager, "rectWidth", 320)
+        // the caption, as wide as the screen, covers the areas beside it: said at once
+        if (others) {
+            tryCompare(win.msgDlg, "opened", true)
+            var said = dialogText()
+            verify(said.indexOf(qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex)) >= 0, said)
+            verify(said.indexOf(ledManager.areaName(ledManager.rectIndex)) >= 0, said)
+            shot("overlap_typed_width")
+            closeDialog()
+        }
         addKindRow(3, true) // a dial finds no free place
     }
 }

@@ -281,7 +281,8 @@ SorvaneTestCase {
         }
         if (overlapSaid) {
             tryCompare(win.msgDlg, "opened", true)
-            compare(dialogText(), qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex))
+            var said = dialogText()
+            verify(said.indexOf(qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex)) >= 0, said)
             closeDialog()
         }
         return true
@@ -298,11 +299,18 @@ SorvaneTestCase {
     }
     // The area of that type placed by typing its position and size in the tool bar's fields,
     // in the order given ([["w", 42], ["x", 0], ...]).
+    // A value that makes areas overlap on the way is said at once, naming the program; it is
+    // read and closed before the next field.
     function place(type, entries) {
         verify(slotOfType(type) >= 0, "an area of type " + type)
         for (var i = 0; i < entries.length; ++i) {
             typeInto(child("field_" + entries[i][0]), String(entries[i][1]))
             keyClick(Qt.Key_Return)
+            if (win.msgDlg.visible) {
+                var said = dialogText()
+                verify(said.indexOf(qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex)) >= 0, said)
+                closeDialog()
+            }
         }
     }
     function panelSource() { return String(child("typePanel").source).replace("qrc:/", "") }
@@ -657,8 +665,9 @@ SorvaneTestCase {
     // and through the cloud ---------------------------------------------------------------
 
     // The settings page's communication mode, and back to the editor; asks: whether the
-    // window asks before it leaves the mode in hand (a running server with controllers).
-    function chooseCommunication(mode, asks) {
+    // window asks, as the mode is chosen, before it leaves the mode in hand (a running server
+    // with controllers). The mode chosen is in effect before the page is left.
+    function chooseCommunication(mode, asks, stay) {
         systemMenu(0)
         var page = null
         tryVerify(function () { page = win.stack.currentItem; return page && page.objectName === "settingPage" })
@@ -666,15 +675,21 @@ SorvaneTestCase {
         waitForRendering(page, 300)
         var combo = child("commModeCombo", page)
         chooseInCombo(combo, combo.textAt(mode))
-        shot("settings_mode" + mode)
-        clickNamed("btnBack")
         if (asks)
             answerYes("to leave the server with its controllers")
         else
-            asksNothing("on leaving the settings")
+            asksNothing("on choosing the mode")
+        compare(ledManager.communicationMode, mode)
+        compare(combo.currentIndex, mode)
+        shot("settings_mode" + mode)
+        if (!stay)
+            leaveSettings()
+    }
+    function leaveSettings() {
+        clickNamed("btnBack")
+        asksNothing("on leaving the settings")
         tryCompare(win.stack, "depth", 1)
         tryCompare(win.stack, "busy", false)
-        tryCompare(ledManager, "communicationMode", mode)
     }
     // The list of the send, the row of number ticked alone; Send; the list closes.
     function sendTo(number) {
@@ -724,7 +739,8 @@ SorvaneTestCase {
     function test_12_cloudSend() {
         if (!harness.startFakeCloud(JSON.stringify(cloud)))
             skip("no private network for the fake cloud")
-        chooseCommunication(3, true)
+        // the login opens over the settings page as Cloud is chosen
+        chooseCommunication(3, true, true)
         var login = child("popCloudLogin")
         tryCompare(login, "opened", true, eventWaitMs)
         typeInto(child("textInput", child("cloudUser", login.contentItem)), "u1")
@@ -739,6 +755,8 @@ SorvaneTestCase {
         shot("cloud_devices")
         clickNamed("clientCancel", chooser.contentItem)
         tryCompare(chooser, "visible", false)
+        leaveSettings()
+        compare(ledManager.communicationMode, 3)
 
         sendTo("101")
         sendEnds("101", tr("LEDManager", "UploadSuccess"))

@@ -149,6 +149,12 @@ SorvaneTestCase {
         var row = child(name, child("typePanel"))
         return findChild(row, "propertyBox") || findChild(row, "fontBox") || row
     }
+    // A message opened at once holding text; read and closed.
+    function tells(text) {
+        tryCompare(win.msgDlg, "opened", true)
+        verify(dialogText().indexOf(text) >= 0, dialogText() + " / " + text)
+        closeDialog()
+    }
     function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
     function closeDialog() {
         if (win.msgDlg.showNo && questions > 0)
@@ -354,6 +360,8 @@ SorvaneTestCase {
         enter(child("field_w"), "48")
         tryCompare(ledManager, "rectPosLeft", 48)
         var before = ledManager.rectWidth
+        // the width typed is below what the content needs: said at once, with the size taken
+        tells(qsTranslate("LEDManager", "areaNeedsSize").arg(ledManager.areaName()).arg(before).split("%3")[0])
         verify(before <= 80, "the date starts narrow: " + before)
         compare(shownGeometry(slot), [48, 0, before, ledManager.rectHeight])
         shot("date_narrow")
@@ -363,6 +371,8 @@ SorvaneTestCase {
         var model = [ledManager.rectPosLeft, ledManager.rectPosTop, ledManager.rectWidth, ledManager.rectHeight]
         verify(model[2] > before, "the area grew: " + model)
         verify(model[0] + model[2] <= 128, "inside the screen: " + model)
+        // the overlap it made is said at once, with the areas it names
+        tells(qsTranslate("LEDManager", "areaOverlapsArea").arg(ledManager.areaName(0)).arg(ledManager.areaName(slot)))
         // no tab switch: what the window shows now
         compare(shownGeometry(slot), model)
         compare(fieldValues(), model)

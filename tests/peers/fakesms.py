@@ -18,7 +18,8 @@ Then one JSON line per request: {"params": {...}, "signature_ok": bool, "problem
 Control (one JSON object per line on stdin): {"variant": NAME, "message": TEXT,
 "delay": SECONDS}; the variant holds for every following request. Variants:
   fee1 (default)  Fee 1 -> the program shows "success"
-  fee0            Fee 0 with "message"
+  fee0            Fee 0 with "message" (and the status code "LimitExceeded")
+  fee0_bare       Fee 0 alone: neither a status code nor a message
   error           Response.Error with "message"
   error_nomsg     Response.Error without a message
   notjson         a body that is not JSON
@@ -147,6 +148,8 @@ def make_handler(state, account, host):
             elif name == "fee0":
                 answer = {"Response": {"SendStatusSet": [
                     {"Fee": 0, "Code": "LimitExceeded", "Message": variant["message"]}]}}
+            elif name == "fee0_bare":
+                answer = {"Response": {"SendStatusSet": [{"Fee": 0}]}}
             elif name == "error":
                 answer = {"Response": {"Error": {"Code": "FailedOperation",
                                                  "Message": variant["message"]}}}

@@ -1269,6 +1269,13 @@ void QmlHarness::setSmsAnswerMs(int ms)
     KAVTimings::set(t);
 }
 
+void QmlHarness::setDownloadAnswerMs(int ms)
+{
+    KAVTimings t = KAVTimings::current();
+    t.downloadAnswerMs = ms > 0 ? ms : KAVTimings().downloadAnswerMs;
+    KAVTimings::set(t);
+}
+
 QString QmlHarness::addFakeDrive(const QString &name)
 {
     const QString path = QDir(m_driveRoot).filePath(QStringLiteral("media/operator/") + name);

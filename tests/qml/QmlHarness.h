@@ -240,6 +240,8 @@ public:
     Q_INVOKABLE void setConnectMs(int ms);
     // the wait for the SMS service's answer (0: the program's own)
     Q_INVOKABLE void setSmsAnswerMs(int ms);
+    // the wait for the download server's next byte (0: the program's own)
+    Q_INVOKABLE void setDownloadAnswerMs(int ms);
     Q_INVOKABLE void stopFakeCloud();
     // The address the fake cloud listens on ("host:port"), empty when none runs.
     Q_INVOKABLE QString fakeCloudAddress() const;

@@ -118,6 +118,114 @@ Item {
             tryCompare(dialog, "busy", false, eventWaitMs)
             compare(dialog.rows.get(0).task >= 0, true)
             compare(ledManager.dlFileDisplayName(dialog.rows.get(0).task), dialog.rows.get(0).thumb)
+            // its thumbnail on the disk, the tile still says which background it is
+            compare(find(dialog.contentItem, "backgroundName0").text, "C2")
+        }
+
+        // Three backgrounds offered in a category of their own, none on the disk.
+        function offer(cat) {
+            var colours = { m1: "red", m2: "lime", m3: "blue" }
+            var entries = []
+            for (var n in colours) {
+                verify(harness.serveDownloadCopy("Background/Thumb/" + cat + "/" + n + ".png",
+                                                 harness.makePicture(n + "t.png", 40, 20, colours[n])))
+                verify(harness.serveDownloadCopy("Background/" + cat + "/" + n + ".png",
+                                                 harness.makePicture(n + ".png", 400, 200, colours[n])))
+                entries.push({ fileName: n + ".png", displayName: "", type: cat })
+                entries.push({ fileName: n + ".png", displayName: n.toUpperCase(), type: cat })
+            }
+            harness.serveDownload("Background/Index.json", JSON.stringify(entries))
+        }
+        function openFor(cat) {
+            editor.openWith(0, cat, "0-0-0")
+            tryCompare(editor, "opened", true)
+            mouseClick(find(editor.contentItem, "backgroundDownload"))
+            dialog = findChild(editor, "backgroundDownloadPopup")
+            verify(dialog)
+            tryCompare(dialog, "opened", true)
+        }
+        function tile(what, row) { return find(dialog.contentItem, what + row) }
+
+        // Download has something to do only once a background is ticked: before, it cannot
+        // be pressed (and does not hold the focus); ticked and unticked, it follows.
+        function test_downloadWaitsForAChoice() {
+            if (!harness.startFakeDownload())
+                skip("the fake download server needs the private network")
+            offer("moons")
+            openFor("moons")
+            tryCompare(dialog.rows, "count", 3)
+            tryCompare(dialog, "busy", false, eventWaitMs)
+            var button = find(dialog.contentItem, "backgroundDownloadButton")
+            verify(!button.enabled)
+            verify(!button.activeFocus)
+            mouseClick(tile("backgroundPick", 1))
+            verify(button.enabled)
+            mouseClick(tile("backgroundPick", 1))
+            verify(!button.enabled)
+        }
+
+        // A download that ends on its way marks the tiles it left without their picture
+        // (no tick, no half bar) and says which picture failed, why, and whether trying again
+        // helps; trying again then brings it. A refused key says that trying again will not.
+        function test_brokenDownloadsSayWhichAndWhy_data() {
+            return [
+                { tag: "connection dropped", cat: "suns", fault: { fault: "drop", path: "Background/suns/m2.png" },
+                  text: function () { return qsTranslate("LEDManager", "downloadFileBrokeOff").arg("M2") } },
+                { tag: "server stalled", cat: "stars2", fault: { fault: "stall", path: "Background/stars2/m2.png", seconds: 5 },
+                  text: function () { return qsTranslate("LEDManager", "downloadFileStalled").arg("M2", "0.7") } }
+            ]
+        }
+        function test_brokenDownloadsSayWhichAndWhy(d) {
+            if (!harness.startFakeDownload())
+                skip("the fake download server needs the private network")
+            harness.setDownloadAnswerMs(700)
+            offer(d.cat)
+            openFor(d.cat)
+            tryCompare(dialog.rows, "count", 3)
+            tryCompare(dialog, "busy", false, eventWaitMs)
+            mouseClick(tile("backgroundPick", 0))
+            mouseClick(tile("backgroundPick", 1))
+            mouseClick(tile("backgroundPick", 2))
+            harness.fakeDownloadFault(d.fault)
+            mouseClick(find(dialog.contentItem, "backgroundDownloadButton"))
+            tryCompare(dialog, "busy", false, eventWaitMs)
+            var status = find(dialog.contentItem, "backgroundDownloadStatus")
+            compare(status.text, d.text())
+            verify(dialog.rows.get(0).done && !dialog.rows.get(0).failed)
+            for (var r = 1; r < 3; ++r) {
+                var row = dialog.rows.get(r)
+                verify(row.failed && !row.chosen && !row.done, "tile " + r)
+                compare(row.progress, 0)
+                verify(!tile("backgroundProgress", r).visible, "no half bar on tile " + r)
+                compare(tile("backgroundName", r).text, qsTranslate("FontDownload", "fontNotDownloaded"))
+            }
+            compare(tile("backgroundProgress", 0).done, true)
+            compare(findChild(tile("backgroundProgress", 0), "progressCaption").text,
+                    "\u2713 " + qsTranslate("KAVProgressBar", "Downloaded"))
+            var shot = harness.grab(dialog.contentItem.parent)
+            verify(shot)
+            shot.save(harness.sandboxFile("backgrounddownload_failed.png"))
+
+            // tried again, it comes
+            mouseClick(tile("backgroundPick", 1))
+            verify(!dialog.rows.get(1).failed)
+            mouseClick(find(dialog.contentItem, "backgroundDownloadButton"))
+            tryCompare(dialog, "busy", false, eventWaitMs)
+            verify(dialog.rows.get(1).done)
+            compare(status.text, "")
+            harness.setDownloadAnswerMs(0)
+        }
+
+        function test_refusedKeySaysTryingAgainWillNotHelp() {
+            if (!harness.startFakeDownload())
+                skip("the fake download server needs the private network")
+            offer("comets")
+            harness.fakeDownloadFault({ fault: "refuse_auth" })
+            openFor("comets")
+            tryCompare(dialog, "busy", false, eventWaitMs)
+            compare(find(dialog.contentItem, "backgroundDownloadStatus").text,
+                    qsTranslate("LEDManager", "downloadKeyRefused"))
+            compare(dialog.rows.count, 0)
         }
     }
 }

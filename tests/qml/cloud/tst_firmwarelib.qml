@@ -72,6 +72,10 @@ Item {
             compare(popup.progress, 100)
             verify(seen.indexOf(33) >= 0, JSON.stringify(seen)) // one file of three, while the second comes
             compare(child("firmwareLibStatus").text, tr("firmwareLibUpdated"))
+            // the full bar says the library came whole
+            verify(child("firmwareLibProgress").done)
+            compare(findChild(child("firmwareLibProgress"), "progressCaption").text,
+                    "\u2713 " + qsTranslate("KAVProgressBar", "Downloaded"))
             verify(child("specialUpgradePopupOk").enabled)
             compare(harness.fakeDownloadRequests().slice(before),
                     ["Firmware/Index.json", "Firmware/1D.bin", "Firmware/2A.bin", "Firmware/3C.bin"])
@@ -83,7 +87,8 @@ Item {
             harness.fakeDownloadFault({ fault: "drop", path: "Firmware/4E.bin" })
             update()
             tryCompare(popup, "downloading", false, eventWaitMs)
-            compare(child("firmwareLibStatus").text, lm("downloadErrorRetry"))
+            compare(child("firmwareLibStatus").text, lm("downloadFileBrokeOff").arg("4E.bin"))
+            verify(!child("firmwareLibProgress").done)
             compare(library("4E.bin"), "")
             verify(child("specialUpgradePopupExtra").enabled)
         }

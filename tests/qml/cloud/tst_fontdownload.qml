@@ -52,6 +52,8 @@ Item {
             compare(dialog.rows.get(0).name, "Mono 2")
             compare(dialog.rows.get(1).name, "Serif")
             verify(!dialog.busy)
+            // nothing ticked, nothing to download
+            verify(!find("downloadButton").enabled)
 
             mouseClick(find("fontCheck0"))
             mouseClick(find("fontCheck1"))
@@ -64,6 +66,11 @@ Item {
             compare(dialog.rows.get(1).progress, 100)
             compare(dialog.rows.get(2).progress, 0)
             verify(dialog.rows.get(0).done && !find("fontCheck0").enabled)
+            // a finished font says so under its full bar
+            verify(find("fontProgress0").done)
+            compare(findChild(find("fontProgress0"), "progressCaption").text,
+                    "\u2713 " + qsTranslate("KAVProgressBar", "Downloaded"))
+            verify(!find("downloadButton").enabled)
             var all = ledManager.allFonts
             verify(all.indexOf("Mono 2") >= 0, all)
             verify(all.indexOf("DejaVu Serif") >= 0, all)
@@ -113,11 +120,42 @@ Item {
             verify(find("fontCheck2").enabled)
             verify(!find("fontProgress2").visible)
             verify(find("fontFailed2").visible)
-            compare(find("fontNote").text, qsTranslate("LEDManager", "downloadErrorRetry"))
+            compare(find("fontNote").text, qsTranslate("LEDManager", "downloadFileBrokeOff").arg("Cut"))
             verify(find("fontNote").visible)
             var shot = harness.grab(dialog.contentItem.parent)
             verify(shot)
             shot.save(harness.sandboxFile("fontdownload_failed.png"))
+            dialog.close()
+        }
+
+        // One download whose first font is none and whose second breaks off: the note keeps
+        // both, the first not hidden by the second.
+        function test_eachFailureOfADownloadIsTold() {
+            if (!harness.startFakeDownload())
+                skip("the fake download server needs the private network")
+            verify(harness.serveDownload("Font/junk2.ttf", "no font either"))
+            verify(harness.serveDownloadCopy("Font/cut2.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"))
+            harness.serveDownload("Font/Index.json", JSON.stringify([
+                { fileName: "junk2.ttf", displayName: "Junk2", type: "" },
+                { fileName: "cut2.ttf", displayName: "Cut2", type: "" },
+                { fileName: "third.ttf", displayName: "Third", type: "" }
+            ]))
+            open()
+            tryCompare(dialog.rows, "count", 3)
+            harness.fakeDownloadFault({ fault: "drop", path: "Font/cut2.ttf", times: 1 })
+            mouseClick(find("fontCheck0"))
+            mouseClick(find("fontCheck1"))
+            mouseClick(find("downloadButton"))
+            tryCompare(dialog, "busy", false)
+            verify(dialog.rows.get(0).failed && dialog.rows.get(1).failed)
+            compare(find("fontNote").text.split("\n"),
+                    [qsTranslate("LEDManager", "downloadedFontUnusable").arg("Junk2"),
+                     qsTranslate("LEDManager", "downloadFileBrokeOff").arg("Cut2")])
+            // the notes take room of their own: every row stays in sight
+            var list = find("fontList")
+            tryVerify(function () { return list.height >= find("fontRow2").y + find("fontRow2").height },
+                      eventWaitMs, "the rows in sight: the list is " + list.height + " high")
+            verify(find("fontFailed1").visible)
             dialog.close()
         }
     }

@@ -373,6 +373,30 @@ SorvaneTestCase {
         harness.setSetting("DownloadServer", address === undefined ? "" : address)
     }
 
+    // The firmware library's update tells how it ended in the special-upgrade popup's own
+    // line, and only there; with the popup shut, the window tells it.
+    function test_firmware_library_ending_told_once() {
+        var address = harness.setting("DownloadServer")
+        harness.setSetting("DownloadServer", "")
+        var popup = win.commands.specialUpgrade
+        for (var round = 0; round < 2; ++round) {
+            popup.open()
+            tryCompare(popup, "opened", true)
+            mouseClick(findChild(popup.contentItem, "specialUpgradePopupExtra"))
+            tryCompare(popup, "downloading", false)
+            compare(findChild(popup.contentItem, "firmwareLibStatus").text, trm("downloadServiceNotRun"))
+            wait(50)
+            verify(!win.msgDlg.visible, "the ending told again: " + (win.msgDlg.visible ? dialogText() : ""))
+            popup.close()
+            tryCompare(popup, "visible", false)
+        }
+        ledManager.dlStartConnect(2)
+        tryCompare(win.msgDlg, "opened", true)
+        compare(dialogText(), trm("downloadServiceNotRun"))
+        win.msgDlg.close()
+        harness.setSetting("DownloadServer", address === undefined ? "" : address)
+    }
+
     // While automatic sending runs nobody reads a dialog: the answer goes to its log.
     function test_answers_go_to_the_log_while_sending_automatically() {
         loggedIn()

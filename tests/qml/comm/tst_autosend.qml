@@ -48,9 +48,13 @@ Item {
             for (var i = 0; i < text.length; ++i) keyClick(text.charAt(i))
             compare(field.text, text)
         }
-        function fill(user, pwd, days, time) {
+        // The form filled and OK; on: the switch as the operator leaves it (undefined: as
+        // the form opened).
+        function fill(user, pwd, days, time, on) {
             center.openAutoSend()
             openedPopup(center.autoSendPopup)
+            var sw = child(center.autoSendPopup, "autoSendSwitch")
+            if (on !== undefined && sw.checked !== on) mouseClick(sw)
             if (user !== "") typeInto(child(center.autoSendPopup, "autoSendUser"), user)
             if (pwd !== "") typeInto(child(center.autoSendPopup, "autoSendPwd"), pwd)
             for (var i = 0; i < days.length; ++i) mouseClick(child(center.autoSendPopup, "autoSendDay" + days[i]))
@@ -60,7 +64,7 @@ Item {
 
         function test_autoSendPasses() {
             harness.setSetting("as_tc_User", "")
-            fill("user", "pwd", [5, 1, 3], "08:30")
+            fill("user", "pwd", [5, 1, 3], "08:30", true)
             verify(!center.autoSendPopup.opened)
             compare(shown.count, 0)
             // stored part by part, and the timed sending is on
@@ -134,6 +138,28 @@ Item {
             verify(!p.opened)
             compare([harness.setting("as_tc_User"), harness.setting("as_tc_Pwd"), harness.setting("as_tc_Day"),
                      harness.setting("as_tc_Time")], ["user7", "new", "2|6", "21:05"])
+        }
+
+        // OK keeps automatic sending as the switch shows it: switched off, the form is stored
+        // and sending stays off, and the popup opens again off. Twice, and back on.
+        function test_okKeepsWhatTheSwitchShows() {
+            ledManager.autoSend = true
+            for (var round = 0; round < 2; ++round) {
+                fill("user", "pwd", [2 + round], "09:15", false)
+                verify(!center.autoSendPopup.opened)
+                verify(!ledManager.autoSend, "round " + round)
+                compare(String(harness.setting("AutoSend")), "0")
+                compare(harness.setting("as_tc_Time"), "09:15")
+                center.openAutoSend()
+                openedPopup(center.autoSendPopup)
+                verify(!child(center.autoSendPopup, "autoSendSwitch").checked)
+                center.autoSendPopup.close()
+                tryCompare(center.autoSendPopup, "visible", false)
+            }
+            fill("user", "pwd", [5], "09:15", true)
+            verify(!center.autoSendPopup.opened)
+            verify(ledManager.autoSend)
+            compare(String(harness.setting("AutoSend")), "1")
         }
 
         function test_autoSendSwitch() {

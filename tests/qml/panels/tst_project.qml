@@ -193,8 +193,9 @@ Item {
             }
             if (overlapSaid) {
                 tryCompare(win.msgDlg, "opened", true)
-                compare(findChild(win.msgDlg.contentItem, "dlgMessage").text,
-                        qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex))
+                var said = findChild(win.msgDlg.contentItem, "dlgMessage").text
+                verify(said.indexOf(qsTranslate("LEDManager", "RectIntersetcts").replace("[Num]", ledManager.programIndex)) >= 0, said)
+                verify(said.indexOf(ledManager.areaName(ledManager.rectIndex)) >= 0, said)
                 keyClick(Qt.Key_Return)
                 tryCompare(win.msgDlg, "visible", false)
             }

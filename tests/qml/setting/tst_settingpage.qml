@@ -550,23 +550,33 @@ Item {
             verify(!(child("progressPopup").opened || child("progressPopup").visible))
         }
 
-        function test_communicationChoicesStayOnThePage() {
+        // A communication mode or LAN mode chosen on the page is the mode in effect at once:
+        // the page never shows a mode that is not.
+        function test_communicationChoicesTakeEffect() {
             prepare(0, "", 0)
+            ledManager.communicationMode = 0
             open()
             var combo = child("commModeCombo")
             compare(combo.count, 4)
             compare(combo.model[0], tr("WiFi,USB"))
-            var mode = ledManager.communicationMode
             choose("commModeCombo", 1)
             compare(page.curCommMode, 1)
-            compare(ledManager.communicationMode, mode)
+            compare(ledManager.communicationMode, 1)
             verify(child("lanStatic").visible)
+            // the LAN row shown with the mode is placed at the next frame
+            waitForRendering(page)
             scrollTo(child("lanStatic"))
             mouseClick(child("lanStatic"))
             compare(page.lanMode, 1)
+            compare(ledManager.lanMode, 1)
             choose("commModeCombo", 3)
             compare(page.curCommMode, 3)
+            compare(ledManager.communicationMode, 3)
             verify(!child("lanStatic").visible)
+            // changed elsewhere, the page follows
+            ledManager.communicationMode = 0
+            compare(page.curCommMode, 0)
+            compare(combo.currentIndex, 0)
         }
 
         // In a page 800 wide a scan description is whole in its box: on two lines where one is
@@ -635,15 +645,15 @@ Item {
             verify(colour, "Colour:")
         }
 
-        // Find searches with the mode shown on the page, shows that it searches and then
-        // what it found.
+        // Find searches with the mode shown on the page (in effect since it was chosen),
+        // shows that it searches and then what it found.
         function test_findUsesTheShownMode() {
             prepare(0, "", 0)
             var mode = ledManager.communicationMode
             ledManager.communicationMode = 0
             open()
             choose("commModeCombo", 1)
-            compare(ledManager.communicationMode, 0)
+            compare(ledManager.communicationMode, 1)
             verify(!child("findStatus").visible)
             tryCompare(child("commModeCombo").popup, "visible", false)
             waitForRendering(page)
