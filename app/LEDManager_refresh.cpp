@@ -441,7 +441,7 @@ void LEDManager::emitItemSignals(bool withPreview)
 
 QString LEDManager::currentAreaKey() const
 {
-    return m_curRect ? QString::number(reinterpret_cast<quintptr>(m_curRect), 16) : QString();
+    return m_curRect ? QString::number(m_curRect->serial()) : QString();
 }
 
 void LEDManager::setShowRectIndex(int index, bool refresh)
