@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/KAVStartupIncubation.h"
+
 namespace {
 KAVFileChooser::Answer &answerSlot()
 {
@@ -25,9 +27,9 @@ KAVFileChooser::Answer &answerSlot()
 // The filters the dialog had when it was made (every file), for requests without one.
 const char *const kMadeWithFilters = "madeWithFilters";
 
-// The one dialog, built once and shown again at every request: building Qt's dialog (its
-// widgets, its folder model and that model's thread, its icons, its stored state) at each
-// open and tearing it down at each close took the window's thread from drawing.
+// The one dialog, built once and shown again at every request, so that no open builds Qt's
+// dialog (its widgets, its folder model and that model's thread, its icons, its stored
+// state) and no close tears it down while the window's thread should be drawing.
 QPointer<QFileDialog> &keptDialog()
 {
     static QPointer<QFileDialog> dialog;
@@ -200,14 +202,16 @@ void giveKeysBack(const KeyHolder &holder)
     window->requestActivate();
 }
 
-bool windowShown()
+// A window of the program's own is shown: a splash does not count.
+bool mainWindowShown()
 {
     const auto windows = QGuiApplication::topLevelWindows();
-    return std::any_of(windows.begin(), windows.end(), [](QWindow *w) { return w->isExposed(); });
+    return std::any_of(windows.begin(), windows.end(),
+                       [](QWindow *w) { return w->isExposed() && w->type() != Qt::SplashScreen; });
 }
 
-// Builds the dialog once the program shows a window and has been left alone for a moment:
-// every key press or mouse press puts it off again.
+// Builds the dialog once the start is over, the program shows its window and that window has
+// been left alone for a moment: every key press or mouse press puts it off again.
 class IdleBuilder : public QObject
 {
 public:
@@ -217,9 +221,12 @@ public:
         m_timer.setSingleShot(true);
         m_timer.setInterval(quietMs);
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            // while a test answers the requests itself, no dialog is built for it; nor before
-            // the program shows a window
-            if (answerSlot() || !windowShown()) {
+            // the window must have stood, the start over, for a whole quiet time
+            const bool standing = mainWindowShown() && !KAVStartupIncubation::startUnderWay();
+            const bool stoodBefore = m_standing;
+            m_standing = standing;
+            // while a test answers the requests itself, no dialog is built for it
+            if (answerSlot() || !standing || !stoodBefore) {
                 m_timer.start();
                 return;
             }
@@ -248,6 +255,7 @@ protected:
 
 private:
     QTimer m_timer;
+    bool m_standing = false;
 };
 } // namespace
 

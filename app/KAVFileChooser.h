@@ -36,8 +36,9 @@ public:
     // Replaces the dialog; an empty answer brings the dialog back.
     static void setAnswer(Answer answer);
 
-    // Builds the dialog ahead of its first request, once no key or button has been pressed
-    // for quietMs (nothing is built while an answer is set). Asked once; later calls do nothing.
+    // Builds the dialog ahead of its first request, once the start is over and a window of
+    // the program's own (a splash does not count) has stood for quietMs with no key or button
+    // pressed (nothing is built while an answer is set). Asked once; later calls do nothing.
     static void prepareWhenIdle(int quietMs = 1500);
 
     // The kept dialog; null before it is built.

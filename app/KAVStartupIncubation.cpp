@@ -9,6 +9,12 @@
 
 namespace {
 
+bool &underWay()
+{
+    static bool starting = false;
+    return starting;
+}
+
 // Watches the program's input until the main window's parts stand, then hands the engine over.
 class StartFinisher : public QObject
 {
@@ -76,6 +82,12 @@ KAVStartupIncubation::KAVStartupIncubation(int sliceMs, QObject *parent)
 void KAVStartupIncubation::install(QQmlEngine *engine)
 {
     engine->setIncubationController(this);
+    underWay() = true;
+}
+
+bool KAVStartupIncubation::startUnderWay()
+{
+    return underWay();
 }
 
 bool KAVStartupIncubation::handOver(QQmlEngine *engine, QQuickWindow *window)
@@ -86,6 +98,7 @@ bool KAVStartupIncubation::handOver(QQmlEngine *engine, QQuickWindow *window)
     if (own && own->incubatingObjectCount() > 0)
         return false;
     engine->setIncubationController(window->incubationController());
+    underWay() = false;
     return true;
 }
 

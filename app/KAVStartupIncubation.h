@@ -33,6 +33,9 @@ public:
     // stand and nothing else is being built, the engine goes to the window's own pacing.
     static void finishStart(QQmlEngine *engine, QQuickWindow *window);
 
+    // Whether a start is under way: from install() until the engine is handed over.
+    static bool startUnderWay();
+
     // the slices run so far
     int slices() const { return m_slices; }
 

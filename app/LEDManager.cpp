@@ -197,7 +197,8 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
     m_curGroupIndex = m_tools.intValue(QStringLiteral("ScreenIndex"));
     refreshScreen();
 
-    // the file chooser is built while the operator leaves the window alone, not at the click
+    // the file chooser is built after the start, while the operator leaves the window alone,
+    // not at the click
     KAVFileChooser::prepareWhenIdle();
 }
 

@@ -906,8 +906,8 @@ public:
     void beginAnnouncingAreas();
     void endAnnouncingAreas();
     Q_INVOKABLE void setShowRectIndex(int index, bool refresh = true);
-    // Names the current area for as long as it lives (empty without one): a field that
-    // shows an area's value writes only while this still names that area.
+    // Names the current area by its serial, which no other area of the run is given (empty
+    // without one): a field that shows an area's value writes only while this still names it.
     Q_INVOKABLE QString currentAreaKey() const;
     Q_INVOKABLE void setShowInfoIndex(int index);
     // The texts of the current area's items, in their order (empty without an area).

@@ -2,6 +2,8 @@
 
 #include "model/KAVInfo.h"
 
+#include <atomic>
+
 namespace {
 
 // Far beyond any screen (two bytes of width), yet far from where QRect's edge arithmetic
@@ -28,10 +30,16 @@ int geometryNumber(const QString &text)
     return int(negative ? -kGeometryLimit : kGeometryLimit);
 }
 
+quint64 nextSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 } // namespace
 
 KAVRect::KAVRect(int width, int height, QObject *parent)
-    : QObject(parent), geometry(0, 0, width, height)
+    : QObject(parent), geometry(0, 0, width, height), m_serial(nextSerial())
 {
     const QString h = KAVPublicTools::fieldSeparator();
     setParaString(QStringLiteral("0") + h + QStringLiteral("0,0,%1,%2").arg(width).arg(height) + h

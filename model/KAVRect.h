@@ -26,6 +26,10 @@ public:
     QList<KAVInfo *> infos;
     QSize minSize{8, 14};
 
+    // A number that names this area for its whole life and is never given to another area of
+    // the process, even one made later at the same address. It is not saved with the project.
+    quint64 serial() const { return m_serial; }
+
     int type() const { return m_type; }
     void setType(int type) { m_type = type; }
 
@@ -36,5 +40,6 @@ public:
     void copyFrom(const KAVRect &other);
 
 private:
+    const quint64 m_serial;
     int m_type = 0;
 };

@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import tool.kav.textink 1.0
 
 // A list whose value stands in the middle of its box in every script. The style's field centres
 // the value's line box, and a line box deeper than the field's room (Tibetan's, far deeper
@@ -13,12 +12,15 @@ ComboBox {
     // the padding the style gives the field, for values whose line fits
     property real fieldTopPadding: 0
     property real fieldBottomPadding: 0
-    readonly property bool deepValue: !editable && contentItem !== null
-        && contentItem.contentHeight > contentItem.height - fieldTopPadding - fieldBottomPadding
+    readonly property bool deepValue: inkShift.deep
 
-    Translate {
+    InkShift {
         id: inkShift
-        y: box.deepValue ? -TextInk.centreShift(box.displayText, box.font, box.font.pixelSize) : 0
+        text: box.displayText
+        font: box.font
+        lineHeight: box.contentItem ? box.contentItem.contentHeight : 0
+        room: box.editable || !box.contentItem ? Number.POSITIVE_INFINITY
+              : box.contentItem.height - box.fieldTopPadding - box.fieldBottomPadding
     }
 
     Component.onCompleted: {

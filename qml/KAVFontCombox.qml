@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import tool.kav.textink 1.0
 import "Controls.js" as Controls
 
 // The font chooser: the program's font list, opened wide enough for the longest name.
@@ -62,10 +61,12 @@ Item {
 
         // A name whose line box is deeper than the box (Tibetan's, far deeper than its
         // glyphs) is centred by where its glyphs are drawn; other names stay as drawn.
-        Translate {
+        InkShift {
             id: inkShift
-            y: box.contentItem && box.contentItem.contentHeight > box.contentItem.height
-               ? -TextInk.centreShift(box.displayText, box.font, box.font.pixelSize) : 0
+            text: box.displayText
+            font: box.font
+            lineHeight: box.contentItem ? box.contentItem.contentHeight : 0
+            room: box.contentItem ? box.contentItem.height : 0
         }
         Component.onCompleted: box.contentItem.transform = [inkShift]
 

@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import tool.kav.textink 1.0
 
 // A one-line text field with an optional caption at its left. endEdit() follows every
 // change the operator makes (key, paste, deletion); texts set by a page are silent.
@@ -94,12 +93,18 @@ Rectangle {
             // fits is left as it is. (The line is measured aside: a height that follows the
             // input's own contentHeight changes while the input lays out, and the input then
             // keeps the scroll of its old height.)
-            readonly property bool deeperThanRoom: lineBox.height > inputRoom.height
+            readonly property bool deeperThanRoom: inkShift.deep
             width: inputRoom.width
             height: Math.max(inputRoom.height, lineBox.height)
             anchors.verticalCenter: parent.verticalCenter
-            readonly property real glyphShift: deeperThanRoom
-                ? lineBox.baselineOffset - ownFont.ascent - TextInk.centreShift(displayText, font, font.pixelSize) : 0
+            readonly property real glyphShift: deeperThanRoom ? lineBox.baselineOffset - ownFont.ascent + inkShift.y : 0
+            InkShift {
+                id: inkShift
+                text: input.displayText
+                font: input.font
+                lineHeight: lineBox.height
+                room: inputRoom.height
+            }
             transform: Translate { y: input.glyphShift }
             enabled: root.bEnabled
             readOnly: root.locked

@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import tool.kav.textink 1.0
 import "Controls.js" as Controls
 
 // A caption and a list to choose from. The caption yields room to the list when both do
@@ -141,9 +140,12 @@ Rectangle {
             id: valueText
             // A value whose line box is deeper than the box (Tibetan's, far deeper than its
             // glyphs) is centred by where its glyphs are drawn; other values stay as drawn.
-            transform: Translate {
-                y: valueText.contentHeight > valueText.height
-                   ? -TextInk.centreShift(valueText.text, valueText.font, valueText.fontInfo.pixelSize) : 0
+            transform: InkShift {
+                text: valueText.text
+                font: valueText.font
+                pixelSize: valueText.fontInfo.pixelSize
+                lineHeight: valueText.contentHeight
+                room: valueText.height
             }
             leftPadding: Theme.innerMargin
             rightPadding: Theme.innerMargin   // the list already keeps its arrow clear

@@ -456,9 +456,11 @@ Rectangle {
                     // Lines deeper than the box a list has for one line (Tibetan's, far deeper
                     // than their glyphs) are centred by where their glyphs are drawn; other
                     // descriptions stay as drawn.
-                    transform: Translate {
-                        y: scanText.lineCount > 0 && scanText.contentHeight / scanText.lineCount > cbScan.implicitBackgroundHeight
-                           ? -TextInk.centreShift(scanText.text, scanText.font, scanText.font.pixelSize) : 0
+                    transform: InkShift {
+                        text: scanText.text
+                        font: scanText.font
+                        lineHeight: scanText.lineCount > 0 ? scanText.contentHeight / scanText.lineCount : 0
+                        room: cbScan.implicitBackgroundHeight
                     }
                     leftPadding: cbScan.mirrored ? 1 : 12
                     rightPadding: cbScan.mirrored ? 12 : 1

@@ -305,29 +305,30 @@ bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
                 *out = areaOutline(shown);
             return !out->isNull();
         }
-        if (m_previewWork->takeDrawnLater(target.area, target.id, out))
+        LEDPreviewTurns *turns = m_previewWork->turns();
+        if (turns->takeDrawnLater(target.area, target.id, out))
             return true;
-        if (m_previewWork->deferring()) {
+        if (turns->deferring()) {
             // Drawn at a later turn, from what the area holds then, if it is still there.
             const QPointer<LEDImageDrawer> self(this);
             const QString key = target.id;
-            const KAVRect *area = target.area;
-            m_previewWork->drawLater(area, key, [self, key, area] {
+            const quint64 area = target.area->serial();
+            turns->drawLater(target.area, key, [self, key, area] {
                 QImage image;
                 if (!self)
                     return image;
                 const PreviewTarget now = self->previewTarget(key);
-                if (now.area == area && now.item)
+                if (now.area && now.area->serial() == area && now.item)
                     self->drawTarget(now, &image);
                 return image;
             });
-            *out = m_previewWork->lastDrawing(area);
+            *out = turns->lastDrawing(target.area);
             if (out->isNull())
                 *out = areaOutline(shown);
             return !out->isNull();
         }
         const bool drawn = drawTarget(target, out);
-        m_previewWork->drawnNow(target.area, drawn ? *out : QImage());
+        turns->drawnNow(target.area, drawn ? *out : QImage());
         return drawn;
     }
     return drawTarget(target, out);

@@ -1,7 +1,6 @@
 #include "render/LEDPreviewWork.h"
 
 #include <QStringList>
-#include <QTimer>
 
 #include "model/KAVInfo.h"
 #include "model/KAVProgram.h"
@@ -39,6 +38,7 @@ LEDPreviewWork::Job LEDPreviewWork::jobFor(const QString &previewId, const KAVSc
     Job job;
     job.previewId = previewId;
     job.area = &area;
+    job.areaSerial = area.serial();
     job.itemType = item.type();
     job.itemPara = item.paraString();
     job.geometry = area.geometry;
@@ -62,20 +62,21 @@ LEDPreviewWork::Job LEDPreviewWork::jobFor(const QString &previewId, const KAVSc
 LEDPreviewWork::LEDPreviewWork(QObject *parent) : QObject(parent)
 {
     connect(&m_queue, &KAVWorkQueue::pendingChanged, this, &LEDPreviewWork::runningChanged);
+    connect(&m_turns, &LEDPreviewTurns::drawn, this, &LEDPreviewWork::drawn);
 }
 
 LEDPreviewWork::~LEDPreviewWork() = default;
 
 bool LEDPreviewWork::serve(const Job &job, QImage *out)
 {
-    const KAVRect *key = job.area;
+    const quint64 key = job.areaSerial;
     const auto kept = m_drawings.find(key);
     if (kept != m_drawings.end() && kept->state == job.state) {
         kept->used = ++m_uses;
         *out = kept->image;
         return true;
     }
-    watch(key);
+    watch(job.area);
     const auto under = m_drawing.constFind(key);
     if (under == m_drawing.constEnd()) {
         start(job);
@@ -95,105 +96,15 @@ bool LEDPreviewWork::serve(const Job &job, QImage *out)
 
 void LEDPreviewWork::watch(const KAVRect *area)
 {
-    if (m_watched.contains(area))
+    const quint64 serial = area->serial();
+    if (m_watched.contains(serial))
         return;
-    m_watched.insert(area);
-    connect(area, &QObject::destroyed, this, [this, area] { forget(area); });
+    m_watched.insert(serial, area);
+    connect(area, &QObject::destroyed, this, [this, serial] { forget(serial); });
 }
 
-void LEDPreviewWork::drawLater(const KAVRect *area, const QString &previewId, std::function<QImage()> draw)
+void LEDPreviewWork::forget(quint64 area)
 {
-    watch(area);
-    m_drawnLater.remove(area);
-    for (Later &later : m_later) {
-        if (later.area == area) {
-            later.previewId = previewId;
-            later.draw = std::move(draw);
-            return;
-        }
-    }
-    m_later.append(Later{area, previewId, std::move(draw)});
-    scheduleLater();
-}
-
-void LEDPreviewWork::scheduleLater()
-{
-    if (m_laterScheduled || m_later.isEmpty())
-        return;
-    m_laterScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_laterScheduled = false;
-        drawOneLater();
-        scheduleLater();
-    });
-}
-
-void LEDPreviewWork::drawOneLater()
-{
-    if (m_later.isEmpty())
-        return;
-    const Later later = m_later.takeFirst();
-    const QImage image = later.draw();
-    if (image.isNull())
-        return;
-    m_drawnLater.insert(later.area, qMakePair(later.previewId, image));
-    keepLast(later.area, image);
-    emit drawn(later.previewId);
-}
-
-bool LEDPreviewWork::takeDrawnLater(const KAVRect *area, const QString &previewId, QImage *out)
-{
-    const auto found = m_drawnLater.find(area);
-    if (found == m_drawnLater.end() || found->first != previewId)
-        return false;
-    *out = found->second;
-    m_drawnLater.erase(found);
-    return true;
-}
-
-QImage LEDPreviewWork::lastDrawing(const KAVRect *area) const
-{
-    return m_last.value(area).image;
-}
-
-void LEDPreviewWork::keepLast(const KAVRect *area, const QImage &image)
-{
-    if (image.isNull())
-        return;
-    watch(area);
-    m_last.insert(area, Drawing{QString(), image, ++m_uses});
-    // the areas of a few programs, so that showing one again shows its last drawings at once
-    while (m_last.size() > 4 * kKeptDrawings) {
-        auto oldest = m_last.begin();
-        for (auto it = m_last.begin(); it != m_last.end(); ++it) {
-            if (it->used < oldest->used)
-                oldest = it;
-        }
-        m_last.erase(oldest);
-    }
-}
-
-void LEDPreviewWork::drawnNow(const KAVRect *area, const QImage &image)
-{
-    keepLast(area, image);
-    forgetLater(area);
-}
-
-void LEDPreviewWork::forgetLater(const KAVRect *area)
-{
-    m_drawnLater.remove(area);
-    for (int i = 0; i < m_later.size(); ++i) {
-        if (m_later.at(i).area == area) {
-            m_later.removeAt(i);
-            return;
-        }
-    }
-}
-
-void LEDPreviewWork::forget(const KAVRect *area)
-{
-    forgetLater(area);
-    m_last.remove(area);
     m_watched.remove(area);
     m_drawings.remove(area);
     m_drawing.remove(area);
@@ -208,9 +119,7 @@ void LEDPreviewWork::clear()
     m_watched.clear();
     m_drawings.clear();
     m_drawing.clear();
-    m_later.clear();
-    m_drawnLater.clear();
-    m_last.clear();
+    m_turns.clear();
     LEDImageDrawer::forgetKeptRichTexts();
     const bool waited = !m_waiting.isEmpty();
     m_waiting.clear();
@@ -220,14 +129,14 @@ void LEDPreviewWork::clear()
 
 void LEDPreviewWork::start(const Job &job)
 {
-    m_drawing.insert(job.area, job.state);
+    m_drawing.insert(job.areaSerial, job.state);
     m_queue.queue<QImage>([job] { return draw(job); },
                           [this, job](const QImage &image) { finished(job, image); });
 }
 
 void LEDPreviewWork::finished(const Job &job, const QImage &image)
 {
-    const KAVRect *key = job.area;
+    const quint64 key = job.areaSerial;
     // An area gone, or a project read, since it started: nobody waits for this drawing.
     const auto under = m_drawing.constFind(key);
     if (under == m_drawing.constEnd() || *under != job.state)
@@ -252,7 +161,6 @@ void LEDPreviewWork::finished(const Job &job, const QImage &image)
 
 void LEDPreviewWork::finishAll()
 {
-    while (!m_later.isEmpty())
-        drawOneLater();
+    m_turns.finishAll();
     m_queue.finishAll();
 }

@@ -116,6 +116,26 @@ private slots:
         QCOMPARE(m->currentAreaKey(), firstKey);
     }
 
+    // An area made where a deleted one lay in memory is another area: the deleted one's key
+    // does not name it, so a field still showing the deleted area's value writes nowhere.
+    void areaKeyIsNotTakenOverByAnAreaAtTheSameAddress()
+    {
+        QVERIFY(firstCaption(QRect(0, 0, 100, 32)));
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const KAVRect *gone = place(KAVInfo::Caption, QRect(100, 0, 100, 32));
+            QVERIFY(gone);
+            const QString goneKey = m->currentAreaKey();
+            m->delRect(m->rectIndex());
+            QVERIFY(place(KAVInfo::Caption, QRect(100, 0, 100, 32)));
+            if (m->currentRect() == gone) {
+                QVERIFY2(m->currentAreaKey() != goneKey, "the new area reads the deleted area's key");
+                return;
+            }
+            m->delRect(m->rectIndex());
+        }
+        QSKIP("no new area was made at a deleted one's address");
+    }
+
     // The program border moves the areas 1 px inward: areas that touched now overlap, and
     // the operator reads it at once. Areas that stay apart give no message.
     void borderThatMakesOverlapsSaysSo_data()
