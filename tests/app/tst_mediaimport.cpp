@@ -623,7 +623,8 @@ private slots:
             if (v == QVariant("@"))
                 v = path;
         QCOMPARE(m->handedOn(), handed.isEmpty() ? QList<QVariantList>() : QList<QVariantList>{handed});
-        QCOMPARE(rec.count("commandResult"), message.isEmpty() ? 0 : 1);
+        // the direct link's model read runs away from the window: its failure comes later
+        QTRY_COMPARE(rec.count("commandResult"), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
             QCOMPARE(rec.entries().at(rec.indexOf("commandResult")).args,
                      (QVariantList{0, message.startsWith('=') ? message.mid(1)

@@ -172,7 +172,7 @@ Item {
                 { tag: "connection dropped", cat: "suns", fault: { fault: "drop", path: "Background/suns/m2.png" },
                   text: function () { return qsTranslate("LEDManager", "downloadFileBrokeOff").arg("M2") } },
                 { tag: "server stalled", cat: "stars2", fault: { fault: "stall", path: "Background/stars2/m2.png", seconds: 5 },
-                  text: function () { return qsTranslate("LEDManager", "downloadFileStalled").arg("M2", "0.7") } }
+                  text: function () { return qsTranslate("LEDManager", "downloadFileStalled").arg("M2").arg("0.7") } }
             ]
         }
         function test_brokenDownloadsSayWhichAndWhy(d) {

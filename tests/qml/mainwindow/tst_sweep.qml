@@ -27,6 +27,8 @@ SorvaneTestCase {
         // a field's click gives its field the keys, as Tab does
         { control: /^KAVTextInput\.qml: .*\/focusArea MouseArea$/,
           taken: function (area, stops) { return stops.indexOf(findChild(area.parent, "textInput")) >= 0 } },
+        { control: /^CloudPasswordField\.qml: .*\/focusArea MouseArea$/,
+          taken: function (area, stops) { return stops.indexOf(findChild(area.parent, "passwordInput")) >= 0 } },
         // the program's background: its click shows the program page, as the Program tab does
         // (in the simple edition its click does nothing)
         { control: /^AnalogScreen\.qml: .*\/programBackground MouseArea$/ },
