@@ -67,17 +67,45 @@ def kind_row(row):
 
 
 def tab(slot):
-    """The tab of the program (slot -1) or of an area, on its name's side."""
+    """The tab of the program (slot -1) or of the first area, on its name's side (tabs are at
+    least 100 pixels wide; a longer name widens its tab, so later tabs are found from the one
+    chosen before them)."""
     return (WINDOW_WIDTH - 100 * (slot + 2) + 70, TAB_ROW_Y)
 
 
+def window_left(window):
+    """The window's left edge on the screen."""
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                              capture_output=True, text=True, timeout=30).stdout
+    values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+    return int(values.get("X", 0))
+
+
 def tab_bar():
-    """The pixels of the tab bar as the screen shows them (rows of an xwd dump of the screen)."""
+    """The pixels of the tab bar as the screen shows them (rows of an xwd dump of the screen),
+    the length of a row and of a pixel in bytes."""
     dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=30).stdout
     field = lambda n: int.from_bytes(dump[4 * n:4 * n + 4], "big")
-    header, bytes_per_line, colours = field(0), field(12), field(19)
+    header, bits_per_pixel, bytes_per_line, colours = field(0), field(11), field(12), field(19)
     top = header + 12 * colours + bytes_per_line * (TAB_ROW_Y - 18)
-    return dump[top:top + bytes_per_line * 36]
+    return dump[top:top + bytes_per_line * 36], bytes_per_line, bits_per_pixel // 8
+
+
+def chosen_tab_left(before, after, x):
+    """The screen column where the newly chosen tab begins: its face changes colour from the
+    column clicked (x) to its left edge (the panel below it changes elsewhere in the bar)."""
+    (old, bytes_per_line, size), (new, _, _) = before, after
+    # the tab's middle rows only: the bar's first and last rows touch what is above and below
+    middle = range(10, len(new) // bytes_per_line - 10)
+
+    def changed(column):
+        at = [row * bytes_per_line + size * column for row in middle]
+        return any(new[i:i + size] != old[i:i + size] for i in at)
+    if not 0 <= x < bytes_per_line // size or not changed(x):
+        return None
+    while x > 0 and changed(x - 1):
+        x -= 1
+    return x
 
 
 def current_program(path):
@@ -176,17 +204,27 @@ def round_of(exe, sandbox, names, run):
     shot("%s_started" % run)
     click(window, tab(-1))
     answered = []
+    at = tab(0)
     for slot, kind in enumerate(["caption"] + names):
         before = tab_bar()
-        xdotool("mousemove", "--window", window, *tab(slot), "click", "1")
+        xdotool("mousemove", "--window", window, *at, "click", "1")
         began = time.monotonic()
-        while time.monotonic() - began < 10 and tab_bar() == before:
+        after = before
+        while time.monotonic() - began < 10 and after == before:
             xprogram.watch_output()
             time.sleep(0.1)
+            after = tab_bar()
         took = time.monotonic() - began
-        if tab_bar() != before:
+        if after != before:
             answered.append(kind)
+            time.sleep(0.5)  # the whole frame on the screen, not the first of its parts
+            after = tab_bar()
+            offset = window_left(window)
+            left = chosen_tab_left(before, after, at[0] + offset)
+            # the next tab: 30 pixels into it, left of the one just chosen
+            at = (left - offset - 30, TAB_ROW_Y) if left is not None else tab(slot + 1)
         else:
+            at = tab(slot + 1)
             say("FAIL: %s: the window did not show the %s area's tab as chosen within 10 s" % (run, kind))
         time.sleep(0.8)  # the panel is laid out and drawn
         xprogram.watch_output()
