@@ -58,6 +58,20 @@ def main():
     return 1 if failures or xprogram.failures else 0
 
 
+def settled_screen(within=15):
+    """The screen once it has stayed the same for half a second (a loaded machine draws the
+    terms later)."""
+    last = xprogram.screen()
+    began = time.monotonic()
+    while time.monotonic() - began < within:
+        time.sleep(0.5)
+        now = xprogram.screen()
+        if now == last:
+            return now
+        last = now
+    return last
+
+
 def decline(exe, run, folders=None, environment=None):
     """Starts the program, declines the terms; the count of folders that changed."""
     sandbox = os.environ["SORVANE_TEST_SANDBOX"]
@@ -72,12 +86,15 @@ def decline(exe, run, folders=None, environment=None):
         raise SystemExit("FAIL: the main window did not appear")
     time.sleep(2)  # the terms open over the editor page
     xdotool("windowfocus", "--sync", window)
+    terms_shown = settled_screen()
     shot(run + "_1_terms")
     # the keys are in the terms from the start, before any Tab: Page Down scrolls them
-    terms_shown = xprogram.screen()
     xdotool("key", "--window", window, "Next")
-    time.sleep(0.5)
-    scrolled = xprogram.screen() != terms_shown
+    began = time.monotonic()
+    scrolled = False
+    while not scrolled and time.monotonic() - began < 5:
+        time.sleep(0.25)
+        scrolled = xprogram.screen() != terms_shown
     shot(run + "_1b_page_down")
     say(("PASS: " if scrolled else "FAIL: ") + "%s: Page Down scrolls the terms before any Tab" % run)
     xdotool("key", "--window", window, "Prior")

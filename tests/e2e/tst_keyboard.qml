@@ -69,7 +69,8 @@ SorvaneTestCase {
     function focusOnControl(what) {
         var f = focused()
         verify(f && f !== win.contentItem && f.activeFocusOnTab !== false, what + ": the focus is on " + f)
-        verify(seen(f), what + ": " + f + " (" + f.objectName + ") is in sight")
+        // a control the keys reach is scrolled into sight, which a loaded machine may draw later
+        tryVerify(function () { return seen(f) }, 3000, what + ": " + f + " (" + f.objectName + ") is in sight")
         return f
     }
     // Tab until a control that pick() accepts has the focus; every stop on the way is a
