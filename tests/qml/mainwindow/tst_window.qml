@@ -355,12 +355,18 @@ SorvaneTestCase {
             // every stop is a control of its own: no invisible holder takes a Tab
             verify(c.activeFocusOnTab, "stop " + j + " (" + c + ") is a control")
             verify(c.visible && c.width > 0, "stop " + j + " is visible")
-            // the plain look two frames after the focus left (on a busy machine a grab may
-            // still show the frame drawn before the change), then the focused look as it comes
+            // the plain look once two grabs agree after the focus left (on a busy machine a grab
+            // may still show the frame drawn before the change), then the focused look as it comes
             c.focus = false
             verify(!c.activeFocus)
-            harness.grab(c)
             var plain = harness.grab(c)
+            for (var k = 0; k < 20; ++k) {
+                wait(25)
+                var again = harness.grab(c)
+                if (!differs(again, plain))
+                    break
+                plain = again
+            }
             c.forceActiveFocus(Qt.TabFocusReason)
             verify(c.activeFocus)
             tryVerify(function () { return differs(harness.grab(c), plain) }, eventWaitMs,
