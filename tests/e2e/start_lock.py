@@ -29,19 +29,6 @@ def shot(name):
     xprogram.shot("lock_", name)
 
 
-def tree(folder):
-    """Every file and folder under folder, with each file's bytes."""
-    found = {}
-    for root, dirs, files in os.walk(folder):
-        for d in dirs:
-            found[os.path.relpath(os.path.join(root, d), folder) + "/"] = None
-        for f in files:
-            path = os.path.join(root, f)
-            with open(path, "rb") as h:
-                found[os.path.relpath(path, folder)] = h.read()
-    return found
-
-
 def main_window_of(program, window):
     """True when window is the program's main window (its messages are small windows with a
     title that differs only in case, which a search by name also finds)."""
@@ -101,7 +88,7 @@ def refused_start(exe, sandbox, name, said, data, settings, running=False):
     """A start that shows its message and ends: its window shows, the message says said, and
     the data folder and the settings stay as they were (but for the project of the last run,
     when a running program saves it as it goes to the background)."""
-    before = (tree(data), tree(settings))
+    before = (xprogram.tree(data), xprogram.tree(settings))
     offset = log_size(sandbox)
     program = xprogram.launch(exe, sandbox)
     box = ""
@@ -116,7 +103,7 @@ def refused_start(exe, sandbox, name, said, data, settings, running=False):
     check(said in told, "%s: the message says \"%s\" (%s)" % (name, said, told.strip()))
     code = answered(program, name)
     check(code == 3, "%s: the start ends when its message is answered (exit %s)" % (name, code))
-    after = (tree(data), tree(settings))
+    after = (xprogram.tree(data), xprogram.tree(settings))
     changed = sorted(k for i in (0, 1) for k in set(before[i]) | set(after[i])
                      if before[i].get(k, "gone") != after[i].get(k, "gone")
                      and not (running and k == "default.prjg"))

@@ -26,19 +26,6 @@ def shot(name):
     xprogram.shot("declined_", name)
 
 
-def tree(folder):
-    """Every file and folder under folder, with each file's bytes."""
-    found = {}
-    for root, dirs, files in os.walk(folder):
-        for d in dirs:
-            found[os.path.relpath(os.path.join(root, d), folder) + "/"] = None
-        for f in files:
-            path = os.path.join(root, f)
-            with open(path, "rb") as h:
-                found[os.path.relpath(path, folder)] = h.read()
-    return found
-
-
 def main():
     exe = xprogram.program_to_drive(__doc__)
     if exe is None:
@@ -77,7 +64,7 @@ def decline(exe, run, folders=None, environment=None):
     sandbox = os.environ["SORVANE_TEST_SANDBOX"]
     if folders is None:
         folders = {"settings": os.environ["XDG_CONFIG_HOME"], "data": os.environ["SORVANE_DATA_DIR"]}
-    before = {name: tree(path) for name, path in folders.items()}
+    before = {name: xprogram.tree(path) for name, path in folders.items()}
 
     program = xprogram.launch(exe, sandbox, environment)
     window = xprogram.main_window()
@@ -114,7 +101,7 @@ def decline(exe, run, folders=None, environment=None):
 
     failures = 0 if scrolled else 1
     for name, path in folders.items():
-        after = tree(path)
+        after = xprogram.tree(path)
         added = sorted(set(after) - set(before[name]))
         changed = sorted(k for k in before[name] if k in after and after[k] != before[name][k])
         removed = sorted(set(before[name]) - set(after))

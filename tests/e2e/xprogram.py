@@ -115,6 +115,19 @@ def program_to_drive(usage):
     return os.path.abspath(sys.argv[1])
 
 
+def tree(folder):
+    """Every file and folder under folder, with each file's bytes."""
+    found = {}
+    for root, dirs, files in os.walk(folder):
+        for d in dirs:
+            found[os.path.relpath(os.path.join(root, d), folder) + "/"] = None
+        for f in files:
+            path = os.path.join(root, f)
+            with open(path, "rb") as h:
+                found[os.path.relpath(path, folder)] = h.read()
+    return found
+
+
 def write_settings(text):
     """Writes the program's settings file in the test's own settings store."""
     config = os.path.join(os.environ["XDG_CONFIG_HOME"], "morvel")
