@@ -108,14 +108,20 @@ Item {
         }
         function test_timer_date_by_keys() {
             var p = panel(5)
-            ledManager.timerTargetDate = "2026-12-16"
+            // a count-down's target is ahead of now: three weeks from today
+            var target = new Date()
+            target.setDate(target.getDate() + 21)
+            var later = new Date(target)
+            later.setDate(later.getDate() + 8) // Right, then Down: a day and a week on
+            ledManager.timerTargetDate = Qt.formatDate(target, "yyyy-MM-dd")
             var opener = findChild(p, "targetDate")
             opener.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Space)
             var popup = findChild(p, "datePopup")
             tryCompare(popup, "opened", true)
             var picker = findChild(p, "datePicker")
-            compare([picker.showYear, picker.showMonth, picker.showDay], [2026, 12, 16], "opens on the target")
+            compare([picker.showYear, picker.showMonth, picker.showDay],
+                    [target.getFullYear(), target.getMonth() + 1, target.getDate()], "opens on the target")
             wholeInside(popup, picker)
             tryVerify(function() { return within(focused(), picker) }, eventWaitMs, "the picker has the keys")
             for (var n = 0; n < 8; ++n) {
@@ -127,7 +133,7 @@ Item {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             tryCompare(popup, "visible", false)
-            compare(ledManager.timerTargetDate, "2026-12-24")
+            compare(ledManager.timerTargetDate, Qt.formatDate(later, "yyyy-MM-dd"))
             tryCompare(scene.Window, "activeFocusItem", opener)
         }
         function test_timer_time_by_keys() {
