@@ -21,7 +21,7 @@ SorvaneTestCase {
         compare(c.status, Component.Ready, c.errorString())
         win = c.createObject(null)
         verify(win)
-        waitForRendering(win.contentItem)
+        harness.drawn(win.contentItem)
         chooser = child("clientChooser")
     }
     function cleanupTestCase() {
@@ -51,7 +51,7 @@ SorvaneTestCase {
         var b = child(name, from)
         verify(b.visible && b.enabled, name + " usable")
         // a popup places its rows after it opened
-        waitForRendering(b)
+        harness.drawn(b)
         wait(50)
         mouseClick(b)
         wait(0)
@@ -657,7 +657,7 @@ SorvaneTestCase {
         ledManager.clientStateChanged("10.47.0.23", "10.47.0.23", "Three", "", 1, "", "", "abc", "abc", true)
         var reset = rowItem("10.47.0.23", "clientReset")
         tryCompare(reset, "enabled", true)
-        waitForRendering(reset)
+        harness.drawn(reset)
         mouseClick(reset)
         tryCompare(results, "count", 1, eventWaitMs)
         compare(results.signalArguments[0][1],

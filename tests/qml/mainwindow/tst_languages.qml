@@ -20,7 +20,7 @@ SorvaneTestCase {
         win.width = 1024
         win.height = 768
         ledManager.communicationMode = 0
-        waitForRendering(win.contentItem)
+        harness.drawn(win.contentItem)
     }
     function cleanupTestCase() {
         ledManager.languageIndex = 2
@@ -51,7 +51,7 @@ SorvaneTestCase {
     function inLanguage(language) {
         if (ledManager.languageIndex !== language)
             ledManager.languageIndex = language
-        waitForRendering(win.contentItem)
+        harness.drawn(win.contentItem)
     }
     function rtlLanguages() { return [ { tag: "Arabic", language: 0 }, { tag: "Uyghur", language: 10 } ] }
 
@@ -85,7 +85,7 @@ SorvaneTestCase {
         t.textColor = "white"
         t.font = label.font
         t.text = text
-        waitForRendering(t)
+        harness.drawn(t)
         var columns = inkColumns(t)
         t.destroy()
         return columns
@@ -118,7 +118,7 @@ SorvaneTestCase {
         box.z = 1000
         box.font = label.font
         box.text = label.text
-        waitForRendering(box)
+        harness.drawn(box)
         var columns = inkColumns(box)
         box.destroy()
         return columns
@@ -166,7 +166,7 @@ SorvaneTestCase {
         tryCompare(popup, "opened", true)
         var copy = child("copyText", popup.contentItem)
         var save = child("saveText", popup.contentItem)
-        waitForRendering(copy)
+        harness.drawn(copy)
         var order = [left(copy), left(save)]
         popup.close()
         tryCompare(popup, "visible", false)
@@ -193,7 +193,7 @@ SorvaneTestCase {
                 if (kids[k] === field)
                     label = kids[k - 1]
             verify(label, "the label of " + combos[i])
-            waitForRendering(label)
+            harness.drawn(label)
             var seen = labelColumns(label)
             if (!startsWith(seen, sample(label, ":")))
                 wrong.push(combos[i] + " (" + label.text + ")")
@@ -228,7 +228,7 @@ SorvaneTestCase {
         win.systemMenuClicked(12)
         tryCompare(win.stack, "busy", false)
         var line = child("bottomLine", win.stack.currentItem)
-        waitForRendering(line)
+        harness.drawn(line)
         verify(line.text.indexOf("Sorvane") >= 0, line.text)
         verify(endsLike(labelColumns(line), sample(line, d.first)), "the line starts on the left: " + line.text)
     }
@@ -245,11 +245,11 @@ SorvaneTestCase {
         var scanNum = child("scanNum")
         var back = child("closeButton")
         tryVerify(function () { return scanNum.visible && back.visible })
-        waitForRendering(scanNum)
+        harness.drawn(scanNum)
         for (var i = 0; i < 10; ++i)
             mouseWheel(scanNum.parent, 10, 10, 0, -120)
         wait(100)
-        waitForRendering(scanNum)
+        harness.drawn(scanNum)
         var bottom = scanNum.mapToItem(null, 0, scanNum.height).y
         // whole, below the scan type, not pressed onto it
         var scanType = child("scanType")
@@ -302,7 +302,7 @@ SorvaneTestCase {
         })
         var field = findChild(panel, "staticText")
         var caption = findChild(field, "caption")
-        waitForRendering(field)
+        harness.drawn(field)
         var off = []
         var fieldInk = inkMiddle(field, caption)
         if (fieldInk < 0 || Math.abs(fieldInk - field.height / 2) > 2)
@@ -335,7 +335,7 @@ SorvaneTestCase {
         var input = findChild(field, "textInput")
         var before = field.text
         field.text = data.text
-        waitForRendering(field)
+        harness.drawn(field)
         var ink = inkRows(field, input)
         field.text = before
         ledManager.clearRect()
@@ -368,7 +368,7 @@ SorvaneTestCase {
             return panel !== null && findChild(panel, data.item) !== null
         })
         var box = findChild(findChild(panel, data.item), data.box)
-        waitForRendering(box)
+        harness.drawn(box)
         var middle = inkMiddle(box, box.contentItem)
         var shown = box.displayText
         ledManager.clearRect()
@@ -395,7 +395,7 @@ SorvaneTestCase {
             // the box in sight: a picture holds only what the page shows
             var y = box.mapToItem(flick.contentItem, 0, 0).y
             flick.contentY = Math.max(0, Math.min(y - 20, flick.contentHeight - flick.height))
-            waitForRendering(box)
+            harness.drawn(box)
             var ink = inkRows(box, box.contentItem)
             var middle = (ink.top + ink.bottom + 1) / 2
             // as tall as the glyphs are: no vowel cut off above the letters
@@ -428,7 +428,7 @@ SorvaneTestCase {
         var names = ["showDate", "showWeek", "showTime"]
         for (var i = 0; i < names.length; ++i) {
             var sw = findChild(panel, names[i])
-            waitForRendering(sw)
+            harness.drawn(sw)
             if (sw.contentItem.truncated)
                 cut.push(sw.text)
         }
@@ -444,7 +444,7 @@ SorvaneTestCase {
         var languages = child("languagePopup")
         tryCompare(languages, "opened", true)
         var scroller = child("languagePopupScroller", languages.contentItem)
-        waitForRendering(scroller)
+        harness.drawn(scroller)
         var under = []
         if (scroller.interactive) {
             var bar = scroller.ScrollBar.vertical
@@ -475,7 +475,7 @@ SorvaneTestCase {
             if (field.children[i].text === field.placeholderText)
                 hint = field.children[i]
         verify(hint, "the hint")
-        waitForRendering(field)
+        harness.drawn(field)
         var hintCut = hint.truncated
         pwd.close()
         pwd.destroy()
@@ -492,7 +492,7 @@ SorvaneTestCase {
         tryCompare(bright, "opened", true)
         var level = child("timerBrightLevel0", bright.contentItem)
         level.currentIndex = 0
-        waitForRendering(level)
+        harness.drawn(level)
         var text = level.contentItem
         var room = text.width - text.leftPadding - text.rightPadding
         var needs = text.contentWidth

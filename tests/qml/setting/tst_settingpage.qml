@@ -45,7 +45,7 @@ Item {
         function open() {
             page = stack.push("qrc:/Setting.qml")
             verify(page)
-            waitForRendering(page)
+            harness.drawn(page)
             messages.clear()
             backs.clear()
             return page
@@ -68,7 +68,7 @@ Item {
             var p = item.mapToItem(flick.contentItem, 0, 0)
             flick.contentY = Math.max(0, Math.min(p.y - 40, flick.contentHeight - flick.height))
             // A click must land where the item is drawn now, not before the scroll.
-            waitForRendering(flick)
+            harness.drawn(flick)
         }
         // Opens the combo box's list and clicks row i, as the operator does.
         function choose(name, i) {
@@ -564,7 +564,7 @@ Item {
             compare(ledManager.communicationMode, 1)
             verify(child("lanStatic").visible)
             // the LAN row shown with the mode is placed at the next frame
-            waitForRendering(page)
+            harness.drawn(page)
             scrollTo(child("lanStatic"))
             mouseClick(child("lanStatic"))
             compare(page.lanMode, 1)
@@ -656,7 +656,7 @@ Item {
             compare(ledManager.communicationMode, 1)
             verify(!child("findStatus").visible)
             tryCompare(child("commModeCombo").popup, "visible", false)
-            waitForRendering(page)
+            harness.drawn(page)
             clickButton("findButton")
             compare(ledManager.communicationMode, 1)
             verify(ledManager.searchRunning)
