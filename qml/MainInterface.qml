@@ -104,7 +104,7 @@ ApplicationWindow {
     // They show nothing until the operator opens one, so the window that starts the program
     // makes them after its first frame, a slice at a time (popupsAfterFirstFrame, set by the
     // start-up); whatever needs one before they stand (the first key or click, a message of
-    // the program's) makes the rest of them at once (makePopupsNow). A window made otherwise
+    // the program's) makes the rest of them at once (popups()). A window made otherwise
     // makes them with itself. They stand in the window's content, as its own items do.
     property bool popupsLater: typeof popupsAfterFirstFrame !== "undefined" && popupsAfterFirstFrame === true
     property QtObject windowPopups: null
@@ -151,8 +151,15 @@ ApplicationWindow {
         popupsIncubator = null
         windowPopups = made
     }
-    // what needs a popup at once (a key, a click, a message of the program's) makes them first
+    // the start-up asks for them here before the first key or click reaches the window
     function makePopupsNow() { makePopups(true) }
+    // The popups, made at once if they do not stand yet: whatever acts on a popup (a key, a
+    // click, a message of the program's) reaches it through here. The properties below are
+    // null until the popups stand, for bindings that wait for them.
+    function popups() {
+        makePopups(true)
+        return windowPopups
+    }
     function makePopupsAfterFirstFrame() {
         mainWindow.frameSwapped.disconnect(makePopupsAfterFirstFrame)
         makePopups(false)
@@ -227,15 +234,15 @@ ApplicationWindow {
     function showQuestionWithPara(msg, type, para) { openQuestion(Messages.question(msg, type, para)) }
 
     // --- controllers: the chooser, sending, the direct-mode password ----------------------
-    function showControllerChooser(operation) { makePopupsNow(); clientChooser.openFor(operation) }
+    function showControllerChooser(operation) { popups().clientChooser.openFor(operation) }
     // What the chooser's operations do with the selection it set; operations whose popups
     // belong to the command side are opened from commandOperation.
     function runChooserOperation(op) {
         // the chosen controllers are followed until each has answered
         var followed = Win.followedOperation(op)
-        sendWatch.skippedForCommands = clientChooser.skipped
+        popups().sendWatch.skippedForCommands = popups().clientChooser.skipped
         if (followed !== "")
-            sendWatch.startCommand(clientChooser.chosen, followed === "read")
+            popups().sendWatch.startCommand(popups().clientChooser.chosen, followed === "read")
         switch (op) {
         case 1: ledManager.cmd_powerOn(); break
         case 2: ledManager.cmd_powerDown(); break
@@ -250,21 +257,19 @@ ApplicationWindow {
     }
     // The command popups read the controller's value first, which opens them.
     function commandOperation(op) {
-        makePopupsNow()
         switch (op) {
         case 5: ledManager.readCmdSetting(1); break
         case 6: ledManager.readCmdSetting(2); break
         case 9: ledManager.readCmdSetting(3); break
-        case 10: commands.openFineAdjust(); break
+        case 10: popups().commands.openFineAdjust(); break
         case 8: ledManager.showTestView(); break
-        case 12: commands.openInitCard(); break
+        case 12: popups().commands.openInitCard(); break
         }
     }
     function sendClicked() {
-        makePopupsNow()
         var start = Ctl.sendStart(ledManager.communicationMode, ledManager.cloudStatus, lmClient.count, ledManager.lanMode)
         if (start.kind === "direct") {
-            if (ledManager.communicationMode === 0) progressPopup.start()
+            if (ledManager.communicationMode === 0) popups().progressPopup.start()
             ledManager.sendData()
         } else if (start.kind === "empty") {
             showMsg(start.key === "NoClientFound" ? qsTr("NoClientFound")
@@ -273,7 +278,7 @@ ApplicationWindow {
             showControllerChooser(0)
         } else if (start.kind === "login") {
             // cloud mode without login: the list for the send follows the login
-            clientChooser.afterLogin = 0
+            popups().clientChooser.afterLogin = 0
             openCloudPopup("login")
         }
     }
@@ -286,15 +291,13 @@ ApplicationWindow {
         ledManager.cloud_Login(user, pwd)
     }
     function cloudPopupFromList(name, listed) {
-        makePopupsNow()
-        if (name === "newController") popCloudNewController.listed = listed
+        if (name === "newController") popups().popCloudNewController.listed = listed
         openCloudPopup(name)
     }
     function findClicked() {
-        makePopupsNow()
         // the cloud's controllers are the account's: without the link, Find asks for the login
         if (ledManager.communicationMode === 3 && ledManager.cloudStatus < 2) {
-            clientChooser.afterLogin = -1
+            popups().clientChooser.afterLogin = -1
             openCloudPopup("login")
             return
         }
@@ -317,11 +320,10 @@ ApplicationWindow {
     }
     // The Wi-Fi password popup reports its change here: a send that waited for it goes on.
     function wifiPasswordChanged(result) {
-        makePopupsNow()
         if (result !== 0 || !ledManager.needToSendDataAfterOperator)
             return
         ledManager.needToSendDataAfterOperator = false
-        progressPopup.start()
+        popups().progressPopup.start()
         ledManager.sendData(2)
     }
     function directLink() { return ledManager.communicationMode === 0 || ledManager.communicationMode === 4 }
@@ -664,15 +666,15 @@ ApplicationWindow {
         case 1: case 2: case 3: case 4: sendCommand(type - 1, ""); break
         case 5: ledManager.showChangeWiFiNameView(); break
         case 6: ledManager.showChangeWiFiPwdView(); break
-        case 7: pwdUsagePopup.open(); break
+        case 7: popups().pwdUsagePopup.open(); break
         case 8: if (!reportedNoController()) ledManager.readCmdSetting(9); break
         case 9: advancedTimer.start(); break
-        case 10: languagePopup.openWithCurrent(); break
+        case 10: popups().languagePopup.openWithCurrent(); break
         case 11: ledManager.mainViewEdition = ledManager.mainViewEdition === 1 ? 2 : 1; break
         case 12: stack.push("qrc:/About.qml"); break
-        case 13: popAccount.open(); break
+        case 13: popups().popAccount.open(); break
         case 14: showQuestion(qsTr("ConfirmExit"), 16); break
-        case 15: modelSelector.open(); break
+        case 15: popups().modelSelector.open(); break
         }
     }
     function advancedMenuClicked(type) {
@@ -683,13 +685,13 @@ ApplicationWindow {
         case 1: if (directLink()) ledManager.readCmdSetting(3); else showControllerChooser(9); break
         case 2:
             if (!directLink()) showControllerChooser(10)
-            else if (!reportedNoController()) commands.openFineAdjust()
+            else if (!reportedNoController()) popups().commands.openFineAdjust()
             break
-        case 3: commands.openService(0); break
+        case 3: popups().commands.openService(0); break
         case 4: sendCommand(4, ""); break
         case 9: if (directLink()) ledManager.readCmdSetting(1); else showControllerChooser(5); break
         case 10: if (directLink()) ledManager.readCmdSetting(2); else showControllerChooser(6); break
-        case 15: commands.openService(5); break
+        case 15: popups().commands.openService(5); break
         // the initialisation popup asks itself: no question before it
         case 7: if (!reportedNoController()) questionYes(2, ""); break
         case 16: if (!reportedNoController()) showQuestion(qsTr("Initialize password"), 36); break
@@ -699,13 +701,13 @@ ApplicationWindow {
             setMenuUI()
             showMsg(qsTr("UnlockSuccess"))
             break
-        case 12: fontDownload.open(); break
-        case 14: commands.openSpecialUpgrade(); break
-        case 13: commands.openRemoteControl(); break
+        case 12: popups().fontDownload.open(); break
+        case 14: popups().commands.openSpecialUpgrade(); break
+        case 13: popups().commands.openRemoteControl(); break
         case 17: ledManager.openExtendedIOView(); break
-        case 18: commands.openAutoSend(); break
-        case 19: commands.openExport(); break
-        case 20: popCloudServerIP.open(); break
+        case 18: popups().commands.openAutoSend(); break
+        case 19: popups().commands.openExport(); break
+        case 20: popups().popCloudServerIP.open(); break
         }
     }
     function addAreaClicked(row) {
@@ -721,7 +723,7 @@ ApplicationWindow {
             return
         }
         ledManager.addRect(type, st)
-        rectClassPopup.close()
+        popups().rectClassPopup.close()
     }
     function templateClicked(index) {
         var lace = 2 * ledManager.laceHeight(ledManager.programLacePara)
@@ -735,15 +737,14 @@ ApplicationWindow {
             return
         }
         ledManager.reLayoutRect(index)
-        templatePopup.close()
+        popups().templatePopup.close()
     }
-    function openAreaKinds() { makePopupsNow(); rectClassPopup.open() }
-    function openTemplates() { makePopupsNow(); templatePopup.open() }
+    function openAreaKinds() { popups().rectClassPopup.open() }
+    function openTemplates() { popups().templatePopup.open() }
     function openDrawer() {
-        makePopupsNow()
         programListLater.stop()
         initProgramList()
-        drawer.open()
+        popups().drawer.open()
     }
     // Outside direct mode the controller a read addresses is the first one ticked in the list
     // of the mode in effect (none: none, which the read says).
@@ -756,12 +757,11 @@ ApplicationWindow {
         ledManager.setClientNum(num)
     }
     function settingsClicked() {
-        makePopupsNow()
         if (ledManager.communicationMode > 0) {
             for (var i = 0; i < lmClient.count; ++i)
                 if (lmClient.get(i).chk) { ledManager.setClientNum(lmClient.get(i).num); break }
         }
-        systemMenu.open()
+        popups().systemMenu.open()
     }
 
     // Switches to communication mode n (LAN mode lan) as the settings page chose it. A
@@ -812,10 +812,9 @@ ApplicationWindow {
 
     // The Yes and No actions of the message dialog by question type.
     function questionYes(type, para) {
-        makePopupsNow()
         switch (type) {
-        case 1: ledManager.reLayoutRect(Number(para)); templatePopup.close(); break
-        case 2: if (directLink()) commands.openInitCard(); else showControllerChooser(12); break
+        case 1: ledManager.reLayoutRect(Number(para)); popups().templatePopup.close(); break
+        case 2: if (directLink()) popups().commands.openInitCard(); else showControllerChooser(12); break
         case 3: ledManager.openFileDialog(4); break
         case 5: ledManager.splitRect(false); break
         case 6: case 16: case 41: ledManager.exitApplication(); break
@@ -843,9 +842,9 @@ ApplicationWindow {
         case 17: {
             if (ledManager.communicationMode === 3) ledManager.cloud_DelDevice(para)
             else ledManager.delNetworkController(para)
-            var row = clientChooser.rowOf(para)
+            var row = popups().clientChooser.rowOf(para)
             if (row >= 0) lmClient.remove(row)
-            clientChooser.refreshCaption()
+            popups().clientChooser.refreshCaption()
             break
         }
         case 18: ledManager.delScreen(Number(para)); break
@@ -867,13 +866,12 @@ ApplicationWindow {
         case 35: ledManager.cmd_changeWifiPwd("40719263", true); break
         case 36: ledManager.initialization(1); break
         case 37: ledManager.changeWiFiPwdByOpId(); break
-        case 40: openPopup.deleteSavedProject(String(para)); break
+        case 40: popups().openPopup.deleteSavedProject(String(para)); break
         }
     }
     function questionNo(type, para) {
-        makePopupsNow()
-        if (type === 1) templatePopup.close()
-        else if (type === 15) dealerPopup.openFresh()
+        if (type === 1) popups().templatePopup.close()
+        else if (type === 15) popups().dealerPopup.openFresh()
         else if (type === 34) showQuestion(qsTr("UseLocalPasswordQuestion"), 37)
         else if (type === 41) ledManager.leaveWithoutSaving()
         // the running server stays: the settings page shows the mode in effect again
@@ -882,10 +880,9 @@ ApplicationWindow {
 
     // What commandResult and the other messages ask for, as Messages.js lists it.
     function applyActions(list) {
-        makePopupsNow()
         for (var i = 0; i < list.length; ++i) {
             var a = list[i]
-            if (a.kind === "closeProgress") { progressPopup.close(); busy.visible = false }
+            if (a.kind === "closeProgress") { popups().progressPopup.close(); busy.visible = false }
             else if (a.kind === "message") {
                 showMsg(a.text, a.title)
                 if (a.countdown && !ledManager.autoSend) {
@@ -901,16 +898,15 @@ ApplicationWindow {
             else if (a.kind === "popup" && a.popup === "personalInfo") legalPopup.show(Legal.personalInfoTitle, Legal.personalInfo, true)
             else if (a.kind === "popup" && a.popup === "sdkInfo") legalPopup.show(Legal.sdkTitle, Legal.sdk, true)
             else if (a.kind === "popup" && a.popup === "programList") openDrawer()
-            else if (a.kind === "popup" && a.popup === "password" && !ledManager.autoSend) directPasswordPopup.openFresh()
-            else if (a.kind === "popup") commands.popupAction(a)
+            else if (a.kind === "popup" && a.popup === "password" && !ledManager.autoSend) popups().directPasswordPopup.openFresh()
+            else if (a.kind === "popup") popups().commands.popupAction(a)
         }
     }
     function commandState() {
-        makePopupsNow()
         return { autoSend: ledManager.autoSend, readBackFromToolbar: bClickReadBack,
                  communicationMode: ledManager.communicationMode, simpleScanPara: ledManager.screenReadbackPara,
                  mustSelectAProgram: qsTranslate("LEDManager", "mustSelectAProgram"),
-                 initPopupActive: commands.initActive, bluetoothFound: lmBluetooth.count > 0,
+                 initPopupActive: popups().commands.initActive, bluetoothFound: lmBluetooth.count > 0,
                  btnFindCaption: ledManager.btnFindCaption }
     }
 
@@ -923,22 +919,20 @@ ApplicationWindow {
         ledManager[type >= 0 && type < targets.length ? targets[type] : "infoColor"] = clr
     }
 
-    Timer { id: advancedTimer; interval: 100; onTriggered: advancedMenu.open() }
+    Timer { id: advancedTimer; interval: 100; onTriggered: popups().advancedMenu.open() }
 
     Connections {
         target: ledManager
         function onShowMsgCalled(content, type, para) {
-            makePopupsNow()
             if (type === 0) { showMsg(content); return }
-            if (type === 30) { progressPopup.close(); busy.visible = false }
+            if (type === 30) { popups().progressPopup.close(); busy.visible = false }
             if (type === 0xF4) { legalPopup.show(Legal.personalInfoTitle, Legal.personalInfo, true); return }
             if (type === 0xF3) { legalPopup.show(Legal.sdkTitle, Legal.sdk, true); return }
             if (para !== "") showQuestionWithPara(content, type, para)
             else showQuestion(content, type)
         }
         function onCommandResult(type, msg) {
-            makePopupsNow()
-            if (fontDownload.takesFailure(type, msg) || commands.specialUpgrade.takesMessage(type, msg))
+            if (popups().fontDownload.takesFailure(type, msg) || popups().commands.specialUpgrade.takesMessage(type, msg))
                 return
             if (messageTaker && messageTaker.takesMessage(type, msg))
                 return
@@ -949,7 +943,7 @@ ApplicationWindow {
                     && (((type & 0xFF) === 0 && msg === qsTranslate("LEDManager", "CloudConnectionLost"))
                         || Cloud.holdsText(msg, [qsTranslate("LEDManager", "CloudNoValidAnswer"),
                                                  qsTranslate("LEDManager", "CloudNoAnswerWithin")]))) {
-                popCloudLogin.tell(msg)
+                popups().popCloudLogin.tell(msg)
                 return
             }
             applyActions(Messages.commandResultActions(type, msg, commandState()))
@@ -977,47 +971,45 @@ ApplicationWindow {
         function onProjectSaved(name) { if (!ledManager.autoSend) notice.say(qsTr("projectSavedAs").arg(name)) }
         function onBackPressed() { showBackView() }
         function onSavedFileGot(para) {
-            makePopupsNow()
             lmSavedFiles.clear()
             var parts = String(para).split(ledManager.systemSeparator())
             for (var i = 0; i < parts.length; ++i)
                 if (parts[i] !== "") lmSavedFiles.append({ val: parts[i] })
-            openPopup.open()
+            popups().openPopup.open()
         }
         function onPermissionRequired(permission) {
             showQuestion(qsTr("requiredPermission") + "\n" + String(permission).split(ledManager.systemSeparator()).join("\n")
                          + "\n" + qsTr("setPermissionInSettings"), 12)
         }
         function onProgressChanged(val, cur, all, bClose) {
-            makePopupsNow()
             // a send to listed controllers shows its progress in its own popup
-            if (sendWatch.watching) {
-                sendWatch.progress = bClose ? "" : val
+            var watch = popups().sendWatch
+            if (watch.watching) {
+                watch.progress = bClose ? "" : val
                 if (bClose) busy.visible = false
                 return
             }
-            if (bClose) { progressPopup.finish(); busy.visible = false; return }
-            progressPopup.report(val, cur, all)
+            if (bClose) { popups().progressPopup.finish(); busy.visible = false; return }
+            popups().progressPopup.report(val, cur, all)
         }
-        function onProgressDialogClose() { makePopupsNow(); progressPopup.close(); busy.visible = false }
+        function onProgressDialogClose() { popups().progressPopup.close(); busy.visible = false }
         function onShowColorPickerCalled(type, clr) {
-            makePopupsNow()
             colorPickerType = type
-            colorPicker.clrType = type
-            colorPicker.curColor = clr
-            colorPicker.showBlackOnRandom = type === 8
-            colorPicker.open()
+            var picker = popups().colorPicker
+            picker.clrType = type
+            picker.curColor = clr
+            picker.showBlackOnRandom = type === 8
+            picker.open()
         }
         function onImageSelected(path, l, t, w, h) {
-            makePopupsNow()
-            cropPopup.open()
-            var cropper = cropPopup.cropper
+            popups().cropPopup.open()
+            var cropper = popups().cropPopup.cropper
             cropper.imgPath = ""
             cropper.cLeft = l; cropper.cTop = t; cropper.cWidth = w; cropper.cHeight = h
             cropper.imgPath = path
         }
-        function onOpenBackgroundEditorMsg(type, resType, bkPara) { makePopupsNow(); bkEditor.openWith(type, resType, bkPara) }
-        function onOpenResourceImagesSelectorMsg(para) { makePopupsNow(); picturePicker.openWith(para) }
+        function onOpenBackgroundEditorMsg(type, resType, bkPara) { popups().bkEditor.openWith(type, resType, bkPara) }
+        function onOpenResourceImagesSelectorMsg(para) { popups().picturePicker.openWith(para) }
         function onShowAgreement(type) {
             if (type === 0) welcomePopup.open()
             else legalPopup.show(Legal.agreementTitle, Legal.agreement, false)
@@ -1053,7 +1045,7 @@ ApplicationWindow {
 
     Component.onCompleted: {
         if (!popupsLater)
-            makePopupsNow()
+            makePopups(true)
         mirrorOverlay()
         initMenus()
         initScreenList()
@@ -1372,7 +1364,7 @@ ApplicationWindow {
                     visible: stack.depth <= 1
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("ReadBack")
-                    onClicked: { makePopupsNow(); commands.openReadBack() }
+                    onClicked: { popups().commands.openReadBack() }
                 }
                 BarButton {
                     objectName: "btnSend"
@@ -1648,14 +1640,13 @@ ApplicationWindow {
     }
 
     function openLoginIfLinkDown() {
-        makePopupsNow()
-        if (ledManager.communicationMode === 3 && ledManager.cloudStatus === 0 && !popCloudLogin.visible)
-            popCloudLogin.open()
+        if (ledManager.communicationMode === 3 && ledManager.cloudStatus === 0 && !popups().popCloudLogin.visible)
+            popups().popCloudLogin.open()
     }
     function openCloudPopup(name) {
-        makePopupsNow()
-        var p = { login: popCloudLogin, server: popCloudServerIP, newController: popCloudNewController,
-                  password: popCloudPwd }[name]
+        var made = popups()
+        var p = { login: made.popCloudLogin, server: made.popCloudServerIP, newController: made.popCloudNewController,
+                  password: made.popCloudPwd }[name]
         if (p) p.open()
     }
     Connections {
@@ -1667,17 +1658,16 @@ ApplicationWindow {
             else loginCheckPending = true
         }
         function onCloudOperate(type, para) {
-            makePopupsNow()
             // a change of password or a read back the server left unanswered drops the link:
             // the login that opens says which request went unanswered, and nothing stays under it
             if ((type === 8 || type === 14) && ledManager.communicationMode === 3
                     && Cloud.holdsText(para, [qsTranslate("LEDManager", "CloudNoAnswerWithin")])) {
-                popCloudPwd.close()
-                popCloudLogin.tell(para)
+                popups().popCloudPwd.close()
+                popups().popCloudLogin.tell(para)
                 return
             }
             if (type === 0) {
-                popCloudLogin.close()
+                popups().popCloudLogin.close()
                 ledManager.cloud_GetDevices()
             }
             if (type === 9) chooseControllersToUpgrade(para)
@@ -1688,10 +1678,9 @@ ApplicationWindow {
     // A firmware file chosen outside direct mode: the operator picks the controllers to upgrade
     // in the list (operation 7); in cloud mode without login the list follows the login.
     function chooseControllersToUpgrade(file) {
-        makePopupsNow()
-        clientChooser.upgradeFile = file
+        popups().clientChooser.upgradeFile = file
         if (ledManager.communicationMode === 3 && ledManager.cloudStatus < 2) {
-            clientChooser.afterLogin = 7
+            popups().clientChooser.afterLogin = 7
             openCloudPopup("login")
             return
         }
@@ -1699,18 +1688,17 @@ ApplicationWindow {
     }
 
     // The controller list asks for the screen group of device num.
-    function openCloudScreenGroup(num) { makePopupsNow(); popScreenGroup.openFor(num) }
+    function openCloudScreenGroup(num) { popups().popScreenGroup.openFor(num) }
     // The answers of the cloud server that the operator reads; while automatic sending runs
     // they go to its log (showMsg). A password answer is read in the password popup while
     // it is open; a change that succeeded closes it.
     function cloudOperateMessage(type, para) {
-        makePopupsNow()
         switch (type) {
         case 2: showMsg(qsTr("AddControllerSuccess")); break
         case 8:
-            if (popCloudPwd.opened && para !== qsTranslate("LEDManager", "ChangePwdSuccess"))
+            if (popups().popCloudPwd.opened && para !== qsTranslate("LEDManager", "ChangePwdSuccess"))
                 break
-            popCloudPwd.close()
+            popups().popCloudPwd.close()
             showMsg(para)
             break
         case 14: showMsg(para); break

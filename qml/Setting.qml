@@ -285,6 +285,9 @@ Rectangle {
     }
     onInUseChanged: if (inUse) takeCurrentValues()
 
+    // Everything the page and its popups do at the program's signals: a page made ahead
+    // waits with inUse false, and neither reads nor writes the screen's settings nor opens
+    // a popup until it is shown.
     Connections {
         target: ledManager
         enabled: page.inUse
@@ -316,6 +319,7 @@ Rectangle {
             page.foundNums[num] = true
             page.foundCount += 1
         }
+        function onCanShowTestView() { testScan.open() }
     }
 
     // --- the page
@@ -770,7 +774,7 @@ Rectangle {
         onProblem: page.commMessage(text)
         onDefaultServerAsked: page.openServiceCode(1)
     }
-    TestScanPopup { id: testScan; objectName: "testScanPopup"; opensOnRequest: page.inUse }
+    TestScanPopup { id: testScan; objectName: "testScanPopup"; opensOnRequest: false }
 
     LazyPopup {
         id: serviceCode

@@ -135,6 +135,42 @@ SorvaneTestCase {
         tryCompare(own, "opened", false)
     }
 
+    // Each of the program's signals the page answers finds the waiting page unmoved, and
+    // the same signal moves the page once it is shown.
+    function test_a_waiting_page_answers_no_signal_data() {
+        return [
+            { tag: "configuration update progress", popup: "progressPopup",
+              fire: function () { ledManager.updateProcess(50) }, after: function () { ledManager.updateProcess(100) } },
+            { tag: "test view allowed", popup: "testScanPopup",
+              fire: function () { ledManager.canShowTestView() }, after: function () {} },
+        ]
+    }
+    function test_a_waiting_page_answers_no_signal(row) {
+        var ahead = waitingPage()
+        var own = child("menuTestScanPopup", win.contentItem.parent)
+        row.fire()
+        wait(0)
+        compare(child(row.popup, ahead).opened, false, "the waiting page opens nothing")
+        if (own.opened) { own.close(); tryCompare(own, "visible", false) }
+        row.after()
+        var page = openSettings()
+        compare(page, ahead)
+        var popup = child(row.popup, page)
+        row.fire()
+        tryCompare(popup, "opened", true)
+        popup.close()
+        tryCompare(popup, "visible", false)
+        back()
+        row.after()
+    }
+    // a scan reported while the page waits leaves its rows as they are
+    function test_a_waiting_page_keeps_its_state() {
+        var ahead = waitingPage()
+        ledManager.scanStateChanged(true)
+        compare(ahead.bScanning, false)
+        ledManager.scanStateChanged(false)
+    }
+
     // A window closed while its settings page is being made ahead goes without an error.
     function test_a_window_closed_while_its_page_is_made_ahead() {
         waitingPage()
