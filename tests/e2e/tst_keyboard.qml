@@ -88,10 +88,14 @@ SorvaneTestCase {
     function named(name) { return function (f) { return f.objectName === name } }
     function inside(item) { return function (f) { return within(f, item) } }
     // A list of the keys: its popup opened by Space, the arrows to the entry, Enter.
+    // (an entry named by its text is looked up once the list is open: a list that an earlier
+    // choice rebuilds may still be rebuilding on a loaded machine)
     function chooseByKeys(combo, index) {
-        verify(index >= 0, "entry in " + combo.objectName)
         keyClick(Qt.Key_Space)
         tryCompare(combo.popup, "opened", true)
+        if (typeof index === "string")
+            index = combo.find(index)
+        verify(index >= 0, "entry in " + combo.objectName)
         for (var n = 0; n < 80 && combo.highlightedIndex !== index; ++n)
             keyClick(combo.highlightedIndex < index ? Qt.Key_Down : Qt.Key_Up)
         compare(combo.highlightedIndex, index)
@@ -218,11 +222,11 @@ SorvaneTestCase {
         asksNothing("after the colour")
         var width = child("widthCombo", page)
         tabTo(named("widthCombo"), "the width list")
-        chooseByKeys(width, width.find("192"))
+        chooseByKeys(width, "192")
         asksNothing("after the width")
         var height = child("heightCombo", page)
         tabTo(named("heightCombo"), "the height list")
-        chooseByKeys(height, height.find("64"))
+        chooseByKeys(height, "64")
         asksNothing("after the height")
         shot("screen")
         keyClick(Qt.Key_Escape)
