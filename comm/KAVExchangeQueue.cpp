@@ -17,7 +17,13 @@ struct KAVExchangeQueue::Mailbox : QObject
 
 KAVExchangeQueue::KAVExchangeQueue(QObject *parent)
     : QObject(parent),
-      m_mailbox(new Mailbox, [](Mailbox *m) { m->deleteLater(); }),
+      m_mailbox(new Mailbox, [](Mailbox *m) {
+          // The last outcome can be dropped while the application empties its event lists
+          // at exit, under their lock: a deferred delete posted then would wait on that lock
+          // for ever, so the mailbox is left to the process's end.
+          if (QCoreApplication::instance())
+              m->deleteLater();
+      }),
       m_tick(new QTimer(this)),
       m_bound(new QTimer(this))
 {
