@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     const xcb_atom_t ping = atom(c, "_NET_WM_PING");
 
     /* The answer goes to the root window, for whoever watches its structure (Qt sends it
-     * with that mask) or its substructure (as the specification has it). */
+     * with that mask) or its substructure (as window managers expect). */
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
