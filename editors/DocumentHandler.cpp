@@ -539,7 +539,8 @@ QString DocumentHandler::safeHtml(const QString &html)
     // The text area lays its text out on one page as tall as the text.
     const QTextDocument *doc = textDocument();
     KAVRichTextBudget::Verdict verdict = KAVRichTextBudget::Verdict::Fits;
-    const QString safe = KAVRichTextDocument::withoutResources(html, doc ? doc->defaultFont() : QFont(), &verdict);
+    const QString safe = KAVRichTextDocument::withoutResources(html, doc ? doc->defaultFont() : QFont(), &verdict,
+                                                               doc ? int(doc->textWidth()) : 0);
     if (verdict != KAVRichTextBudget::Verdict::Fits)
         emit error(KAVRichTextBudget::message(verdict));
     return safe;

@@ -33,13 +33,14 @@ QString noteOf(const QString &project, int program, const KAVRect *rect, const K
     const QString html = item->content();
     if (html.isEmpty())
         return QString();
-    // The pages the drawer lays the text out on: the area inside its border, or one tall
-    // page for the vertical scrolling effects.
+    // The pages the drawer lays the text out on: the area inside its border, or pages as
+    // tall as a text may be for the vertical scrolling effects.
     const int style = item->showStyle();
-    const int pageHeight = style == 17 || style == 18
-                               ? 0
-                               : std::max(1, rect->geometry.height() - 2 * KAVLace::height(rect->lacePara));
-    return KAVRichTextBudget::message(KAVRichTextBudget::check(html, pageHeight), project, program,
+    const int border = 2 * KAVLace::height(rect->lacePara);
+    const int pageWidth = std::max(1, rect->geometry.width() - border);
+    const int pageHeight = style == 17 || style == 18 ? KAVRichTextBudget::kTallPage
+                                                      : std::max(1, rect->geometry.height() - border);
+    return KAVRichTextBudget::message(KAVRichTextBudget::check(html, pageWidth, pageHeight), project, program,
                                       rect->geometry.topLeft());
 }
 

@@ -548,10 +548,11 @@ private slots:
         QTest::newRow("tables 9 deep, closed") << nestedTables(9, 1, true) << 0 << int(V::TablesTooDeep);
         QTest::newRow("tables 7 deep on low pages") << nestedTables(7) << 16 << int(V::TooMuchWork);
         QTest::newRow("tables 7 deep on one tall page") << nestedTables(7) << 0 << int(V::Fits);
-        // pages as high as many an LED area break nested rows again and again as well
-        QTest::newRow("tables 7 deep on pages of 64 rows") << nestedTables(7) << 64 << int(V::TooMuchWork);
+        // tables that fit a page are not broken again and again
+        QTest::newRow("tables 8 deep on pages of 64 rows") << nestedTables(8) << 64 << int(V::Fits);
         QTest::newRow("wide tree on low pages") << nestedTables(4, 6, true) << 32 << int(V::TooMuchWork);
-        QTest::newRow("table of 4200 cells") << flatTable(70, 60) << 0 << int(V::TooMuchWork);
+        QTest::newRow("table of 4200 cells") << flatTable(70, 60) << 0 << int(V::Fits);
+        QTest::newRow("table of 40000 cells") << flatTable(400, 100) << 0 << int(V::TooMuchWork);
         QTest::newRow("table of 2000 cells") << flatTable(40, 50) << 16 << int(V::Fits);
         QTest::newRow("lists 200 deep") << QStringLiteral("<ul><li>").repeated(200) << 0 << int(V::NestedTooDeep);
         QTest::newRow("a comment hides tags") << QStringLiteral("<!--") + nestedTables(30) + QStringLiteral("-->")
@@ -608,6 +609,68 @@ private slots:
         QTest::newRow("a word of 8 000 letters") << hostileinputs::longWord(8000) << 16 << int(V::Fits);
         QTest::newRow("a word of 100 000 letters") << hostileinputs::longWord(100000) << 64 << int(V::TooMuchWork);
         QTest::newRow("100 000 letters in words") << QStringLiteral("word ").repeated(20000) << 64 << int(V::Fits);
+        // What the reader does with the square of a count is counted where the reader does it:
+        // items of one list, images of one paragraph (a line break ends none, a paragraph made
+        // inline may not), elements named apart, tables giving their columns widths, lists of
+        // font families, and the rules of style sheets met by each element.
+        const QString img = QStringLiteral("<img width=1 height=1>");
+        QTest::newRow("items of one list") << QStringLiteral("<ul>") + QStringLiteral("<li>x").repeated(8000) << 64
+                                           << int(V::TooMuchWork);
+        QTest::newRow("items of separate lists") << QStringLiteral("<ul><li>x</ul>").repeated(8000) << 64
+                                                 << int(V::Fits);
+        QTest::newRow("items outside any list") << QStringLiteral("<li>x").repeated(20000) << 64 << int(V::Fits);
+        QTest::newRow("images of one paragraph") << QStringLiteral("<p>") + img.repeated(8000) << 64
+                                                 << int(V::TooMuchWork);
+        QTest::newRow("images of separate paragraphs") << (QStringLiteral("<p>") + img + QStringLiteral("</p>")).repeated(8000)
+                                                       << 64 << int(V::Fits);
+        QTest::newRow("images between line breaks") << QStringLiteral("<p>") + (img + QStringLiteral("<br>")).repeated(8000)
+                                                    << 64 << int(V::TooMuchWork);
+        QTest::newRow("images in paragraphs a style may make inline")
+            << (QStringLiteral("<p style=\"display:inline\">") + img + QStringLiteral("</p>")).repeated(8000) << 64
+            << int(V::TooMuchWork);
+        QTest::newRow("elements named apart")
+            << [] {
+                   QString t;
+                   for (int i = 0; i < 8000; ++i)
+                       t += QStringLiteral("<p id=\"p%1\">x</p>").arg(i);
+                   return t;
+               }()
+            << 64 << int(V::TooMuchWork);
+        QTest::newRow("elements named alike") << QStringLiteral("<p id=\"p\">x</p>").repeated(8000) << 64 << int(V::Fits);
+        QTest::newRow("tables giving widths")
+            << [] {
+                   QString t;
+                   for (int i = 0; i < 4000; ++i)
+                       t += QStringLiteral("<table><tr><td width=%1>x</td></tr></table>").arg(i + 1);
+                   return t;
+               }()
+            << 64 << int(V::TooMuchWork);
+        QTest::newRow("cells of one table giving widths")
+            << QStringLiteral("<table><tr>") + QStringLiteral("<td width=10>x</td>").repeated(2000) << 0 << int(V::Fits);
+        QTest::newRow("lists of font families")
+            << [] {
+                   QString t;
+                   for (int i = 0; i < 4000; ++i)
+                       t += QStringLiteral("<span style=\"font-family:a,f%1\">x</span> ").arg(i);
+                   return t;
+               }()
+            << 64 << int(V::TooMuchWork);
+        QTest::newRow("colours written with commas")
+            << [] {
+                   QString t;
+                   for (int i = 0; i < 8000; ++i)
+                       t += QStringLiteral("<span style=\"color:rgb(%1,%2,0)\">x</span> ").arg(i % 256).arg(i / 256);
+                   return t;
+               }()
+            << 64 << int(V::Fits);
+        QTest::newRow("rules met by every element")
+            << QStringLiteral("<style>") + QStringLiteral("p{color:red}").repeated(2000) + QStringLiteral("</style>")
+                   + QStringLiteral("<p>x</p>").repeated(2000)
+            << 64 << int(V::TooMuchWork);
+        QTest::newRow("braces after a style sheet are text")
+            << QStringLiteral("<style>p{color:red}</style>") + QStringLiteral("{").repeated(2000)
+                   + QStringLiteral("<p>x</p>").repeated(2000)
+            << 64 << int(V::Fits);
         QTest::newRow("a grid of a million places, ragged")
             << QStringLiteral("<table><tr>") + QStringLiteral("<td>x</td>").repeated(1000) + QStringLiteral("</tr>")
                    + QStringLiteral("<tr><td>y</td></tr>").repeated(1000)
@@ -619,7 +682,7 @@ private slots:
         QFETCH(QString, html);
         QFETCH(int, pageHeight);
         QFETCH(int, verdict);
-        QCOMPARE(int(KAVRichTextBudget::check(html, pageHeight)), verdict);
+        QCOMPARE(int(KAVRichTextBudget::check(html, 128, pageHeight)), verdict);
     }
 
     // Texts past the bounds draw at once as an empty area, in the preview and for sending,
@@ -685,7 +748,7 @@ private slots:
         QFile in(testsupport::dataFile(file));
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(in.readAll());
-        QCOMPARE(KAVRichTextBudget::fits(html, 16), fits);
+        QCOMPARE(KAVRichTextBudget::fits(html, 64, 16), fits);
         for (int effect : {0, 17, 19}) {
             auto item = richItem(html, effect);
             for (bool sendMode : {false, true}) {
@@ -732,8 +795,8 @@ private slots:
     {
         QFETCH(QString, html);
         QFETCH(QSize, area);
-        QVERIFY(!KAVRichTextBudget::fits(html, area.height()));
-        QVERIFY(!KAVRichTextBudget::fits(html, 0));
+        QVERIFY(!KAVRichTextBudget::fits(html, area.width(), area.height()));
+        QVERIFY(!KAVRichTextBudget::fits(html, area.width(), 0));
         benchmemory::resetPeak();
         const long before = benchmemory::statusKb("VmRSS:");
         for (int effect : {0, 17, 19}) {
@@ -781,7 +844,7 @@ private slots:
     {
         QFETCH(QString, html);
         for (int pageHeight : {16, 32, 64, 0})
-            QVERIFY2(KAVRichTextBudget::fits(html, pageHeight), qPrintable(QString::number(pageHeight)));
+            QVERIFY2(KAVRichTextBudget::fits(html, 128, pageHeight), qPrintable(QString::number(pageHeight)));
         for (const QSize area : {QSize(64, 32), QSize(128, 64)}) {
             auto item = richItem(html, 0);
             LEDImageDrawer drawer(false);
