@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,7 @@ struct RichTextDrawing
 // preview of it draws only the page it shows: the kept ones stay within a few megabytes.
 constexpr qsizetype kMaxKeptBytes = 4 * 1024 * 1024;
 // The rows of a rendering are looked at in bands of about this many pixels.
-constexpr qsizetype kBandPixels = 1024 * 1024;
+constexpr qsizetype kBandPixels = 4 * 1024 * 1024;
 
 class RichTextDrawings
 {
@@ -330,6 +331,11 @@ bool LEDImageDrawer::drawRichText(const QRect &rect, KAVInfo *info, const QStrin
         if (!document.setHtmlWithoutResources(html, w, pageHeight))
             return drawEmpty();
         withoutAntialiasing(&document);
+        // Each block keeps what laying it out found (its runs of script and their glyphs): the
+        // text is drawn a band and a page at a time, and each drawing of a block would find it
+        // again for the whole block.
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
         document.setPageSize(QSizeF(w, pageHeight));
         const QSizeF docSize = document.size();
         // Only the area's width of the document is ever shown: a wider document (a wide

@@ -1,12 +1,21 @@
+#include <QElapsedTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "model/KAVInfo.h"
 #include "model/KAVRichTextBudget.h"
+#include "render/LEDImageDrawer.h"
+#include "support/HostileInputs.h"
+#include "support/RenderFixtures.h"
 #include "support/RichTextForms.h"
 
 // The rich-text check held against what it stands for, Qt's own reading and layout, both
-// measured in the same run (see richtextforms::holdAgainstLayout): documents users write, the
-// ones that were refused though they lay out in a moment among them, and tables and tables in
-// tables just under and just over what the check lets through, on low and tall pages.
+// measured in the same run (see richtextforms::holdAgainstLayout): documents users write, and
+// tables and tables in tables just under and just over what the check lets through, on low and
+// tall pages; and the program's own drawing against an ordinary text's.
 
 namespace {
 
@@ -58,6 +67,51 @@ private slots:
         row("nested-tables-of-paragraphs", 4, QSize(128, 16));
         row("nested-padded-tables", 4);
         row("nested-padded-tables", 5);
+    }
+
+    // The program's own steps around Qt's (images taken out, pages found on the rendering, the
+    // page shown drawn) cost no more than a small multiple of what they cost for an ordinary
+    // text of the text's length: a preview of each, timed in turn.
+    void previewAgainstOrdinary_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("count");
+        QTest::newRow("images in paragraphs") << QStringLiteral("images-in-paragraphs") << 10000;
+        QTest::newRow("paragraphs") << QStringLiteral("paragraphs") << 16000;
+        QTest::newRow("words of 1150 letters") << QStringLiteral("words-of-1150-letters") << 100;
+    }
+    void previewAgainstOrdinary()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, count);
+        const QString html = richtextforms::form(form, count);
+        const QString ordinary =
+            richtextforms::ordinaryText(int(std::max<qint64>(html.size(), KAVRichTextBudget::kLeastLength)));
+        auto preview = [](const QString &text) {
+            std::unique_ptr<KAVInfo> item(renderfixtures::item(KAVInfo::RichText));
+            item->setContent(hostileinputs::storedRichText(text));
+            item->setShowStyle(0);
+            LEDImageDrawer::forgetKeptRichTexts();
+            LEDImageDrawer drawer(false);
+            QImage out;
+            QElapsedTimer clock;
+            clock.start();
+            drawer.drawRichText(QRect(0, 0, 128, 64), item.get(), QStringLiteral("0-0-0-K)H(V-0"), &out);
+            return clock.nsecsElapsed();
+        };
+        std::vector<qint64> took;
+        std::vector<qint64> ordinaryTook;
+        for (int i = 0; i < 3; ++i) {
+            took.push_back(preview(html));
+            ordinaryTook.push_back(preview(ordinary));
+        }
+        std::sort(took.begin(), took.end());
+        std::sort(ordinaryTook.begin(), ordinaryTook.end());
+        const QString said = QStringLiteral("preview %1 ms, of an ordinary text of its length %2 ms")
+                                 .arg(took.at(1) / 1e6, 0, 'f', 1)
+                                 .arg(ordinaryTook.at(1) / 1e6, 0, 'f', 1);
+        qInfo("%s", qPrintable(said));
+        QVERIFY2(took.at(1) <= kSmallMultiple * ordinaryTook.at(1), qPrintable(said));
     }
 
     void checkAgainstLayout()

@@ -53,6 +53,15 @@ private slots:
             {"word", 20000, 31500, QSize(128, 64)},
             {"word", 7800, 12300, QSize(16, 64)},
         };
+        // And far over it, where Qt takes seconds.
+        const Form farOver[] = {
+            {"list-items", 0, 8000, QSize(128, 64)},
+            {"images-in-a-paragraph", 0, 4000, QSize(128, 64)},
+            {"size-changes-in-a-run", 0, 16000, QSize(128, 64)},
+        };
+        for (const Form &f : farOver)
+            QTest::addRow("%s %d, %dx%d", f.name, f.over, f.page.width(), f.page.height())
+                << QString::fromLatin1(f.name) << f.over << f.page;
         for (const Form &f : forms) {
             for (int count : {f.under, f.over}) {
                 QVERIFY2(!richtextforms::form(QLatin1String(f.name), 1).isEmpty(), f.name);
