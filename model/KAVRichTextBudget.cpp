@@ -483,14 +483,14 @@ constexpr double kBlock = 8;
 constexpr double kLineBreak = 0.5;
 constexpr double kFragment = 8;
 constexpr double kCell = 12;
-// A font looked up and loaded (for the first time: a few hundred microseconds), and a pair of
-// them (each is looked up among the sizes loaded before it).
+// A font looked up and loaded (for the first time: a few hundred microseconds), and a little
+// more for each font the text asked for before it.
 constexpr double kFont = 1500;
 constexpr double kFontPair = 0.5;
 // A pair of items of one list: each item drawn looks for its number through the list.
 constexpr double kListItemPair = 0.01;
 // A character of a cluster of more than kLongCluster characters (a letter with hundreds of
-// marks): each is placed against all before it.
+// marks), whose shaping takes microseconds a character.
 constexpr int kLongCluster = 32;
 constexpr double kClusterCharacter = 25;
 // A run of text without a place to break a line, longer than kShortRun: each line laid out
@@ -747,8 +747,8 @@ struct Frame
 // it, and the tables it holds do the same. Seen on the document laid out on one tall page.
 double tableFactor(const QTextDocument &document, QTextTable *table, int pageHeight)
 {
-    const QAbstractTextDocumentLayout *layout = document.documentLayout();
-    const double height = layout->frameBoundingRect(table).height();
+    const QAbstractTextDocumentLayout *laidOut = document.documentLayout();
+    const double height = laidOut->frameBoundingRect(table).height();
     if (height <= pageHeight)
         return 2;
     // Where each row starts: its cells' first lines.
@@ -759,7 +759,7 @@ double tableFactor(const QTextDocument &document, QTextTable *table, int pageHei
             if (cell.row() != r || cell.column() != c)
                 continue;
             const QTextBlock first = document.findBlock(cell.firstPosition());
-            tops[size_t(r)] = std::min(tops.at(size_t(r)), layout->blockBoundingRect(first).top());
+            tops[size_t(r)] = std::min(tops.at(size_t(r)), laidOut->blockBoundingRect(first).top());
         }
     }
     double tallest = 0;

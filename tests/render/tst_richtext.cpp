@@ -935,8 +935,11 @@ private slots:
     void claimedHeightsTakeNoMemory_data()
     {
         QTest::addColumn<QString>("html");
-        for (const char *form : {"tall-lines", "tall-padding", "tall-margins", "tall-font"})
-            QTest::newRow(form) << richtextforms::form(QLatin1String(form), 50);
+        // Counts whose heights stay within what the layout can count (some 33 million rows).
+        QTest::newRow("tall lines") << richtextforms::form(QStringLiteral("tall-lines"), 20);
+        QTest::newRow("tall padding") << richtextforms::form(QStringLiteral("tall-padding"), 5);
+        QTest::newRow("tall margins") << richtextforms::form(QStringLiteral("tall-margins"), 20);
+        QTest::newRow("tall font") << richtextforms::form(QStringLiteral("tall-font"), 20);
     }
     void claimedHeightsTakeNoMemory()
     {

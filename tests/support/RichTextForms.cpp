@@ -174,7 +174,7 @@ const std::map<QString, Maker> &makers()
         {QStringLiteral("tall-margins"),
          [](int n, int) { return QStringLiteral("<p style=\"margin-top:1000000px\">x</p>").repeated(n); }},
         {QStringLiteral("tall-font"),
-         [](int n, int) { return QStringLiteral("<p style=\"font-size:100000px\">x</p>").repeated(n); }},
+         [](int n, int) { return QStringLiteral("<p style=\"font-size:8000px\">x</p>").repeated(n); }},
     };
     return all;
 }
