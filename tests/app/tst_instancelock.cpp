@@ -181,6 +181,9 @@ private slots:
         QVERIFY(holder.waitForStarted());
         QByteArray heard;
         QTRY_VERIFY2((heard += holder.readAll()).contains("held"), heard.constData());
+        // the holder runs sleep once its shell has made way for it
+        const QString holderExe = QStringLiteral("/proc/%1/exe").arg(holder.processId());
+        QTRY_COMPARE(QFileInfo(QFileInfo(holderExe).symLinkTarget()).fileName(), QStringLiteral("sleep"));
         KAVInstanceLock lock(dir.path());
         QCOMPARE(lock.tryLock(), Result::Held);
         QCOMPARE(lock.holderPid(), QString::number(holder.processId()));
