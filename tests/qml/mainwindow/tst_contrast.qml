@@ -5,7 +5,8 @@ import "../support"
 
 // Every text the window shows reaches a contrast of 4.5 : 1 against what it is drawn on,
 // read from the picture of the window: the main window with a caption area, its menus and
-// the message dialog, the settings page and the About page.
+// the message dialog, the settings page with its scan list open, the About page, and the
+// selection assistant's controllers (names and notes coloured by the catalogue).
 SorvaneTestCase {
     id: test
     name: "Contrast"
@@ -25,6 +26,8 @@ SorvaneTestCase {
     function cleanup() {
         while (win.stack.depth > 1) win.stack.pop(null, StackView.Immediate)
         win.msgDlg.close()
+        if (win.modelSelector)
+            win.modelSelector.close()
     }
 
     function luminance(c) {
@@ -99,6 +102,37 @@ SorvaneTestCase {
         return bad
     }
     function scene() { return win.contentItem.parent }
+    // a row of the system menu, clicked
+    function fromMenu(type) {
+        var menu = findChild(scene(), "systemMenu")
+        menu.open()
+        tryCompare(menu, "opened", true)
+        wait(50)
+        mouseClick(findChild(menu.contentItem, "menuRow" + win.rowOfType(win.lmSystemMenu, type)))
+    }
+    // The strongest contrast a pixel of the rows top to bottom of item has against the colour
+    // most of them show: a text's own colour where its strokes are whole.
+    function inkContrast(image, item, top, bottom) {
+        var at = item.mapToItem(scene(), 0, 0)
+        var width = Math.min(item.width, Math.max(item.contentWidth, 8))
+        var counts = {}, best = "", pixels = []
+        for (var y = Math.floor(at.y + top); y < at.y + bottom; ++y) {
+            for (var x = Math.floor(at.x); x < at.x + width; ++x) {
+                var c = image.pixel(x, y)
+                var key = Math.round(c.r * 255) + "," + Math.round(c.g * 255) + "," + Math.round(c.b * 255)
+                counts[key] = (counts[key] || 0) + 1
+                if (best === "" || counts[key] > counts[best])
+                    best = key
+                pixels.push(c)
+            }
+        }
+        var v = best.split(",")
+        var ground = Qt.rgba(v[0] / 255, v[1] / 255, v[2] / 255, 1)
+        var strongest = 1
+        for (var i = 0; i < pixels.length; ++i)
+            strongest = Math.max(strongest, ratio(pixels[i], ground))
+        return strongest
+    }
 
     function test_main_window_and_caption_panel() {
         if (ledManager.rectCount === 0)
@@ -129,5 +163,57 @@ SorvaneTestCase {
         compare(lowContrast(scene()).join("\n"), "")
         win.stack.pop(null, StackView.Immediate)
         compare(win.stack.depth, 1)
+    }
+
+    // The scan list's rows, open over the settings page.
+    function test_scan_list() {
+        fromMenu(0)
+        tryCompare(win.stack, "depth", 2)
+        tryCompare(win.stack, "busy", false)
+        var combo = findChild(win.stack.currentItem, "scanCombo")
+        verify(combo && combo.enabled, "the scan list")
+        mouseClick(combo)
+        tryCompare(combo.popup, "opened", true)
+        verify(combo.count > 1)
+        compare(lowContrast(scene(), combo.popup.contentItem).join("\n"), "")
+        combo.popup.close()
+        tryCompare(combo.popup, "visible", false)
+    }
+    // Each controller the assistant lists: its name, its lines and its note (the catalogue's
+    // blue and red) read on the list's face.
+    function test_assistant_controllers() {
+        // (its menu row asks for a controller on the hotspot)
+        win.systemMenuClicked(15)
+        var assistant = win.modelSelector
+        tryCompare(assistant, "opened", true)
+        mouseClick(findChild(assistant.contentItem, "selectButton"))
+        var list = findChild(assistant.contentItem, "resultList")
+        tryVerify(function () { return list.count > 0 })
+        waitForRendering(list)
+        wait(100)
+        var image = harness.grab(scene())
+        var bad = [], notes = 0
+        for (var i = 0; i < list.count && i < 4; ++i) {
+            var entry = list.itemAtIndex(i)
+            if (!entry || entry.y + entry.height > list.contentY + list.height)
+                break
+            var lines = Math.max(1, entry.lineCount)
+            var line = entry.contentHeight / lines
+            // the name, the lines between, and the note when there is one
+            var bands = [{ what: "name", at: 0 }, { what: "colour line", at: 1 }]
+            if (/<br><font color=/.test(assistant.selector.slController[i])) {
+                bands.push({ what: "note", at: lines - 1 })
+                notes += 1
+            }
+            for (var b = 0; b < bands.length; ++b) {
+                var r = inkContrast(image, entry, bands[b].at * line, (bands[b].at + 1) * line)
+                if (r < 4.5)
+                    bad.push("entry " + i + " " + bands[b].what + ": " + r.toFixed(2))
+            }
+        }
+        verify(notes > 0, "an entry with a note was read")
+        compare(bad.join("\n"), "")
+        assistant.close()
+        tryCompare(assistant, "visible", false)
     }
 }
