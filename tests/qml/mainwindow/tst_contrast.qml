@@ -6,7 +6,8 @@ import "../support"
 // Every text the window shows reaches a contrast of 4.5 : 1 against what it is drawn on,
 // read from the picture of the window: the main window with a caption area, its menus and
 // the message dialog, the settings page with its scan list open, the About page, and the
-// selection assistant's controllers (names and notes coloured by the catalogue).
+// selection assistant's controllers (names and notes coloured by the catalogue, read from the
+// colours their text names).
 SorvaneTestCase {
     id: test
     name: "Contrast"
@@ -110,29 +111,6 @@ SorvaneTestCase {
         wait(50)
         mouseClick(findChild(menu.contentItem, "menuRow" + win.rowOfType(win.lmSystemMenu, type)))
     }
-    // The strongest contrast a pixel of the rows top to bottom of item has against the colour
-    // most of them show: a text's own colour where its strokes are whole.
-    function inkContrast(image, item, top, bottom) {
-        var at = item.mapToItem(scene(), 0, 0)
-        var width = Math.min(item.width, Math.max(item.contentWidth, 8))
-        var counts = {}, best = "", pixels = []
-        for (var y = Math.floor(at.y + top); y < at.y + bottom; ++y) {
-            for (var x = Math.floor(at.x); x < at.x + width; ++x) {
-                var c = image.pixel(x, y)
-                var key = Math.round(c.r * 255) + "," + Math.round(c.g * 255) + "," + Math.round(c.b * 255)
-                counts[key] = (counts[key] || 0) + 1
-                if (best === "" || counts[key] > counts[best])
-                    best = key
-                pixels.push(c)
-            }
-        }
-        var v = best.split(",")
-        var ground = Qt.rgba(v[0] / 255, v[1] / 255, v[2] / 255, 1)
-        var strongest = 1
-        for (var i = 0; i < pixels.length; ++i)
-            strongest = Math.max(strongest, ratio(pixels[i], ground))
-        return strongest
-    }
 
     function test_main_window_and_caption_panel() {
         if (ledManager.rectCount === 0)
@@ -180,7 +158,8 @@ SorvaneTestCase {
         tryCompare(combo.popup, "visible", false)
     }
     // Each controller the assistant lists: its name, its lines and its note (the catalogue's
-    // blue and red) read on the list's face.
+    // blue and red) in colours that read on the list's face, as the list shows them.
+    QtObject { id: named; property color colour }
     function test_assistant_controllers() {
         // (its menu row asks for a controller on the hotspot)
         win.systemMenuClicked(15)
@@ -197,18 +176,18 @@ SorvaneTestCase {
             var entry = list.itemAtIndex(i)
             if (!entry || entry.y + entry.height > list.contentY + list.height)
                 break
-            var lines = Math.max(1, entry.lineCount)
-            var line = entry.contentHeight / lines
-            // the name, the lines between, and the note when there is one
-            var bands = [{ what: "name", at: 0 }, { what: "colour line", at: 1 }]
-            if (/<br><font color=/.test(assistant.selector.slController[i])) {
-                bands.push({ what: "note", at: lines - 1 })
-                notes += 1
-            }
-            for (var b = 0; b < bands.length; ++b) {
-                var r = inkContrast(image, entry, bands[b].at * line, (bands[b].at + 1) * line)
+            var at = entry.mapToItem(scene(), 0, 0)
+            var ground = background(image, at.x, at.y, entry.width, entry.height)
+            verify(ground !== null, "the face under entry " + i)
+            // the entry's own colour, then each colour its text names (name, note)
+            var marks = entry.text.match(/<font color="[^"]*">/g) || []
+            notes += marks.length > 1 ? 1 : 0
+            for (var m = -1; m < marks.length; ++m) {
+                named.colour = m < 0 ? entry.color : marks[m].split('"')[1]
+                var r = ratio(named.colour, ground)
                 if (r < 4.5)
-                    bad.push("entry " + i + " " + bands[b].what + ": " + r.toFixed(2))
+                    bad.push("entry " + i + " " + (m < 0 ? "lines" : m === 0 ? "name" : "note") + " "
+                             + named.colour + " on " + ground + ": " + r.toFixed(2))
             }
         }
         verify(notes > 0, "an entry with a note was read")
