@@ -28,19 +28,7 @@ QString noteOf(const QString &project, int program, const KAVRect *rect, const K
     }
     if (item->type() == KAVInfo::Sheet)
         return item->sheetTable() ? item->sheetTable()->cutNote() : QString();
-    if (item->type() != KAVInfo::RichText)
-        return QString();
-    const QString html = item->content();
-    if (html.isEmpty())
-        return QString();
-    // The pages the drawer lays the text out on: the area inside its border, or pages as
-    // tall as a text may be for the vertical scrolling effects.
-    const int style = item->showStyle();
-    const int border = 2 * KAVLace::height(rect->lacePara);
-    const int pageWidth = std::max(1, rect->geometry.width() - border);
-    const int pageHeight = style == 17 || style == 18 ? KAVRichTextBudget::kTallPage
-                                                      : std::max(1, rect->geometry.height() - border);
-    return KAVRichTextBudget::message(KAVRichTextBudget::check(html, pageWidth, pageHeight), project, program,
+    return KAVRichTextBudget::message(KAVContentLimits::richTextVerdict(rect, item), project, program,
                                       rect->geometry.topLeft());
 }
 
@@ -69,6 +57,20 @@ bool untilAnItem(const QList<const KAVScreen *> &screens, Visit visit)
 }
 
 } // namespace
+
+KAVRichTextBudget::Verdict KAVContentLimits::richTextVerdict(const KAVRect *rect, const KAVInfo *item)
+{
+    if (item->type() != KAVInfo::RichText || item->content().isEmpty())
+        return KAVRichTextBudget::Verdict::Fits;
+    // The pages the drawer lays the text out on: the area inside its border, or pages as
+    // tall as a text may be for the vertical scrolling effects.
+    const int style = item->showStyle();
+    const int border = 2 * KAVLace::height(rect->lacePara);
+    const int pageWidth = std::max(1, rect->geometry.width() - border);
+    const int pageHeight = style == 17 || style == 18 ? KAVRichTextBudget::kTallPage
+                                                      : std::max(1, rect->geometry.height() - border);
+    return KAVRichTextBudget::check(item->content(), pageWidth, pageHeight);
+}
 
 QStringList KAVContentLimits::notes(const QList<const KAVScreen *> &screens, const QString &project)
 {
