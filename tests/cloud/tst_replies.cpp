@@ -501,7 +501,8 @@ private slots:
         m->sendData();
         QTRY_COMPARE_WITH_TIMEOUT(m->cloudStatus(), 0, 20000);
         QVERIFY(!m->sendQueueWalking());
-        QCOMPARE(states.value("101").last(), testsupport::managerText("SendFailed"));
+        // the device's line says why its upload ended
+        QCOMPARE(states.value("101").last(), testsupport::managerText("CloudConnectionLost"));
         QVERIFY(states.value("101").contains(testsupport::managerText("Uploading")));
         QCOMPARE(results.size(), 1);
         QCOMPARE(results.at(0).at(1).toString(), testsupport::managerText("CloudConnectionLost"));

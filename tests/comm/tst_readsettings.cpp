@@ -225,7 +225,8 @@ private slots:
         QCOMPARE(m_m->wifiName(true), m_m->cardVersion());
     }
 
-    // Nothing listens at the controller's address: six attempts, then one message.
+    // Nothing listens at the controller's address: six attempts, then one message, which
+    // says that the address did not answer (the computer is on its network).
     void readSettingGivesUpAfterSixAttempts()
     {
         m_m->directLink().controllerAddress = "192.168.47.2";
@@ -237,7 +238,7 @@ private slots:
         QVERIFY(m_m->controllerWaiting());
         QVERIFY(m_m->exchanges().settle(60000));
         QVERIFY(ranInside);
-        QCOMPARE(messages(results), QStringList{"0:NoConnectedMsg"});
+        QCOMPARE(messages(results), QStringList{"0:didNotAnswer"});
         QCOMPARE(m_fake.received("direct").size(), 0);
     }
 
