@@ -1664,11 +1664,15 @@ signals:
     void wifiPasswordSet(int result);
 
 private:
-    // Queues an exchange with the controller key. whom: named while it runs (empty: a
-    // background exchange); boundMs: the longest its steps may take; lapsed: the window's
-    // side when that passes (by default a message naming whom and the bound).
-    void runExchange(const QString &key, const QString &whom, int boundMs, KAVExchangeQueue::Work work,
-                     KAVExchangeQueue::Done lapsed = {}, bool first = false);
+    // Queues an exchange with the controller at key (its address; cardKey) that the window's
+    // lines call num. whom: named while it runs (empty: a background exchange); boundMs: the
+    // longest its steps may take; lapsed: the window's side when that passes (by default a
+    // message naming whom and the bound).
+    void runExchange(const QString &key, const QString &num, const QString &whom, int boundMs,
+                     KAVExchangeQueue::Work work, KAVExchangeQueue::Done lapsed = {}, bool first = false);
+    // The key of a controller's exchanges: its address, however the list names it (a card
+    // found by its number and added by its address is one card).
+    static QString cardKey(const QHostAddress &address);
     // The direct call as a worker takes it: the link with its password candidates.
     DirectCall prepareDirectCall(const QString &password, bool withPassword);
     // Connects to the direct-mode controller on a worker (logged in with password when

@@ -63,7 +63,7 @@ void LEDManager::getClientIPSetting(QString num, QString ip)
     const QString mac = entry->mac;
     const QHostAddress address = entry->ip;
     const int bound = KAVTimings::current().lanExchangeMs();
-    runExchange(num, lanWhom(num), bound, [this, num, ip, mac, address]() -> KAVExchangeQueue::Done {
+    runExchange(cardKey(address), num, lanWhom(num), bound, [this, num, ip, mac, address]() -> KAVExchangeQueue::Done {
         bool connected = false;
         const QByteArray payload = queryClientIP(address, num, &connected);
         return [this, num, ip, mac, connected, payload] {

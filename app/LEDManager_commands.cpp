@@ -259,7 +259,7 @@ void LEDManager::cmd_timerPower(QString para)
         emit sendByNetStateChanged(num, tr("Sending..."), -1);
         const int bound = 2 * KAVTimings::current().lanExchangeMs();
         runExchange(
-            num, lanWhom(num), bound,
+            cardKey(ip), num, lanWhom(num), bound,
             [this, ip, num, clock, schedule, ok, failed]() -> KAVExchangeQueue::Done {
                 // Each step succeeds with an acknowledgement or any other reply.
                 auto step = [&](QByteArray frame) {

@@ -73,7 +73,7 @@ void LEDManager::transferPlayDataDirect(int delaySeconds)
     // the data handed to the controller is the transfer image from now on
     connect(r, &KAVDirectSendReport::generated, this, [this](QByteArray image) { setTransferImage(image); });
     const int bound = KAVTimings::current().directSendMs(job.link.candidates.size(), delaySeconds);
-    runExchange(directKey(), directWhom(), bound, [job, report]() -> KAVExchangeQueue::Done {
+    runExchange(directKey(), directKey(), directWhom(), bound, [job, report]() -> KAVExchangeQueue::Done {
         KAVDirectSend::run(job, report);
         return {};
     }, [this, lapsed, bound] {

@@ -368,7 +368,7 @@ void LEDManager::handleStatusPayload(const QByteArray &payload, const QHostAddre
             ++c->probeCount;
             const QString num = c->num, name = c->name;
             // in the background, on the controller's own path: never beside another exchange with it
-            runExchange(num, QString(), KAVTimings::current().lanExchangeMs(4),
+            runExchange(cardKey(sender), num, QString(), KAVTimings::current().lanExchangeMs(4),
                         [this, num, ipText, name, ol]() -> KAVExchangeQueue::Done {
                             const QString para = probeParaOf(num, ipText);
                             return [this, num, ipText, name, para, ol] { applyProbe(num, ipText, name, para, ol); };
@@ -416,7 +416,7 @@ void LEDManager::pollAddedControllers()
             continue;
         m_addedPolls.insert(ip);
         runExchange(
-            ip, QString(), KAVTimings::current().lanExchangeMs(),
+            cardKey(QHostAddress(ip)), ip, QString(), KAVTimings::current().lanExchangeMs(),
             [this, ip]() -> KAVExchangeQueue::Done {
                 const AddedQuery q = queryAddress(ip);
                 return [this, ip, q] {

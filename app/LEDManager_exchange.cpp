@@ -42,7 +42,7 @@ QString LEDManager::directWhom() const
 
 QString LEDManager::directKey() const
 {
-    return m_direct.controllerAddress;
+    return cardKey(QHostAddress(m_direct.controllerAddress));
 }
 
 QString LEDManager::lanWhom(const QString &num) const
@@ -98,13 +98,19 @@ void LEDManager::pendingReadAnswered(const QString &num, const QByteArray &reply
         emit sendByNetStateChanged(num, tr("settingsReplyTooShort"), -1);
 }
 
-void LEDManager::runExchange(const QString &key, const QString &whom, int boundMs, KAVExchangeQueue::Work work,
-                             KAVExchangeQueue::Done lapsed, bool first)
+QString LEDManager::cardKey(const QHostAddress &address)
+{
+    return QHostAddress(address.toIPv4Address()).toString();
+}
+
+void LEDManager::runExchange(const QString &key, const QString &num, const QString &whom, int boundMs,
+                             KAVExchangeQueue::Work work, KAVExchangeQueue::Done lapsed, bool first)
 {
     if (!lapsed && !whom.isEmpty())
         lapsed = [this, whom, boundMs] { emit commandResult(0, lapsedText(whom, boundMs)); };
     KAVExchangeQueue::Exchange e;
     e.key = key;
+    e.num = num;
     e.whom = whom;
     e.boundMs = boundMs;
     e.work = std::move(work);
@@ -132,7 +138,7 @@ void LEDManager::directExchange(const QString &password, bool withPassword, Dire
     auto call = std::make_shared<DirectCall>(prepareDirectCall(password, withPassword));
     const KAVTimings timings = KAVTimings::current();
     const int bound = timings.directExchangeMs(withPassword ? call->link.candidates.size() : 0, steps, tries);
-    runExchange(directKey(), directWhom(), bound, [this, call, withPassword, body, done, tries]() -> KAVExchangeQueue::Done {
+    runExchange(directKey(), directKey(), directWhom(), bound, [this, call, withPassword, body, done, tries]() -> KAVExchangeQueue::Done {
         const KAVTimings t = KAVTimings::current();
         QTcpSocket socket;
         KAVCommand command;

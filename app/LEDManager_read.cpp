@@ -275,7 +275,7 @@ void LEDManager::readSettingFrom(QStringList numbers, const QByteArray &frame, c
             readSettingFrom(numbers, frame, flag, type, true);
     };
     runExchange(
-        num, lanWhom(num), bound,
+        cardKey(ip), num, lanWhom(num), bound,
         [this, ip, num, frame, flag, type, numbers, ok, failed, silent, next]() -> KAVExchangeQueue::Done {
             QByteArray answer = frame;
             QString status;

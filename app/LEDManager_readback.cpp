@@ -197,7 +197,7 @@ void LEDManager::cmd_readProgram(QString ip)
         read->call = prepareDirectCall(m_direct.password, true);
     const QString whom = direct ? directWhom() : lanWhom(ip);
     // the direct controller by its address; on the local network ip holds its number
-    const QString key = direct ? directKey() : ip;
+    const QString key = direct ? directKey() : cardKey(target);
     const int bound = KAVTimings::current().readBackMs(direct, read->call.link.candidates.size());
     KAVExchangeQueue::Done lapsed;
     if (!direct)
@@ -205,7 +205,7 @@ void LEDManager::cmd_readProgram(QString ip)
             lanLapsed(ip, bound);
             emit commandResult(0, tr("CannotReadBackProgram") + QLatin1Char('\n') + lapsedText(whom, bound));
         };
-    runExchange(key, whom, bound, [this, read, direct, target, port, ip, whom]() -> KAVExchangeQueue::Done {
+    runExchange(key, direct ? directKey() : ip, whom, bound, [this, read, direct, target, port, ip, whom]() -> KAVExchangeQueue::Done {
         const KAVTimings t = KAVTimings::current();
         QTcpSocket socket;
         KAVCommand command;

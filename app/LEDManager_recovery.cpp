@@ -74,7 +74,7 @@ bool LEDManager::resetControllerNetworkPassword(QString num, QString pwd)
     frame.append(KAVDiscovery::namePasswordBlock(entry->name, pwd));
     frame.append('\x04');
     enum { NotAllowed, Done, Failed };
-    runExchange(num, lanWhom(num), KAVTimings::current().lanExchangeMs(2), [this, address, num, frame]() -> KAVExchangeQueue::Done {
+    runExchange(cardKey(address), num, lanWhom(num), KAVTimings::current().lanExchangeMs(2), [this, address, num, frame]() -> KAVExchangeQueue::Done {
         const KAVTimings t = KAVTimings::current();
         KAVCommand command;
         QTcpSocket s;

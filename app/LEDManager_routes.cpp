@@ -115,7 +115,7 @@ void LEDManager::sendCommandToHost(QHostAddress ip, QByteArray frame, QString nu
     const int bound = KAVTimings::current().lanExchangeMs();
     // a frame no operation follows is not named in the wait; its failure is still told
     runExchange(
-        num, quiet ? QString() : lanWhom(num), bound,
+        cardKey(ip), num, quiet ? QString() : lanWhom(num), bound,
         [this, ip, frame, num, type, wait, quiet]() -> KAVExchangeQueue::Done {
             QByteArray f = frame;
             QString status;

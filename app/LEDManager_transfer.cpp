@@ -142,14 +142,14 @@ void LEDManager::transferToHost(QHostAddress ip, QString key, QString num, int t
         lanLapsed(num, bound);
     };
     if (upgrade) {
-        runExchange(num, lanWhom(num), bound, [t, report]() -> KAVExchangeQueue::Done {
+        runExchange(cardKey(ip), num, lanWhom(num), bound, [t, report]() -> KAVExchangeQueue::Done {
             KAVTransferTask::toHost(t, report);
             return {};
         }, lapsed);
         return;
     }
     ++m_playTransfers;
-    runExchange(num, lanWhom(num), bound, [t, report]() mutable -> KAVExchangeQueue::Done {
+    runExchange(cardKey(ip), num, lanWhom(num), bound, [t, report]() mutable -> KAVExchangeQueue::Done {
         KAVTransferTask::toHost(t, report);
         // the task's copy goes first, so that the manager's release frees the bytes
         t = KAVHostTransfer();
@@ -186,7 +186,7 @@ void LEDManager::transferDirect(int delaySeconds, int kind)
     transferReporter();
     const std::shared_ptr<KAVTransferReporter> report = m_transferReport;
     const int bound = KAVTimings::current().directTransferMs(t.link.candidates.size());
-    runExchange(directKey(), directWhom(), bound, [t, report]() -> KAVExchangeQueue::Done {
+    runExchange(directKey(), directKey(), directWhom(), bound, [t, report]() -> KAVExchangeQueue::Done {
         KAVTransferTask::direct(t, report);
         return {};
     }, [this, bound] {

@@ -82,7 +82,7 @@ QVector<KAVExchangeQueue::Shown> KAVExchangeQueue::shown() const
     std::vector<std::pair<quint64, Shown>> all;
     for (const auto &lane : m_lanes)
         if (!lane.second.whom.isEmpty() && !lane.second.lapsedAlready && lane.second.bound->bounded())
-            all.push_back({lane.second.order, Shown{lane.first, lane.second.whom, lane.second.bound->secondsLeft()}});
+            all.push_back({lane.second.order, Shown{lane.second.num, lane.second.whom, lane.second.bound->secondsLeft()}});
     for (const auto &a : m_awaits)
         if (!a.second.whom.isEmpty())
             all.push_back({a.second.order, Shown{a.first, a.second.whom, a.second.bound->secondsLeft()}});
@@ -184,6 +184,7 @@ void KAVExchangeQueue::start(Exchange e)
     lane.id = id;
     lane.order = id;
     lane.whom = e.whom;
+    lane.num = e.num.isEmpty() ? e.key : e.num;
     lane.lapsed = std::move(e.lapsed);
     lane.lapsedAlready = false;
     lane.bound = new KAVCountdown(this);
@@ -222,7 +223,7 @@ void KAVExchangeQueue::start(Exchange e)
             Qt::QueuedConnection);
     });
     if (!e.whom.isEmpty()) {
-        emit started(e.key, e.boundMs);
+        emit started(lane.num, e.boundMs);
         emit waitingChanged();
     }
 }
@@ -292,7 +293,7 @@ void KAVExchangeQueue::moved(quint64 id, QDeadlineTimer deadline)
     if (lane.whom.isEmpty())
         return;
     if (!deadline.isForever())
-        emit started(it->first, int(qMax<qint64>(0, deadline.remainingTime())));
+        emit started(lane.num, int(qMax<qint64>(0, deadline.remainingTime())));
     emit waitingChanged();
 }
 

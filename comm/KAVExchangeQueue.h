@@ -37,7 +37,8 @@ public:
 
     struct Exchange
     {
-        QString key;      // the controller: its exchanges run one at a time
+        QString key;      // the controller (its address): its exchanges run one at a time
+        QString num;      // the controller as the window's lines name it (key when empty)
         QString whom;     // named while it runs; empty: a background exchange nobody waits on
         int boundMs = 0;  // the longest its steps may take, from its start
         Work work;
@@ -65,7 +66,7 @@ public:
     bool waiting() const;
     struct Shown
     {
-        QString key;
+        QString num;
         QString whom;
         int secondsLeft;
     };
@@ -86,15 +87,16 @@ public:
 signals:
     // waiting(), shown() or a count of seconds changed.
     void waitingChanged();
-    // The work of a named exchange with key started (or its bound was renewed): it may take
-    // boundMs from now.
-    void started(const QString &key, int boundMs);
+    // The work of a named exchange with the controller num started (or its bound was
+    // renewed): it may take boundMs from now.
+    void started(const QString &num, int boundMs);
 
 private:
     struct Lane
     {
         quint64 id = 0;
         QString whom;
+        QString num;
         Done lapsed;
         KAVCountdown *bound = nullptr;
         bool lapsedAlready = false;
