@@ -36,6 +36,7 @@
 #include "cloud/KAVSmsVerification.h"
 class TCPClient;
 class KAVCloudWaits;
+class KAVCountdown;
 #include "comm/KAVTaskRelay.h"
 #include "comm/KAVBlockRead.h"
 #include "comm/KAVMemoryRead.h"
@@ -2130,7 +2131,7 @@ private:
     QHash<QString, int> m_cloudCards;      // the card code of each device of the account
     KAVCloudWaits *m_cloudWaits = nullptr; // requests awaiting the server's answer
     TCPClient *m_cloudConnecting = nullptr; // the link being made
-    QTimer *m_cloudConnectTimer = nullptr;  // its wait
+    KAVCountdown *m_cloudConnectBound = nullptr; // its wait
     int m_cloudConnectMs = 0;
     QString m_cloudServerText;              // "host:port" of the server the link goes to
     struct CloudRequest
@@ -2140,7 +2141,6 @@ private:
         QString password;
     };
     QList<CloudRequest> m_cloudAfterConnect; // asked for while the link is being made
-    QTimer *m_cloudWaitTicker = nullptr;
     bool m_cloudWasWaiting = false;
     bool m_cloudDropAsked = false;         // the program itself dropped the link
     QList<quint32> m_cloudRefreshed;       // devices whose on-line state was asked for

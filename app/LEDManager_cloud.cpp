@@ -9,6 +9,7 @@
 
 #include "cloud/KAVCloudProtocol.h"
 #include "cloud/KAVCloudWaits.h"
+#include "model/KAVCountdown.h"
 #include "model/KAVProgram.h"
 #include "comm/KAVTimings.h"
 #include "comm/TCPClient.h"
@@ -96,16 +97,16 @@ bool LEDManager::connectCloudServer()
                                ? tr("cloudConnectRefused").arg(m_cloudServerText)
                                : tr("cloudConnectError").arg(m_cloudServerText, client->errorString()));
     });
-    if (!m_cloudConnectTimer) {
-        m_cloudConnectTimer = new QTimer(this);
-        m_cloudConnectTimer->setSingleShot(true);
-        connect(m_cloudConnectTimer, &QTimer::timeout, this, [this] {
+    if (!m_cloudConnectBound) {
+        m_cloudConnectBound = new KAVCountdown(this);
+        connect(m_cloudConnectBound, &KAVCountdown::expired, this, [this] {
             if (m_cloudConnecting)
                 cloudConnectFailed(tr("cloudConnectTimedOut").arg(m_cloudServerText, secondsText(m_cloudConnectMs)));
         });
+        connect(m_cloudConnectBound, &KAVCountdown::secondChanged, this, &LEDManager::cloudWaitTextChanged);
     }
     m_cloudConnectMs = KAVTimings::current().connectMs;
-    m_cloudConnectTimer->start(m_cloudConnectMs);
+    m_cloudConnectBound->start(m_cloudConnectMs);
     noteCloudWaiting();
     client->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     return true;
@@ -114,7 +115,7 @@ bool LEDManager::connectCloudServer()
 void LEDManager::cloudConnected(TCPClient *client)
 {
     m_cloudConnecting = nullptr;
-    m_cloudConnectTimer->stop();
+    m_cloudConnectBound->stop();
     m_cloudConnection = client;
     m_cloudDropAsked = false;
     cloudWaits()->clear();
@@ -156,7 +157,7 @@ void LEDManager::abandonCloudConnect()
     if (!client)
         return;
     m_cloudConnecting = nullptr;
-    m_cloudConnectTimer->stop();
+    m_cloudConnectBound->stop();
     m_cloudAfterConnect.clear();
     client->disconnect(this);
     client->abort();
@@ -225,6 +226,7 @@ KAVCloudWaits *LEDManager::cloudWaits()
     if (!m_cloudWaits) {
         m_cloudWaits = new KAVCloudWaits(this);
         connect(m_cloudWaits, &KAVCloudWaits::waitingChanged, this, &LEDManager::noteCloudWaiting);
+        connect(m_cloudWaits, &KAVCloudWaits::secondChanged, this, &LEDManager::cloudWaitTextChanged);
         connect(m_cloudWaits, &KAVCloudWaits::expired, this, &LEDManager::cloudAnswerMissing);
     }
     return m_cloudWaits;
@@ -238,8 +240,7 @@ bool LEDManager::cloudWaiting() const
 QString LEDManager::cloudWaitText() const
 {
     if (m_cloudConnecting) {
-        const int left = m_cloudConnectTimer->isActive() ? m_cloudConnectTimer->remainingTime() : 0;
-        return tr("cloudConnectingTo").arg(m_cloudServerText, QString::number((left + 999) / 1000));
+        return tr("cloudConnectingTo").arg(m_cloudServerText, QString::number(m_cloudConnectBound->secondsLeft()));
     }
     if (!m_cloudWaits || !m_cloudWaits->waiting())
         return QString();
@@ -254,19 +255,11 @@ QString LEDManager::cloudWaitText() const
              QString::number((m_cloudWaits->remainingMs() + 999) / 1000));
 }
 
-// The wait shown counts down each second while something waits.
+// Whether the window waits for the cloud; the seconds shown count down with the bounds'
+// own countdowns (the link being made, the first request waiting).
 void LEDManager::noteCloudWaiting()
 {
     const bool now = cloudWaiting();
-    if (!m_cloudWaitTicker) {
-        m_cloudWaitTicker = new QTimer(this);
-        m_cloudWaitTicker->setInterval(1000);
-        connect(m_cloudWaitTicker, &QTimer::timeout, this, &LEDManager::cloudWaitTextChanged);
-    }
-    if (now && !m_cloudWaitTicker->isActive())
-        m_cloudWaitTicker->start();
-    else if (!now)
-        m_cloudWaitTicker->stop();
     if (now != m_cloudWasWaiting) {
         m_cloudWasWaiting = now;
         emit cloudWaitingChanged();

@@ -14,11 +14,11 @@ void LEDManager::transferPlayDataDirect(int delaySeconds)
 {
     if (!m_curScreen)
         return;
-    buildPasswordCandidates(QString());
+    const DirectCall call = prepareDirectCall(QString(), true);
     KAVDirectSendJob job;
-    job.link = m_direct;
-    job.encrypt = m_command.encrypt();
-    job.defaultPassword = defaultControllerPassword();
+    job.link = call.link;
+    job.encrypt = call.encrypt;
+    job.defaultPassword = call.defaultPassword;
     job.ignoreSimplePassword = m_ignoreSimplePassword;
     job.accountKnown = !m_tools.stringValue(QStringLiteral("openid")).isEmpty();
     job.simplePasswordWarning = m_simplePasswordWarning;

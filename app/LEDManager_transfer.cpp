@@ -174,12 +174,12 @@ void LEDManager::transferDirect(int delaySeconds, int kind)
         emit commandResult(0, QStringLiteral("NoConnectedMsg"));
         return;
     }
-    buildPasswordCandidates(QString());
+    const DirectCall call = prepareDirectCall(QString(), true);
     KAVDirectTransfer t;
-    t.link = m_direct;
+    t.link = call.link;
     t.link.knownLocal = local;
-    t.encrypt = m_command.encrypt();
-    t.defaultPassword = defaultControllerPassword();
+    t.encrypt = call.encrypt;
+    t.defaultPassword = call.defaultPassword;
     t.image = m_transferImage;
     t.kind = kind;
     t.ignoreSimplePassword = m_ignoreSimplePassword;

@@ -7,7 +7,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include "comm/KAVCountdown.h"
+#include "model/KAVCountdown.h"
 #include "comm/KAVDeadline.h"
 
 namespace {

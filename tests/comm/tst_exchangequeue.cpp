@@ -1,4 +1,4 @@
-#include "comm/KAVCountdown.h"
+#include "model/KAVCountdown.h"
 #include "comm/KAVDeadline.h"
 #include "comm/KAVExchangeQueue.h"
 #include "support/TestSupport.h"

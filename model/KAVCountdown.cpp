@@ -1,4 +1,4 @@
-#include "comm/KAVCountdown.h"
+#include "model/KAVCountdown.h"
 
 #include <limits>
 
