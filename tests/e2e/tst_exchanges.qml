@@ -85,10 +85,16 @@ SorvaneTestCase {
                 return findChild(menu.contentItem, "menuRow" + i)
         return null
     }
+    // Opens the settings menu and picks type, closing a result that comes meanwhile first.
     function systemMenu(type) {
-        clickNamed("btnSettings")
         var menu = child("systemMenu")
-        tryCompare(menu, "opened", true)
+        waitClosingMessages(function () {
+            if (!menu.opened && !win.msgDlg.visible) {
+                clickNamed("btnSettings")
+                wait(300)
+            }
+            return menu.opened
+        }, 20000, "the settings menu opens")
         click(menuRow(menu, type))
     }
     function chooseInCombo(combo, index) {
@@ -135,6 +141,7 @@ SorvaneTestCase {
         b[0x34] = 255 - 4
         return b.map(function (x) { return ("0" + x.toString(16).toUpperCase()).slice(-2) }).join("")
     }
+    // (grabbing the window holds it for a moment: the ping limit holds for runs without pictures)
     function shot(name) {
         if (shots === "")
             return
@@ -242,7 +249,13 @@ SorvaneTestCase {
         // and brightness to Hall and the silent Lobby: the level read opens its popup
         closeShownMessage()
         closeWatches()
-        systemMenu(4)
+        // a result that comes as the menu closes takes the window first: the operator reads it
+        // and picks Brightness again
+        for (var attempt = 0; attempt < 3 && !chooser.opened; ++attempt) {
+            systemMenu(4)
+            waitClosingMessages(function () { return chooser.opened || !win.msgDlg.visible }, 10000, "the chooser or a result")
+            closeShownMessage()
+        }
         tryCompare(chooser, "opened", true)
         tick("A1B2C3", true)
         tick("C0FFEE", true)
@@ -257,13 +270,25 @@ SorvaneTestCase {
         shot("4_brightness_sent")
 
         // every card's line comes for each: the send to the three, the read back, brightness
+        // Hall: the send and brightness; Yard: the send; Lobby: not asked for the level read,
+        // then the send and brightness, each ended at its bound
         var done = tr("LEDManager", "SendSuccess")
-        waitClosingMessages(function () {
-            closeWatches()
-            var hall = finals("A1B2C3"), yard = finals("D00D42"), lobbyLines = finals("C0FFEE")
-            return hall.filter(function (s) { return s === done }).length >= 2 && hall.length >= 3
-                   && yard.indexOf(done) >= 0 && lobbyLines.length >= 2 && !ledManager.controllerWaiting
-        }, 90000, "every line: " + JSON.stringify(lines))
+        var ended = false
+        try {
+            waitClosingMessages(function () {
+                closeWatches()
+                var hall = finals("A1B2C3"), yard = finals("D00D42"), lobbyLines = finals("C0FFEE")
+                return hall.filter(function (s) { return s === done }).length >= 2
+                       && yard.indexOf(done) >= 0 && lobbyLines.length >= 3 && !ledManager.controllerWaiting
+            }, 90000, "every line")
+            ended = true
+        } finally {
+            if (!ended) {
+                shot("5_not_ended")
+                console.log("lines: " + JSON.stringify(lines) + "; bounds: " + JSON.stringify(bounds)
+                            + "; waiting for: " + ledManager.controllerWaitText)
+            }
+        }
         // the last messages
         wait(500)
         while (closeShownMessage()) wait(300)
