@@ -132,8 +132,14 @@ SorvaneTestCase {
     }
     function tick(num, on) {
         tryVerify(function () { var r = row(num); return r && r.ol === 1 }, eventWaitMs, num + " on line")
-        if (row(num).chk !== on) click(rowItem(num, "clientCheck"))
-        compare(row(num).chk, on)
+        // a result that comes meanwhile is read and closed first, then the box is clicked
+        waitClosingMessages(function () {
+            if (row(num).chk !== on && !win.msgDlg.visible) {
+                click(rowItem(num, "clientCheck"))
+                wait(100)
+            }
+            return row(num).chk === on
+        }, 10000, num + (on ? " ticked" : " not ticked"))
     }
     function paramBlock() {
         var b = []
