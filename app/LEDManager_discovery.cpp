@@ -352,7 +352,9 @@ void LEDManager::handleStatusPayload(const QByteArray &payload, const QHostAddre
         bool created = false;
         NetworkControllerInfo *c = m_controllerList->ensure(r.num, &created);
         c->name = r.name;
-        const bool probeDue = created || (c->para.isEmpty() && c->probeCount < 3);
+        // one probe at a time: a controller that reports and never answers would pile them up
+        const bool probeDue = (created || (c->para.isEmpty() && c->probeCount < 3))
+                              && !m_exchanges->busy(cardKey(sender));
         c->cardPwd = r.cardPwd;
         c->mac = r.mac;
         c->lastSeen = nowSeconds();

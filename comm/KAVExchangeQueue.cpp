@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -59,15 +60,29 @@ KAVExchangeQueue::~KAVExchangeQueue()
 
 void KAVExchangeQueue::run(Exchange exchange)
 {
+    const bool named = !exchange.whom.isEmpty();
     if (exchange.first)
         m_pending.push_front(std::move(exchange));
     else
         m_pending.push_back(std::move(exchange));
     pump();
+    if (named && !m_pending.empty())
+        emit waitingChanged(); // (held back: the window names it while it waits its turn)
+}
+
+bool KAVExchangeQueue::namedPending(const QString &key) const
+{
+    for (const Exchange &e : m_pending)
+        if (e.key == key && !e.whom.isEmpty())
+            return true;
+    return false;
 }
 
 bool KAVExchangeQueue::waiting() const
 {
+    for (const Exchange &e : m_pending)
+        if (!e.whom.isEmpty())
+            return true;
     for (const auto &lane : m_lanes)
         if (!lane.second.whom.isEmpty() && !lane.second.lapsedAlready)
             return true;
@@ -86,6 +101,20 @@ QVector<KAVExchangeQueue::Shown> KAVExchangeQueue::shown() const
     for (const auto &a : m_awaits)
         if (!a.second.whom.isEmpty())
             all.push_back({a.second.order, Shown{a.first, a.second.whom, a.second.bound->secondsLeft()}});
+    // An operator's exchange held back by a background one with its controller (a probe, a
+    // poll) is named too, counting down to the end of its own bound at the latest.
+    QSet<QString> named;
+    for (const Exchange &e : m_pending) {
+        const auto lane = m_lanes.find(e.key);
+        if (e.whom.isEmpty() || lane == m_lanes.end() || named.contains(e.key))
+            continue;
+        if (!lane->second.whom.isEmpty() && !lane->second.lapsedAlready)
+            continue; // the controller is named by what runs
+        named.insert(e.key);
+        const int ahead = lane->second.lapsedAlready ? 0 : lane->second.bound->secondsLeft();
+        all.push_back({lane->second.order,
+                       Shown{e.num.isEmpty() ? e.key : e.num, e.whom, ahead + (qMax(0, e.boundMs) + 999) / 1000}});
+    }
     std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QVector<Shown> out;
     for (const auto &s : all)
@@ -162,17 +191,21 @@ void KAVExchangeQueue::pump()
 {
     if (m_handing)
         return;
-    // in the order asked; an exchange whose controller is held waits, and so does every
-    // later one of that controller
-    for (auto it = m_pending.begin(); it != m_pending.end() && int(m_lanes.size()) < m_workers;) {
-        if (m_lanes.count(it->key)) {
-            ++it;
-            continue;
+    // in the order asked, the operator's exchanges before the background ones (a probe or a
+    // poll queued earlier never keeps the operator waiting); an exchange whose controller is
+    // held waits, and so does every later one of that controller
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool namedOnly = pass == 0;
+        for (auto it = m_pending.begin(); it != m_pending.end() && int(m_lanes.size()) < m_workers;) {
+            if (m_lanes.count(it->key) || (namedOnly && it->whom.isEmpty())) {
+                ++it;
+                continue;
+            }
+            Exchange e = std::move(*it);
+            it = m_pending.erase(it);
+            start(std::move(e));
+            it = m_pending.begin(); // start() may not touch the list, but begin again to be plain
         }
-        Exchange e = std::move(*it);
-        it = m_pending.erase(it);
-        start(std::move(e));
-        it = m_pending.begin(); // start() may not touch the list, but begin again to be plain
     }
 }
 
@@ -189,8 +222,13 @@ void KAVExchangeQueue::start(Exchange e)
     lane.lapsedAlready = false;
     lane.bound = new KAVCountdown(this);
     connect(lane.bound, &KAVCountdown::expired, this, [this, id] { lapse(id); });
-    if (!e.whom.isEmpty())
-        connect(lane.bound, &KAVCountdown::secondChanged, this, &KAVExchangeQueue::waitingChanged);
+    // a background exchange's seconds are shown for the operator's exchange it holds back
+    const QString key = e.key;
+    const bool named = !e.whom.isEmpty();
+    connect(lane.bound, &KAVCountdown::secondChanged, this, [this, key, named] {
+        if (named || namedPending(key))
+            emit waitingChanged();
+    });
     lane.bound->start(deadline);
 
     std::shared_ptr<Mailbox> mailbox = m_mailbox;
@@ -269,6 +307,7 @@ void KAVExchangeQueue::lapse(quint64 id)
     const auto it = laneOf(id);
     if (it == m_lanes.end() || it->second.lapsedAlready)
         return;
+    const QString key = it->first;
     Lane &lane = it->second;
     lane.lapsedAlready = true;
     const Done lapsed = std::move(lane.lapsed);
@@ -278,7 +317,7 @@ void KAVExchangeQueue::lapse(quint64 id)
     if (lapsed)
         lapsed();
     m_handing = false;
-    if (named)
+    if (named || namedPending(key))
         emit waitingChanged();
     pump();
 }

@@ -71,7 +71,8 @@ public:
         int secondsLeft;
     };
     // The named exchanges that run and the answers awaited, counting down, in the order
-    // they started.
+    // they started; a named exchange held back by a background one with its controller
+    // counts down to the end of its own bound.
     QVector<Shown> shown() const;
     // The controller has an exchange queued, running, or still letting go after its lapse.
     bool busy(const QString &key) const;
@@ -104,6 +105,7 @@ private:
     };
     struct Mailbox;
     void pump();
+    bool namedPending(const QString &key) const;
     void start(Exchange exchange);
     void finish(quint64 id, const Done &done, bool inTime);
     void lapse(quint64 id);

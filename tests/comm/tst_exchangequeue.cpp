@@ -175,6 +175,54 @@ private slots:
         }
     }
 
+    // Background exchanges (probes, polls) queued before an operator's exchange with the same
+    // controller: the operator's goes next, and while the one that runs holds the controller
+    // the window names the operator's, counting down to the end of its own bound.
+    void backgroundWorkGivesWay()
+    {
+        KAVExchangeQueue queue(nullptr, 4);
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<qint64> backStart[2] = {{-1}, {-1}}, backEnd{-1}, ownStart{-1};
+        for (int i = 0; i < 2; ++i) {
+            KAVExchangeQueue::Exchange e;
+            e.key = "A";
+            e.boundMs = 3000;
+            e.work = [&, i]() -> KAVExchangeQueue::Done {
+                backStart[i] = clock.elapsed();
+                KAVDeadline::pause(800);
+                if (i == 0)
+                    backEnd = clock.elapsed();
+                return [] {};
+            };
+            queue.run(std::move(e));
+        }
+        QSignalSpy changed(&queue, &KAVExchangeQueue::waitingChanged);
+        KAVExchangeQueue::Exchange own;
+        own.key = "A";
+        own.num = "N1";
+        own.whom = "card A";
+        own.boundMs = 2000;
+        own.work = [&]() -> KAVExchangeQueue::Done {
+            ownStart = clock.elapsed();
+            return [] {};
+        };
+        queue.run(std::move(own));
+        QVERIFY(changed.count() > 0);
+        QVERIFY(queue.waiting());
+        const QVector<KAVExchangeQueue::Shown> shown = queue.shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).num, QString("N1"));
+        QCOMPARE(shown.at(0).whom, QString("card A"));
+        QCOMPARE(shown.at(0).secondsLeft, 3 + 2); // the probe's 3 s at most, then its own 2 s
+        QVERIFY(queue.settle(20000));
+        const QString times = QString("probe %1-%2, own %3, second probe %4")
+                                  .arg(backStart[0]).arg(backEnd).arg(ownStart).arg(backStart[1]);
+        QVERIFY2(ownStart >= backEnd, qPrintable(times));
+        QVERIFY2(ownStart <= backStart[1], qPrintable(times));
+        QVERIFY(!queue.waiting());
+    }
+
     // The bound's countdown: whole seconds left, rounded up, told when they change; the end
     // never before the deadline.
     void countdown()
