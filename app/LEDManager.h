@@ -426,6 +426,11 @@ public slots:
 
     // --- messages to the operator --------------------------------------------------------
     void showMsg(QString content, int type = 0, QString para = QString());
+    // How long an exchange with a controller may take, in ms: a command or a read (kind 0),
+    // or a transfer waiting for the controller's next reply (kind 1). The window ends a
+    // controller's line of a command or a send that long (and a margin) after its work began
+    // when no answer came.
+    int answerBoundMs(int kind) const;
 
     void emitClientList();
     QString localSavedPath() const { return m_appFolder; }
@@ -1642,6 +1647,7 @@ public:
 
 signals:
     void controllerWaitChanged();
+    void exchangeStarted(const QString &num, int boundMs);
     // The asynchronous answers of members that QML once read as return values.
     void passwordChecked(int result);
     void directVersionRead(int result);

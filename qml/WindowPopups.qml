@@ -557,7 +557,7 @@ Item {
         parent: Overlay.overlay
         clients: lmClient
         followsCommands: !commands.fineAdjust.opened
-        onFinished: showMsg(summary)
+        onFinished: late ? showWhenFree(summary, title) : showMsg(summary, title)
     }
 
     // the test scan of the menu's "Test" row; the settings page has its own
