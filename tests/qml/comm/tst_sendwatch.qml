@@ -41,7 +41,7 @@ Item {
         function ok() { return tr("LEDManager", "SendSuccess") }
         function init() {
             harness.setProtocolWaits({ transferReplyMs: 0, exchangeBoundMs: 0 })
-            watch.backstopMarginMs = 5000
+            margin(5000)
             root.ended = []
         }
         function cleanup() {
@@ -58,6 +58,7 @@ Item {
             return nums.map(function (n) { for (var i = 0; i < clients.count; ++i)
                                                if (clients.get(i).num === n) return { num: n, name: clients.get(i).name } })
         }
+        function margin(ms) { if (watch.backstopMarginMs !== undefined) watch.backstopMarginMs = ms }
         function status(num, text) { ledManager.sendByNetStateChanged(num, text, -1) }
         // The watches that ended, each "title|late|line;line" with its lines sorted.
         function endings() {
@@ -195,7 +196,7 @@ Item {
         // before: a send's line waits that long after each reply of its controller.
         function test_line_the_program_leaves_running() {
             harness.setProtocolWaits({ transferReplyMs: 2000 })
-            watch.backstopMarginMs = 1000
+            margin(1000)
             var began = Date.now()
             watch.start(list(["C3"]), [])
             status("C3", tr("LEDManager", "Sending..."))

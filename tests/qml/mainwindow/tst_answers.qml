@@ -29,7 +29,11 @@ SorvaneTestCase {
     function cleanupTestCase() { win.destroy() }
     function init() {
         ledManager.autoSend = false
-        win.dropDialogs()
+        // (the dialog and what waits for it)
+        for (var n = 0; n < 10 && (win.msgDlg.visible || win.dialogsWaiting > 0); ++n) {
+            win.msgDlg.close()
+            wait(0)
+        }
         tryCompare(win.msgDlg, "visible", false)
     }
     function child(name, from) {
