@@ -966,10 +966,28 @@ ApplicationWindow {
         else if (type === 10 && stack.currentItem && stack.currentItem.viewType === 1) stack.currentItem.showModeInEffect()
     }
 
-    // What commandResult and the other messages ask for, as Messages.js lists it.
-    function applyActions(list) {
+    // The results of work the operator left (a read back, a read) that come while a watch of
+    // controllers' answers is shown: they wait until it closes, so that they cover none of it.
+    property var heldForWatch: []
+    function watchShown() { return windowPopups !== null && windowPopups.sendWatch.visible }
+    function showHeldForWatch() {
+        if (watchShown() || heldForWatch.length === 0)
+            return
+        var held = heldForWatch
+        heldForWatch = []
+        applyActions(held)
+    }
+    // What commandResult and the other messages ask for, as Messages.js lists it. result: the
+    // list answers work of the program's (commandResult).
+    function applyActions(list, result) {
         for (var i = 0; i < list.length; ++i) {
             var a = list[i]
+            if (result === true && (a.kind === "message" || a.kind === "question") && watchShown()) {
+                var held = heldForWatch
+                held.push(a)
+                heldForWatch = held
+                continue
+            }
             if (a.kind === "closeProgress") { popups().progressPopup.close(); busy.visible = false }
             else if (a.kind === "message") {
                 if (a.countdown && !ledManager.autoSend)
@@ -1031,7 +1049,7 @@ ApplicationWindow {
                 popups().popCloudLogin.tell(msg)
                 return
             }
-            applyActions(Messages.commandResultActions(type, msg, commandState()))
+            applyActions(Messages.commandResultActions(type, msg, commandState()), true)
             if ((type & 0xFF) === 0x82) bClickReadBack = false
         }
         function onMainViewEditionChanged() { setRow(lmSystemMenu, 11, "cap", systemCaption(11)) }

@@ -107,6 +107,7 @@ LazyPopup {
     }
     function addLine(job, num, label, status, running, fresh, transfer, hidden) {
         var t = Date.now()
+        now = t
         var bound = boundOf(transfer)
         lines.append({ job: job, num: String(num), label: label, status: status, asked: running, running: running,
                        fresh: fresh, started: false, queuedAt: t, deadline: t + bound, bound: bound,
@@ -150,12 +151,13 @@ LazyPopup {
 
     // --- which line a status is for -----------------------------------------------------
     // The running line of num whose work has begun, else the one handed on first (the line
-    // of a watch starting now before all: a refusal of its start).
-    function lineFor(num) {
+    // of a watch starting now before all: a refusal of its start). A line never takes a
+    // result only another kind of work gives (an upgrade never ends in "Send Success").
+    function lineFor(num, status) {
         var best = -1, bestRank = 0
         for (var i = 0; i < lines.count; ++i) {
             var l = lines.get(i)
-            if (l.num !== num || !l.running)
+            if (l.num !== num || !l.running || !mayEndWith(l.job, status))
                 continue
             var rank = l.job === starting && starting >= 0 ? 0 : l.started ? 1 : !l.fresh ? 2 : 3
             if (best < 0 || rank < bestRank || (rank === bestRank && l.queuedAt < lines.get(best).queuedAt)) {
@@ -164,6 +166,14 @@ LazyPopup {
             }
         }
         return best
+    }
+    function mayEndWith(job, status) {
+        var j = jobOf(job)
+        if (!j)
+            return true
+        if (j.kind === "upgrade")
+            return status !== qsTranslate("LEDManager", "SendSuccess")
+        return status !== qsTranslate("LEDManager", "UpgradeSuccess")
     }
     // The line started last that still waits for its frame.
     function freshLine(num) {
@@ -179,6 +189,7 @@ LazyPopup {
         if (num === "")
             return
         var t = Date.now()
+        now = t
         if (status === sendingText) {
             var f = freshLine(num)
             if (f >= 0) {
@@ -209,7 +220,7 @@ LazyPopup {
             count()
             return
         }
-        var i = lineFor(num)
+        var i = lineFor(num, status)
         if (i < 0)
             return
         var line = lines.get(i)
