@@ -19,7 +19,20 @@ ShellPopup {
     onAccepted: scanning ? ledManager.cmd_stopTestScan() : ledManager.cmd_startTestScan()
     // a candidate reached by Prev or Next is kept as a stopped scan's is
     onClosed: ledManager.cmd_stopTestScan()
-    onAboutToShow: lastCandidate = -1
+    onAboutToShow: { lastCandidate = -1; held = "" }
+    // A click beside the popup reaches nothing while the test runs on the controller: the
+    // popup says what to do first.
+    property string held: ""
+    Overlay.onPressed: if (opened) held = qsTr("testScanHoldsWindow")
+    note: Text {
+        objectName: "testScanHeld"
+        width: 360
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignLeft
+        visible: text !== ""
+        text: root.held
+        color: Theme.controlText
+    }
 
     Connections {
         target: ledManager

@@ -101,6 +101,40 @@ SorvaneTestCase {
         compare(harness.quitCount(), 0, "No was the answer to Exit")
     }
 
+    // A click or a key while a job holds the window is answered: the popup that holds it
+    // says why nothing else can act now; nothing behind it opened.
+    function test_pressed_while_held_data() {
+        return [
+            { tag: "the transfer's progress, a click on the gear", popup: "progressPopup", held: "progressHeld",
+              key: false, text: qsTranslate("SendProgressPopup", "transferHoldsWindow") },
+            { tag: "the transfer's progress, Escape", popup: "progressPopup", held: "progressHeld",
+              key: true, text: qsTranslate("SendProgressPopup", "transferHoldsWindow") },
+            { tag: "the test scan, a click on Read back", popup: "menuTestScanPopup", held: "testScanHeld",
+              key: false, text: qsTranslate("TestScanPopup", "testScanHoldsWindow") }
+        ]
+    }
+    function test_pressed_while_held(data) {
+        var holder = child(data.popup)
+        if (data.popup === "progressPopup") holder.start()
+        else holder.open()
+        tryCompare(holder, "opened", true)
+        var held = child(data.held, holder.contentItem)
+        compare(held.text, "")
+        if (data.key) {
+            keyClick(Qt.Key_Escape)
+        } else {
+            var target = child(data.popup === "progressPopup" ? "btnSettings" : "btnReadBack")
+            mouseClick(target)
+        }
+        wait(50)
+        compare(held.text, data.text)
+        verify(held.visible)
+        verify(holder.opened, "the job's popup stays")
+        verify(!win.systemMenu.opened && !win.commands.readBack.opened, "nothing behind it opened")
+        holder.close()
+        tryCompare(holder, "visible", false)
+    }
+
     // A command's result that comes after its popup was closed is not drawn over a dialog the
     // operator opened since: it comes when that dialog is closed.
     function test_late_result_waits_for_the_later_dialog() {
