@@ -1368,6 +1368,8 @@ private:
     // resource downloads (cloud)
     QString m_dlCategory;
     QList<int> m_dlQueue;
+    // files of the queue whose connection broke off; the rest went on over a new connection
+    QList<int> m_dlBroken;
     int m_dlRetry = 0;
     bool m_dlConnecting = false;  // the connection is being made
     bool m_dlAwaitingOk = false;  // authentication sent, "OK" not yet read
@@ -1396,6 +1398,10 @@ private:
     // failed and whether trying again can help (code 0xF9, the download's failure).
     enum class DlBreak { KeyRefused, ConnectionLost, Stalled };
     void dlReportBreak(DlBreak how);
+    // text, and then the files that broke off on the way and those of the queue never fetched,
+    // each named once; the queue is emptied.
+    QString dlWithUnfetched(QString text);
+    QString dlNames(const QList<int> &indexes) const;
     void dlCloseSocket();
     QString dlRequestPath(const DownloadTask &task) const;
     QString dlLocalPath(const DownloadTask &task) const;

@@ -1806,7 +1806,8 @@ ApplicationWindow {
             showMsg(para)
             break
         case 14: showMsg(para); break
-        case 18: showMsg(qsTr("RegisterSuccess")); break
+        // the login the registration was opened from says it in its own line
+        case 18: if (!popups().popCloudLogin.visible) showMsg(qsTr("RegisterSuccess")); break
         }
     }
 }

@@ -135,6 +135,22 @@ SorvaneTestCase {
         tryCompare(holder, "visible", false)
     }
 
+    // The registration's success is told once: in the login's own line while the login it
+    // was opened from stands, else by the window.
+    function test_registration_told_once() {
+        var login = win.popups().popCloudLogin
+        win.openCloudPopup("login")
+        tryCompare(login, "opened", true)
+        ledManager.cloudOperate(18, "")
+        wait(300)
+        verify(!win.msgDlg.visible, "the login says it")
+        login.close()
+        tryCompare(login, "visible", false)
+        ledManager.cloudOperate(18, "")
+        compare(shown(), tr("RegisterSuccess") + " [OK]")
+        press("dlgFirst")
+    }
+
     // A command's result that comes after its popup was closed is not drawn over a dialog the
     // operator opened since: it comes when that dialog is closed.
     function test_late_result_waits_for_the_later_dialog() {
