@@ -167,7 +167,13 @@ LazyPopup {
         }
         return best
     }
+    // what a read back reports of its controller: its own message tells it, no watch's line
+    readonly property var readBackTexts: [qsTranslate("LEDManager", "CannotReadBackProgram"),
+                                          qsTranslate("LEDManager", "SuccessReadProgram"),
+                                          qsTranslate("LEDManager", "closeTableEditorFirst"), "ConnectFailed"]
     function mayEndWith(job, status) {
+        if (readBackTexts.indexOf(status) >= 0)
+            return false
         var j = jobOf(job)
         if (!j)
             return true
@@ -241,13 +247,16 @@ LazyPopup {
         lines.setProperty(i, "running", false)
         lineEnded(line.job)
     }
-    // The work of an exchange with num begins, and may take boundMs from now.
+    // The work of an exchange with num begins, and may take boundMs from now. A controller
+    // works through one exchange at a time: one that begins follows the end of the one before
+    // (whose answer may have been for no watch, a read back's), so it is the work of the line
+    // of num handed on first that still runs.
     function exchangeBegan(num, boundMs) {
         num = String(num)
         var best = -1
         for (var i = 0; i < lines.count; ++i) {
             var l = lines.get(i)
-            if (l.num !== num || !l.running || l.started)
+            if (l.num !== num || !l.running)
                 continue
             if (best < 0 || (!l.fresh && lines.get(best).fresh)
                     || (l.fresh === lines.get(best).fresh && l.queuedAt < lines.get(best).queuedAt))

@@ -38,6 +38,7 @@ OverlapCase {
         compare(labelsOf(command[0]), [label("A1B2C3"), label("C0FFEE"), label("F00F00")].sort())
         compare(lineOf(command[0], "A1B2C3"), tr("LEDManager", "SendSuccess"))
         verify(lineOf(command[0], "F00F00") !== tr("LEDManager", "SendSuccess"), command[0])
+        verify(lineOf(command[0], "F00F00") !== tr("LEDManager", "CannotReadBackProgram"), "the read back's is its own")
         var readBack = results.filter(function (r) { return r.indexOf(label("A1B2C3") + ": ") < 0 })
         compare(readBack.length, 1)
         verify(readBack[0].indexOf("F00F00") >= 0, readBack[0])

@@ -107,6 +107,13 @@ Item {
                           ["status", "B2", "NotConnected"], ["status", "B2", "SendSuccess"]],
                   expect: [send + "|true|Hall (A1): " + ok() + ";Lobby (B2): NotConnected",
                            command + "|false|Lobby (B2): " + ok()] },
+                // a read back of the command's card beside it: its result is its own message
+                // (no line's), and its exchange comes before the command's
+                { tag: "a read back of the command's card",
+                  steps: [["command", ["B2"]], ["status", "B2", "Sending..."], ["started", "B2", 2000],
+                          ["status", "B2", tr("LEDManager", "CannotReadBackProgram")], ["started", "B2", 3000],
+                          ["status", "B2", "SendFailed"]],
+                  expect: [command + "|false|Lobby (B2): SendFailed"] },
                 // a read whose answer opens its popup says no more; its controller that did
                 // not answer before is told once that popup is closed
                 { tag: "a read answered by its second card",
