@@ -140,10 +140,16 @@ Item {
             if (pick && untouched)
                 pick.forceActiveFocus(Qt.TabFocusReason)
         }
+        // The keys go back to the opener only from the drawer or from nowhere: a popup opened
+        // while the drawer was still sliding out (the controller list at once) keeps them.
         onClosed: {
             var back = opener
             opener = null
-            if (back && back.visible && back.enabled)
+            var now = mainWindow.activeFocusItem
+            var left = mainWindow.bareFocus(now)
+            for (var p = now; p && !left; p = p.parent)
+                left = p === drawer.contentItem
+            if (back && back.visible && back.enabled && left)
                 back.forceActiveFocus(Qt.TabFocusReason)
         }
         width: Math.min(420, mainWindow.width * 0.45)

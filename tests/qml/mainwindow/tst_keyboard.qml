@@ -245,6 +245,40 @@ SorvaneTestCase {
         tryCompare(win, "activeFocusItem", o.opener)
     }
 
+    // A popup opened while the drawer still slides out keeps the keys when the drawer ends
+    // closing; the drawer gives them back to its button only from itself or from nowhere.
+    function test_drawer_gives_back_only_its_own_keys() {
+        var button = child("btnPrograms")
+        var drawer = child("drawer")
+        for (var round = 0; round < 2; ++round) {
+            button.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            tryCompare(drawer, "position", 1)
+            child("footSave", drawer.contentItem).forceActiveFocus(Qt.TabFocusReason)
+            drawer.close()
+            if (round === 1) {
+                // closed from inside: the button has them again
+                tryCompare(drawer, "visible", false)
+                tryCompare(win, "activeFocusItem", button)
+                break
+            }
+            var find = child("btnFind")
+            find.forceActiveFocus(Qt.TabFocusReason)
+            win.showControllerChooser(-1)
+            var chooser = child("clientChooser")
+            tryCompare(chooser, "opened", true)
+            tryCompare(drawer, "visible", false)
+            var kept = within(win.activeFocusItem, chooser.contentItem)
+            var holder = describe(win.activeFocusItem)
+            if (!kept)
+                chooser.close()
+            verify(kept, "the controller list keeps the keys: " + holder)
+            keyClick(Qt.Key_Escape)
+            tryCompare(chooser, "visible", false)
+            tryCompare(win, "activeFocusItem", find)
+        }
+    }
+
     // Enter confirms: the language moved by the arrows is taken, the name typed is saved.
     function test_enter_confirms() {
         ledManager.languageIndex = 2
