@@ -120,6 +120,8 @@ SorvaneTestCase {
         tryCompare(holder, "opened", true)
         var held = child(data.held, holder.contentItem)
         compare(held.text, "")
+        waitForRendering(holder.contentItem)
+        var place = holder.contentItem.mapToItem(win.contentItem, 0, 0)
         if (data.key) {
             keyClick(Qt.Key_Escape)
         } else {
@@ -129,6 +131,7 @@ SorvaneTestCase {
         wait(50)
         compare(held.text, data.text)
         verify(held.visible)
+        compare(holder.contentItem.mapToItem(win.contentItem, 0, 0), place, "nothing moves under the pointer")
         verify(holder.opened, "the job's popup stays")
         verify(!win.systemMenu.opened && !win.commands.readBack.opened, "nothing behind it opened")
         holder.close()
