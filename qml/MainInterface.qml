@@ -968,8 +968,15 @@ ApplicationWindow {
 
     // The results of work the operator left (a read back, a read) that come while a watch of
     // controllers' answers is shown: they wait until it closes, so that they cover none of it.
+    // A watch of a read waits for such a result itself (the read's answer or its refusal), so
+    // what comes while it is shown is not held.
     property var heldForWatch: []
-    function watchShown() { return windowPopups !== null && windowPopups.sendWatch.visible }
+    function watchShown() {
+        if (windowPopups === null || !windowPopups.sendWatch.visible)
+            return false
+        var shown = windowPopups.sendWatch.jobOf(windowPopups.sendWatch.shownJob)
+        return !(shown && shown.awaitsAnswer)
+    }
     function showHeldForWatch() {
         if (watchShown() || heldForWatch.length === 0)
             return

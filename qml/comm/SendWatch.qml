@@ -372,6 +372,11 @@ LazyPopup {
         function onGetCmdSetting(type, para) { root.answered() }
         // a send refused as it starts (one still running): the window says why
         function onCommandResult(type, msg) {
+            // a read answered with a reply too short to show: that message is its answer
+            if (msg === qsTranslate("LEDManager", "settingsReplyTooShort")) {
+                root.answered()
+                return
+            }
             var c = type & 0xFF
             if (root.jobOf(root.starting) && (c === 0 || c === 0xFE)) {
                 var id = root.starting
