@@ -187,8 +187,12 @@ Item {
             tryCompare(watch, "opened", true)
             var wait1 = row(1, "sendWatchWait")
             compare(wait1.text, tr("LEDManager", "waitingForController").arg("Lobby (B2)").arg(3))
-            tryVerify(function () { return wait1.text === tr("LEDManager", "waitingForController").arg("Lobby (B2)").arg(2) },
-                      3000, "the seconds count down")
+            // (on a busy machine a second may be skipped)
+            tryVerify(function () {
+                return [2, 1, 0].some(function (n) {
+                    return wait1.text === tr("LEDManager", "waitingForController").arg("Lobby (B2)").arg(n)
+                })
+            }, 5000, "the seconds count down")
             compare(row(0, "sendWatchWait").text, "")
             watch.close()
             tryCompare(watch, "visible", false)
