@@ -245,7 +245,8 @@ SorvaneTestCase {
         win = start.loader.item
         tryCompare(start.splash, "visible", false)
         tryCompare(win, "visible", true)
-        waitForRendering(win.contentItem)
+        // a frame shown (on a busy machine the window may take seconds to be shown at all)
+        verify(harness.drawn(win.contentItem, eventWaitMs), "the window is drawn")
         win.msgDlg.inputGraceMs = 150
         chooser = child("clientChooser")
         watch = child("sendWatch")
