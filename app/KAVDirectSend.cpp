@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpSocket>
-#include <QThread>
 
+#include "comm/KAVDeadline.h"
 #include "comm/KAVMemoryRead.h"
 #include "comm/KAVTimings.h"
 #include "generate/GenerateData.h"
@@ -18,8 +18,6 @@ QString tx(const char *key)
 {
     return QCoreApplication::translate("LEDManager", key);
 }
-
-constexpr int kLongWaitMs = 10000;
 } // namespace
 
 QString scanText(const QByteArray &reply, const QVector<int> &workModeCounts, bool *withWorkMode)
@@ -50,12 +48,12 @@ void run(KAVDirectSendJob job, const std::shared_ptr<KAVDirectSendReport> &repor
 {
     const KAVTimings t = KAVTimings::current();
     if (job.delaySeconds > 0)
-        QThread::sleep(ulong(job.delaySeconds));
+        KAVDeadline::pause(job.delaySeconds * 1000);
     QTcpSocket s;
     KAVCommand command;
     command.setEncrypt(job.encrypt);
     job.link.encryptState = -1;
-    const int connected = job.link.connect(&s, qMax(t.connectMs, kLongWaitMs), true, command, job.defaultPassword);
+    const int connected = job.link.connect(&s, qMax(t.connectMs, t.directSendWaitMs), true, command, job.defaultPassword);
     QElapsedTimer connectedFor;
     connectedFor.start();
     emit report->learned(job.link.acceptedPassword, job.link.encryptState);
@@ -86,7 +84,7 @@ void run(KAVDirectSendJob job, const std::shared_ptr<KAVDirectSendReport> &repor
         s.abort();
         return;
     }
-    const int wait = qMax(t.replyMs, kLongWaitMs);
+    const int wait = qMax(t.replyMs, t.directSendWaitMs);
     QByteArray f;
     command.readVersion(f);
     if (KAVDirectLink::requestReply(&s, f, wait, -1) != 3 || f.size() != 3) {
@@ -123,7 +121,9 @@ void run(KAVDirectSendJob job, const std::shared_ptr<KAVDirectSendReport> &repor
     KAVMemoryRead::readPhoneMessages(KAVMemoryRead::Link{&s, &command, false}, phone, QString());
     command.readProgramSetting(f);
     KAVDirectLink::requestReply(&s, f, wait, 8);
-    // on this thread, on the clone taken when the send started
+    // on this thread, on the clone taken when the send started; the controller waits for
+    // nothing meanwhile, and its transfer gets its own bound after
+    KAVDeadline::renew(-1);
     QByteArray image = GenerateData::forSending(
         job.screen.get(), phone, job.phoneKey, [&report](const QString &text) { emit report->result(0, text); },
         [&report](double percent) {
@@ -136,6 +136,7 @@ void run(KAVDirectSendJob job, const std::shared_ptr<KAVDirectSendReport> &repor
         s.abort();
         return;
     }
+    KAVDeadline::renew(t.directTransferMs(job.link.candidates.size()));
     emit report->generated(image);
     KAVDirectTransfer transfer;
     transfer.link = job.link;

@@ -142,6 +142,12 @@ LEDManager::LEDManager(QApplication *application, QQmlEngine *engine,
     // 14./15. the discovery sockets and timers, the controller list and the TCP server
     m_exchanges = new KAVExchangeQueue(this);
     connect(m_exchanges, &KAVExchangeQueue::waitingChanged, this, &LEDManager::controllerWaitChanged);
+    connect(m_exchanges, &KAVExchangeQueue::started, this, &LEDManager::exchangeStarted);
+    // an answer awaited through the server or the cloud ends with its controller's final line
+    connect(this, &LEDManager::sendByNetStateChanged, this, [this](const QString &num, const QString &status) {
+        if (!runningStatus(status))
+            m_exchanges->answered(num);
+    });
     setUpControllerDiscovery();
     setUpSmsVerification();
 

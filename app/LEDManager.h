@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QPair>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,7 @@
 #include "cloud/KAVSmsVerification.h"
 class TCPClient;
 class KAVCloudWaits;
+class KAVCountdown;
 #include "comm/KAVTaskRelay.h"
 #include "comm/KAVBlockRead.h"
 #include "comm/KAVMemoryRead.h"
@@ -1275,9 +1277,11 @@ private:
     // The transfer image holds a firmware file's bytes (a direct or local-network upgrade),
     // which no controller asking for play data is given.
     bool m_transferImageIsFirmware = false;
-    // TCP-server upgrades: the image without its length field, and the controllers that
-    // passed the model check and were sent the upgrade header (true once the image went).
+    // TCP-server upgrades: the firmware file (sent from its fifth byte, without its length
+    // field) with the byte sum of what is sent, and the controllers that passed the model
+    // check and were sent the upgrade header (true once the image went).
     QByteArray m_serverFirmware;
+    quint32 m_serverFirmwareSum = 0;
     QHash<QString, bool> m_serverUpgrades;
     // Server clients sent such a frame, until when their answer 88 is that frame's own.
     QHash<QString, qint64> m_quietAnswerDue;
@@ -1510,7 +1514,7 @@ public:
     // when a payload other than 88 came back, which then replaces frame.
     static bool commandToHost(const QHostAddress &ip, QByteArray &frame, const QString &num,
                               char type, bool wait, QString *status);
-    // Pool-thread bodies of the parameter probe and the added-controller query.
+    // Workers' bodies of the parameter probe and the added-controller query.
     static QString probeParaOf(const QString &num, const QString &ip);
     static AddedQuery queryAddress(const QString &ip);
     // Waits for data on a connected socket: −1 when none came, else the reply's size.
@@ -1549,6 +1553,8 @@ public:
     // quiet: a success is the caller's alone, no controller row shows it; a failure is told.
     void sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait,
                            bool quiet = false);
+    // The window's half of a LAN frame: its status, or the answer other than 88 it brought.
+    void lanCommandEnded(const QString &num, const QString &status, const QByteArray &reply, bool quiet);
     // The controller replies of the TCP-server mode (their handling belongs to the transfer).
     void onClientData(QString num, QByteArray data);
 
@@ -1573,7 +1579,11 @@ private:
     void handleStatusPayload(const QByteArray &payload, const QHostAddress &sender);
 
     std::unique_ptr<KAVControllerList> m_controllerList;
-    std::shared_ptr<KAVTaskRelay> m_relay; // pool tasks report through it, by value
+    std::shared_ptr<KAVTaskRelay> m_relay; // the outcomes of LAN frames are told through it
+    QSet<QString> m_addedPolls; // added controllers whose poll is queued or running
+    // transfers whose bound passed and that still let go (the direct one as ""): their
+    // final line has been told
+    QSet<QString> m_lapsedTransfers;
     // SMS verification codes (cloud)
     KAVSmsVerification *m_sms = nullptr;
     void setUpSmsVerification();
@@ -1624,17 +1634,17 @@ signals:
     void permissionRequired(QString permission);
 
 public:
-    // --- Exchanges with controllers, held away from the window's thread
-    //     (LEDManager_exchange.cpp) -------------------------------------------------------
-    // While one runs the window shows whom it waits for and how long it may still take.
+    // --- Exchanges with controllers, one path for all of them (LEDManager_exchange.cpp) ------
+    // Each controller's exchanges run one at a time, away from the window's thread; while
+    // they run the window shows whom it waits for and how long each may still take.
     Q_PROPERTY(bool controllerWaiting READ controllerWaiting NOTIFY controllerWaitChanged)
     Q_PROPERTY(QString controllerWaitText READ controllerWaitText NOTIFY controllerWaitChanged)
 public:
     bool controllerWaiting() const;
     QString controllerWaitText() const;
     KAVExchangeQueue &exchanges() { return *m_exchanges; }
-    // A direct exchange as its pool thread holds it: a copy of the link with its passwords,
-    // the frame builders' cipher flag, and the connection's result code (KAVDirectLink).
+    // A direct exchange as its worker holds it: a copy of the link with its passwords, the
+    // frame builders' cipher flag, and the connection's result code (KAVDirectLink).
     struct DirectCall
     {
         KAVDirectLink link;
@@ -1642,17 +1652,23 @@ public:
         QString defaultPassword;
         int code = KAVDirectLink::NotConnected;
         bool noAnswer = false; // a request after the connection went unanswered
+        bool onHotspot = false; // the computer is on the controller's network
     };
-    // body: the conversation on a pool thread, after the connection was made (code 0); it
-    // may set code. done: on the window's thread, with what the exchange learned applied.
+    // body: the conversation on a worker, after the connection was made (code 0); it may set
+    // code. done: on the window's thread, with what the exchange learned applied.
     using DirectBody = std::function<void(QTcpSocket &, KAVCommand &, DirectCall &)>;
     using DirectDone = std::function<void(const DirectCall &)>;
     // "the controller at 192.168.47.1"; a listed controller as "name (number)".
     QString directWhom() const;
     QString lanWhom(const QString &num) const;
+    // The key of the direct-mode controller's exchanges: its address.
+    QString directKey() const;
 
 signals:
     void controllerWaitChanged();
+    // The work of an exchange with controller num (the key of sendByNetStateChanged; the
+    // address of the direct-mode controller) started: it ends within boundMs from now. It
+    // comes again with the new bound when a transfer's controller answers.
     void exchangeStarted(const QString &num, int boundMs);
     // The asynchronous answers of members that QML once read as return values.
     void passwordChecked(int result);
@@ -1660,11 +1676,22 @@ signals:
     void wifiPasswordSet(int result);
 
 private:
-    void runExchange(const QString &whom, KAVExchangeQueue::Work work, KAVExchangeQueue::Done lapsed = {},
-                     bool first = false);
-    // Connects to the direct-mode controller on a pool thread (logged in with password when
-    // withPassword), runs body there and done here; the connection closes gracefully.
-    void directExchange(const QString &password, bool withPassword, DirectBody body, DirectDone done);
+    // Queues an exchange with the controller at key (its address; cardKey) that the window's
+    // lines call num. whom: named while it runs (empty: a background exchange); boundMs: the
+    // longest its steps may take; lapsed: the window's side when that passes (by default a
+    // message naming whom and the bound).
+    void runExchange(const QString &key, const QString &num, const QString &whom, int boundMs,
+                     KAVExchangeQueue::Work work, KAVExchangeQueue::Done lapsed = {}, bool first = false);
+    // The key of a controller's exchanges: its address, however the list names it (a card
+    // found by its number and added by its address is one card).
+    static QString cardKey(const QHostAddress &address);
+    // The direct call as a worker takes it: the link with its password candidates.
+    DirectCall prepareDirectCall(const QString &password, bool withPassword);
+    // Connects to the direct-mode controller on a worker (logged in with password when
+    // withPassword; tries connections at most, with pauses), runs body there (steps requests
+    // answered) and done here; the connection closes gracefully.
+    void directExchange(const QString &password, bool withPassword, DirectBody body, DirectDone done,
+                        int steps = 1, int tries = 1);
     void learnDirect(const DirectCall &call);
     void initializationEnded(const DirectCall &call, const QByteArray &answer, int type);
     // A failed direct exchange told: who did not answer, or the failure code's message.
@@ -1675,7 +1702,25 @@ private:
     void readBackEnded(bool direct, const QString &ip, const QString &whom, bool connected,
                        const DirectCall *reconnect, bool answered, int result, const QByteArray &data);
     // The failure of an exchange whose bound passed: who did not answer, and within how long.
-    QString lapsedText(const QString &whom) const;
+    QString lapsedText(const QString &whom, int boundMs) const;
+    // The final line of a command to a listed controller (num) whose bound passed.
+    void lanLapsed(const QString &num, int boundMs);
+    // A frame handed to a controller through the program's server or the cloud: its answer
+    // is awaited within boundMs, after which its line says that none came.
+    void awaitAnswer(const QString &num, int boundMs);
+    // A controller's line that still runs ("Sending", "Uploading", a percentage).
+    bool runningStatus(const QString &status) const;
+    // The controller asked for a setting through the server or the cloud (num) answered
+    // with what no read holds: its line and a message say so, as on the local network.
+    // False when no read waited for num.
+    bool pendingReadUnreadable(const QString &num);
+    // The controller asked through the server or the cloud answered the read: its answer
+    // was shown (or found too short, which its line says).
+    void pendingReadAnswered(const QString &num, const QByteArray &reply);
+    // The controller the read through the server or the cloud asked, until it answers.
+    QString m_pendingReadNum;
+    // The devices asked through the cloud link: their lines end when it goes.
+    QSet<QString> m_cloudAsked;
     KAVExchangeQueue *m_exchanges = nullptr;
 
 public:
@@ -1820,7 +1865,11 @@ private:
                    WRITE setNetworkSecondaryValidationPwd NOTIFY networkSecondaryValidationPwdChanged)
 public:
     // Decodes a reply for a read type and emits getCmdSetting (nothing for an empty reply).
+    // The replies that come later (the server, the cloud, Bluetooth) are read as asked there.
     void parseSettingReply(QByteArray reply, int type);
+    // The same for a reply asked over the hotspot (direct) or not: read by the mode it was
+    // asked in, whatever the mode is now. False: nothing was shown (empty, or too short).
+    bool parseSettingReply(QByteArray reply, int type, bool direct);
     QString wifiName(bool withVersion = false) const;
     // The current screen's parameters in the 11-part layout of the stored-parameter read,
     // which QML compares the read-back text with.
@@ -2093,7 +2142,7 @@ private:
     QHash<QString, int> m_cloudCards;      // the card code of each device of the account
     KAVCloudWaits *m_cloudWaits = nullptr; // requests awaiting the server's answer
     TCPClient *m_cloudConnecting = nullptr; // the link being made
-    QTimer *m_cloudConnectTimer = nullptr;  // its wait
+    KAVCountdown *m_cloudConnectBound = nullptr; // its wait
     int m_cloudConnectMs = 0;
     QString m_cloudServerText;              // "host:port" of the server the link goes to
     struct CloudRequest
@@ -2103,7 +2152,6 @@ private:
         QString password;
     };
     QList<CloudRequest> m_cloudAfterConnect; // asked for while the link is being made
-    QTimer *m_cloudWaitTicker = nullptr;
     bool m_cloudWasWaiting = false;
     bool m_cloudDropAsked = false;         // the program itself dropped the link
     QList<quint32> m_cloudRefreshed;       // devices whose on-line state was asked for

@@ -6,39 +6,37 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include "comm/KAVDeadline.h"
 #include "comm/KAVNetworkSettings.h"
 #include "comm/KAVTimings.h"
 
 namespace {
 
-// One LAN query of a controller's address settings (pool thread): the rpac frame's payload,
+// One LAN query of a controller's address settings (a worker): the rpac frame's payload,
 // or empty when none came whole.
 QByteArray queryClientIP(const QHostAddress &address, const QString &num, bool *connected)
 {
     const KAVTimings t = KAVTimings::current();
     QTcpSocket s;
-    s.connectToHost(address, KAVDiscovery::kControllerTcpPort);
-    *connected = s.waitForConnected(t.connectMs);
-    if (!*connected) {
-        s.abort();
+    *connected = KAVDeadline::connect(s, address, KAVDiscovery::kControllerTcpPort, t.connectMs);
+    if (!*connected)
         return QByteArray();
-    }
     QByteArray frame = KAVNetworkSettings::readRequest();
     KAVPublicTools::packRpac(frame, QString(), num, 0, 4);
     s.write(frame);
     QByteArray reply;
-    if (s.waitForBytesWritten(t.writeMs)) {
+    if (KAVDeadline::waitForBytesWritten(s, t.writeMs)) {
         // One rpac frame, read no further than its announced length (a bounded read).
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < t.replyMs) {
+        while (timer.elapsed() < t.replyMs && !KAVDeadline::over()) {
             int l1, l2, kind, l3, offset;
             quint32 length;
             if (KAVPublicTools::parseRpacHeader(reply, l1, l2, kind, l3, offset, length)
                 && (length > KAVPublicTools::kRpacMaxData || qint64(reply.size()) >= qint64(offset) + length))
                 break;
             if (quint32(reply.size()) > KAVPublicTools::kRpacMaxData
-                || (s.bytesAvailable() == 0 && !s.waitForReadyRead(int(qMax<qint64>(1, t.replyMs - timer.elapsed())))))
+                || !KAVDeadline::waitForReadyRead(s, int(qMax<qint64>(1, t.replyMs - timer.elapsed()))))
                 break;
             reply += s.readAll();
         }
@@ -64,7 +62,8 @@ void LEDManager::getClientIPSetting(QString num, QString ip)
     }
     const QString mac = entry->mac;
     const QHostAddress address = entry->ip;
-    runExchange(lanWhom(num), [this, num, ip, mac, address]() -> KAVExchangeQueue::Done {
+    const int bound = KAVTimings::current().lanExchangeMs();
+    runExchange(cardKey(address), num, lanWhom(num), bound, [this, num, ip, mac, address]() -> KAVExchangeQueue::Done {
         bool connected = false;
         const QByteArray payload = queryClientIP(address, num, &connected);
         return [this, num, ip, mac, connected, payload] {
@@ -85,7 +84,7 @@ void LEDManager::getClientIPSetting(QString num, QString ip)
             emit clientIPSettingGot(num, name, f.at(0).toInt(), f.at(3), f.at(1), f.at(2), f.at(4), f.at(5), f.at(6),
                                     QString());
         };
-    });
+    }, [this, num, bound] { lanLapsed(num, bound); });
 }
 
 void LEDManager::setClientIP(int commMode, int type, QString ip, QString mask, QString gateWay, QString dns,

@@ -9,6 +9,7 @@
 
 #include "cloud/KAVCloudProtocol.h"
 #include "cloud/KAVCloudWaits.h"
+#include "model/KAVCountdown.h"
 #include "model/KAVProgram.h"
 #include "comm/KAVTimings.h"
 #include "comm/TCPClient.h"
@@ -96,16 +97,16 @@ bool LEDManager::connectCloudServer()
                                ? tr("cloudConnectRefused").arg(m_cloudServerText)
                                : tr("cloudConnectError").arg(m_cloudServerText, client->errorString()));
     });
-    if (!m_cloudConnectTimer) {
-        m_cloudConnectTimer = new QTimer(this);
-        m_cloudConnectTimer->setSingleShot(true);
-        connect(m_cloudConnectTimer, &QTimer::timeout, this, [this] {
+    if (!m_cloudConnectBound) {
+        m_cloudConnectBound = new KAVCountdown(this);
+        connect(m_cloudConnectBound, &KAVCountdown::expired, this, [this] {
             if (m_cloudConnecting)
                 cloudConnectFailed(tr("cloudConnectTimedOut").arg(m_cloudServerText, secondsText(m_cloudConnectMs)));
         });
+        connect(m_cloudConnectBound, &KAVCountdown::secondChanged, this, &LEDManager::cloudWaitTextChanged);
     }
     m_cloudConnectMs = KAVTimings::current().connectMs;
-    m_cloudConnectTimer->start(m_cloudConnectMs);
+    m_cloudConnectBound->start(m_cloudConnectMs);
     noteCloudWaiting();
     client->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     return true;
@@ -114,7 +115,7 @@ bool LEDManager::connectCloudServer()
 void LEDManager::cloudConnected(TCPClient *client)
 {
     m_cloudConnecting = nullptr;
-    m_cloudConnectTimer->stop();
+    m_cloudConnectBound->stop();
     m_cloudConnection = client;
     m_cloudDropAsked = false;
     cloudWaits()->clear();
@@ -156,7 +157,7 @@ void LEDManager::abandonCloudConnect()
     if (!client)
         return;
     m_cloudConnecting = nullptr;
-    m_cloudConnectTimer->stop();
+    m_cloudConnectBound->stop();
     m_cloudAfterConnect.clear();
     client->disconnect(this);
     client->abort();
@@ -189,9 +190,14 @@ void LEDManager::cloudDisconnected()
     m_cloudStatus = 0;
     m_cloudId = 0;
     cloudWaits()->clear();
-    // what was being uploaded will not be answered any more
+    // what was being uploaded, and what devices were asked, will not be answered any more
+    const QString lost = tr("CloudConnectionLost");
     if (m_sendQueueWalking && m_communicationMode == 3)
-        endCloudRun(tr("SendFailed"));
+        endCloudRun(asked ? tr("SendFailed") : lost);
+    for (const QString &num : qAsConst(m_cloudAsked))
+        if (m_exchanges->awaiting(num))
+            emit sendByNetStateChanged(num, asked ? tr("SendFailed") : lost, -1);
+    m_cloudAsked.clear();
     if (!asked)
         emit commandResult(0, tr("CloudConnectionLost"));
     emit btnFindCaptionChanged();
@@ -220,6 +226,7 @@ KAVCloudWaits *LEDManager::cloudWaits()
     if (!m_cloudWaits) {
         m_cloudWaits = new KAVCloudWaits(this);
         connect(m_cloudWaits, &KAVCloudWaits::waitingChanged, this, &LEDManager::noteCloudWaiting);
+        connect(m_cloudWaits, &KAVCloudWaits::secondChanged, this, &LEDManager::cloudWaitTextChanged);
         connect(m_cloudWaits, &KAVCloudWaits::expired, this, &LEDManager::cloudAnswerMissing);
     }
     return m_cloudWaits;
@@ -233,8 +240,7 @@ bool LEDManager::cloudWaiting() const
 QString LEDManager::cloudWaitText() const
 {
     if (m_cloudConnecting) {
-        const int left = m_cloudConnectTimer->isActive() ? m_cloudConnectTimer->remainingTime() : 0;
-        return tr("cloudConnectingTo").arg(m_cloudServerText, QString::number((left + 999) / 1000));
+        return tr("cloudConnectingTo").arg(m_cloudServerText, QString::number(m_cloudConnectBound->secondsLeft()));
     }
     if (!m_cloudWaits || !m_cloudWaits->waiting())
         return QString();
@@ -249,19 +255,11 @@ QString LEDManager::cloudWaitText() const
              QString::number((m_cloudWaits->remainingMs() + 999) / 1000));
 }
 
-// The wait shown counts down each second while something waits.
+// Whether the window waits for the cloud; the seconds shown count down with the bounds'
+// own countdowns (the link being made, the first request waiting).
 void LEDManager::noteCloudWaiting()
 {
     const bool now = cloudWaiting();
-    if (!m_cloudWaitTicker) {
-        m_cloudWaitTicker = new QTimer(this);
-        m_cloudWaitTicker->setInterval(1000);
-        connect(m_cloudWaitTicker, &QTimer::timeout, this, &LEDManager::cloudWaitTextChanged);
-    }
-    if (now && !m_cloudWaitTicker->isActive())
-        m_cloudWaitTicker->start();
-    else if (!now)
-        m_cloudWaitTicker->stop();
     if (now != m_cloudWasWaiting) {
         m_cloudWasWaiting = now;
         emit cloudWaitingChanged();
@@ -314,8 +312,10 @@ void LEDManager::cloudRequestFailed(int code, const QString &reason)
         emit cloudOperate(14, tr("CannotReadBackProgram") + QLatin1Char('\n') + tr("Reason") + QLatin1Char(':') + reason);
         return;
     case P::UploadData:
+        // each device's line says why, and so does the login that opens as the link goes
         if (m_sendQueueWalking && m_communicationMode == 3)
-            endCloudRun(tr("SendFailed"));
+            endCloudRun(reason);
+        emit commandResult(uchar(code), msg);
         return;
     case P::TestOLStatus:
         // nothing was learnt: the list keeps the states it showed
@@ -331,6 +331,9 @@ void LEDManager::cloudRequestFailed(int code, const QString &reason)
 void LEDManager::sendToCloud(QByteArray payload, QString receiver, int type, const QByteArray &body)
 {
     if (!m_cloudConnection) {
+        // a device's line ends here: nothing went out
+        if (!receiver.isEmpty())
+            emit sendByNetStateChanged(receiver, tr("Cloud_NeedLogin"), -1);
         emit cloudStatusChanged();
         return;
     }
@@ -348,8 +351,12 @@ void LEDManager::sendToCloud(QByteArray payload, QString receiver, int type, con
         written = !head.isEmpty() && m_cloudConnection->send(head + payload, body);
     }
     if (!written) {
+        if (!receiver.isEmpty())
+            emit sendByNetStateChanged(receiver, tr("SendFailed"), -1);
         emit commandResult(0, tr("SendFailed"));
-    } else if (receiver.isEmpty() && type == 0 && payload.size() >= 2) {
+        return;
+    }
+    if (receiver.isEmpty() && type == 0 && payload.size() >= 2) {
         // the requests someone waits on; a large upload is answered as an upload
         const int code = quint8(payload.at(1)) == P::UploadLarge ? int(P::UploadData) : quint8(payload.at(1));
         if (code == P::Login || code == P::AddController || code == P::DelDevice || code == P::GetDevice
@@ -360,6 +367,11 @@ void LEDManager::sendToCloud(QByteArray payload, QString receiver, int type, con
         }
     }
     emit sendByNetStateChanged(receiver, tr("Sending..."), -1);
+    // a frame for a device: the server relays its answer within the bound of the cloud's answers
+    if (!receiver.isEmpty()) {
+        m_cloudAsked.insert(receiver);
+        awaitAnswer(receiver, KAVTimings::current().cloudAnswerMs);
+    }
 }
 
 // --- requests ------------------------------------------------------------------------------------
@@ -759,6 +771,8 @@ void LEDManager::cloudDeviceReply(const QString &src, const QByteArray &data)
             status(KAVTransferTask::capacityText(size));
         } else if (b0 == 0x89) {
             emit cloudOLStateChanged(src, true);
+        } else {
+            pendingReadUnreadable(src);
         }
         return;
     }
@@ -769,35 +783,50 @@ void LEDManager::cloudDeviceReply(const QString &src, const QByteArray &data)
         return;
     }
     if (n == 4) {
-        if (m_pendingReadType == 4)
+        if (m_pendingReadType == 4) {
+            m_exchanges->answered(src);
             emit commandResult(0x87, QStringLiteral("%1|%2").arg(bigEndian(data, 0, 2)).arg(bigEndian(data, 2, 2)));
+        } else {
+            pendingReadUnreadable(src);
+        }
         return;
     }
-    if (n <= 8)
+    if (n <= 8) {
+        pendingReadUnreadable(src);
         return;
+    }
     if (data.startsWith(QByteArray::fromHex("AA55AA55"))) {
         if (quint8(data.at(4)) == 0xFF && quint8(data.at(5)) == 0x05) {
             quint32 done = 0, total = 0;
-            if (P::progress(data, &done, &total) && total > 0 && done < total)
+            if (P::progress(data, &done, &total) && total > 0 && done < total) {
+                // the device takes the data: its answer may take as long again
+                m_exchanges->renewAwait(src, KAVTimings::current().cloudAnswerMs);
                 status(QStringLiteral("%1/%2 %3%").arg(done).arg(total).arg(done * 100.0 / total, 0, 'f', 2));
+            }
             return;
         }
-        if (data.mid(4, 3) != QByteArray::fromHex("F00232"))
+        if (data.mid(4, 3) != QByteArray::fromHex("F00232")) {
+            pendingReadUnreadable(src);
             return;
+        }
         const quint8 b7 = quint8(data.at(7));
         if ((b7 == 0x01 && n == 36) || (b7 == 0x03 && n == 12)) {
             if (m_pendingReadType >= 0)
-                parseSettingReply(data, m_pendingReadType);
+                pendingReadAnswered(src, data);
         } else if (b7 == 0x9F) {
             QStringList list;
             parseControllerInfo(data, list);
             status(tr("SendSuccess"));
             emit commandResult(0xFD, list.join(QLatin1Char('|')));
+        } else {
+            pendingReadUnreadable(src);
         }
         return;
     }
     if (checkReplyFrame(data, 2) && m_pendingReadType >= 0)
-        parseSettingReply(data, m_pendingReadType);
+        pendingReadAnswered(src, data);
+    else
+        pendingReadUnreadable(src);
 }
 
 // --- the account ---------------------------------------------------------------------------------

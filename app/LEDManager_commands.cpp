@@ -5,7 +5,6 @@
 #include "comm/KAVNetworkSettings.h"
 
 #include <QTcpSocket>
-#include <QThreadPool>
 #include <QTimer>
 
 #include "comm/KAVTimings.h"
@@ -255,19 +254,23 @@ void LEDManager::cmd_timerPower(QString para)
             emit sendByNetStateChanged(num, tr("SendFailed"), -1);
             break;
         }
-        std::shared_ptr<KAVTaskRelay> relay = m_relay;
         const QHostAddress ip = c->ip;
         const QString ok = tr("SendSuccess"), failed = tr("SendFailed");
         emit sendByNetStateChanged(num, tr("Sending..."), -1);
-        QThreadPool::globalInstance()->start([relay, ip, num, clock, schedule, ok, failed] {
-            // Each step succeeds with an acknowledgement or any other reply.
-            auto step = [&](QByteArray frame) {
-                QString status;
-                commandToHost(ip, frame, num, 1, true, &status);
-                return status.isEmpty() || status == ok;
-            };
-            emit relay->commandStatus(num, step(clock) && step(schedule) ? ok : failed);
-        });
+        const int bound = 2 * KAVTimings::current().lanExchangeMs();
+        runExchange(
+            cardKey(ip), num, lanWhom(num), bound,
+            [this, ip, num, clock, schedule, ok, failed]() -> KAVExchangeQueue::Done {
+                // Each step succeeds with an acknowledgement or any other reply.
+                auto step = [&](QByteArray frame) {
+                    QString status;
+                    commandToHost(ip, frame, num, 1, true, &status);
+                    return status.isEmpty() || status == ok;
+                };
+                const QString status = step(clock) && step(schedule) ? ok : failed;
+                return [this, num, status] { emit m_relay->commandStatus(num, status); };
+            },
+            [this, num, bound] { lanLapsed(num, bound); });
         break;
     }
     case 2:

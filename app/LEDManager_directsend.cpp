@@ -1,11 +1,11 @@
 // LEDManager: the direct send of play data (kind 0 of the direct transfer). The checks,
-// the generation and the transfer run on a pool thread on copies taken here.
+// the generation and the transfer run as one exchange with the controller, on copies taken here.
 #include "app/LEDManager.h"
 
 #include <QPointer>
-#include <QThreadPool>
 
 #include "app/KAVDirectSend.h"
+#include "comm/KAVTimings.h"
 #include "generate/GenerateData.h"
 #include "model/KAVScreen.h"
 #include "model/KAVSettings.h"
@@ -14,11 +14,11 @@ void LEDManager::transferPlayDataDirect(int delaySeconds)
 {
     if (!m_curScreen)
         return;
-    buildPasswordCandidates(QString());
+    const DirectCall call = prepareDirectCall(QString(), true);
     KAVDirectSendJob job;
-    job.link = m_direct;
-    job.encrypt = m_command.encrypt();
-    job.defaultPassword = defaultControllerPassword();
+    job.link = call.link;
+    job.encrypt = call.encrypt;
+    job.defaultPassword = call.defaultPassword;
     job.ignoreSimplePassword = m_ignoreSimplePassword;
     job.accountKnown = !m_tools.stringValue(QStringLiteral("openid")).isEmpty();
     job.simplePasswordWarning = m_simplePasswordWarning;
@@ -39,10 +39,13 @@ void LEDManager::transferPlayDataDirect(int delaySeconds)
     // progress queued before a result is shown before it; the task drops the last reference
     // to the report on its own thread, so a result still queued may outlive the report
     QPointer<KAVDirectSendReport> guard(r);
-    connect(r, &KAVTransferReporter::result, this, [this, guard](uchar cmd, QString text) {
+    // once the send's bound has passed, what it still says as it lets go is dropped
+    auto lapsed = std::make_shared<bool>(false);
+    connect(r, &KAVTransferReporter::result, this, [this, guard, lapsed](uchar cmd, QString text) {
         if (guard)
             guard->flushProgress();
-        emit commandResult(cmd, text);
+        if (!*lapsed)
+            emit commandResult(cmd, text);
     });
     connect(r, &KAVTransferReporter::progress, this, &LEDManager::progressChanged);
     connect(r, &KAVDirectSendReport::closeProgress, this, &LEDManager::progressDialogClose);
@@ -69,5 +72,13 @@ void LEDManager::transferPlayDataDirect(int delaySeconds)
     });
     // the data handed to the controller is the transfer image from now on
     connect(r, &KAVDirectSendReport::generated, this, [this](QByteArray image) { setTransferImage(image); });
-    QThreadPool::globalInstance()->start([job, report] { KAVDirectSend::run(job, report); });
+    const int bound = KAVTimings::current().directSendMs(job.link.candidates.size(), delaySeconds);
+    runExchange(directKey(), directKey(), directWhom(), bound, [job, report]() -> KAVExchangeQueue::Done {
+        KAVDirectSend::run(job, report);
+        return {};
+    }, [this, lapsed, bound] {
+        *lapsed = true;
+        emit progressDialogClose();
+        emit commandResult(0, lapsedText(directWhom(), bound));
+    });
 }

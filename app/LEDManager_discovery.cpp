@@ -3,7 +3,6 @@
 #include "app/LEDManager.h"
 
 #include <QNetworkDatagram>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -64,8 +63,6 @@ void LEDManager::setUpControllerDiscovery()
     });
     connect(&m_tcpServer, &TCPServer::dataReceived, this, &LEDManager::onClientData);
 
-    connect(m_relay.get(), &KAVTaskRelay::paraProbed, this, &LEDManager::applyProbe);
-    connect(m_relay.get(), &KAVTaskRelay::addedControllerQueried, this, &LEDManager::applyQuery);
     connect(m_relay.get(), &KAVTaskRelay::commandStatus, this,
             [this](QString num, QString status) { emit sendByNetStateChanged(num, status, -1); });
     connect(m_relay.get(), &KAVTaskRelay::commandReplied, this, &LEDManager::commandReplied);
@@ -370,10 +367,12 @@ void LEDManager::handleStatusPayload(const QByteArray &payload, const QHostAddre
         if (probeDue) {
             ++c->probeCount;
             const QString num = c->num, name = c->name;
-            std::shared_ptr<KAVTaskRelay> relay = m_relay;
-            QThreadPool::globalInstance()->start([relay, num, ipText, name, ol] {
-                emit relay->paraProbed(num, ipText, name, probeParaOf(num, ipText), ol);
-            });
+            // in the background, on the controller's own path: never beside another exchange with it
+            runExchange(cardKey(sender), num, QString(), KAVTimings::current().lanExchangeMs(4),
+                        [this, num, ipText, name, ol]() -> KAVExchangeQueue::Done {
+                            const QString para = probeParaOf(num, ipText);
+                            return [this, num, ipText, name, para, ol] { applyProbe(num, ipText, name, para, ol); };
+                        });
         }
         emit clientStateChanged(c->num, ipText, c->name, c->para, ol, QString(), QString(),
                                 c->cardPwd, c->savedPwd, true);
@@ -411,11 +410,21 @@ void LEDManager::applyProbe(QString num, QString ip, QString cardName, QString p
 void LEDManager::pollAddedControllers()
 {
     for (const QString &ip : m_controllerList->addedKeys()) {
-        std::shared_ptr<KAVTaskRelay> relay = m_relay;
-        QThreadPool::globalInstance()->start([relay, ip] {
-            const AddedQuery q = queryAddress(ip);
-            emit relay->addedControllerQueried(ip, q.connected, q.name, q.password);
-        });
+        // a poll that has not ended yet is not asked again: switched-off controllers would
+        // pile polls up without end
+        if (m_addedPolls.contains(ip))
+            continue;
+        m_addedPolls.insert(ip);
+        runExchange(
+            cardKey(QHostAddress(ip)), ip, QString(), KAVTimings::current().lanExchangeMs(),
+            [this, ip]() -> KAVExchangeQueue::Done {
+                const AddedQuery q = queryAddress(ip);
+                return [this, ip, q] {
+                    m_addedPolls.remove(ip);
+                    applyQuery(ip, q.connected, q.name, q.password);
+                };
+            },
+            [this, ip] { m_addedPolls.remove(ip); });
     }
 }
 

@@ -1,7 +1,6 @@
 // Reading values back from a controller: the settings the dialogs edit, the screen
 // parameters the controller holds, its version, and the checks before the Wi-Fi dialogs.
 #include <QTcpSocket>
-#include <QThread>
 
 #include "LEDManager.h"
 #include "comm/KAVBlockRead.h"
@@ -51,14 +50,20 @@ QString LEDManager::screenReadbackPara() const
 
 void LEDManager::parseSettingReply(QByteArray reply, int type)
 {
+    // the replies that come later come through the server, the cloud or Bluetooth: asked
+    // in none of them over the hotspot
+    parseSettingReply(reply, type, false);
+}
+
+bool LEDManager::parseSettingReply(QByteArray reply, int type, bool direct)
+{
     if (reply.isEmpty())
-        return;
-    const bool direct = m_communicationMode == 0;
+        return false;
     // a reply that ends before what the type reads would show defaults as the controller's
     // values, which OK would then send back
     if (reply.size() < KAVSettingsReply::neededLength(type, direct)) {
         emit commandResult(0, tr("settingsReplyTooShort"));
-        return;
+        return false;
     }
     QString text;
     if (type == 4 || type == 8)
@@ -66,6 +71,7 @@ void LEDManager::parseSettingReply(QByteArray reply, int type)
     else
         text = KAVSettingsReply::text(reply, type, direct);
     emit getCmdSetting(type, text);
+    return true;
 }
 
 void LEDManager::cmd_readSetting()
@@ -79,62 +85,41 @@ void LEDManager::cmd_readSetting()
     const bool versionOnly = m_inSettingView;
     struct Read
     {
-        DirectCall call;
         QByteArray version;
         QString text;
         enum { Success, Unreadable, SendFailed } outcome = SendFailed;
     };
     auto read = std::make_shared<Read>();
-    buildPasswordCandidates(m_direct.password);
-    read->call.link = m_direct;
-    read->call.link.knownLocal = m_direct.localAddress();
-    read->call.encrypt = m_command.encrypt();
-    read->call.defaultPassword = defaultControllerPassword();
-    runExchange(directWhom(), [this, read, versionOnly]() -> KAVExchangeQueue::Done {
-        const KAVTimings t = KAVTimings::current();
-        DirectCall &call = read->call;
-        QTcpSocket socket;
-        KAVCommand command;
-        command.setEncrypt(call.encrypt);
-        int attempts = 0;
-        while ((call.code = call.link.connect(&socket, t.connectMs, true, command, call.defaultPassword))
-               == KAVDirectLink::NotConnected) {
-            socket.abort();
-            if (++attempts >= 6)
-                break;
-            QThread::msleep(ulong(t.retryPauseMs));
-        }
-        call.encrypt = command.encrypt();
-        if (call.code == KAVDirectLink::Connected) {
+    const int replyMs = KAVTimings::current().replyMs;
+    // the controller may still be starting its hotspot: six connections are tried
+    directExchange(
+        m_direct.password, true,
+        [read, versionOnly, replyMs](QTcpSocket &socket, KAVCommand &command, DirectCall &call) {
             QByteArray f;
             command.readVersion(f);
-            if (KAVDirectLink::requestReply(&socket, f, t.replyMs, -1) == 3)
+            if (KAVDirectLink::requestReply(&socket, f, replyMs, -1) == 3)
                 read->version = f;
-            if (!versionOnly) {
-                bool answered = !read->version.isEmpty();
-                command.readProgramHeader(f);
-                const int n = KAVDirectLink::requestReply(&socket, f, t.replyMs, -1);
-                answered = answered || n > 0;
-                if (n > 0 && KAVBlockRead::readModeAnswer(f, 0x01)) {
-                    command.readSetting(f);
-                    if (KAVDirectLink::requestReply(&socket, f, t.replyMs, -2) > 0) {
-                        read->text = KAVSettingsReply::storedScreenText(f);
-                        read->outcome = read->text.isEmpty() ? Read::Unreadable : Read::Success;
-                    }
+            if (versionOnly)
+                return;
+            bool answered = !read->version.isEmpty();
+            command.readProgramHeader(f);
+            const int n = KAVDirectLink::requestReply(&socket, f, replyMs, -1);
+            answered = answered || n > 0;
+            if (n > 0 && KAVBlockRead::readModeAnswer(f, 0x01)) {
+                command.readSetting(f);
+                if (KAVDirectLink::requestReply(&socket, f, replyMs, -2) > 0) {
+                    read->text = KAVSettingsReply::storedScreenText(f);
+                    read->outcome = read->text.isEmpty() ? Read::Unreadable : Read::Success;
                 }
-                command.readProgramSetting(f);
-                const int m = KAVDirectLink::requestReply(&socket, f, t.replyMs, -1);
-                answered = answered || m > 0;
-                if (m > 0 && !KAVBlockRead::readModeAnswer(f, 0x02))
-                    read->outcome = Read::SendFailed;
-                call.noAnswer = !answered;
             }
-            socket.disconnectFromHost();
-        }
-        socket.abort();
-        return [this, read, versionOnly] {
-            const DirectCall &call = read->call;
-            learnDirect(call);
+            command.readProgramSetting(f);
+            const int m = KAVDirectLink::requestReply(&socket, f, replyMs, -1);
+            answered = answered || m > 0;
+            if (m > 0 && !KAVBlockRead::readModeAnswer(f, 0x02))
+                read->outcome = Read::SendFailed;
+            call.noAnswer = !answered;
+        },
+        [this, read, versionOnly](const DirectCall &call) {
             if (call.code != KAVDirectLink::Connected) {
                 // "wait" too: a read that ends says why
                 reportDirectFailure(call);
@@ -158,8 +143,8 @@ void LEDManager::cmd_readSetting()
                 failed.code = KAVDirectLink::Failed;
                 reportDirectFailure(failed);
             }
-        };
-    });
+        },
+        4, 6);
 }
 
 void LEDManager::readCmdSetting(int type)
@@ -228,7 +213,8 @@ void LEDManager::readCmdSetting(int type)
                                reportDirectFailure(call);
                                return;
                            }
-                           parseSettingReply(*answer, type);
+                           // asked over the hotspot: read as such, whatever the mode is now
+                           parseSettingReply(*answer, type, true);
                        });
         break;
     }
@@ -249,12 +235,23 @@ void LEDManager::readCmdSetting(int type)
     case 2:
     case 3: {
         // the answer opens the popup: one controller is asked, the first selected
-        const QString num = selectedControllers().value(0);
+        const QStringList selected = selectedControllers();
+        const QString num = selected.value(0);
         m_pendingReadType = type;
-        if (m_communicationMode == 2)
+        m_pendingReadNum = num;
+        for (int i = 1; i < selected.size(); ++i)
+            emit sendByNetStateChanged(selected.at(i), tr("readAsksOne"), -1);
+        if (m_communicationMode == 2) {
+            if (!m_tcpServer.loggedIn().contains(num)) {
+                m_pendingReadNum.clear();
+                emit commandResult(0, cannotFindText(num));
+                break;
+            }
             m_tcpServer.sendData(frame, num, flag, nullptr);
-        else
+            awaitAnswer(num, KAVTimings::current().stepMs());
+        } else {
             sendToCloud(frame, num, flag);
+        }
         break;
     }
     case 4:
@@ -276,29 +273,38 @@ void LEDManager::readSettingFrom(QStringList numbers, const QByteArray &frame, c
     }
     const QHostAddress ip = entry->ip;
     const QString ok = tr("SendSuccess"), failed = tr("SendFailed"), silent = tr("readNotAnswered");
+    const int bound = KAVTimings::current().lanExchangeMs();
+    // the next controller is asked when this one does not answer
+    auto next = [this, numbers, frame, flag, type] {
+        if (!numbers.isEmpty())
+            readSettingFrom(numbers, frame, flag, type, true);
+    };
     runExchange(
-        lanWhom(num),
-        [this, ip, num, frame, flag, type, numbers, ok, failed, silent]() -> KAVExchangeQueue::Done {
+        cardKey(ip), num, lanWhom(num), bound,
+        [this, ip, num, frame, flag, type, numbers, ok, failed, silent, next]() -> KAVExchangeQueue::Done {
             QByteArray answer = frame;
             QString status;
             commandToHost(ip, answer, num, flag, true, &status);
-            return [this, num, answer, status, frame, flag, type, numbers, ok, failed, silent] {
+            return [this, num, answer, status, type, numbers, ok, failed, silent, next] {
                 if (!answer.isEmpty()) {
-                    parseSettingReply(answer, type);
+                    // asked on the local network: read as such, whatever the mode is now
+                    if (!parseSettingReply(answer, type, false))
+                        emit sendByNetStateChanged(num, tr("settingsReplyTooShort"), -1);
+                    // the read shows one controller's values: the others are not asked
+                    for (const QString &other : numbers)
+                        emit sendByNetStateChanged(other, tr("readAsksOne"), -1);
                     return;
                 }
                 // connected and asked, and nothing came back
                 const bool unanswered = status == failed;
                 emit sendByNetStateChanged(num, unanswered ? silent : (status.isEmpty() || status == ok ? failed : status),
                                            -1);
-                if (!numbers.isEmpty())
-                    readSettingFrom(numbers, frame, flag, type, true);
+                next();
             };
         },
-        [this, num, numbers, frame, flag, type] {
-            emit sendByNetStateChanged(num, lapsedText(lanWhom(num)), -1);
-            if (!numbers.isEmpty())
-                readSettingFrom(numbers, frame, flag, type, true);
+        [this, num, bound, next] {
+            lanLapsed(num, bound);
+            next();
         },
         first);
 }

@@ -8,6 +8,7 @@
 #include "comm/KAVBlockRead.h"
 #include "comm/KAVMemoryRead.h"
 #include "cloud/KAVCloudProtocol.h"
+#include "comm/KAVDeadline.h"
 #include "comm/KAVTimings.h"
 #include "comm/KAVDiscovery.h"
 
@@ -157,6 +158,13 @@ void LEDManager::cmd_readProgram(QString ip)
         QByteArray f;
         m_command.readMemory33(f);
         m_tcpServer.sendData(f, num, 1, nullptr);
+        // each answer is awaited within its own wait; the read ends when one does not come
+        const int bound = KAVTimings::current().writeMs + KAVTimings::current().pieceWaitMs;
+        m_exchanges->await(num, lanWhom(num), bound, [this, num, bound] {
+            resetServerReadBack();
+            emit sendByNetStateChanged(num, tr("CannotReadBackProgram"), -1);
+            emit commandResult(0, tr("CannotReadBackProgram") + QLatin1Char('\n') + lapsedText(lanWhom(num), bound));
+        });
         return;
     }
     case 3: {
@@ -185,23 +193,25 @@ void LEDManager::cmd_readProgram(QString ip)
         QByteArray data;
     };
     auto read = std::make_shared<Read>();
-    if (direct) {
-        buildPasswordCandidates(m_direct.password);
-        read->call.link = m_direct;
-        read->call.link.knownLocal = m_direct.localAddress();
-        read->call.encrypt = m_command.encrypt();
-        read->call.defaultPassword = defaultControllerPassword();
-    }
+    if (direct)
+        read->call = prepareDirectCall(m_direct.password, true);
     const QString whom = direct ? directWhom() : lanWhom(ip);
-    runExchange(whom, [this, read, direct, target, port, ip, whom]() -> KAVExchangeQueue::Done {
+    // the direct controller by its address; on the local network ip holds its number
+    const QString key = direct ? directKey() : cardKey(target);
+    const int bound = KAVTimings::current().readBackMs(direct, read->call.link.candidates.size());
+    KAVExchangeQueue::Done lapsed;
+    if (!direct)
+        lapsed = [this, ip, whom, bound] {
+            lanLapsed(ip, bound);
+            emit commandResult(0, tr("CannotReadBackProgram") + QLatin1Char('\n') + lapsedText(whom, bound));
+        };
+    runExchange(key, direct ? directKey() : ip, whom, bound, [this, read, direct, target, port, ip, whom]() -> KAVExchangeQueue::Done {
         const KAVTimings t = KAVTimings::current();
         QTcpSocket socket;
         KAVCommand command;
         command.setEncrypt(read->call.encrypt);
-        if (direct)
-            socket.bind(read->call.link.knownLocal);
-        socket.connectToHost(target, port);
-        read->connected = socket.waitForConnected(t.connectMs);
+        read->connected = KAVDeadline::connect(socket, target, port, t.connectMs,
+                                               direct ? read->call.link.knownLocal : QHostAddress());
         if (read->connected) {
             const KAVMemoryRead::Link link{&socket, &command, !direct, &read->answers};
             bool go = true;
@@ -221,7 +231,7 @@ void LEDManager::cmd_readProgram(QString ip)
             readBackEnded(direct, ip, whom, read->connected, read->reconnected ? &read->call : nullptr,
                           read->answers > 0, read->result, read->data);
         };
-    });
+    }, lapsed);
 }
 
 void LEDManager::readBackEnded(bool direct, const QString &ip, const QString &whom, bool connected,

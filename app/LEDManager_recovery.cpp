@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 #include "LEDManager.h"
+#include "comm/KAVDeadline.h"
 #include "comm/KAVRpacRead.h"
 #include "comm/KAVTimings.h"
 
@@ -18,7 +19,7 @@ bool writeAll(QTcpSocket &s, const QByteArray &frame, int writeMs)
     if (s.write(frame) != frame.size())
         return false;
     while (s.bytesToWrite() > 0)
-        if (!s.waitForBytesWritten(writeMs))
+        if (!KAVDeadline::waitForBytesWritten(s, writeMs))
             return false;
     return true;
 }
@@ -73,13 +74,13 @@ bool LEDManager::resetControllerNetworkPassword(QString num, QString pwd)
     frame.append(KAVDiscovery::namePasswordBlock(entry->name, pwd));
     frame.append('\x04');
     enum { NotAllowed, Done, Failed };
-    runExchange(lanWhom(num), [this, address, num, frame]() -> KAVExchangeQueue::Done {
+    runExchange(cardKey(address), num, lanWhom(num), KAVTimings::current().lanExchangeMs(2), [this, address, num, frame]() -> KAVExchangeQueue::Done {
         const KAVTimings t = KAVTimings::current();
         KAVCommand command;
         QTcpSocket s;
-        s.connectToHost(address, KAVDiscovery::kControllerTcpPort);
         int outcome = NotAllowed;
-        if (s.waitForConnected(t.connectMs) && resetAllowed(&s, num, command)) {
+        if (KAVDeadline::connect(s, address, KAVDiscovery::kControllerTcpPort, t.connectMs)
+            && resetAllowed(&s, num, command)) {
             QByteArray f = frame;
             bool ok = KAVPublicTools::packRpac(f, num, QString(), 0, 4) && writeAll(s, f, t.writeMs);
             if (ok) {
@@ -188,10 +189,10 @@ void LEDManager::initialization(int type)
     directExchange(QString(), false,
                    [frame, reply](QTcpSocket &s, KAVCommand &, DirectCall &) {
                        const KAVTimings t = KAVTimings::current();
-                       if (writeAll(s, frame, t.writeMs) && s.waitForReadyRead(t.replyMs)) {
+                       if (writeAll(s, frame, t.writeMs) && KAVDeadline::waitForReadyRead(s, t.replyMs)) {
                            *reply = s.readAll();
                            // A second byte may follow in its own segment; it changes the verdict.
-                           if (s.waitForReadyRead(qMin(200, t.replyMs)))
+                           if (KAVDeadline::waitForReadyRead(s, qMin(200, t.replyMs)))
                                *reply += s.readAll();
                        }
                    },

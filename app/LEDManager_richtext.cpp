@@ -44,7 +44,7 @@ QString LEDManager::printRichText(QString text)
     const int pageHeight = tall ? 0 : m_curRect->geometry.height();
     KAVRichTextDocument doc;
     doc.setDocumentMargin(0);
-    if (!doc.setHtmlWithoutResources(html, pageHeight)) {
+    if (!doc.setHtmlWithoutResources(html, width, pageHeight)) {
         const int program = m_curScreen && m_curProgram ? int(m_curScreen->programs.indexOf(m_curProgram)) : 0;
         showMsg(KAVRichTextBudget::message(doc.verdict(), m_projectName, program, m_curRect->geometry.topLeft()));
         return QString();

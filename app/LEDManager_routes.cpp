@@ -1,11 +1,11 @@
 // LEDManager: the routes a command frame takes to controllers, by communication mode, and
-// the blocking LAN conversations the pool tasks hold.
+// the blocking LAN conversations the exchange queue's workers hold.
 #include "app/LEDManager.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
-#include <QThreadPool>
 
+#include "comm/KAVDeadline.h"
 #include "comm/KAVRpacRead.h"
 #include "model/KAVClock.h"
 #include "comm/KAVTimings.h"
@@ -31,7 +31,7 @@ bool exchange(QTcpSocket &s, QByteArray frame, const QString &num, quint8 type, 
     const KAVTimings t = KAVTimings::current();
     KAVPublicTools::packRpac(frame, QString(), num, type, 4);
     s.write(frame);
-    if (!s.waitForBytesWritten(t.writeMs))
+    if (!KAVDeadline::waitForBytesWritten(s, t.writeMs))
         return false;
     return payloadOf(KAVRpacRead::wholeFrame(&s, t.replyMs), payload);
 }
@@ -82,7 +82,16 @@ void LEDManager::sendFrameTo(const QStringList &targets, QByteArray frame, char 
             }
             // nor does it ask for an upgrade's image any more
             m_serverUpgrades.remove(t);
+            if (!m_tcpServer.loggedIn().contains(t)) {
+                if (!quiet)
+                    emit sendByNetStateChanged(t, tr("NotConnected"), -1);
+                continue;
+            }
             m_tcpServer.sendData(frame, t, type, nullptr);
+            // the frame is out on the controller's own connection, and the controller answers
+            // every frame there: its answer ends the line
+            if (!quiet)
+                awaitAnswer(t, KAVTimings::current().stepMs());
         } else if (mode == 3) {
             sendToCloud(frame, t, type);
         }
@@ -103,22 +112,41 @@ QStringList LEDManager::selectedControllers() const
 void LEDManager::sendCommandToHost(QHostAddress ip, QByteArray frame, QString num, char type, bool wait,
                                    bool quiet)
 {
-    std::shared_ptr<KAVTaskRelay> relay = m_relay;
-    QThreadPool::globalInstance()->start([relay, ip, frame, num, type, wait, quiet] {
-        QByteArray f = frame;
-        QString status;
-        commandToHost(ip, f, num, type, wait, &status);
-        if (quiet) {
-            // the controller took it (88, or no answer asked for), or answered something
-            if (status.isEmpty() || status == tr("SendSuccess"))
-                return;
-            emit relay->quietFrameFailed(num, status);
-        }
-        if (!status.isEmpty())
-            emit relay->commandStatus(num, status);
-        else
-            emit relay->commandReplied(num, f);
-    });
+    const int bound = KAVTimings::current().lanExchangeMs();
+    // a frame no operation follows is not named in the wait; its failure is still told
+    runExchange(
+        cardKey(ip), num, quiet ? QString() : lanWhom(num), bound,
+        [this, ip, frame, num, type, wait, quiet]() -> KAVExchangeQueue::Done {
+            QByteArray f = frame;
+            QString status;
+            commandToHost(ip, f, num, type, wait, &status);
+            return [this, num, f, status, quiet] { lanCommandEnded(num, status, f, quiet); };
+        },
+        [this, num, bound, quiet] {
+            if (quiet)
+                emit m_relay->quietFrameFailed(num, lapsedText(lanWhom(num), bound));
+            lanLapsed(num, bound);
+        });
+}
+
+void LEDManager::lanCommandEnded(const QString &num, const QString &status, const QByteArray &reply, bool quiet)
+{
+    if (quiet) {
+        // the controller took it (88, or no answer asked for), or answered something
+        if (status.isEmpty() || status == tr("SendSuccess"))
+            return;
+        emit m_relay->quietFrameFailed(num, status);
+    }
+    if (!status.isEmpty()) {
+        emit m_relay->commandStatus(num, status);
+        return;
+    }
+    // an answer other than the acknowledgement: for whoever asked; a command nobody reads
+    // an answer of ends with it as taken
+    const bool awaited = m_lanReplyKinds.contains(num);
+    emit m_relay->commandReplied(num, reply);
+    if (!awaited)
+        emit sendByNetStateChanged(num, tr("SendSuccess"), -1);
 }
 
 bool LEDManager::commandToHost(const QHostAddress &ip, QByteArray &frame, const QString &num, char type,
@@ -126,8 +154,7 @@ bool LEDManager::commandToHost(const QHostAddress &ip, QByteArray &frame, const 
 {
     const KAVTimings t = KAVTimings::current();
     QTcpSocket s;
-    s.connectToHost(ip, KAVDiscovery::kControllerTcpPort);
-    if (!s.waitForConnected(t.connectMs)) {
+    if (!KAVDeadline::connect(s, ip, KAVDiscovery::kControllerTcpPort, t.connectMs)) {
         *status = tr("ConnectFailed");
         s.abort();
         frame.clear();
@@ -138,7 +165,7 @@ bool LEDManager::commandToHost(const QHostAddress &ip, QByteArray &frame, const 
     frame.clear();
     if (KAVPublicTools::packRpac(packed, QString(), num, quint8(type), 4)) {
         s.write(packed);
-        if (s.waitForBytesWritten(t.writeMs)) {
+        if (KAVDeadline::waitForBytesWritten(s, t.writeMs)) {
             if (!wait) {
                 *status = tr("SendSuccess");
             } else {
@@ -160,7 +187,7 @@ bool LEDManager::commandToHost(const QHostAddress &ip, QByteArray &frame, const 
 
 int LEDManager::readReply(QTcpSocket *socket, QByteArray &reply)
 {
-    if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(KAVTimings::current().replyMs))
+    if (!KAVDeadline::waitForReadyRead(*socket, KAVTimings::current().replyMs))
         return -1;
     reply = socket->readAll();
     return reply.size();
@@ -170,11 +197,8 @@ QString LEDManager::probeParaOf(const QString &num, const QString &ip)
 {
     const KAVTimings t = KAVTimings::current();
     QTcpSocket s;
-    s.connectToHost(QHostAddress(ip), KAVDiscovery::kControllerTcpPort);
-    if (!s.waitForConnected(t.connectMs)) {
-        s.abort();
+    if (!KAVDeadline::connect(s, QHostAddress(ip), KAVDiscovery::kControllerTcpPort, t.connectMs))
         return QString();
-    }
     KAVCommand command;
     QByteArray frame;
     command.readProgramHeader(frame);
@@ -206,12 +230,9 @@ LEDManager::AddedQuery LEDManager::queryAddress(const QString &ip)
     const KAVTimings t = KAVTimings::current();
     AddedQuery q;
     QTcpSocket s;
-    s.connectToHost(QHostAddress(ip), KAVDiscovery::kControllerTcpPort);
-    q.connected = s.waitForConnected(t.connectMs);
-    if (!q.connected) {
-        s.abort();
+    q.connected = KAVDeadline::connect(s, QHostAddress(ip), KAVDiscovery::kControllerTcpPort, t.connectMs);
+    if (!q.connected)
         return q;
-    }
     QByteArray p;
     if (exchange(s, QByteArray::fromHex("AA55AA550232054004"), QString(), 0, &p) && p.size() > 10
         && quint8(p.at(7)) == 0x05 && quint8(p.at(8)) != 0) {

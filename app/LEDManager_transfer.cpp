@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTcpSocket>
-#include <QThreadPool>
 #include <QUrl>
 
 #include "LEDManager.h"
@@ -75,20 +74,25 @@ KAVTransferReporter *LEDManager::transferReporter()
     m_transferReport = std::shared_ptr<KAVTransferReporter>(new KAVTransferReporter,
                                                             [](KAVTransferReporter *r) { r->deleteLater(); });
     KAVTransferReporter *r = m_transferReport.get();
-    // progress queued before a report is shown before it
+    // progress queued before a report is shown before it; a transfer whose bound passed has
+    // had its final line, and what it still says as it lets go is dropped
     connect(r, &KAVTransferReporter::status, this, [this, r](QString num, QString text) {
         r->flushProgress();
-        emit sendByNetStateChanged(num, text, -1);
+        if (!m_lapsedTransfers.contains(num))
+            emit sendByNetStateChanged(num, text, -1);
     });
     connect(r, &KAVTransferReporter::result, this, [this, r](uchar cmd, QString text) {
         r->flushProgress();
-        emit commandResult(cmd, text);
+        if (!m_lapsedTransfers.contains(QString()))
+            emit commandResult(cmd, text);
     });
+    connect(r, &KAVTransferReporter::finished, this, [this](QString num) { m_lapsedTransfers.remove(num); });
     connect(r, &KAVTransferReporter::progress, this, &LEDManager::progressChanged);
     connect(r, &KAVTransferReporter::dataReleased, this, &LEDManager::playTransferEnded);
     connect(r, &KAVTransferReporter::firmwareRefused, this, [this, r](QString num, int fileModel, int cardModel) {
         r->flushProgress();
-        emit sendByNetStateChanged(num, firmwareRefusal(fileModel, cardModel), -1);
+        if (!m_lapsedTransfers.contains(num))
+            emit sendByNetStateChanged(num, firmwareRefusal(fileModel, cardModel), -1);
     });
     connect(r, &KAVTransferReporter::seen, this, [this](QString num, qint64 secs) {
         // the controller may have left the list meanwhile
@@ -132,17 +136,26 @@ void LEDManager::transferToHost(QHostAddress ip, QString key, QString num, int t
     }
     transferReporter();
     const std::shared_ptr<KAVTransferReporter> report = m_transferReport;
+    const int bound = KAVTimings::current().lanTransferMs(upgrade);
+    auto lapsed = [this, num, bound] {
+        m_lapsedTransfers.insert(num);
+        lanLapsed(num, bound);
+    };
     if (upgrade) {
-        QThreadPool::globalInstance()->start([t, report] { KAVTransferTask::toHost(t, report); });
+        runExchange(cardKey(ip), num, lanWhom(num), bound, [t, report]() -> KAVExchangeQueue::Done {
+            KAVTransferTask::toHost(t, report);
+            return {};
+        }, lapsed);
         return;
     }
     ++m_playTransfers;
-    QThreadPool::globalInstance()->start([t, report]() mutable {
+    runExchange(cardKey(ip), num, lanWhom(num), bound, [t, report]() mutable -> KAVExchangeQueue::Done {
         KAVTransferTask::toHost(t, report);
         // the task's copy goes first, so that the manager's release frees the bytes
         t = KAVHostTransfer();
         emit report->dataReleased();
-    });
+        return {};
+    }, lapsed);
 }
 
 void LEDManager::transferDirect(int delaySeconds, int kind)
@@ -161,18 +174,25 @@ void LEDManager::transferDirect(int delaySeconds, int kind)
         emit commandResult(0, QStringLiteral("NoConnectedMsg"));
         return;
     }
-    buildPasswordCandidates(QString());
+    const DirectCall call = prepareDirectCall(QString(), true);
     KAVDirectTransfer t;
-    t.link = m_direct;
+    t.link = call.link;
     t.link.knownLocal = local;
-    t.encrypt = m_command.encrypt();
-    t.defaultPassword = defaultControllerPassword();
+    t.encrypt = call.encrypt;
+    t.defaultPassword = call.defaultPassword;
     t.image = m_transferImage;
     t.kind = kind;
     t.ignoreSimplePassword = m_ignoreSimplePassword;
     transferReporter();
     const std::shared_ptr<KAVTransferReporter> report = m_transferReport;
-    QThreadPool::globalInstance()->start([t, report] { KAVTransferTask::direct(t, report); });
+    const int bound = KAVTimings::current().directTransferMs(t.link.candidates.size());
+    runExchange(directKey(), directKey(), directWhom(), bound, [t, report]() -> KAVExchangeQueue::Done {
+        KAVTransferTask::direct(t, report);
+        return {};
+    }, [this, bound] {
+        m_lapsedTransfers.insert(QString());
+        emit commandResult(0, lapsedText(directWhom(), bound));
+    });
 }
 
 QByteArray LEDManager::readFirmwareFile(QString name) const
@@ -256,8 +276,12 @@ void LEDManager::upgradeController(QString path, int type)
         m_command.upgrade(frame, bytes, type);
         sendFrameTo(targets, frame, type == 2 ? 0 : 1, true, -1);
         // the controller asks for the image, which follows without its length field; only
-        // the controllers that passed the check are given it
-        m_serverFirmware = bytes.mid(4);
+        // the controllers that passed the check are given it. The file is kept as read and
+        // sent from its fifth byte: no copy of megabytes, and one sum for every controller.
+        m_serverFirmwareSum = 0;
+        for (qint64 i = 4; i < bytes.size(); ++i)
+            m_serverFirmwareSum += quint8(bytes.at(int(i)));
+        m_serverFirmware = bytes;
         m_serverUpgrades.clear();
         for (const QString &num : targets)
             m_serverUpgrades.insert(num, false);
@@ -345,17 +369,18 @@ QByteArray LEDManager::jobDataFor(const QString &num, bool *found) const
 // image when it is being upgraded, else its play data.
 void LEDManager::serveServerData(const QString &num, char typeByte)
 {
-    QByteArray bytes;
     if (m_serverUpgrades.contains(num)) {
-        bytes = m_serverFirmware;
         m_serverUpgrades.insert(num, true);
+        m_tcpServer.sendData(m_serverFirmware, 4, m_serverFirmwareSum, num, typeByte);
     } else {
         bool found = false;
-        bytes = jobDataFor(num, &found);
+        QByteArray bytes = jobDataFor(num, &found);
         if (!found)
             return;
+        m_tcpServer.sendData(bytes, num, typeByte, nullptr);
     }
-    m_tcpServer.sendData(bytes, num, typeByte, nullptr);
+    // the data goes out on the controller's connection; its answer follows
+    m_exchanges->renewAwait(num, KAVTimings::current().writeMs + KAVTimings::current().transferReplyMs);
 }
 
 bool LEDManager::sendFollowUp(const QString &num)
@@ -373,10 +398,13 @@ bool LEDManager::sendFollowUp(const QString &num)
         if (found)
             m_command.dataCheck(frame, own);
     }
-    if (m_communicationMode == 3)
+    if (m_communicationMode == 3) {
         sendToCloud(frame, num, 1);
-    else
+    } else {
         m_tcpServer.sendData(frame, num, 1, nullptr);
+        // its answer ends the controller's line
+        m_exchanges->renewAwait(num, KAVTimings::current().stepMs());
+    }
     if (a.waiting.isEmpty()) {
         a.code = 0;
         a.schedule.clear();
@@ -433,8 +461,11 @@ void LEDManager::serverReadBack(const QString &num, const QByteArray &reply)
         }
         next = m_serverRead.nextRequest(largest);
     }
-    if (!next.isEmpty())
+    if (!next.isEmpty()) {
         m_tcpServer.sendData(next, num, 1, nullptr);
+        // each piece is answered within its own wait
+        m_exchanges->renewAwait(num, KAVTimings::current().writeMs + KAVTimings::current().pieceWaitMs);
+    }
 }
 
 void LEDManager::onClientData(QString num, QByteArray data)
@@ -470,12 +501,16 @@ void LEDManager::onClientData(QString num, QByteArray data)
             serveServerData(num, 1);
         } else if (b0 == 0xF0) {
             status(tr("dataError"));
+        } else {
+            pendingReadUnreadable(num);
         }
         return;
     }
     if (n == 2) {
-        if (b0 != 0xE8)
+        if (b0 != 0xE8) {
+            pendingReadUnreadable(num);
             return;
+        }
         const quint8 b1 = quint8(data.at(1));
         if (b1 == 0x00) {
             serveServerData(num, 0);
@@ -497,19 +532,27 @@ void LEDManager::onClientData(QString num, QByteArray data)
             const int a = quint8(data.at(0)) * 256 + quint8(data.at(1));
             const int b = quint8(data.at(2)) * 256 + quint8(data.at(3));
             emit commandResult(0x87, QStringLiteral("%1|%2").arg(a).arg(b));
+        } else {
+            pendingReadUnreadable(num);
         }
         return;
     }
-    if (n <= 8)
+    if (n <= 8) {
+        pendingReadUnreadable(num);
         return;
+    }
     if (data.startsWith(QByteArray::fromHex("AA55AA55"))) {
         const QString progress = KAVTransferTask::progressStatus(data);
         if (!progress.isEmpty()) {
+            // the controller takes the data: its answer may take as long again
+            m_exchanges->renewAwait(num, KAVTimings::current().writeMs + KAVTimings::current().transferReplyMs);
             status(progress);
             return;
         }
-        if (!KAVNetworkSettings::isSettingsReply(data))
+        if (!KAVNetworkSettings::isSettingsReply(data)) {
+            pendingReadUnreadable(num);
             return;
+        }
         const quint8 b7 = quint8(data.at(7));
         const int pending = m_pendingReadType;
         // settings replies by their first item; the network reads of either length
@@ -517,7 +560,7 @@ void LEDManager::onClientData(QString num, QByteArray data)
                               || (b7 == 0x03 && (n == 12 || pending == 5));
         if (settings) {
             if (pending >= 0)
-                parseSettingReply(data, pending);
+                pendingReadAnswered(num, data);
         } else {
             controllerInfo();
         }
@@ -536,9 +579,11 @@ void LEDManager::onClientData(QString num, QByteArray data)
                 emit commandResult(0, tr("Please initialize the controller manually before performing this operation"));
             }
         } else if (m_pendingReadType >= 0) {
-            parseSettingReply(data, m_pendingReadType);
+            pendingReadAnswered(num, data);
         }
     } else if (quint8(data.at(7)) == 0x9F) {
         controllerInfo();
+    } else {
+        pendingReadUnreadable(num);
     }
 }

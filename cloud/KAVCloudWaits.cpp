@@ -4,16 +4,15 @@
 
 KAVCloudWaits::KAVCloudWaits(QObject *parent) : QObject(parent)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
+    connect(&m_bound, &KAVCountdown::secondChanged, this, &KAVCloudWaits::secondChanged);
+    connect(&m_bound, &KAVCountdown::expired, this, [this] {
         for (const Entry &e : qAsConst(m_entries)) {
             if (e.deadline.hasExpired()) {
                 emit expired();
                 return;
             }
         }
-        schedule(); // woken a little early
+        schedule();
     });
 }
 
@@ -57,7 +56,7 @@ void KAVCloudWaits::clear()
     const bool before = waiting();
     m_entries.clear();
     m_sent = 0;
-    m_timer.stop();
+    m_bound.stop();
     if (before)
         emit waitingChanged();
 }
@@ -83,8 +82,12 @@ qint64 KAVCloudWaits::remainingMs() const
 void KAVCloudWaits::schedule()
 {
     if (m_entries.isEmpty()) {
-        m_timer.stop();
+        m_bound.stop();
         return;
     }
-    m_timer.start(int(qMin<qint64>(remainingMs(), std::numeric_limits<int>::max())));
+    QDeadlineTimer first = m_entries.first().deadline;
+    for (const Entry &e : qAsConst(m_entries))
+        if (e.deadline < first)
+            first = e.deadline;
+    m_bound.start(first);
 }

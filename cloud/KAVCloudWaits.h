@@ -3,7 +3,8 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
-#include <QTimer>
+
+#include "model/KAVCountdown.h"
 
 // The requests on the cloud link that wait for the server's answer, each within a bound of
 // its own. A request's bound runs from the moment its last byte went out; while its bytes
@@ -33,6 +34,8 @@ public:
 
 signals:
     void waitingChanged();
+    // The whole seconds until the first request gives up changed (the window counts down).
+    void secondChanged();
     // A request's bound ran out. The requests are still listed: the owner ends them.
     void expired();
 
@@ -48,5 +51,5 @@ private:
 
     QList<Entry> m_entries;
     qint64 m_sent = 0;
-    QTimer m_timer;
+    KAVCountdown m_bound; // the first request's bound
 };

@@ -4,57 +4,9 @@
 #include <QNetworkInterface>
 #include <QTcpSocket>
 
-#ifdef Q_OS_UNIX
-#include <arpa/inet.h>
-#include <cerrno>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
+#include "comm/KAVDeadline.h"
 #include "comm/KAVTimings.h"
 
-namespace {
-
-#ifdef Q_OS_UNIX
-// A connected descriptor from local to the controller, or -1. Made by hand: the socket
-// layer's own bind and connect cost a tenth of a short transfer.
-int connectFrom(const QHostAddress &local, const QHostAddress &controller, quint16 port,
-                int timeoutMs)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(local.toIPv4Address());
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(controller.toIPv4Address());
-    // An address that is gone leaves the choice to the system, as the socket layer does.
-    ::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
-        pollfd p{fd, POLLOUT, 0};
-        int ready = -1;
-        if (errno == EINPROGRESS) {
-            do
-                ready = ::poll(&p, 1, timeoutMs);
-            while (ready < 0 && errno == EINTR);
-        }
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (ready != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-            ::close(fd);
-            return -1;
-        }
-    }
-    return fd;
-}
-#endif
-
-} // namespace
 
 void KAVDirectLink::buildCandidates(const QString &given, const QString &defaultPassword,
                                     const QStringList &savedForController)
@@ -97,27 +49,10 @@ QHostAddress KAVDirectLink::localAddress() const
 
 int KAVDirectLink::open(QTcpSocket *socket, const QHostAddress &local) const
 {
-    socket->abort();
-#ifdef Q_OS_UNIX
-    const QHostAddress controller(controllerAddress);
-    if (local.protocol() == QAbstractSocket::IPv4Protocol
-        && controller.protocol() == QAbstractSocket::IPv4Protocol) {
-        const int fd = connectFrom(local, controller, port, KAVTimings::current().connectMs);
-        if (fd < 0)
-            return NotConnected;
-        if (socket->setSocketDescriptor(fd, QAbstractSocket::ConnectedState, QIODevice::ReadWrite))
-            return Connected;
-        ::close(fd);
-        return NotConnected;
-    }
-#endif
-    socket->bind(local);
-    socket->connectToHost(QHostAddress(controllerAddress), port, QIODevice::ReadWrite);
-    if (!socket->waitForConnected(KAVTimings::current().connectMs)) {
-        socket->abort();
-        return NotConnected;
-    }
-    return Connected;
+    // bound to the local address on the controller's network
+    return KAVDeadline::connect(*socket, QHostAddress(controllerAddress), port, KAVTimings::current().connectMs, local)
+               ? Connected
+               : NotConnected;
 }
 
 QByteArray KAVDirectLink::plainLogin(const QString &password)
@@ -273,10 +208,10 @@ int KAVDirectLink::requestReply(QTcpSocket *socket, QByteArray &frame, int timeo
         return -1;
     const int writeMs = KAVTimings::current().writeMs;
     while (socket->bytesToWrite() > 0) {
-        if (!socket->waitForBytesWritten(writeMs))
+        if (!KAVDeadline::waitForBytesWritten(*socket, writeMs))
             return -1;
     }
-    if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(timeoutMs))
+    if (!KAVDeadline::waitForReadyRead(*socket, timeoutMs))
         return -1;
     frame = socket->read(expected > 0 ? qMin(expected, maxReply) : maxReply);
     if (frame.isEmpty())
@@ -293,9 +228,8 @@ int KAVDirectLink::requestReply(QTcpSocket *socket, QByteArray &frame, int timeo
         return frame.size();
     QElapsedTimer timer;
     timer.start();
-    while (frame.size() < expected && timer.elapsed() < timeoutMs) {
-        if (socket->bytesAvailable() == 0
-            && !socket->waitForReadyRead(int(qMin<qint64>(3000, timeoutMs - timer.elapsed()))))
+    while (frame.size() < expected && timer.elapsed() < timeoutMs && !KAVDeadline::over()) {
+        if (!KAVDeadline::waitForReadyRead(*socket, int(qMin<qint64>(3000, timeoutMs - timer.elapsed()))))
             if (socket->state() != QAbstractSocket::ConnectedState)
                 break;
         frame += socket->read(expected - frame.size());

@@ -1,70 +1,131 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 
-class QTimer;
+class KAVCountdown;
+class QThreadPool;
 
-// Conversations with controllers, held away from the window's thread. Each runs on the
-// global thread pool, one at a time in the order asked, and hands its outcome back to the
-// window's thread as a function to run there. While one runs, the queue names whom it waits
-// for and how many seconds it may still take; when its bound passes without an outcome,
-// the window's side of it is told (lapsed) and a late outcome is dropped.
+// Every exchange with a controller, held away from the window's thread on workers of the
+// program's own: one at a time per controller (its key), side by side across controllers.
+// An exchange's bound starts when its work starts (a free worker and a free controller),
+// and its work carries that deadline (KAVDeadline), so it lets go of the controller within
+// it. When the bound passes without an outcome the window is told at once (lapsed) and a
+// late outcome is dropped; the next exchange with that controller waits until the lapsed
+// one has let go. The outcome is handed back to the window's thread as a function to run
+// there.
 class KAVExchangeQueue : public QObject
 {
     Q_OBJECT
 public:
     // Runs on the window's thread.
     using Done = std::function<void()>;
-    // Runs on a pool thread: the blocking conversation, returning what the window does with
-    // its outcome. It reaches no object of the window's thread.
+    // Runs on a worker: the blocking conversation, returning what the window does with its
+    // outcome. It reaches no object of the window's thread.
     using Work = std::function<Done()>;
 
-    explicit KAVExchangeQueue(QObject *parent = nullptr);
+    // Workers for exchanges side by side: each waits on the network, not on a processor.
+    static constexpr int kWorkers = 16;
+
+    struct Exchange
+    {
+        QString key;      // the controller (its address): its exchanges run one at a time
+        QString num;      // the controller as the window's lines name it (key when empty)
+        QString whom;     // named while it runs; empty: a background exchange nobody waits on
+        int boundMs = 0;  // the longest its steps may take, from its start
+        Work work;
+        Done lapsed;      // the window's side when the bound passes without an outcome
+        bool first = false; // before what is queued already (the next step of one that ends)
+    };
+
+    explicit KAVExchangeQueue(QObject *parent = nullptr, int workers = kWorkers);
+    // Drops what is queued; what runs lets go at once and its outcome is dropped.
     ~KAVExchangeQueue() override;
 
-    // Queues work. whom: the controller the window names while it runs; boundMs: the longest
-    // it may take; lapsed: what the window does when that passes without an outcome. first:
-    // it runs before what is queued already (the next step of the conversation that ends).
-    void run(const QString &whom, int boundMs, Work work, Done lapsed, bool first = false);
+    void run(Exchange exchange);
 
-    bool waiting() const { return m_running; }
-    QString whom() const { return m_whom; }
-    int secondsLeft() const;
-    int queued() const { return int(m_queue.size()); }
-    // Tests: runs the event loop until nothing is queued or running, at most ms; whether
-    // everything ended.
+    // An answer awaited from a controller reached through a link that stays open (the
+    // program's server, the cloud): named and counted down like an exchange, holding no
+    // worker, and lapsed at its bound unless answered() comes first. A second one for the
+    // same controller takes the place of the first.
+    void await(const QString &key, const QString &whom, int boundMs, Done lapsed);
+    void answered(const QString &key);
+    // The controller showed it is there: its answer may take boundMs from now.
+    void renewAwait(const QString &key, int boundMs);
+    bool awaiting(const QString &key) const { return m_awaits.count(key) > 0; }
+
+    // A named exchange runs or an answer is awaited, and the window waits for it.
+    bool waiting() const;
+    struct Shown
+    {
+        QString num;
+        QString whom;
+        int secondsLeft;
+    };
+    // The named exchanges that run and the answers awaited, counting down, in the order
+    // they started.
+    QVector<Shown> shown() const;
+    // The controller has an exchange queued, running, or still letting go after its lapse.
+    bool busy(const QString &key) const;
+    int queued() const { return int(m_pending.size()); }
+    // Workers held: exchanges running or letting go.
+    int held() const { return int(m_lanes.size()); }
+    // Tests: runs the event loop until nothing is queued, running or letting go, at most
+    // ms; whether everything ended.
     bool settle(int ms);
+    // Tests: waits, without turning the event loop, until no worker runs, at most ms.
+    bool waitForWorkers(int ms);
 
 signals:
-    // waiting(), whom() or secondsLeft() changed.
+    // waiting(), shown() or a count of seconds changed.
     void waitingChanged();
+    // The work of a named exchange with the controller num started (or its bound was
+    // renewed): it may take boundMs from now.
+    void started(const QString &num, int boundMs);
 
 private:
-    struct Job
+    struct Lane
     {
+        quint64 id = 0;
         QString whom;
-        int boundMs = 0;
-        Work work;
+        QString num;
         Done lapsed;
+        KAVCountdown *bound = nullptr;
+        bool lapsedAlready = false;
+        quint64 order = 0;
     };
     struct Mailbox;
-    void startNext();
-    void finish(quint64 id, const Done &done);
-    void lapse();
+    void pump();
+    void start(Exchange exchange);
+    void finish(quint64 id, const Done &done, bool inTime);
+    void lapse(quint64 id);
+    void moved(quint64 id, QDeadlineTimer deadline);
+    std::map<QString, Lane>::iterator laneOf(quint64 id);
 
-    std::deque<Job> m_queue;
+    struct Await
+    {
+        QString whom;
+        Done lapsed;
+        KAVCountdown *bound = nullptr;
+        quint64 order = 0;
+    };
+    void awaitLapsed(const QString &key, quint64 order);
+
+    std::deque<Exchange> m_pending;
+    std::map<QString, Lane> m_lanes; // by key: the exchange that holds the controller
+    std::map<QString, Await> m_awaits;
     std::shared_ptr<Mailbox> m_mailbox;
-    bool m_running = false;
+    std::shared_ptr<std::atomic_bool> m_closed;
+    QThreadPool *m_pool = nullptr;
+    int m_workers;
     bool m_handing = false; // an outcome or a lapse is being handed to the window
-    quint64 m_id = 0;
-    QString m_whom;
-    Done m_lapsed;
-    qint64 m_deadline = 0;
-    QTimer *m_tick = nullptr;
-    QTimer *m_bound = nullptr;
+    quint64 m_nextId = 0;
 };

@@ -3,10 +3,10 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTcpSocket>
-#include <QThread>
 
 #include "comm/KAVBlockRead.h"
 #include "comm/KAVCommand.h"
+#include "comm/KAVDeadline.h"
 #include "comm/KAVDirectLink.h"
 #include "comm/KAVRpacRead.h"
 #include "comm/KAVTimings.h"
@@ -46,7 +46,7 @@ int exchange(const Link &link, QByteArray &frame, const QString &name, int expec
         return -1;
     link.socket->write(packed);
     while (link.socket->bytesToWrite() > 0)
-        if (!link.socket->waitForBytesWritten(KAVTimings::current().writeMs))
+        if (!KAVDeadline::waitForBytesWritten(*link.socket, KAVTimings::current().writeMs))
             return -1;
     const QByteArray whole = KAVRpacRead::wholeFrame(link.socket, waitMs);
     if (!whole.isEmpty() && link.answers)
@@ -89,7 +89,7 @@ int readBlock(const Link &link, QByteArray &out, int start, const QString &name,
         if (reader.begin(f)) {
             const int largest = KAVBlockRead::largestPiece(!link.rpac, name);
             bool ok = true;
-            while (ok && !reader.complete() && clock.elapsed() <= limitMs) {
+            while (ok && !reader.complete() && clock.elapsed() <= limitMs && !KAVDeadline::over()) {
                 const int length = reader.nextLength(largest);
                 f = reader.nextRequest(largest);
                 exchange(link, f, name, length + head, t.pieceWaitMs);
@@ -98,7 +98,7 @@ int readBlock(const Link &link, QByteArray &out, int start, const QString &name,
             if (reader.complete()) {
                 out = reader.block();
                 result = 0;
-                QThread::msleep(ulong(t.retryPauseMs));
+                KAVDeadline::pause(t.retryPauseMs);
             }
         }
     }

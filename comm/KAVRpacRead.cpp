@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
+#include "comm/KAVDeadline.h"
 #include "model/KAVPublicTools.h"
 
 QByteArray KAVRpacRead::wholeFrame(QTcpSocket *s, int waitMs)
@@ -10,13 +11,13 @@ QByteArray KAVRpacRead::wholeFrame(QTcpSocket *s, int waitMs)
     QByteArray buf;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < waitMs) {
+    while (t.elapsed() < waitMs && !KAVDeadline::over()) {
         int l1, l2, kind, l3, offset;
         quint32 length;
         if (KAVPublicTools::parseRpacHeader(buf, l1, l2, kind, l3, offset, length) && buf.size() >= offset
             && (length > KAVPublicTools::kRpacMaxData || qint64(buf.size()) >= qint64(offset) + length))
             break;
-        if (s->bytesAvailable() == 0 && !s->waitForReadyRead(int(qMax<qint64>(1, waitMs - t.elapsed()))))
+        if (!KAVDeadline::waitForReadyRead(*s, int(qMax<qint64>(1, waitMs - t.elapsed()))))
             break;
         buf += s->readAll();
     }

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "comm/KAVDeadline.h"
 #include "comm/KAVFirmwareImage.h"
 #include "comm/KAVTimings.h"
 #include "model/KAVPublicTools.h"
@@ -61,10 +62,9 @@ bool sendPiece(QTcpSocket &s, const char *data, qint64 size, int waitMs)
         if (!t.isValid())
             t.start();
         const qint64 left = waitMs - t.elapsed();
-        if (left <= 0)
+        if (left <= 0 || KAVDeadline::over())
             return false;
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, int(left)) < 0 && errno != EINTR)
+        if (KAVDeadline::pollOne(fd, POLLOUT, nullptr, int(left)) < 0)
             return false;
     }
     return true;
@@ -98,18 +98,18 @@ qint64 sendUntilReply(QTcpSocket &s, const QByteArray &head, const char *data, q
         if (k > 0) {
             sent += k;
             idle.restart();
+            // the controller takes the data: it may take as long again from here
+            KAVDeadline::renew(2 * waitMs);
             continue;
         }
         if (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return -1;
-        pollfd p{fd, POLLIN | POLLOUT, 0};
+        short revents = 0;
         const int left = int(qMax<qint64>(0, waitMs - idle.elapsed()));
-        const int r = ::poll(&p, 1, left);
-        if (r < 0 && errno != EINTR)
+        const int r = KAVDeadline::pollOne(fd, POLLIN | POLLOUT, &revents, left);
+        if (r <= 0)
             return -1;
-        if (r == 0)
-            return -1;
-        if (p.revents & (POLLIN | POLLERR | POLLHUP))
+        if (revents & (POLLIN | POLLERR | POLLHUP))
             return sent;
     }
     return sent;
@@ -127,7 +127,7 @@ bool writeAll(QTcpSocket &s, const char *data, qint64 size, int waitMs)
         return false;
     s.flush(); // straight to the system while it has room: no wait at all for most pieces
     while (s.bytesToWrite() > 0) {
-        if (!s.waitForBytesWritten(waitMs))
+        if (!KAVDeadline::waitForBytesWritten(s, waitMs))
             return false;
     }
     return true;
@@ -314,8 +314,7 @@ void toHost(const KAVHostTransfer &job, const std::shared_ptr<KAVTransferReporte
         emit report->status(job.number, status);
         emit report->finished(job.number);
     };
-    s.connectToHost(job.address, kLanPort);
-    if (!s.waitForConnected(t.connectMs)) {
+    if (!KAVDeadline::connect(s, job.address, kLanPort, t.connectMs)) {
         status = tx("ConnectFailed");
         finish();
         return;
@@ -334,7 +333,7 @@ void toHost(const KAVHostTransfer &job, const std::shared_ptr<KAVTransferReporte
             QByteArray p;
             int taken;
             while ((taken = takeFrame(buf, &p)) == 0) {
-                if (s.bytesAvailable() == 0 && !s.waitForReadyRead(t.replyMs))
+                if (!KAVDeadline::waitForReadyRead(s, t.replyMs))
                     break;
                 buf += s.readAll();
             }
@@ -380,7 +379,7 @@ void toHost(const KAVHostTransfer &job, const std::shared_ptr<KAVTransferReporte
         return;
     }
     for (;;) {
-        if (s.bytesAvailable() == 0 && !s.waitForReadyRead(t.transferReplyMs)) {
+        if (!KAVDeadline::waitForReadyRead(s, t.transferReplyMs)) {
             const auto e = s.error();
             status = (e == QAbstractSocket::SocketTimeoutError || e == QAbstractSocket::UnknownSocketError)
                          ? tx("SendFailed")
@@ -389,6 +388,8 @@ void toHost(const KAVHostTransfer &job, const std::shared_ptr<KAVTransferReporte
             return;
         }
         buf += s.readAll();
+        // the controller answers: its next answer may take as long again
+        KAVDeadline::renew(t.writeMs + t.transferReplyMs);
         emit report->seen(job.number, QDateTime::currentSecsSinceEpoch());
         QByteArray p;
         int taken;
@@ -472,18 +473,8 @@ bool readReply(QTcpSocket &s, int waitMs, QByteArray *reply)
     // as the pieces: straight from the system while the socket holds nothing read ahead
     if (s.bytesAvailable() == 0 && s.socketDescriptor() != -1) {
         const int fd = int(s.socketDescriptor());
-        QElapsedTimer t;
-        t.start();
-        for (;;) {
-            pollfd p{fd, POLLIN, 0};
-            const int left = int(qMax<qint64>(0, waitMs - t.elapsed()));
-            const int r = ::poll(&p, 1, left);
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                return false;
-            break;
-        }
+        if (KAVDeadline::pollOne(fd, POLLIN, nullptr, waitMs) != 1)
+            return false;
         reply->resize(256);
         ssize_t n;
         do
@@ -493,7 +484,7 @@ bool readReply(QTcpSocket &s, int waitMs, QByteArray *reply)
         return n > 0;
     }
 #endif
-    if (s.bytesAvailable() == 0 && !s.waitForReadyRead(waitMs))
+    if (!KAVDeadline::waitForReadyRead(s, waitMs))
         return false;
     *reply = s.read(256);
     return !reply->isEmpty();
@@ -572,6 +563,8 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
     }
 
     static const QByteArray pullMark = QByteArray::fromHex("AA55AA558178");
+    // the controller answered the header: the data and its last answer may take their own time
+    KAVDeadline::renew(t.pieceWriteMs + t.finalReplyMs);
     if (reply.size() == 1 && quint8(reply.at(0)) == 0xE1) {
         // push: the image from offset 4 (a firmware file's length field is not sent)
         qint64 offset = job.kind == 1 ? 4 : 0;
@@ -584,6 +577,7 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
                     return;
                 }
                 offset += piece;
+                KAVDeadline::renew(t.pieceWriteMs + t.finalReplyMs);
                 report->postTransferProgress(offset, size, int(offset), int(size));
             }
         }
@@ -619,6 +613,7 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
                         emit report->result(0, QStringLiteral("send_failed"));
                         break;
                     }
+                    KAVDeadline::renew(t.pullPieceWriteMs + t.finalReplyMs);
                     report->postTransferProgress(at, size, int(at), int(size));
                 }
             }
@@ -626,8 +621,10 @@ void directTransfer(QTcpSocket &s, KAVCommand &command, KAVDirectTransfer &job, 
                 end(QStringLiteral("send_failed"));
                 return;
             }
-            if (reply.size() == 15)
+            if (reply.size() == 15) {
+                KAVDeadline::renew(t.pullPieceWriteMs + t.finalReplyMs);
                 continue;
+            }
             if (reply.size() == 1) {
                 const bool taken = quint8(reply.at(0)) == 0x88;
                 end(!taken ? tx("SendFailed") : job.kind == 1 ? tx("UpgradeSuccess") : tx("SendSuccess"));

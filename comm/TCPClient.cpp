@@ -11,27 +11,33 @@ TCPClient::TCPClient(bool numericNames, QObject *parent)
     // counted before the next part goes: its own count follows this one
     connect(this, &QIODevice::bytesWritten, this, &TCPClient::countSent);
     connect(this, &QIODevice::bytesWritten, this, &TCPClient::sendOutgoing);
-    connect(this, &QAbstractSocket::disconnected, this, [this] {
-        m_outgoing.clear();
-        m_outgoingAt = 0;
-    });
+    connect(this, &QAbstractSocket::disconnected, this, [this] { m_outgoing.clear(); });
 }
 
 bool TCPClient::send(const QByteArray &head, const QByteArray &body)
 {
-    if (m_outgoing.isEmpty() && body.size() <= kSlice) {
-        const qint64 n = write(body.isEmpty() ? head : head + body);
+    return send(head, body, 0);
+}
+
+bool TCPClient::send(const QByteArray &head, const QByteArray &body, qint64 from)
+{
+    from = qBound<qint64>(0, from, body.size());
+    const qint64 size = body.size() - from;
+    if (m_outgoing.isEmpty() && size <= kSlice) {
+        const qint64 n = write(size == 0 ? head : head + body.mid(int(from)));
         if (n > 0)
             m_queued += n;
         return n > 0;
     }
     if (state() != ConnectedState)
         return false;
-    for (const QByteArray &part : {head, body}) {
-        if (!part.isEmpty()) {
-            m_outgoing.append(part);
-            m_queued += part.size();
-        }
+    if (!head.isEmpty()) {
+        m_outgoing.append(Part{head, 0});
+        m_queued += head.size();
+    }
+    if (size > 0) {
+        m_outgoing.append(Part{body, from});
+        m_queued += size;
     }
     sendOutgoing();
     return true;
@@ -54,9 +60,9 @@ void TCPClient::sendOutgoing()
     // system. When the system takes no more, one slice goes through the buffer: its write
     // (bytesWritten) brings us back.
     while (!m_outgoing.isEmpty() && bytesToWrite() == 0 && state() == ConnectedState) {
-        const QByteArray &part = m_outgoing.first();
-        const char *from = part.constData() + m_outgoingAt;
-        const qint64 left = part.size() - m_outgoingAt;
+        Part &part = m_outgoing.first();
+        const char *from = part.bytes.constData() + part.at;
+        const qint64 left = part.bytes.size() - part.at;
         qint64 n = 0;
 #ifdef Q_OS_UNIX
         const ssize_t k = ::send(int(socketDescriptor()), from, size_t(left), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -71,16 +77,12 @@ void TCPClient::sendOutgoing()
             n = write(from, qMin<qint64>(kSlice, left));
         if (n <= 0)
             break;
-        m_outgoingAt += n;
-        if (m_outgoingAt == part.size()) {
+        part.at += n;
+        if (part.at == part.bytes.size())
             m_outgoing.removeFirst();
-            m_outgoingAt = 0;
-        }
     }
-    if (state() != ConnectedState) {
+    if (state() != ConnectedState)
         m_outgoing.clear();
-        m_outgoingAt = 0;
-    }
     m_sending = false;
 }
 

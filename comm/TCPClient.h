@@ -22,6 +22,9 @@ public:
     // the socket's buffer whole: it goes from the caller's bytes (shared until sent) as the
     // system takes them. False when the socket takes nothing (it is not connected).
     bool send(const QByteArray &head, const QByteArray &body = QByteArray());
+    // The same with the body's bytes from offset from on: a part of a file held whole is
+    // sent from where it lies, without a copy of the part.
+    bool send(const QByteArray &head, const QByteArray &body, qint64 from);
     // Body sizes up to this go through the socket's buffer at once.
     static constexpr int kSlice = 64 * 1024;
     // Where the outgoing stream stands: every byte handed to send(), and those of them the
@@ -45,8 +48,12 @@ private:
     // Emits a whole frame's names, type and data.
     void deliver(const QByteArray &frame);
 
-    QList<QByteArray> m_outgoing; // parts waiting their turn, the first one from m_outgoingAt
-    qint64 m_outgoingAt = 0;
+    struct Part
+    {
+        QByteArray bytes; // shared with the caller until sent
+        qint64 at;        // the next byte of it to go
+    };
+    QList<Part> m_outgoing; // parts waiting their turn
     bool m_sending = false;
     qint64 m_queued = 0;
     qint64 m_sent = 0;

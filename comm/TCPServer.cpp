@@ -221,3 +221,16 @@ void TCPServer::sendData(QByteArray &data, QString dst, char nReceiver, QByteArr
                                                        data.size() > 1000 ? 5 : 4, save);
     it->socket->send(head, data);
 }
+
+void TCPServer::sendData(const QByteArray &data, qint64 from, quint32 sum, const QString &dst, char nReceiver)
+{
+    const qintptr h = m_numbers.value(dst, -1);
+    const auto it = m_records.constFind(h);
+    if (h == -1 || it == m_records.constEnd() || !it->socket)
+        return;
+    from = qBound<qint64>(0, from, data.size());
+    const quint32 length = quint32(data.size() - from);
+    const QByteArray head = KAVPublicTools::rpacHeaderFor(length, sum, QByteArray(), dst.toUtf8(), quint8(nReceiver),
+                                                          length > 1000 ? 5 : 4);
+    it->socket->send(head, data, from);
+}

@@ -45,6 +45,9 @@ public slots:
     bool start();
     void stop();
     void sendData(QByteArray &data, QString dst, char nReceiver, QByteArray *save = nullptr);
+    // The bytes of data from offset from on, whose byte sum is sum: a firmware file held whole
+    // is sent without its length field, neither copied nor summed again.
+    void sendData(const QByteArray &data, qint64 from, quint32 sum, const QString &dst, char nReceiver);
     void idleCheck();
 
 signals:

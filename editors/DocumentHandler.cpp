@@ -539,7 +539,8 @@ QString DocumentHandler::safeHtml(const QString &html)
     // The text area lays its text out on one page as tall as the text.
     const QTextDocument *doc = textDocument();
     KAVRichTextBudget::Verdict verdict = KAVRichTextBudget::Verdict::Fits;
-    const QString safe = KAVRichTextDocument::withoutResources(html, doc ? doc->defaultFont() : QFont(), &verdict);
+    const QString safe = KAVRichTextDocument::withoutResources(html, doc ? doc->defaultFont() : QFont(), &verdict,
+                                                               doc ? int(doc->textWidth()) : 0);
     // The stored text is never touched here: the editor learns that it cannot show it.
     const QString refusal = verdict == KAVRichTextBudget::Verdict::Fits
                                 ? QString()

@@ -62,13 +62,14 @@ KAVRichTextBudget::Verdict KAVContentLimits::richTextVerdict(const KAVRect *rect
 {
     if (item->type() != KAVInfo::RichText || item->content().isEmpty())
         return KAVRichTextBudget::Verdict::Fits;
-    // The pages the drawer lays the text out on: the area inside its border, or one tall
-    // page for the vertical scrolling effects.
+    // The pages the drawer lays the text out on: the area inside its border, or pages as
+    // tall as a text may be for the vertical scrolling effects.
     const int style = item->showStyle();
-    const int pageHeight = style == 17 || style == 18
-                               ? 0
-                               : std::max(1, rect->geometry.height() - 2 * KAVLace::height(rect->lacePara));
-    return KAVRichTextBudget::check(item->content(), pageHeight);
+    const int border = 2 * KAVLace::height(rect->lacePara);
+    const int pageWidth = std::max(1, rect->geometry.width() - border);
+    const int pageHeight = style == 17 || style == 18 ? KAVRichTextBudget::kTallPage
+                                                      : std::max(1, rect->geometry.height() - border);
+    return KAVRichTextBudget::check(item->content(), pageWidth, pageHeight);
 }
 
 QStringList KAVContentLimits::notes(const QList<const KAVScreen *> &screens, const QString &project)

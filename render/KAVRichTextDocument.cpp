@@ -1,14 +1,8 @@
 #include "render/KAVRichTextDocument.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QVariant>
-
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -48,46 +42,31 @@ QVariant KAVRichTextDocument::loadResource(int, const QUrl &)
     return QVariant();
 }
 
-bool KAVRichTextDocument::setHtmlWithoutResources(const QString &html, int pageHeight)
+bool KAVRichTextDocument::setHtmlWithoutResources(const QString &html, int pageWidth, int pageHeight)
 {
     // The text first, so that the reader never sees one that would hold it for long; then
     // the document the reader made, where nothing the text's way of writing tags can hide.
     m_verdict = KAVRichTextBudget::readable(html);
     if (m_verdict == KAVRichTextBudget::Verdict::Fits) {
         setHtml(html);
-        m_verdict = KAVRichTextBudget::measure(*this, pageHeight);
+        // Before anything is laid out: each change to a document laid out lays it out again.
+        KAVRichTextBudget::removeImages(this);
+        dropFrameBackgrounds(rootFrame());
+        m_verdict = KAVRichTextBudget::measure(*this, pageWidth, pageHeight, html.size());
     }
     if (m_verdict != KAVRichTextBudget::Verdict::Fits) {
         clear();
         return false;
     }
-    // Image characters, last first so that earlier positions stay valid.
-    std::vector<int> images;
-    for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
-                continue;
-            for (int i = 0; i < fragment.length(); ++i)
-                images.push_back(fragment.position() + i);
-        }
-    }
-    QTextCursor cursor(this);
-    std::for_each(images.rbegin(), images.rend(), [&cursor](int position) {
-        cursor.setPosition(position);
-        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    });
-    dropFrameBackgrounds(rootFrame());
     return true;
 }
 
 QString KAVRichTextDocument::withoutResources(const QString &html, const QFont &defaultFont,
-                                              KAVRichTextBudget::Verdict *verdict)
+                                              KAVRichTextBudget::Verdict *verdict, int pageWidth)
 {
     KAVRichTextDocument document;
     document.setDefaultFont(defaultFont);
-    const bool fits = document.setHtmlWithoutResources(html, 0);
+    const bool fits = document.setHtmlWithoutResources(html, pageWidth, 0);
     if (verdict)
         *verdict = document.verdict();
     return fits ? document.toHtml() : QString();

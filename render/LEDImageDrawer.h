@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBitArray>
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
@@ -201,6 +202,8 @@ public:
     // The pages of a rich-text rendering cut at its blank rows for an area areaHeight rows
     // high: the first and last row of each page (a page of row -1 is one blank row).
     static QVector<QPair<int, int>> richTextPages(const QImage &rendering, int areaHeight);
+    // The same, from which rows of the rendering are blank.
+    static QVector<QPair<int, int>> richTextPages(const QBitArray &blankRows, int areaHeight);
     // The last rich-text drawings are kept for a draw of the same text; a project read lets
     // them go with the previews.
     static void forgetKeptRichTexts();

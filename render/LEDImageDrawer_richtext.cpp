@@ -12,13 +12,16 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "editors/KAVTableModel.h"
 #include "model/KAVInfo.h"
 #include "model/KAVPublicTools.h"
+#include "model/KAVRichTextBudget.h"
 #include "render/KAVRichTextDocument.h"
 
 namespace {
@@ -57,10 +60,11 @@ void withoutAntialiasing(QTextDocument *document)
     cursor.mergeCharFormat(format);
 }
 
-// A rich text laid out and drawn whole, with the rows of its pages: what one draw of it
-// has in common with the next. The preview draws a text again for every page it shows and
-// the sending draws it once more, each time to the same pixels, so the last few drawings
-// are kept and a draw of the same text, laid out the same way, starts from one of them.
+// A rich text drawn as its pages, each in the slot of the area's height it is shown in (or
+// for the vertical scrolling effects the whole text as one slot): what one draw of it has in
+// common with the next. The preview draws a text again for every page it shows and the
+// sending draws it once more, each time to the same pixels, so the last few drawings are
+// kept and a draw of the same text, laid out the same way, starts from one of them.
 struct RichTextDrawing
 {
     // What the drawing is made from: the text, the area's size, one tall page or pages of
@@ -75,7 +79,9 @@ struct RichTextDrawing
     QString defaultFont;   // its key
     int fontFamilies = 0;
 
-    QImage rendering;
+    // The slots, one below the other, each page centred in its own and clipped to it;
+    // transparent where no page lies.
+    QImage pageSlots;
     QVector<QPair<int, int>> pages;
 
     bool sameAs(const RichTextDrawing &o) const
@@ -85,6 +91,12 @@ struct RichTextDrawing
                && defaultFont == o.defaultFont && html == o.html;
     }
 };
+
+// A drawing larger than this (a big area's long text) is not held beyond its draw, and a
+// preview of it draws only the page it shows: the kept ones stay within a few megabytes.
+constexpr qsizetype kMaxKeptBytes = 4 * 1024 * 1024;
+// The rows of a rendering are looked at in bands of about this many pixels.
+constexpr qsizetype kBandPixels = 4 * 1024 * 1024;
 
 class RichTextDrawings
 {
@@ -103,9 +115,7 @@ public:
     }
     void keep(const RichTextDrawing &drawing)
     {
-        // A large drawing (a big area's long text) is not held beyond its draw: the kept ones
-        // stay within a few megabytes.
-        if (drawing.rendering.sizeInBytes() > kMaxBytes)
+        if (drawing.pageSlots.isNull() || drawing.pageSlots.sizeInBytes() > kMaxKeptBytes)
             return;
         QMutexLocker lock(&m_mutex);
         m_kept.prepend(drawing);
@@ -127,7 +137,6 @@ public:
 private:
     // The paged drawing and the tall one of a text, or a few areas' texts.
     static constexpr int kKept = 4;
-    static constexpr qsizetype kMaxBytes = 4 * 1024 * 1024;
     QMutex m_mutex;
     QList<RichTextDrawing> m_kept;
 };
@@ -137,6 +146,81 @@ RichTextDrawings &richTextDrawings()
     static RichTextDrawings drawings;
     return drawings;
 }
+
+// A laid-out rich text, renderWidth x renderHeight of it drawn on its background: its rows
+// are drawn where they are needed, never the whole rendering at once.
+class RichTextRendering
+{
+public:
+    RichTextRendering(QTextDocument *document, int renderWidth, int renderHeight, const QColor &background,
+                      const QColor &textColour)
+        : m_document(document), m_width(renderWidth), m_height(renderHeight), m_background(background),
+          m_textColour(textColour)
+    {
+    }
+
+    // Which rows of the rendering are blank, drawn a band at a time.
+    QBitArray blankRows() const
+    {
+        QBitArray blank(m_height);
+        // On a background other than black no row is blank.
+        if ((m_background.rgb() & 0xffffff) != 0)
+            return blank;
+        const int band = int(std::max<qsizetype>(1, std::min<qsizetype>(m_height, kBandPixels / m_width)));
+        QImage image(m_width, band, QImage::Format_ARGB32);
+        if (image.isNull())
+            return blank;
+        for (int top = 0; top < m_height; top += band) {
+            const int rows = std::min(band, m_height - top);
+            image.fill(m_background);
+            {
+                QPainter painter(&image);
+                painter.translate(0, -top);
+                draw(&painter, QRect(0, top, m_width, rows));
+            }
+            for (int y = 0; y < rows; ++y)
+                blank.setBit(top + y, isBlankRow(image, y));
+        }
+        return blank;
+    }
+
+    // Places the page (its first and last row; row -1 is a blank row above the rendering)
+    // into slot of target, centred in it and clipped to it, as the rendering's pixels would
+    // stand there: the background under the page, the text drawn on it.
+    void place(QImage *target, const QPair<int, int> &page, const QRect &slot) const
+    {
+        const int pageH = page.second - page.first + 1;
+        const int top = slot.top() + (slot.height() - pageH) / 2; // where the page's first row lands
+        const QRect filled = QRect(slot.left(), top, std::min(m_width, slot.width()), pageH) & slot;
+        if (filled.isEmpty())
+            return;
+        QPainter painter(target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(filled, m_background);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // The rows of the rendering that land in the slot.
+        const int first = std::max({0, page.first, page.first + filled.top() - top});
+        const int last = std::min({m_height - 1, page.second, page.first + filled.bottom() - top});
+        if (last < first)
+            return;
+        painter.translate(slot.left(), top - page.first);
+        draw(&painter, QRect(0, first, filled.width(), last - first + 1));
+    }
+
+private:
+    void draw(QPainter *painter, const QRect &rows) const
+    {
+        painter->setRenderHint(QPainter::TextAntialiasing, false);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        LEDImageDrawer::paintRichText(painter, m_document, rows, m_textColour);
+    }
+
+    QTextDocument *m_document;
+    const int m_width;
+    const int m_height;
+    const QColor m_background;
+    const QColor m_textColour;
+};
 
 } // namespace
 
@@ -152,14 +236,22 @@ int LEDImageDrawer::keptRichTexts()
 
 QVector<QPair<int, int>> LEDImageDrawer::richTextPages(const QImage &rendering, int areaHeight)
 {
+    const QImage image = rendering.convertToFormat(QImage::Format_ARGB32);
+    QBitArray blank(image.height());
+    for (int y = 0; y < image.height(); ++y)
+        blank.setBit(y, isBlankRow(image, y));
+    return richTextPages(blank, areaHeight);
+}
+
+QVector<QPair<int, int>> LEDImageDrawer::richTextPages(const QBitArray &blankRows, int areaHeight)
+{
     QVector<QPair<int, int>> pages;
-    QImage image = rendering.convertToFormat(QImage::Format_ARGB32);
-    const int height = image.height();
+    const int height = blankRows.size();
     int s = -1;
     int c = -1;
     bool armed = true;
     for (int y = 0; y < height; ++y) {
-        if (!isBlankRow(image, y)) {
+        if (!blankRows.testBit(y)) {
             if (s < 0)
                 s = y;
             if (c > 0)
@@ -218,6 +310,7 @@ bool LEDImageDrawer::drawRichText(const QRect &rect, KAVInfo *info, const QStrin
     if (html.isEmpty())
         return drawEmpty();
     const int effect = info->showStyle();
+    const bool preview = !sendMode;
 
     RichTextDrawing drawing;
     drawing.html = html;
@@ -228,109 +321,103 @@ bool LEDImageDrawer::drawRichText(const QRect &rect, KAVInfo *info, const QStrin
     drawing.background = backgroundColour;
     drawing.defaultFont = QGuiApplication::font().key();
     drawing.fontFamilies = QFontDatabase().families().size();
-    if (!richTextDrawings().find(&drawing)) {
-        KAVRichTextDocument document;
+    const bool kept = richTextDrawings().find(&drawing);
+    KAVRichTextDocument document;
+    std::unique_ptr<RichTextRendering> rendering;
+    if (!kept) {
         document.setDocumentMargin(0);
+        const int pageHeight = drawing.tall ? KAVRichTextBudget::kTallPage : h;
         // A text beyond the layout's bounds is drawn as an empty one; the item keeps it.
-        if (!document.setHtmlWithoutResources(html, drawing.tall ? 0 : h))
+        if (!document.setHtmlWithoutResources(html, w, pageHeight))
             return drawEmpty();
         withoutAntialiasing(&document);
-        document.setPageSize(QSizeF(w, drawing.tall ? 65534 : h));
+        // Each block keeps what laying it out found (its runs of script and their glyphs): the
+        // text is drawn a band and a page at a time, and each drawing of a block would find it
+        // again for the whole block.
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
+        document.setPageSize(QSizeF(w, pageHeight));
         const QSizeF docSize = document.size();
         // Only the area's width of the document is ever shown: a wider document (a wide
         // table, a large border) is drawn to that width, never to its own.
         const int renderW = std::max(1, std::min(w, int(std::ceil(docSize.width()))));
-        const int renderH = std::max(1, std::min(65534, int(std::ceil(docSize.height()))));
-        QImage rendering(renderW, renderH, QImage::Format_ARGB32);
-        if (rendering.isNull())
-            return false;
-        rendering.fill(backgroundColour);
-        {
-            QPainter painter(&rendering);
-            painter.setRenderHint(QPainter::TextAntialiasing, false);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            paintRichText(&painter, &document, QRectF(0, 0, renderW, renderH), drawing.textColour);
-        }
-        drawing.rendering = rendering;
+        const int renderH = std::max(1, std::min(KAVRichTextBudget::kTallPage, int(std::ceil(docSize.height()))));
+        rendering = std::make_unique<RichTextRendering>(&document, renderW, renderH, backgroundColour,
+                                                        drawing.textColour);
         if (drawing.tall)
             drawing.pages.append(qMakePair(0, renderH - 1));
         else
-            drawing.pages = richTextPages(rendering, h);
-        richTextDrawings().keep(drawing);
+            drawing.pages = richTextPages(rendering->blankRows(), h);
     }
-    const QImage rendering = drawing.rendering;
-    const int renderW = rendering.width();
     const QVector<QPair<int, int>> pages = drawing.pages;
     const int n = pages.size();
 
-    // Each page goes into its own slot, clipped to it: a page taller than the area shows its
-    // middle rows and never spills into its neighbours.
-    auto place = [&](QImage &strip, const QPair<int, int> &page, const QRect &slot) {
-        const int pageH = page.second - page.first + 1;
-        QPainter painter(&strip);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setClipRect(slot);
-        const int top = slot.top() + (slot.height() - pageH) / 2;
-        // Row -1 of the all-blank page is a blank row above the rendering.
-        painter.fillRect(QRect(slot.left(), top, std::min(renderW, slot.width()), pageH),
-                         backgroundColour);
-        painter.drawImage(QPoint(slot.left(), top + std::max(0, -page.first)), rendering,
-                          QRect(0, std::max(0, page.first), renderW,
-                                pageH - std::max(0, -page.first)));
-    };
+    // The slot of each page: the area's height, or for the vertical scrolling effects the
+    // whole text at least the area's height.
+    const int tallH = drawing.tall ? std::max(pages.first().second - pages.first().first + 1, h) : h;
+    const int slotH = drawing.tall ? tallH : h;
+    auto slotOf = [&](int i) { return QRect(0, i * slotH, w, slotH); };
+    // The slots are drawn once and kept where they are small, or where they are sent.
+    if (!kept && (!preview || qsizetype(w) * slotH * n * 4 <= kMaxKeptBytes)) {
+        QImage pageSlots(w, slotH * n, QImage::Format_ARGB32);
+        if (pageSlots.isNull())
+            return false;
+        pageSlots.fill(0);
+        for (int i = 0; i < n; ++i)
+            rendering->place(&pageSlots, pages.at(i), slotOf(i));
+        drawing.pageSlots = pageSlots;
+        richTextDrawings().keep(drawing);
+    }
+    const QImage pageSlots = drawing.pageSlots;
 
-    // The preview shows one page: only that page is placed, into an image of the area's
-    // size, the very pixels the strip would hold there (the strip's rows past its end are
-    // 0 as a copy beyond an image's bounds gives them).
-    const bool preview = !sendMode;
-    QImage strip;
     m_frameCount = 1;
     int stripPages = n;
-    if (continuousVertical(effect)) {
-        const int pageH = pages.first().second - pages.first().first + 1;
-        const int H = std::max(pageH, h);
-        m_contentHeight = H;
-        stripPages = ceilDiv(H, h);
-        if (!preview) {
-            strip = QImage(w, H, QImage::Format_ARGB32);
-            strip.fill(0);
-            place(strip, pages.first(), QRect(0, 0, w, H));
-        }
+    if (drawing.tall) {
+        m_contentHeight = tallH;
+        stripPages = ceilDiv(tallH, h);
     } else if (continuousHorizontal(effect)) {
         m_contentWidth = n * w;
-        if (!preview) {
-            strip = QImage(n * w, h, QImage::Format_ARGB32);
-            strip.fill(0);
-            for (int i = 0; i < n; ++i)
-                place(strip, pages.at(i), QRect(i * w, 0, w, h));
-        }
     } else {
         m_frameCount = n;
-        if (!preview) {
-            strip = QImage(w, n * h, QImage::Format_ARGB32);
-            strip.fill(0);
-            for (int i = 0; i < n; ++i)
-                place(strip, pages.at(i), QRect(0, i * h, w, h));
-        }
     }
     info->setPageCount(stripPages);
-    if (!preview && strip.isNull())
-        return false;
     if (info->currentPage() >= info->pageCount() || info->currentPage() < 0)
         info->setCurrentPage(0);
+
     if (!preview) {
+        // The strip: the pageSlots as they are, or side by side for horizontal scrolling.
+        if (!continuousHorizontal(effect)) {
+            *out = pageSlots;
+            return true;
+        }
+        QImage strip(n * w, h, QImage::Format_ARGB32);
+        if (strip.isNull())
+            return false;
+        QPainter painter(&strip);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int i = 0; i < n; ++i)
+            painter.drawImage(QPoint(i * w, 0), pageSlots, slotOf(i));
+        painter.end();
         *out = strip;
         return true;
     }
+    // The preview shows one page of the area's size: the very pixels the strip holds there
+    // (the strip's rows past its end are 0 as a copy beyond an image's bounds gives them).
     const int page = info->currentPage();
-    QImage shown(w, h, QImage::Format_ARGB32);
+    const QRect shownRows = drawing.tall ? QRect(0, page * h, w, h) : slotOf(page);
+    QImage shown;
+    if (!pageSlots.isNull()) {
+        shown = pageSlots.copy(shownRows);
+    } else {
+        shown = QImage(w, h, QImage::Format_ARGB32);
+        if (shown.isNull())
+            return false;
+        shown.fill(0);
+        const int index = drawing.tall ? 0 : page;
+        rendering->place(&shown, pages.at(index), slotOf(index).translated(0, -shownRows.top()));
+    }
     if (shown.isNull())
         return false;
-    shown.fill(0);
-    if (continuousVertical(effect))
-        place(shown, pages.first(), QRect(0, -page * h, w, m_contentHeight));
-    else
-        place(shown, pages.at(page), QRect(0, 0, w, h));
     applyAreaBackground(areaBackground, &shown, QSize(m_contentWidth, m_contentHeight));
     *out = shown;
     return true;

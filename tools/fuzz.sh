@@ -4,7 +4,8 @@
 # prints one line per target: executions, crashes (timeouts and memory limits included)
 # and slow inputs. Builds the fuzz tree (clang, libFuzzer, ASan, UBSan) first if needed.
 # Inputs are at most 4 KiB, but the rich-text target's for the second half of its time:
-# up to 512 KiB, from seeds of long runs of text as well.
+# up to 512 KiB, from seeds of long texts as well (runs of text, long lists, many images or
+# changes of format in one paragraph).
 #
 #   tools/fuzz.sh SECONDS [TARGET...]     targets: rpac, screen_text, ... (default: all)
 #
@@ -52,8 +53,10 @@ extra_seeds() {
 
 # Targets whose inputs may grow far past 4 KiB, and how far: they fuzz the first half of
 # their time with short inputs and the second half with inputs up to that length, from
-# seeds of long runs as well. A run of text without a place to break a line is laid out
-# with the square of its length, which no short input shows.
+# seeds of long texts as well. A run of text without a place to break a line is laid out
+# with the square of its length, the items of a list, the images of a paragraph and the
+# changes of format in a run are read or laid out with the square of their count, which no
+# short input shows.
 long_inputs() {
   case "$1" in
     rich_text) echo 524288 ;;
@@ -63,7 +66,7 @@ long_inputs() {
 # $1 copies of the text $2, without a line break.
 repeated() { printf -- "$2%.0s" $(seq "$1"); }
 
-# Writes a target's seeds of long runs into folder $2.
+# Writes a target's seeds of long texts into folder $2.
 long_seeds() {
   case "$1" in
     rich_text)
@@ -74,6 +77,17 @@ long_seeds() {
       repeated 80000 'word ' >"$2/long-words"
       repeated 40000 '中文' >"$2/long-chinese"
       { printf '<p>'; repeated 200000 -; printf '</p><p>'; repeated 100000 /; } >"$2/long-punctuation"
+      # Parts whose reading or layout grows with the square of their count.
+      { printf '<ul>'; repeated 20000 '<li>x'; } >"$2/long-list"
+      { printf '<p>'; repeated 12000 '<img width=1 height=1>'; } >"$2/images-in-a-paragraph"
+      repeated 10000 '<p><img width=1 height=1></p>' >"$2/images-in-paragraphs"
+      { printf '<p>'; repeated 5000 '<span style="font-size:10px">x</span><span style="font-size:11px">x</span>'; } \
+        >"$2/format-changes-in-a-run"
+      { printf '<p>'; repeated 8000 '<sup>x</sup>y'; } >"$2/raised-in-a-run"
+      repeated 8000 '<p id=a>x</p>' >"$2/named-paragraphs"
+      { printf '<style>'; repeated 4000 'p{color:red}'; printf '</style>'; repeated 4000 '<p>x</p>'; } >"$2/style-rules"
+      repeated 4000 '<style>p{color:red}</style><p>x</p>' >"$2/style-sheets"
+      repeated 400 '<p style="line-height:1000000px">x</p>' >"$2/tall-lines"
       ;;
   esac
 }

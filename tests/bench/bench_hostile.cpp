@@ -50,7 +50,7 @@ QString drawRichText(const QString &html)
     item->setShowStyle(0); // page by page: pages as low as the area
     QElapsedTimer clock;
     clock.start();
-    const KAVRichTextBudget::Verdict verdict = KAVRichTextBudget::check(html, 64);
+    const KAVRichTextBudget::Verdict verdict = KAVRichTextBudget::check(html, 128, 64);
     QString said = QStringLiteral("budget %1 ms (%2)")
                        .arg(clock.elapsed())
                        .arg(verdict == KAVRichTextBudget::Verdict::Fits ? QStringLiteral("fits")

@@ -501,7 +501,8 @@ private slots:
         m->sendData();
         QTRY_COMPARE_WITH_TIMEOUT(m->cloudStatus(), 0, 20000);
         QVERIFY(!m->sendQueueWalking());
-        QCOMPARE(states.value("101").last(), testsupport::managerText("SendFailed"));
+        // the device's line says why its upload ended
+        QCOMPARE(states.value("101").last(), testsupport::managerText("CloudConnectionLost"));
         QVERIFY(states.value("101").contains(testsupport::managerText("Uploading")));
         QCOMPARE(results.size(), 1);
         QCOMPARE(results.at(0).at(1).toString(), testsupport::managerText("CloudConnectionLost"));
@@ -509,6 +510,52 @@ private slots:
         m->sendData();
         QTRY_COMPARE_WITH_TIMEOUT(states.value("101").last(), testsupport::managerText("UploadSuccess"), 20000);
         QCOMPARE(results.size(), 1);
+    }
+
+    // A read through the cloud that its device answers with one byte: the device's line says
+    // that the answer is too short to read, as the local network says, and so does a message;
+    // the other ticked device, which a read never asks, is told that.
+    void aReadAnsweredWithOneByte()
+    {
+        QVERIFY(loggedIn());
+        QVERIFY(cloud->deviceAnswers(101, {"05"}));
+        SignalRecorder rec(m.get());
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QSignalSpy got(m.get(), &LEDManager::getCmdSetting);
+        m->setClientNum("101,102");
+        m->readCmdSetting(0);
+        const QString tooShort = testsupport::managerText("settingsReplyTooShort");
+        QTRY_VERIFY(statuses(rec).contains("101:" + tooShort));
+        QCOMPARE(statuses(rec), (QStringList{"102:" + testsupport::managerText("readAsksOne"), "101:" + tooShort}));
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.at(0).at(1).toString(), tooShort);
+        QCOMPARE(got.size(), 0);
+        QVERIFY(!m->controllerWaiting());
+    }
+
+    // An upload the server leaves unanswered: each device's line says that the server did not
+    // answer within the cloud's bound, and so does the failure the login is opened with.
+    void uploadLeftUnanswered()
+    {
+        KAVTimings t;
+        t.cloudAnswerMs = 1500;
+        KAVTimings::set(t);
+        QVERIFY(loggedIn());
+        QSignalSpy results(m.get(), &LEDManager::commandResult);
+        QMap<QString, QStringList> states;
+        connect(m.get(), &LEDManager::sendByNetStateChanged, this,
+                [&states](QString num, QString text, int) { states[num] << text; });
+        QVERIFY(cloud->fault("silent"));
+        m->setClientNum("101@0");
+        m->sendData();
+        QTRY_COMPARE_WITH_TIMEOUT(m->cloudStatus(), 0, 20000);
+        QVERIFY(!m->sendQueueWalking());
+        const QString noAnswer = testsupport::managerText("CloudNoAnswerWithin");
+        QVERIFY2(states.value("101").last().startsWith(noAnswer.section("%1", 0, 0)),
+                 qPrintable(states.value("101").join(" | ")));
+        QTRY_COMPARE(results.size(), 1);
+        const QString failure = results.at(0).at(1).toString();
+        QVERIFY2(failure.contains(states.value("101").last()), qPrintable(failure));
     }
 
     void deviceRules_data()

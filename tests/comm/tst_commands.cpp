@@ -360,9 +360,8 @@ private slots:
         m_m->cmd_timerPower(kPowerSchedule);
         QVERIFY(m_m->exchanges().settle(60000));
         // the controller's row follows it as every command: sending, then the answer
-        QCOMPARE(states.size(), 1);
-        QCOMPARE(states.first().at(1).toString(), tr("Sending..."));
         QTRY_COMPARE(states.size(), 2);
+        QCOMPARE(states.first().at(1).toString(), tr("Sending..."));
         QCOMPARE(states.last().at(1).toString(), tr("SendSuccess"));
         QCOMPARE(lanPayloads(), both);
         m_m->setClientNum("NOTHERE");

@@ -318,7 +318,7 @@ private slots:
         QVERIFY(!dataReached());
     }
 
-    // The task drops the last reference to its report on the pool thread. A result still
+    // The task drops the last reference to its report on its worker. A result still
     // queued when the report is deleted reaches the manager all the same, without the report.
     void resultOutlivesItsReport()
     {
@@ -327,7 +327,7 @@ private slots:
         QSignalSpy results(m.get(), &LEDManager::commandResult);
         m->transferPlayDataDirect(0);
         // the GUI thread takes no event until the task has ended; then the deletion goes first
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(m->exchanges().waitForWorkers(20000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // the freed report's memory taken again and filled, so that reading it shows
         std::vector<std::unique_ptr<char[]>> reuse;

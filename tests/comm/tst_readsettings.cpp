@@ -259,7 +259,8 @@ private slots:
         QCOMPARE(m_m->wifiName(true), m_m->cardVersion());
     }
 
-    // Nothing listens at the controller's address: six attempts, then one message.
+    // Nothing listens at the controller's address: six attempts, then one message, which
+    // says that the address did not answer (the computer is on its network).
     void readSettingGivesUpAfterSixAttempts()
     {
         m_m->directLink().controllerAddress = "192.168.47.2";
@@ -271,7 +272,7 @@ private slots:
         QVERIFY(m_m->controllerWaiting());
         QVERIFY(m_m->exchanges().settle(60000));
         QVERIFY(ranInside);
-        QCOMPARE(messages(results), QStringList{"0:NoConnectedMsg"});
+        QCOMPARE(messages(results), QStringList{"0:didNotAnswer"});
         QCOMPARE(m_fake.received("direct").size(), 0);
     }
 
@@ -377,6 +378,34 @@ private slots:
             QCOMPARE(got.count(), 1);
             QCOMPARE(got.at(0).at(1).toString(), text);
         }
+    }
+
+    // A reply is read by the mode its read was asked in: the operator who switches mode while
+    // the card answers gets the Wi-Fi delay of the block as that mode lays it out (byte 0x42
+    // asked over the hotspot, 0x49 on the local network), never the other one.
+    void aReplyIsReadByTheModeItWasAskedIn_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("then");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("asked over the hotspot, then the local network") << 0 << 1 << "30";
+        QTest::newRow("asked on the local network, then the hotspot") << 1 << 0 << "45";
+    }
+    void aReplyIsReadByTheModeItWasAskedIn()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, then);
+        QFETCH(QString, text);
+        m_m->setCommunicationMode(asked);
+        listLanCard();
+        m_m->setClientNum("A1B2C3D4");
+        QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
+        m_m->readCmdSetting(6);
+        // the window answers while the card does: the operator switches meanwhile
+        m_m->setCommunicationMode(then);
+        QVERIFY(m_m->exchanges().settle(60000));
+        QTRY_COMPARE_WITH_TIMEOUT(got.count(), 1, 3000);
+        QCOMPARE(got.at(0).at(1).toString(), text);
     }
 
     void readCmdSettingAsynchronousModes()

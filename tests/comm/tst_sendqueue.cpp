@@ -50,11 +50,9 @@ class TestSendQueue : public QObject
     // The program's commands to controllers run on the thread pool: once it is idle and the
     // answers they queued are handled, every frame the program meant to send is out and
     // answered (or given up), so that what did not come will not come.
-    static void commandsDone()
+    void commandsDone()
     {
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        QVERIFY(m->exchanges().settle(30000));
     }
     // Each controller a card of its own: a card keeps one transfer's state at a time.
     void known(const QString &num)
@@ -373,7 +371,9 @@ private slots:
         SignalRecorder rec(m.get());
         m->sendData();
         QTRY_VERIFY_WITH_TIMEOUT(!m->sendQueueWalking(), 20000);
-        QCOMPARE(statuses(rec, "A"), QStringList{testsupport::managerText("Sending...")});
+        // A is not connected to the program's server: its line says so
+        QCOMPARE(statuses(rec, "A"),
+                 (QStringList{testsupport::managerText("Sending..."), testsupport::managerText("NotConnected")}));
         QCOMPARE(m->postSendAction().code, playMode == 1 ? 2 : 0);
         QCOMPARE(m->postSendAction().waiting, playMode == 1 ? (QStringList{"A", "B"}) : QStringList());
         QVERIFY(!m->sendQueue().value("1")->data.isEmpty());

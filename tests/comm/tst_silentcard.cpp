@@ -79,6 +79,9 @@ private slots:
         QTest::newRow("read back on the local network") << 1 << "read back" << QStringList{"Lobby (C0FFEE)"};
         QTest::newRow("settings read over the hotspot") << 0 << "stored settings" << QStringList{"192.168.47.1"};
         QTest::newRow("read back over the hotspot") << 0 << "read back" << QStringList{"192.168.47.1"};
+        // on the hotspot's network, and nothing answers at the controller's address
+        QTest::newRow("settings read, nothing at the hotspot address")
+            << 0 << "stored settings at 192.168.47.9" << QStringList{"192.168.47.9"};
     }
     void roads()
     {
@@ -86,7 +89,7 @@ private slots:
         QFETCH(QString, road);
         QFETCH(QStringList, said);
         m_m->setCommunicationMode(mode);
-        m_m->directLink().controllerAddress = "192.168.47.1";
+        m_m->directLink().controllerAddress = road.contains(" at ") ? road.section(" at ", 1) : QString("192.168.47.1");
         if (mode == 1) {
             listLanCard("C0FFEE", "10.47.0.3", "Lobby");
             listLanCard("D00D42", "10.47.0.4", "Yard");
@@ -109,12 +112,12 @@ private slots:
         tick.start();
         if (road == "settings")
             m_m->readCmdSetting(0);
-        else if (road == "stored settings")
+        else if (road.startsWith("stored settings"))
             m_m->cmd_readSetting();
         else
             m_m->cmd_readProgram();
         QVERIFY(m_m->controllerWaiting());
-        QVERIFY(m_m->controllerWaitText().contains(mode == 1 ? QString("C0FFEE") : QString("192.168.47.1")));
+        QVERIFY(m_m->controllerWaitText().contains(mode == 1 ? QString("C0FFEE") : m_m->directLink().controllerAddress));
         QVERIFY(m_m->exchanges().settle(60000));
         tick.stop();
         worst = qMax(worst, clock.elapsed() - last);

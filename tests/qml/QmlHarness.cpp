@@ -1092,6 +1092,17 @@ QVariantList QmlHarness::fakeCardReceived(const QString &transport)
     return m_fakeCard ? m_fakeCard->received(transport).toVariantList() : QVariantList();
 }
 
+QVariantList QmlHarness::fakeCardConnections()
+{
+    QVariantList out;
+    if (!m_fakeCard)
+        return out;
+    for (const QJsonValue &v : m_fakeCard->log())
+        if (v.toObject().value("event").toString() == QLatin1String("connect"))
+            out << v.toObject().toVariantMap();
+    return out;
+}
+
 void QmlHarness::clearFakeCard()
 {
     if (m_fakeCard)
@@ -1252,6 +1263,13 @@ void QmlHarness::setConnectMs(int ms)
 {
     KAVTimings t = KAVTimings::current();
     t.connectMs = ms > 0 ? ms : KAVTimings().connectMs;
+    KAVTimings::set(t);
+}
+
+void QmlHarness::setTransferReplyMs(int ms)
+{
+    KAVTimings t = KAVTimings::current();
+    t.transferReplyMs = ms > 0 ? ms : KAVTimings().transferReplyMs;
     KAVTimings::set(t);
 }
 

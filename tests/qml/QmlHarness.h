@@ -218,6 +218,9 @@ public:
     // stopped; its log entries that came in on a transport ("direct", "lan", "udp").
     Q_INVOKABLE bool startFakeCard(const QString &scenarioJson, const QString &tag, const QStringList &ourAddresses);
     Q_INVOKABLE QVariantList fakeCardReceived(const QString &transport);
+    // The connections the fake cards took, each {card, port, peer, alsoOpen}: alsoOpen is the
+    // number of that card's other connections still open when it came.
+    Q_INVOKABLE QVariantList fakeCardConnections();
     Q_INVOKABLE void clearFakeCard();
     // Scripts a fault of card (an object as the fake's "fault" request takes it).
     Q_INVOKABLE bool setFakeCardFault(int card, const QVariantMap &fault);
@@ -238,6 +241,8 @@ public:
     Q_INVOKABLE void setCloudAnswerMs(int ms);
     // How long the program waits for a connection to be answered (0: the program's own wait).
     Q_INVOKABLE void setConnectMs(int ms);
+    // How long a transfer waits for a controller's next answer (0: the program's own wait).
+    Q_INVOKABLE void setTransferReplyMs(int ms);
     // the wait for the SMS service's answer (0: the program's own)
     Q_INVOKABLE void setSmsAnswerMs(int ms);
     // the wait for the download server's next byte (0: the program's own)

@@ -5,17 +5,21 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "editors/DocumentHandler.h"
 #include "model/KAVInfo.h"
 #include "model/KAVRichTextBudget.h"
 #include "render/LEDImageDrawer.h"
+#include "render/KAVRichTextDocument.h"
 #include "render/LEDPreviewWork.h"
 #include "support/BenchMemory.h"
 #include "support/HostileInputs.h"
 #include "support/RenderFixtures.h"
 #include "support/RenderSupport.h"
+#include "support/RichTextForms.h"
 #include "support/TestSupport.h"
 
 // Rich-text areas: the rendering cut into pages at blank rows (checked on synthetic images
@@ -229,6 +233,48 @@ int litBands(const QImage &image)
         inBand = lit;
     }
     return bands;
+}
+
+// The strip of a text for page-by-page effects made as the rendering is described: the
+// document laid out on pages of the area's height and drawn whole on black, cut into pages at
+// its blank rows, each page centred in a slot of the area's height and clipped to it.
+QImage wholeDrawing(const QString &html, const QSize &area, const QColor &text)
+{
+    KAVRichTextDocument document;
+    document.setDocumentMargin(0);
+    if (!document.setHtmlWithoutResources(html, area.width(), area.height()))
+        return QImage();
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    QTextCharFormat crisp;
+    crisp.setFontStyleStrategy(QFont::NoAntialias);
+    all.mergeCharFormat(crisp);
+    document.setPageSize(QSizeF(area));
+    const QSizeF size = document.size();
+    const int w = std::max(1, std::min(area.width(), int(std::ceil(size.width()))));
+    const int h = std::max(1, std::min(65534, int(std::ceil(size.height()))));
+    QImage rendering(w, h, QImage::Format_ARGB32);
+    rendering.fill(Qt::black);
+    {
+        QPainter painter(&rendering);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        LEDImageDrawer::paintRichText(&painter, &document, QRectF(0, 0, w, h), text);
+    }
+    const QVector<QPair<int, int>> pages = LEDImageDrawer::richTextPages(rendering, area.height());
+    QImage strip(area.width(), pages.size() * area.height(), QImage::Format_ARGB32);
+    strip.fill(0);
+    QPainter painter(&strip);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QRect slot(0, i * area.height(), area.width(), area.height());
+        const int pageH = pages.at(i).second - pages.at(i).first + 1;
+        const int top = slot.top() + (slot.height() - pageH) / 2;
+        painter.setClipRect(slot);
+        painter.fillRect(QRect(0, top, w, pageH), Qt::black);
+        const int skip = std::max(0, -pages.at(i).first);
+        painter.drawImage(QPoint(0, top + skip), rendering, QRect(0, pages.at(i).first + skip, w, pageH - skip));
+    }
+    return strip;
 }
 
 } // namespace
@@ -548,10 +594,11 @@ private slots:
         QTest::newRow("tables 9 deep, closed") << nestedTables(9, 1, true) << 0 << int(V::TablesTooDeep);
         QTest::newRow("tables 7 deep on low pages") << nestedTables(7) << 16 << int(V::TooMuchWork);
         QTest::newRow("tables 7 deep on one tall page") << nestedTables(7) << 0 << int(V::Fits);
-        // pages as high as many an LED area break nested rows again and again as well
-        QTest::newRow("tables 7 deep on pages of 64 rows") << nestedTables(7) << 64 << int(V::TooMuchWork);
+        // tables that fit a page are not broken again and again
+        QTest::newRow("tables 8 deep on pages of 64 rows") << nestedTables(8) << 64 << int(V::Fits);
         QTest::newRow("wide tree on low pages") << nestedTables(4, 6, true) << 32 << int(V::TooMuchWork);
-        QTest::newRow("table of 4200 cells") << flatTable(70, 60) << 0 << int(V::TooMuchWork);
+        QTest::newRow("table of 4200 cells") << flatTable(70, 60) << 0 << int(V::Fits);
+        QTest::newRow("table of 40000 cells") << flatTable(400, 100) << 0 << int(V::TooMuchWork);
         QTest::newRow("table of 2000 cells") << flatTable(40, 50) << 16 << int(V::Fits);
         QTest::newRow("lists 200 deep") << QStringLiteral("<ul><li>").repeated(200) << 0 << int(V::NestedTooDeep);
         QTest::newRow("a comment hides tags") << QStringLiteral("<!--") + nestedTables(30) + QStringLiteral("-->")
@@ -608,6 +655,68 @@ private slots:
         QTest::newRow("a word of 8 000 letters") << hostileinputs::longWord(8000) << 16 << int(V::Fits);
         QTest::newRow("a word of 100 000 letters") << hostileinputs::longWord(100000) << 64 << int(V::TooMuchWork);
         QTest::newRow("100 000 letters in words") << QStringLiteral("word ").repeated(20000) << 64 << int(V::Fits);
+        // What the reader does with the square of a count is counted where the reader does it:
+        // items of one list, images of one paragraph (a line break ends none, a paragraph made
+        // inline may not), elements named apart, tables giving their columns widths, lists of
+        // font families, and the rules of style sheets met by each element.
+        const QString img = QStringLiteral("<img width=1 height=1>");
+        QTest::newRow("items of one list") << QStringLiteral("<ul>") + QStringLiteral("<li>x").repeated(8000) << 64
+                                           << int(V::TooMuchWork);
+        QTest::newRow("items of separate lists") << QStringLiteral("<ul><li>x</ul>").repeated(8000) << 64
+                                                 << int(V::Fits);
+        QTest::newRow("items outside any list") << QStringLiteral("<li>x").repeated(20000) << 64 << int(V::Fits);
+        QTest::newRow("images of one paragraph") << QStringLiteral("<p>") + img.repeated(8000) << 64
+                                                 << int(V::TooMuchWork);
+        QTest::newRow("images of separate paragraphs") << (QStringLiteral("<p>") + img + QStringLiteral("</p>")).repeated(8000)
+                                                       << 64 << int(V::Fits);
+        QTest::newRow("images between line breaks") << QStringLiteral("<p>") + (img + QStringLiteral("<br>")).repeated(8000)
+                                                    << 64 << int(V::TooMuchWork);
+        QTest::newRow("images in paragraphs a style may make inline")
+            << (QStringLiteral("<p style=\"display:inline\">") + img + QStringLiteral("</p>")).repeated(8000) << 64
+            << int(V::TooMuchWork);
+        QTest::newRow("elements named apart")
+            << [] {
+                   QString t;
+                   for (int i = 0; i < 8000; ++i)
+                       t += QStringLiteral("<p id=\"p%1\">x</p>").arg(i);
+                   return t;
+               }()
+            << 64 << int(V::TooMuchWork);
+        QTest::newRow("elements named alike") << QStringLiteral("<p id=\"p\">x</p>").repeated(8000) << 64 << int(V::Fits);
+        QTest::newRow("tables giving widths")
+            << [] {
+                   QString t;
+                   for (int i = 0; i < 4000; ++i)
+                       t += QStringLiteral("<table><tr><td width=%1>x</td></tr></table>").arg(i + 1);
+                   return t;
+               }()
+            << 64 << int(V::TooMuchWork);
+        QTest::newRow("cells of one table giving widths")
+            << QStringLiteral("<table><tr>") + QStringLiteral("<td width=10>x</td>").repeated(2000) << 0 << int(V::Fits);
+        QTest::newRow("lists of font families")
+            << [] {
+                   QString t;
+                   for (int i = 0; i < 4000; ++i)
+                       t += QStringLiteral("<span style=\"font-family:a,f%1\">x</span> ").arg(i);
+                   return t;
+               }()
+            << 64 << int(V::TooMuchWork);
+        QTest::newRow("colours written with commas")
+            << [] {
+                   QString t;
+                   for (int i = 0; i < 8000; ++i)
+                       t += QStringLiteral("<span style=\"color:rgb(%1,%2,0)\">x</span> ").arg(i % 256).arg(i / 256);
+                   return t;
+               }()
+            << 64 << int(V::Fits);
+        QTest::newRow("rules met by every element")
+            << QStringLiteral("<style>") + QStringLiteral("p{color:red}").repeated(2000) + QStringLiteral("</style>")
+                   + QStringLiteral("<p>x</p>").repeated(2000)
+            << 64 << int(V::TooMuchWork);
+        QTest::newRow("braces after a style sheet are text")
+            << QStringLiteral("<style>p{color:red}</style>") + QStringLiteral("{").repeated(2000)
+                   + QStringLiteral("<p>x</p>").repeated(2000)
+            << 64 << int(V::Fits);
         QTest::newRow("a grid of a million places, ragged")
             << QStringLiteral("<table><tr>") + QStringLiteral("<td>x</td>").repeated(1000) + QStringLiteral("</tr>")
                    + QStringLiteral("<tr><td>y</td></tr>").repeated(1000)
@@ -619,7 +728,7 @@ private slots:
         QFETCH(QString, html);
         QFETCH(int, pageHeight);
         QFETCH(int, verdict);
-        QCOMPARE(int(KAVRichTextBudget::check(html, pageHeight)), verdict);
+        QCOMPARE(int(KAVRichTextBudget::check(html, 128, pageHeight)), verdict);
     }
 
     // Texts past the bounds draw at once as an empty area, in the preview and for sending,
@@ -685,7 +794,7 @@ private slots:
         QFile in(testsupport::dataFile(file));
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(in.readAll());
-        QCOMPARE(KAVRichTextBudget::fits(html, 16), fits);
+        QCOMPARE(KAVRichTextBudget::fits(html, 64, 16), fits);
         for (int effect : {0, 17, 19}) {
             auto item = richItem(html, effect);
             for (bool sendMode : {false, true}) {
@@ -732,8 +841,8 @@ private slots:
     {
         QFETCH(QString, html);
         QFETCH(QSize, area);
-        QVERIFY(!KAVRichTextBudget::fits(html, area.height()));
-        QVERIFY(!KAVRichTextBudget::fits(html, 0));
+        QVERIFY(!KAVRichTextBudget::fits(html, area.width(), area.height()));
+        QVERIFY(!KAVRichTextBudget::fits(html, area.width(), 0));
         benchmemory::resetPeak();
         const long before = benchmemory::statusKb("VmRSS:");
         for (int effect : {0, 17, 19}) {
@@ -781,7 +890,7 @@ private slots:
     {
         QFETCH(QString, html);
         for (int pageHeight : {16, 32, 64, 0})
-            QVERIFY2(KAVRichTextBudget::fits(html, pageHeight), qPrintable(QString::number(pageHeight)));
+            QVERIFY2(KAVRichTextBudget::fits(html, 128, pageHeight), qPrintable(QString::number(pageHeight)));
         for (const QSize area : {QSize(64, 32), QSize(128, 64)}) {
             auto item = richItem(html, 0);
             LEDImageDrawer drawer(false);
@@ -789,6 +898,95 @@ private slots:
             QVERIFY(drawer.drawRichText(QRect(QPoint(), area), item.get(), kNoBackground, &out));
             QVERIFY(litBands(out) > 0);
         }
+    }
+
+    // The rendering is looked at and drawn a band of rows and a page at a time; the strip is
+    // the one the whole rendering, cut into pages, makes: pixel for pixel, for pages within
+    // one band and across many, pages taller than the area, and tables.
+    void drawnInBandsAsWhole_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QSize>("area");
+        const QString tall = QStringLiteral("<p style=\"font-family:'%1'; font-size:48px\">|</p>").arg(family());
+        QTest::newRow("three lines") << threeLines() << QSize(64, 16);
+        QTest::newRow("pages taller than the area") << tall + threeLines() + tall << QSize(64, 16);
+        QTest::newRow("a timetable") << timetable() << QSize(128, 64);
+        QTest::newRow("words over many bands") << fiftyKilobytesOfWords() << QSize(2048, 64);
+        QTest::newRow("a long word") << hostileinputs::longWord(6000) << QSize(1024, 32);
+    }
+    void drawnInBandsAsWhole()
+    {
+        QFETCH(QString, html);
+        QFETCH(QSize, area);
+        auto item = richItem(html, 0);
+        LEDImageDrawer send(true);
+        QImage strip;
+        QVERIFY(send.drawRichText(QRect(QPoint(), area), item.get(), kNoBackground, &strip));
+        const QImage whole = wholeDrawing(html, area, QColor(item->color()));
+        QVERIFY(!whole.isNull());
+        QCOMPARE(strip.size(), whole.size());
+        QVERIFY(strip == whole.convertToFormat(strip.format()));
+        QVERIFY(litBands(strip) > 0);
+    }
+
+    // A text may claim a height of a million rows (its line height, a cell's padding, a
+    // paragraph's margin, a font's size): its drawing is as big as what is shown, in the
+    // preview and for sending, not as big as the rows it claims.
+    void claimedHeightsTakeNoMemory_data()
+    {
+        QTest::addColumn<QString>("html");
+        // Counts whose heights stay within what the layout can count (some 33 million rows).
+        QTest::newRow("tall lines") << richtextforms::form(QStringLiteral("tall-lines"), 20);
+        QTest::newRow("tall padding") << richtextforms::form(QStringLiteral("tall-padding"), 5);
+        QTest::newRow("tall margins") << richtextforms::form(QStringLiteral("tall-margins"), 20);
+        QTest::newRow("tall font") << richtextforms::form(QStringLiteral("tall-font"), 20);
+    }
+    void claimedHeightsTakeNoMemory()
+    {
+        QFETCH(QString, html);
+        const QSize area(2048, 64);
+        benchmemory::resetPeak();
+        const long before = benchmemory::statusKb("VmRSS:");
+        for (int effect : {0, 17, 19}) {
+            auto item = richItem(html, effect);
+            for (bool sendMode : {false, true}) {
+                if (sendMode && effect == 17)
+                    continue; // a scrolling strip is as tall as the text laid out: it is shown
+                LEDImageDrawer::forgetKeptRichTexts();
+                LEDImageDrawer drawer(sendMode);
+                QImage out;
+                QVERIFY(drawer.drawRichText(QRect(QPoint(), area), item.get(), kNoBackground, &out));
+                QCOMPARE(sendMode && effect == 19 ? out.height() : out.width(), sendMode && effect == 19 ? 64 : 2048);
+            }
+        }
+        const long grown = benchmemory::statusKb("VmHWM:") - before;
+        // The rows claimed would take 512 MB at this width.
+        QVERIFY2(grown < 96 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grown)));
+    }
+
+    // Documents that lay out in a moment are drawn, however they are built: tables nested in
+    // one-cell tables, tables of tables, long tables and grids, thousands of paragraphs,
+    // words of a thousand letters and a run of twelve thousand.
+    void documentsThatLayOutQuicklyAreDrawn_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("six nested one-cell tables") << richtextforms::form(QStringLiteral("nested-one-cell-tables"), 6);
+        QTest::newRow("a 10 x 4 table of 4 x 3 tables") << richtextforms::form(QStringLiteral("tables-in-a-table"), 10);
+        QTest::newRow("a 400 x 8 table") << richtextforms::form(QStringLiteral("table-of-8-columns"), 400);
+        QTest::newRow("16 000 paragraphs") << richtextforms::form(QStringLiteral("paragraphs"), 16000);
+        QTest::newRow("100 words of 1 150 letters") << richtextforms::form(QStringLiteral("words-of-1150-letters"), 100);
+        QTest::newRow("a 60 x 60 grid") << richtextforms::form(QStringLiteral("square-grid"), 60);
+        QTest::newRow("a run of 12 000 letters") << richtextforms::form(QStringLiteral("word"), 12000);
+    }
+    void documentsThatLayOutQuicklyAreDrawn()
+    {
+        QFETCH(QString, html);
+        QCOMPARE(int(KAVRichTextBudget::check(html, 128, 64)), int(KAVRichTextBudget::Verdict::Fits));
+        auto item = richItem(html, 0);
+        LEDImageDrawer drawer(false);
+        QImage out;
+        QVERIFY(drawer.drawRichText(QRect(0, 0, 128, 64), item.get(), kNoBackground, &out));
+        QVERIFY(litBands(out) > 0);
     }
 
     // A table inside a table cell, as the editor makes it, is still drawn.

@@ -17,7 +17,9 @@ TCP 36990 (local network, rpac frames) and TCP 25622 (direct mode, raw frames). 
 
 Control channel: once everything listens it prints one line {"ready": ...}. Then it
 reads JSON lines on stdin and answers each with one JSON line on stdout:
-    {"op": "log"}                         every frame received and sent, decoded
+    {"op": "log"}                         every frame received and sent, decoded, and every
+                                          connection ({"event": "connect", "alsoOpen": n}: the
+                                          card's other connections still open then)
     {"op": "clear"}                       empties the log
     {"op": "set", "card": i, "values": {...}}   changes card fields
     {"op": "fault", "card": i, "transport": "lan"|"direct"|"udp"|"client",
@@ -31,6 +33,7 @@ reads JSON lines on stdin and answers each with one JSON line on stdout:
 import argparse
 import json
 import os
+import select
 import socket
 import struct
 import subprocess
@@ -124,6 +127,34 @@ def accepted_reply(code, body=b""):
     return b"\xA5\x00\x5A" + body + b"\xA5\x00\xA5\x00\xAC" + bytes([code & 0xFF, 0x88, 0x00])
 
 
+def established(conn):
+    """Whether the peer still holds the connection: its end has not been closed (by the peer's
+    FIN or reset, which reach this side before any later connection of the same peer)."""
+    try:
+        info = conn.getsockopt(socket.IPPROTO_TCP, socket.TCP_INFO, 8)
+    except OSError:
+        return False
+    return info[0] == 1  # TCP_ESTABLISHED
+
+
+def stall(conn, seconds):
+    """A card that accepts and never answers: what comes is read and dropped, until the
+    seconds pass or the peer lets go of the connection."""
+    end = time.monotonic() + seconds
+    while True:
+        left = end - time.monotonic()
+        if left <= 0:
+            return
+        ready, _, _ = select.select([conn], [], [], min(left, 0.5))
+        if ready:
+            try:
+                data = conn.recv(65536)
+            except OSError:
+                return
+            if not data:
+                return
+
+
 def verify_confinement():
     """Every link of this namespace is loopback or a test veth end."""
     links = [name for _, name in socket.if_nameindex()]
@@ -159,6 +190,7 @@ class Card:
         self.f = dict(DEFAULT_CARD)
         self.f.update(fields)
         self.faults = []
+        self.conns = []                # connections being served (TCP, either port)
         self.requests = {"lan": 0, "direct": 0, "udp": 0, "client": 0}
         self.announced = None          # (address, status port) from the last announcement
         self.logged_in = set()         # peer addresses with an accepted direct login
@@ -354,11 +386,20 @@ class FakeCards:
             threading.Thread(target=self.serve, args=(conn, peer, card, handler), daemon=True).start()
 
     def serve(self, conn, peer, card, handler):
+        # Every connection is logged with the card's other connections still open at that
+        # moment: a program that talks to a card once at a time never has one.
+        transport = "direct" if handler == self.direct_conn else "lan"
+        with card.lock:
+            others = sum(1 for c in card.conns if established(c))
+            card.conns.append(conn)
+        self.log.add(card=card.index, event="connect", port=transport, peer="%s:%d" % peer, alsoOpen=others)
         try:
             handler(conn, peer, card)
         except (OSError, ValueError) as e:
             self.log.add(card=card.index, event="connection error", peer="%s:%d" % peer, error=str(e))
         finally:
+            with card.lock:
+                card.conns.remove(conn)
             try:
                 conn.close()
             except OSError:
@@ -377,7 +418,7 @@ class FakeCards:
             return False
         if kind == "stall":
             card.note(transport, "fault", peer, b"", fault="stall")
-            time.sleep(fault.get("seconds", 30))
+            stall(conn, fault.get("seconds", 30))
             return False
         if kind == "refuse":
             reply = bytes.fromhex(fault.get("bytes", "10"))

@@ -1,0 +1,86 @@
+#include <QtTest>
+
+#include "model/KAVRichTextBudget.h"
+#include "support/RichTextForms.h"
+
+// Each form of rich text whose reading or layout grows faster than its count, just under and
+// just over what the rich-text check lets through, held against Qt's own reading and layout
+// measured in the same run (see richtextforms::holdAgainstLayout): what it lets through
+// takes no more than a small multiple of an ordinary text of its length, what it refuses
+// longer than an ordinary text of its length.
+
+namespace {
+
+constexpr double kSmallMultiple = 3 * KAVRichTextBudget::kWorkPerCharacter;
+
+} // namespace
+
+class RichTextLimitsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { richtextforms::useProgramFont(); }
+
+    void formsAgainstLayout_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QSize>("page");
+        // Each form at counts about a fifth under and a quarter over the check's limit.
+        struct Form
+        {
+            const char *name;
+            int under;
+            int over;
+            QSize page;
+        };
+        const Form forms[] = {
+            {"list-items", 2000, 3200, QSize(128, 64)},
+            {"images-in-a-paragraph", 1600, 2500, QSize(128, 64)},
+            {"size-changes-in-a-run", 7000, 11000, QSize(128, 64)},
+            {"bold-changes-in-a-run", 3900, 6000, QSize(128, 64)},
+            {"raised-changes-in-a-run", 2000, 3100, QSize(128, 64)},
+            {"directions-in-a-run", 1750, 2750, QSize(128, 64)},
+            {"anchors", 1600, 2500, QSize(128, 64)},
+            {"ids", 1600, 2500, QSize(128, 64)},
+            {"font-family-lists", 1600, 2500, QSize(128, 64)},
+            {"column-widths", 1500, 2350, QSize(128, 64)},
+            {"style-rules", 640, 1000, QSize(128, 64)},
+            {"style-sheets", 320, 500, QSize(128, 64)},
+            {"font-sizes", 360, 560, QSize(128, 64)},
+            {"font-families", 360, 560, QSize(128, 64)},
+            {"long-cluster", 24000, 37500, QSize(128, 64)},
+            {"word", 20000, 31500, QSize(128, 64)},
+            {"word", 7800, 12300, QSize(16, 64)},
+        };
+        // And far over it, where Qt takes seconds.
+        const Form farOver[] = {
+            {"list-items", 0, 8000, QSize(128, 64)},
+            {"images-in-a-paragraph", 0, 4000, QSize(128, 64)},
+            {"size-changes-in-a-run", 0, 16000, QSize(128, 64)},
+        };
+        for (const Form &f : farOver)
+            QTest::addRow("%s %d, %dx%d", f.name, f.over, f.page.width(), f.page.height())
+                << QString::fromLatin1(f.name) << f.over << f.page;
+        for (const Form &f : forms) {
+            for (int count : {f.under, f.over}) {
+                QVERIFY2(!richtextforms::form(QLatin1String(f.name), 1).isEmpty(), f.name);
+                QTest::addRow("%s %d, %dx%d", f.name, count, f.page.width(), f.page.height())
+                    << QString::fromLatin1(f.name) << count << f.page;
+            }
+        }
+    }
+
+    void formsAgainstLayout()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, count);
+        QFETCH(QSize, page);
+        const richtextforms::Held held = richtextforms::holdAgainstLayout(form, count, page, kSmallMultiple);
+        qInfo("%s", qPrintable(held.said));
+        QVERIFY2(held.holds, qPrintable(held.said));
+    }
+};
+
+QTEST_MAIN(RichTextLimitsTest)
+#include "tst_richtextlimits.moc"
