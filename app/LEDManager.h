@@ -428,10 +428,10 @@ public slots:
 
     // --- messages to the operator --------------------------------------------------------
     void showMsg(QString content, int type = 0, QString para = QString());
-    // How long an exchange with a controller may take, in ms: a command or a read (kind 0),
-    // or a transfer waiting for the controller's next reply (kind 1). The window ends a
-    // controller's line of a command or a send that long (and a margin) after its work began
-    // when no answer came.
+    // How long an exchange with a controller may take, in ms: a command or a read of one
+    // frame on the local network (kind 0), or a transfer waiting for the controller's next
+    // reply (kind 1). The window ends a controller's line of a command or a send that long
+    // (and a margin) after its work began when no answer came.
     int answerBoundMs(int kind) const;
 
     void emitClientList();

@@ -18,7 +18,7 @@ void LEDManager::showMsg(QString content, int type, QString para)
 int LEDManager::answerBoundMs(int kind) const
 {
     const KAVTimings t = KAVTimings::current();
-    return kind == 1 ? t.transferReplyMs : t.exchangeBoundMs;
+    return kind == 1 ? t.transferReplyMs : t.lanExchangeMs();
 }
 
 void LEDManager::reportContentLimits(const QList<const KAVScreen *> &screens)

@@ -20,7 +20,7 @@ SorvaneTestCase {
     readonly property string shots: harness.environment("SORVANE_E2E_SHOTS")
     // the bound of a transfer's next reply and of an exchange, shortened
     readonly property int transferBoundMs: 4000
-    readonly property int exchangeBoundMs: 5000
+    readonly property int exchangeStepMs: 1500
 
     // Hall, Lobby, Yard and Gate answer (a fault scripted per road aside); Dock accepts and
     // never answers; the hotspot card stays silent.
@@ -235,7 +235,7 @@ SorvaneTestCase {
         harness.setSetting("ntpwdE0E0E0", "pw4")
         harness.setSetting("ntpwdF00F00", "pw5")
         harness.setProtocolWaits({ connectMs: 1500, replyMs: 1500, transferReplyMs: transferBoundMs,
-                                   exchangeBoundMs: exchangeBoundMs, headerReplyMs: transferBoundMs,
+                                   writeMs: exchangeStepMs, headerReplyMs: transferBoundMs,
                                    finalReplyMs: transferBoundMs })
         var c = Qt.createComponent("qrc:/winMain.qml")
         compare(c.status, Component.Ready, c.errorString())

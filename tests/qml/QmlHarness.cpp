@@ -1303,7 +1303,7 @@ void QmlHarness::setProtocolWaits(const QVariantMap &ms)
         {"connectMs", &KAVTimings::connectMs}, {"writeMs", &KAVTimings::writeMs},
         {"replyMs", &KAVTimings::replyMs}, {"transferReplyMs", &KAVTimings::transferReplyMs},
         {"headerReplyMs", &KAVTimings::headerReplyMs}, {"finalReplyMs", &KAVTimings::finalReplyMs},
-        {"exchangeBoundMs", &KAVTimings::exchangeBoundMs}, {"blockLimitMs", &KAVTimings::blockLimitMs},
+        {"blockLimitMs", &KAVTimings::blockLimitMs},
         {"pieceWaitMs", &KAVTimings::pieceWaitMs}};
     for (auto it = ms.cbegin(); it != ms.cend(); ++it) {
         bool known = false;

@@ -40,7 +40,7 @@ Item {
         function tr(context, key) { return qsTranslate(context, key) }
         function ok() { return tr("LEDManager", "SendSuccess") }
         function init() {
-            harness.setProtocolWaits({ transferReplyMs: 0, exchangeBoundMs: 0 })
+            harness.setProtocolWaits({ transferReplyMs: 0, connectMs: 0, writeMs: 0, replyMs: 0 })
             margin(5000)
             root.ended = []
         }
