@@ -428,6 +428,11 @@ public slots:
 
     // --- messages to the operator --------------------------------------------------------
     void showMsg(QString content, int type = 0, QString para = QString());
+    // How long an exchange with a controller may take, in ms: a command or a read of one
+    // frame on the local network (kind 0), or a transfer waiting for the controller's next
+    // reply (kind 1). The window ends a controller's line of a command or a send that long
+    // (and a margin) after its work began when no answer came.
+    int answerBoundMs(int kind) const;
 
     void emitClientList();
     QString localSavedPath() const { return m_appFolder; }
@@ -1367,6 +1372,8 @@ private:
     // resource downloads (cloud)
     QString m_dlCategory;
     QList<int> m_dlQueue;
+    // files of the queue whose connection broke off; the rest went on over a new connection
+    QList<int> m_dlBroken;
     int m_dlRetry = 0;
     bool m_dlConnecting = false;  // the connection is being made
     bool m_dlAwaitingOk = false;  // authentication sent, "OK" not yet read
@@ -1395,6 +1402,10 @@ private:
     // failed and whether trying again can help (code 0xF9, the download's failure).
     enum class DlBreak { KeyRefused, ConnectionLost, Stalled };
     void dlReportBreak(DlBreak how);
+    // text, and then the files that broke off on the way and those of the queue never fetched,
+    // each named once; the queue is emptied.
+    QString dlWithUnfetched(QString text);
+    QString dlNames(const QList<int> &indexes) const;
     void dlCloseSocket();
     QString dlRequestPath(const DownloadTask &task) const;
     QString dlLocalPath(const DownloadTask &task) const;

@@ -64,6 +64,7 @@ void LEDManager::dlStartConnect(int type, QString para)
 {
     dlCloseSocket();
     m_dlQueue.clear();
+    m_dlBroken.clear();
     m_downloadTasks.clear();
     m_dlReceiver.reset(Dl::indexCeiling());
     m_dlProgress = 100;
@@ -146,10 +147,13 @@ void LEDManager::dlWaitRanOut()
     m_dlBusy = false;
     m_dlAwaitingOk = false;
     m_downloadSocket->abort();
+    const QString text = tr("downloadServerSilent").arg(m_dlServerText, secondsText(m_dlWaitMs));
     if (kind == Dl::Configuration || kind == Dl::Models)
         emit updateProcess(-1);
+    else if (!m_dlQueue.isEmpty() || !m_dlBroken.isEmpty())
+        emit commandResult(0xF9, dlWithUnfetched(text)); // files were still to come
     else
-        emit commandResult(0, tr("downloadServerSilent").arg(m_dlServerText, secondsText(m_dlWaitMs)));
+        emit commandResult(0, text);
 }
 
 void LEDManager::dlReportUnreachable()
@@ -157,6 +161,8 @@ void LEDManager::dlReportUnreachable()
     m_dlBusy = false;
     if (m_dlKind == Dl::Configuration || m_dlKind == Dl::Models)
         emit updateProcess(-1);
+    else if (!m_dlQueue.isEmpty() || !m_dlBroken.isEmpty())
+        emit commandResult(0xF9, dlWithUnfetched(tr("downloadServiceNotRun"))); // files were still to come
     else
         emit commandResult(0, tr("downloadServiceNotRun"));
 }
@@ -187,15 +193,59 @@ void LEDManager::dlReportBreak(DlBreak how)
         return;
     }
     QString text;
-    if (how == DlBreak::KeyRefused)
+    const bool inFile = !keyAwaited && index >= 0 && index < m_downloadTasks.size() && !m_dlQueue.isEmpty()
+                        && m_dlQueue.first() == index;
+    if (how == DlBreak::KeyRefused) {
         text = tr("downloadKeyRefused");
-    else if (keyAwaited || index < 0 || index >= m_downloadTasks.size())
+    } else if (!inFile) {
         text = how == DlBreak::Stalled ? tr("downloadServerSilent").arg(m_dlServerText, seconds) : tr("downloadServerClosed");
-    else if (how == DlBreak::Stalled)
+    } else {
+        // this file failed, and its row says so
+        m_dlQueue.removeFirst();
+        emit dlStatusChanged(index, -1);
+        if (how == DlBreak::ConnectionLost) {
+            // one file lost does not end the others: they come over a new connection, and
+            // what broke off is told once the last has come
+            m_dlBroken << index;
+            if (!m_dlQueue.isEmpty() && (kind == Dl::Backgrounds || kind == Dl::Fonts)) {
+                // (once the socket has left the error it reports now)
+                QMetaObject::invokeMethod(this, [this, kind] {
+                    if (m_dlKind == kind && !m_dlQueue.isEmpty() && !m_dlBusy && !m_dlConnecting)
+                        dlRequestFile();
+                }, Qt::QueuedConnection);
+                return;
+            }
+            emit commandResult(0xF9, dlWithUnfetched(QString()));
+            return;
+        }
         text = tr("downloadFileStalled").arg(dlTaskName(index), seconds);
-    else
-        text = tr("downloadFileBrokeOff").arg(dlTaskName(index));
-    emit commandResult(0xF9, text);
+    }
+    emit commandResult(0xF9, dlWithUnfetched(text));
+}
+
+QString LEDManager::dlNames(const QList<int> &indexes) const
+{
+    QStringList names;
+    for (int i : indexes) {
+        const QString name = dlTaskName(i);
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QString LEDManager::dlWithUnfetched(QString text)
+{
+    QStringList lines;
+    if (!text.isEmpty())
+        lines << text;
+    if (!m_dlBroken.isEmpty())
+        lines << tr("downloadFileBrokeOff").arg(dlNames(m_dlBroken));
+    if (!m_dlQueue.isEmpty())
+        lines << tr("downloadNotFetched").arg(dlNames(m_dlQueue));
+    m_dlBroken.clear();
+    m_dlQueue.clear();
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString LEDManager::dlTaskName(int index) const
@@ -229,6 +279,7 @@ void LEDManager::dlClose()
 {
     dlCloseSocket();
     m_dlQueue.clear();
+    m_dlBroken.clear();
     m_dlKind = -1;
     m_dlIndex = -1;
     m_dlProgress = 100;
@@ -254,6 +305,7 @@ void LEDManager::continueDownload(bool c)
 void LEDManager::dlStartDownload(QString index)
 {
     m_dlQueue.clear();
+    m_dlBroken.clear();
     for (const QString &part : index.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const uint i = part.trimmed().toUInt(&ok);
@@ -555,11 +607,25 @@ bool LEDManager::dlParseIndex(const QByteArray &content)
             m_dlQueue << i;
         dlRequestFile();
         break;
-    case Dl::Backgrounds:
-        if (m_downloadTasks.isEmpty()) {
+    case Dl::Backgrounds: {
+        // A category whose index lists thumbnails and no picture has nothing to offer: said so,
+        // and its thumbnails are not fetched for an empty list.
+        bool picturesListed = false, thumbnailsListed = false, picturesToFetch = false;
+        for (const QJsonValue &value : doc.array()) {
+            const QJsonObject entry = value.toObject();
+            if (entry.value(QLatin1String("type")).toString() != m_dlCategory
+                || !Dl::acceptableFileName(m_dlKind, entry.value(QLatin1String("fileName")).toString()))
+                continue;
+            (entry.value(QLatin1String("displayName")).toString().isEmpty() ? thumbnailsListed : picturesListed) = true;
+        }
+        for (const DownloadTask &task : qAsConst(m_downloadTasks))
+            picturesToFetch = picturesToFetch || !task.displayName.isEmpty();
+        if (!picturesToFetch) {
+            m_downloadTasks.clear();
             // the same exchange may have brought whole new categories: that is said too
-            emit commandResult(0, categoriesAdded > 0 ? tr("newCategoriesOnly").arg(categoriesAdded)
-                                                      : tr("noNewResourceToDownload"));
+            emit commandResult(0, !picturesListed && thumbnailsListed ? tr("downloadCategoryThumbnailsOnly")
+                                  : categoriesAdded > 0 ? tr("newCategoriesOnly").arg(categoriesAdded)
+                                                        : tr("noNewResourceToDownload"));
             break;
         }
         m_dlQueue.clear();
@@ -569,6 +635,7 @@ bool LEDManager::dlParseIndex(const QByteArray &content)
         emit dlFilesNumChanged(Dl::Backgrounds, m_downloadTasks.size());
         dlRequestFile();
         break;
+    }
     default:
         m_dlIndex = 0;
         break;
@@ -604,6 +671,8 @@ void LEDManager::dlFileReceived()
         m_dlQueue.removeFirst();
     if (!m_dlQueue.isEmpty())
         dlRequestFile();
+    else if (!m_dlBroken.isEmpty())
+        emit commandResult(0xF9, dlWithUnfetched(QString())); // the last came; some broke off before
 }
 
 bool LEDManager::dlStoreFile(DownloadTask &task)

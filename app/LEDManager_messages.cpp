@@ -6,12 +6,19 @@
 #include <QTranslator>
 
 #include "app/KAVLanguages.h"
+#include "comm/KAVTimings.h"
 #include "model/KAVContentLimits.h"
 #include "render/KAVFFmpeg.h"
 
 void LEDManager::showMsg(QString content, int type, QString para)
 {
     emit showMsgCalled(content, type, para);
+}
+
+int LEDManager::answerBoundMs(int kind) const
+{
+    const KAVTimings t = KAVTimings::current();
+    return kind == 1 ? t.transferReplyMs : t.lanExchangeMs();
 }
 
 void LEDManager::reportContentLimits(const QList<const KAVScreen *> &screens)

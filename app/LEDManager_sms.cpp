@@ -21,6 +21,8 @@ void LEDManager::setUpSmsVerification()
     connect(m_sms, &KAVSmsVerification::unanswered, this, [this](int waitedMs) {
         emit commandResult(0xFC, tr("smsServiceSilent").arg((waitedMs + 999) / 1000));
     });
+    connect(m_sms, &KAVSmsVerification::closedUnanswered, this,
+            [this] { emit commandResult(0xFC, tr("smsServiceClosed")); });
 }
 
 void LEDManager::sendVerificationCode(QString num)

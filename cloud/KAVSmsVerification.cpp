@@ -195,6 +195,12 @@ void KAVSmsVerification::handleReply(QNetworkReply *reply)
         emit unanswered(m_answerMs);
         return;
     }
+    // A service that closes the connection without answering: the body goes out once, so
+    // the network layer cannot send it again (and says no more than "Unknown error").
+    if (reply->error() == QNetworkReply::ContentReSendError || reply->error() == QNetworkReply::RemoteHostClosedError) {
+        emit closedUnanswered();
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         emit failed(reply->errorString());
         return;

@@ -82,6 +82,8 @@ signals:
     void failed(QString networkError);
     // The service gave no answer within the request's wait (ms).
     void unanswered(int waitedMs);
+    // The service closed the connection without an answer: whether it texted is not known.
+    void closedUnanswered();
     // The service texted nothing and said not why: its status code, or empty.
     void notTexted(QString serviceCode);
 

@@ -115,7 +115,7 @@ LazyPopup {
             return false
         var added = qsTranslate("LEDManager", "newCategoriesOnly").split("%1")
         return ["downloadServiceNotRun", "downloadResourceFailed", "noNewResourceToDownload", "diskFull",
-                "UnknownIndexFile"].some(function(k) { return qsTranslate("LEDManager", k) === text })
+                "UnknownIndexFile", "downloadCategoryThumbnailsOnly"].some(function(k) { return qsTranslate("LEDManager", k) === text })
                 || (added.length === 2 && text.indexOf(added[0]) === 0 && text.length > added[0].length + added[1].length
                     && text.slice(text.length - added[1].length) === added[1])
     }
@@ -154,6 +154,14 @@ LazyPopup {
             var r = root.rowOf(index)
             if (r < 0)
                 return
+            // its connection broke off: the tile says it was not downloaded, the others go on
+            if (value < 0) {
+                images.setProperty(r, "failed", true)
+                images.setProperty(r, "chosen", false)
+                images.setProperty(r, "progress", 0)
+                root.recount()
+                return
+            }
             images.setProperty(r, "progress", value)
             if (value >= 100) {
                 images.setProperty(r, "done", true)

@@ -10,7 +10,9 @@ LazyPopup {
     objectName: "fontDownloadPopup"
     parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height - height) / 2 : 0
+    // placed by its height without notes: notes written under the list grow it downwards, and
+    // move it up only as far as the window's bottom asks, so that its buttons stay put
+    y: parent ? Math.max(0, Math.min(Math.round((parent.height - 360) / 2), parent.height - height)) : 0
     width: 420
     // the list keeps its room when notes are written under it: the popup grows with them,
     // as far as the window allows
@@ -210,16 +212,6 @@ LazyPopup {
                     }
                 }
             }
-            Text {
-                objectName: "fontNote"
-                Layout.fillWidth: true
-                visible: root.note !== "" && root.problem === ""
-                text: root.note
-                color: Theme.danger
-                wrapMode: Text.Wrap
-                readonly property real room: visible ? contentHeight + Theme.dialogMargin : 0
-                onRoomChanged: root.noteRoom = room
-            }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
                 ButtonItem {
@@ -236,6 +228,19 @@ LazyPopup {
                     text: qsTr("Close")
                     onUserClicked: root.close()
                 }
+            }
+            // below the buttons: a note that comes moves none of them
+            Text {
+                objectName: "fontNote"
+                Layout.fillWidth: true
+                visible: root.note !== "" && root.problem === ""
+                // as high as its wrapped lines, which is the room the popup adds for it
+                Layout.preferredHeight: contentHeight
+                text: root.note
+                color: Theme.danger
+                wrapMode: Text.Wrap
+                readonly property real room: visible ? contentHeight + Theme.dialogMargin : 0
+                onRoomChanged: root.noteRoom = room
             }
         }
     }

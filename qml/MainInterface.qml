@@ -201,16 +201,65 @@ ApplicationWindow {
     function getRandomNum(max, min) { return Win.randomBetween(max, min, Math.random()) }
 
     // --- messages and questions ----------------------------------------------------------
+    // The one dialog shows one message or question at a time. What comes while it is open
+    // waits its turn, in the order it came: nothing replaces a message the operator has not
+    // read, and a question stays until it is answered.
+    property var waitingDialogs: []
+    property bool dialogShown: false
+    function presentDialog(d) {
+        if (dialogShown || msgDlg.visible) {
+            var waiting = waitingDialogs
+            waiting.push(d)
+            waitingDialogs = waiting
+            return
+        }
+        dialogShown = true
+        msgDlg.reset()
+        msgDlg.msg = d.text
+        msgDlg.titleCap = d.title || ""
+        if (d.question) {
+            msgDlg.showNo = true
+            msgDlg.msgType = d.type
+            msgDlg.para = d.para
+            if (d.yes) msgDlg.strYesCap = d.yes
+            if (d.no) msgDlg.strNoCap = d.no
+            if (d.cancel) msgDlg.showCancel = true
+            msgDlg.defaultButton = d.focus === "no" ? 1 : d.focus === "cancel" ? 2 : 0
+        } else if (d.countdown) {
+            msgDlg.msgType = 0xF4
+            msgDlg.showNo = true
+            msgDlg.strNoCap = d.no
+            msgDlg.startTimer(d.countdown, "", true)
+        }
+        msgDlg.open()
+    }
+    // The next in turn, once the answer to the last one has been acted on.
+    function presentNextDialog() {
+        if (dialogShown || msgDlg.visible || waitingDialogs.length === 0)
+            return
+        var waiting = waitingDialogs
+        var next = waiting.shift()
+        waitingDialogs = waiting
+        presentDialog(next)
+    }
+    function dialogClosed() {
+        dialogShown = false
+        Qt.callLater(presentNextDialog)
+    }
+    // How many messages and questions wait behind the one shown.
+    readonly property int dialogsWaiting: waitingDialogs.length
+    // The dialog and everything waiting for it gone, unanswered.
+    function dropDialogs() {
+        waitingDialogs = []
+        msgDlg.close()
+    }
     function showMsg(msg, title) {
         var m = Messages.message(msg, title, ledManager.autoSend)
         if (m.kind === "log") {
             ledManager.writeLog(m.text)
             return
         }
-        msgDlg.reset()
-        msgDlg.titleCap = m.title
-        msgDlg.msg = m.text
-        msgDlg.open()
+        presentDialog({ text: m.text, title: m.title })
     }
     function openQuestion(q) {
         // nobody answers while automatic sending runs: the question goes to its log
@@ -218,18 +267,45 @@ ApplicationWindow {
             ledManager.writeLog(q.text)
             return
         }
-        msgDlg.reset()
-        msgDlg.showNo = true
-        msgDlg.msgType = q.type
-        msgDlg.para = q.para
-        msgDlg.msg = q.text
-        if (q.title) msgDlg.titleCap = q.title
-        if (q.yes !== "") msgDlg.strYesCap = q.yes
-        if (q.no !== "") msgDlg.strNoCap = q.no
-        if (q.cancel) msgDlg.showCancel = true
-        msgDlg.defaultButton = q.focus === "no" ? 1 : q.focus === "cancel" ? 2 : 0
-        msgDlg.open()
+        presentDialog({ question: true, text: q.text, title: q.title || "", type: q.type, para: q.para,
+                        yes: q.yes, no: q.no, cancel: q.cancel === true, focus: q.focus })
     }
+    // A result that comes after its popup was closed: shown once the window shows no dialog
+    // it would cover (after the message in turn, when one is shown).
+    property var lateResults: []
+    function showWhenFree(msg, title) {
+        if (ledManager.autoSend) {
+            ledManager.writeLog(msg)
+            return
+        }
+        var late = lateResults
+        late.push({ text: msg, title: title || "" })
+        lateResults = late
+        lateTimer.start()
+        Qt.callLater(showLateResults)
+    }
+    // A dialog stands in the window: a popup that takes the whole window from the pointer
+    // (the message dialog alone does not count: what is shown after it waits its turn).
+    function dialogOpen() {
+        var o = mainWindow.overlay
+        var covering = 0
+        for (var i = 0; i < o.children.length; ++i) {
+            var c = o.children[i]
+            if (c.visible && c.width >= o.width && c.height >= o.height)
+                ++covering
+        }
+        return covering > (msgDlg.visible ? 1 : 0)
+    }
+    function showLateResults() {
+        if (lateResults.length === 0 || dialogOpen())
+            return
+        var late = lateResults
+        lateResults = []
+        lateTimer.stop()
+        for (var i = 0; i < late.length; ++i)
+            presentDialog(late[i])
+    }
+    Timer { id: lateTimer; interval: 250; repeat: true; onTriggered: mainWindow.showLateResults() }
     function showQuestion(msg, type) { openQuestion(Messages.question(msg, type, "")) }
     function showQuestionWithPara(msg, type, para) { openQuestion(Messages.question(msg, type, para)) }
 
@@ -242,7 +318,7 @@ ApplicationWindow {
         var followed = Win.followedOperation(op)
         popups().sendWatch.skippedForCommands = popups().clientChooser.skipped
         if (followed !== "")
-            popups().sendWatch.startCommand(popups().clientChooser.chosen, followed === "read")
+            popups().sendWatch.startCommand(popups().clientChooser.chosen, followed === "read", operationCaption(op))
         switch (op) {
         case 1: ledManager.cmd_powerOn(); break
         case 2: ledManager.cmd_powerDown(); break
@@ -254,6 +330,18 @@ ApplicationWindow {
         case 17: ledManager.cmd_TracingPoint(1); break
         default: commandOperation(op); break
         }
+    }
+    // What a chooser's command operation does, in the words of its menu row.
+    function operationCaption(op) {
+        switch (op) {
+        case 1: case 2: case 3: case 4: return systemCaption(op)
+        case 5: return advancedCaption(9)
+        case 6: return advancedCaption(10)
+        case 9: return advancedCaption(1)
+        case 14: return advancedCaption(4)
+        case 16: case 17: return advancedCaption(6)
+        }
+        return ""
     }
     // The command popups read the controller's value first, which opens them.
     function commandOperation(op) {
@@ -878,19 +966,41 @@ ApplicationWindow {
         else if (type === 10 && stack.currentItem && stack.currentItem.viewType === 1) stack.currentItem.showModeInEffect()
     }
 
-    // What commandResult and the other messages ask for, as Messages.js lists it.
-    function applyActions(list) {
+    // The results of work the operator left (a read back, a read) that come while a watch of
+    // controllers' answers is shown: they wait until it closes, so that they cover none of it.
+    // A watch of a read waits for such a result itself (the read's answer or its refusal), so
+    // what comes while it is shown is not held.
+    property var heldForWatch: []
+    function watchShown() {
+        if (windowPopups === null || !windowPopups.sendWatch.visible)
+            return false
+        var shown = windowPopups.sendWatch.jobOf(windowPopups.sendWatch.shownJob)
+        return !(shown && shown.awaitsAnswer)
+    }
+    function showHeldForWatch() {
+        if (watchShown() || heldForWatch.length === 0)
+            return
+        var held = heldForWatch
+        heldForWatch = []
+        applyActions(held)
+    }
+    // What commandResult and the other messages ask for, as Messages.js lists it. result: the
+    // list answers work of the program's (commandResult).
+    function applyActions(list, result) {
         for (var i = 0; i < list.length; ++i) {
             var a = list[i]
+            if (result === true && (a.kind === "message" || a.kind === "question") && watchShown()) {
+                var held = heldForWatch
+                held.push(a)
+                heldForWatch = held
+                continue
+            }
             if (a.kind === "closeProgress") { popups().progressPopup.close(); busy.visible = false }
             else if (a.kind === "message") {
-                showMsg(a.text, a.title)
-                if (a.countdown && !ledManager.autoSend) {
-                    msgDlg.msgType = 0xF4
-                    msgDlg.showNo = true
-                    msgDlg.strNoCap = a.no
-                    msgDlg.startTimer(a.countdown, "", true)
-                }
+                if (a.countdown && !ledManager.autoSend)
+                    presentDialog({ text: a.text, title: a.title || "", countdown: a.countdown, no: a.no })
+                else
+                    showMsg(a.text, a.title)
             }
             else if (a.kind === "log") ledManager.writeLog(a.text)
             else if (a.kind === "question") openQuestion(a)
@@ -946,7 +1056,7 @@ ApplicationWindow {
                 popups().popCloudLogin.tell(msg)
                 return
             }
-            applyActions(Messages.commandResultActions(type, msg, commandState()))
+            applyActions(Messages.commandResultActions(type, msg, commandState()), true)
             if ((type & 0xFF) === 0x82) bClickReadBack = false
         }
         function onMainViewEditionChanged() { setRow(lmSystemMenu, 11, "cap", systemCaption(11)) }
@@ -1503,6 +1613,7 @@ ApplicationWindow {
         parentWidth: mainWindow.width
         onYes: questionYes(type, para)
         onNo: questionNo(type, para)
+        onClosed: mainWindow.dialogClosed()
     }
 
     // an open popup that tells the download's messages in its own line (takesMessage)
@@ -1704,7 +1815,8 @@ ApplicationWindow {
             showMsg(para)
             break
         case 14: showMsg(para); break
-        case 18: showMsg(qsTr("RegisterSuccess")); break
+        // the login the registration was opened from says it in its own line
+        case 18: if (!popups().popCloudLogin.visible) showMsg(qsTr("RegisterSuccess")); break
         }
     }
 }

@@ -564,7 +564,9 @@ Item {
         parent: Overlay.overlay
         clients: lmClient
         followsCommands: !commands.fineAdjust.opened
-        onFinished: showMsg(summary)
+        onFinished: late ? showWhenFree(summary, title) : showMsg(summary, title)
+        // what waited for the watch to close follows it
+        onClosed: Qt.callLater(showHeldForWatch)
     }
 
     // the test scan of the menu's "Test" row; the settings page has its own

@@ -96,13 +96,14 @@ ShellPopup {
             Label { width: 100; text: qsTr("Time:"); anchors.verticalCenter: parent.verticalCenter }
             TextField { id: time; objectName: "autoSendTime"; width: 80; maximumLength: 5; placeholderText: "hh:mm" }
         }
-        Label {
-            objectName: "autoSendProblem"
-            width: 330
-            visible: root.problem !== ""
-            wrapMode: Text.WordWrap
-            text: root.problem
-            color: Theme.danger
-        }
+    }
+    // below the buttons: a problem that comes and goes moves none of them
+    note: Label {
+        objectName: "autoSendProblem"
+        width: 330
+        visible: root.problem !== ""
+        wrapMode: Text.WordWrap
+        text: root.problem
+        color: Theme.danger
     }
 }

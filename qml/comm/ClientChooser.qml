@@ -358,8 +358,11 @@ LazyPopup {
                 objectName: "clientCloudWaiting"
                 visible: root.cloud && ledManager.cloudWaiting
                 anchors { right: parent.right; verticalCenter: title.verticalCenter }
-                // whom it waits for and how long at most, beside a title kept readable
+                // whom it waits for and how long at most, beside a title kept readable: in two
+                // lines where one is too short
                 width: Math.min(implicitWidth, parent.width * 0.6)
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 text: ledManager.cloudWaitText
                 color: Theme.controlText

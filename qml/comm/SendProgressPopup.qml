@@ -5,6 +5,8 @@ import "Controllers.js" as Ctl
 
 // The progress of a send: the value the program reports (a percentage while generating)
 // and what has been sent so far; it closes a moment after the program says it is done.
+// The transfer holds the window (the controller's link is in use until it ends): a click
+// beside the popup, or Escape, is answered in its last line, which says so.
 LazyPopup {
     id: root
     property string value: "0%"
@@ -12,6 +14,12 @@ LazyPopup {
     property int all: 0
     property alias closeDelay: closer.interval
     readonly property string line: Ctl.progressLine(qsTr("generateDataing"), qsTr("sended"), cur, all)
+    // why a click or a key went unanswered, once one was tried
+    property string held: ""
+    function tellHeld() { if (opened) held = qsTr("transferHoldsWindow") }
+    Overlay.onPressed: tellHeld()
+    onEscapePressed: tellHeld()
+    onAboutToShow: held = ""
 
     modal: true
     anchors.centerIn: Overlay.overlay
@@ -61,6 +69,19 @@ LazyPopup {
                 horizontalAlignment: Text.AlignHCenter
                 color: Theme.controlText
                 font.pixelSize: Theme.smallFontSize
+            }
+            // (its room is kept: the popup does not move when it is written)
+            Text {
+                objectName: "progressHeld"
+                width: 320
+                height: 2 * heldMetrics.height
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                text: root.held
+                color: Theme.controlText
+                font.pixelSize: Theme.smallFontSize
+                FontMetrics { id: heldMetrics; font.pixelSize: Theme.smallFontSize }
             }
         }
     }

@@ -80,10 +80,11 @@ ShellPopup {
         }
     }
 
-    body: Column {
+    body: Label { width: 360; wrapMode: Text.WordWrap; text: qsTr("SpecialUpgradeTip") }
+    // the library's update below the buttons: what comes and goes there moves none of them
+    note: Column {
         spacing: 8
         width: 360
-        Label { width: parent.width; wrapMode: Text.WordWrap; text: qsTr("SpecialUpgradeTip") }
         KAVProgressBar {
             objectName: "firmwareLibProgress"
             width: parent.width

@@ -19,7 +19,34 @@ ShellPopup {
     onAccepted: scanning ? ledManager.cmd_stopTestScan() : ledManager.cmd_startTestScan()
     // a candidate reached by Prev or Next is kept as a stopped scan's is
     onClosed: ledManager.cmd_stopTestScan()
-    onAboutToShow: lastCandidate = -1
+    onAboutToShow: { lastCandidate = -1; held = "" }
+    // A click beside the popup reaches nothing while the test runs on the controller: the
+    // popup says what to do first, in a line whose room is kept, so that nothing moves under
+    // the pointer when it is written.
+    property string held: ""
+    // (the overlay tells some presses on the popup too: those reach its own controls)
+    Overlay.onPressed: if (opened && !pointerOver.hovered) held = qsTr("testScanHoldsWindow")
+    background: Rectangle {
+        color: Theme.controlBackground
+        border.color: Theme.controlFrame
+        radius: 10
+        HoverHandler { id: pointerOver }
+    }
+    note: Item {
+        implicitWidth: 360
+        implicitHeight: 3 * heldMetrics.height
+        FontMetrics { id: heldMetrics }
+        Text {
+            objectName: "testScanHeld"
+            anchors.fill: parent
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+            text: root.held
+            color: Theme.controlText
+        }
+    }
 
     Connections {
         target: ledManager

@@ -512,29 +512,97 @@ private slots:
 
     // A category with nothing new: said so, and when the same exchange brought whole new
     // categories, that is said too instead of "nothing new".
+    // A category whose index lists only thumbnails has no picture to offer: said so at each
+    // opening, and no thumbnail is fetched for an empty list.
     void nothingNewInTheCategory_data()
     {
         QTest::addColumn<QStringList>("others");
+        QTest::addColumn<bool>("thumbnailsOnly");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no new category") << QStringList{} << LEDManager::tr("noNewResourceToDownload");
-        QTest::newRow("three new categories") << QStringList{"moon", "sea", "wood"}
+        QTest::newRow("no new category") << QStringList{} << false << LEDManager::tr("noNewResourceToDownload");
+        QTest::newRow("three new categories") << QStringList{"moon", "sea", "wood"} << false
                                               << LEDManager::tr("newCategoriesOnly").arg(3);
+        QTest::newRow("thumbnails alone") << QStringList{} << true
+                                          << LEDManager::tr("downloadCategoryThumbnailsOnly");
     }
     void nothingNewInTheCategory()
     {
         QFETCH(QStringList, others);
+        QFETCH(bool, thumbnailsOnly);
         QFETCH(QString, message);
         QJsonArray index;
         for (const QString &type : others)
             index.append(QJsonObject{{"fileName", type + "1.png"}, {"displayName", type}, {"type", type}});
+        if (thumbnailsOnly) {
+            index.append(QJsonObject{{"fileName", "p1.png"}, {"displayName", ""}, {"type", "plain"}});
+            serve("Background/Thumb/plain/p1.png", QByteArray(100, 't'));
+        }
         serve("Background/Index.json", json(index));
-        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
-        m_m->dlStartConnect(3, "plain");
-        QVERIFY(testsupport::waitFor([&] { return !results.isEmpty(); }));
-        QCOMPARE(results.size(), 1);
-        QCOMPARE(results.at(0), (QList<QVariant>{QVariant::fromValue(uchar(0)), message}));
+        for (int opening = 0; opening < (thumbnailsOnly ? 2 : 1); ++opening) {
+            QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+            QSignalSpy count(m_m.get(), &LEDManager::dlFilesNumChanged);
+            const int mark = requestMark();
+            m_m->dlStartConnect(3, "plain");
+            QVERIFY(testsupport::waitFor([&] { return !results.isEmpty(); }));
+            QTest::qWait(100);
+            QCOMPARE(results.size(), 1);
+            QCOMPARE(results.at(0), (QList<QVariant>{QVariant::fromValue(uchar(0)), message}));
+            QCOMPARE(count.size(), 0);
+            QCOMPARE(requestsSince(mark), QStringList{"Background/Index.json"});
+        }
         for (const QString &type : others)
             QVERIFY(KAVResource::instance()->backgroundTypeIndex(type) >= 0);
+    }
+
+    // A picture whose connection broke off ends neither the pictures after it (they come over
+    // a new connection) nor its tile's row silently: it is marked failed, and once the last
+    // has come the one that broke is named, once. A stalled server ends the download, naming
+    // the file and those never fetched.
+    void brokenPictureLeavesTheRest_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("fetched");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dropped") << "drop" << QStringList{"one.png", "three.png"}
+                                 << LEDManager::tr("downloadFileBrokeOff").arg("Two");
+        QTest::newRow("stalled") << "stall" << QStringList{"one.png"}
+                                 << LEDManager::tr("downloadFileStalled").arg("Two", "0.6") + "\n"
+                                        + LEDManager::tr("downloadNotFetched").arg("Three");
+    }
+    void brokenPictureLeavesTheRest()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, fetched);
+        QFETCH(QString, message);
+        KAVTimings t = KAVTimings::current();
+        t.downloadAnswerMs = 600;
+        KAVTimings::set(t);
+        const QString category = "rest" + how;
+        QJsonArray index;
+        for (const QString &name : {"one", "two", "three"}) {
+            const QString display = name.left(1).toUpper() + name.mid(1);
+            index.append(QJsonObject{{"fileName", name + ".png"}, {"displayName", display}, {"type", category}});
+            serve("Background/" + category + "/" + name + ".png", QByteArray(30000, name.at(0).toLatin1()));
+        }
+        serve("Background/Index.json", json(index));
+        QSignalSpy count(m_m.get(), &LEDManager::dlFilesNumChanged);
+        m_m->dlStartConnect(3, category);
+        QVERIFY(testsupport::waitFor([&] { return !count.isEmpty(); }));
+        fault({{"fault", how}, {"path", "Background/" + category + "/two.png"}, {"seconds", 3}});
+        QSignalSpy results(m_m.get(), &LEDManager::commandResult);
+        QSignalSpy status(m_m.get(), &LEDManager::dlStatusChanged);
+        m_m->dlStartDownload("0,1,2");
+        QVERIFY(testsupport::waitFor([&] { return !results.isEmpty(); }, 8000));
+        QTest::qWait(300);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.at(0), (QList<QVariant>{QVariant::fromValue(uchar(0xF9)), message}));
+        QStringList onDisk;
+        for (const QString &name : {"one.png", "two.png", "three.png"})
+            if (QFile::exists(data() + "Download/background/" + category + "-" + name))
+                onDisk << name;
+        QCOMPARE(onDisk, fetched);
+        // the broken picture's row says it failed
+        QVERIFY(status.contains(QList<QVariant>{1, -1}));
     }
 
     // A font file that came whole but is no font ends its row failed (-1), not done, and
@@ -757,7 +825,8 @@ private slots:
             break;
         default:
             serve("Background/Index.json",
-                  json(QJsonArray{QJsonObject{{"fileName", "b.png"}, {"displayName", ""}, {"type", "stars"}}}));
+                  json(QJsonArray{QJsonObject{{"fileName", "b.png"}, {"displayName", ""}, {"type", "stars"}},
+                                  QJsonObject{{"fileName", "b.png"}, {"displayName", "B"}, {"type", "stars"}}}));
             serve("Background/Thumb/stars/b.png", font);
             break;
         }

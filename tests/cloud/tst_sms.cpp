@@ -197,7 +197,8 @@ private slots:
         QTest::newRow("not JSON") << "notjson" << "" << "F";
         QTest::newRow("no Response") << "noresponse" << "" << "F";
         QTest::newRow("Response without a status") << "emptyresponse" << "" << "F";
-        QTest::newRow("connection closed") << "close" << "" << "F=";
+        // the body goes out once: the network layer says no more than "Unknown error"
+        QTest::newRow("connection closed") << "close" << "" << testsupport::managerText("smsServiceClosed");
     }
     void answers()
     {

@@ -335,8 +335,11 @@ SorvaneTestCase {
         var reg = harness.fakeCloudReceived("Register")
         compare(reg[reg.length - 1].code, "k7")
         compare(reg[reg.length - 1].digest, Qt.md5("kpw"))
-        // the message of the registration is read, then the new account logs in by keys
-        readMessage(qsTranslate("MainInterface", "RegisterSuccess"))
+        // the login the registration was opened from says it once, in its own line (no
+        // message over it); then the new account logs in by keys
+        tryCompare(findChild(login().contentItem, "cloudLoginProblem"), "text",
+                   qsTranslate("PopVerfiCode", "RegisterSuccess"), eventWaitMs)
+        verify(!win.msgDlg.visible, "the success is told once")
         compare(findChild(loginField("cloudUser"), "textInput").text, "k7")
         tabTo("cloudPassword", true)
         typeText("kpw")

@@ -1294,6 +1294,32 @@ void QmlHarness::setDownloadAnswerMs(int ms)
     KAVTimings::set(t);
 }
 
+void QmlHarness::setProtocolWaits(const QVariantMap &ms)
+{
+    // each wait by its name in the table; 0 gives it back its own value
+    KAVTimings t = KAVTimings::current();
+    const KAVTimings own;
+    const struct { const char *name; int KAVTimings::*field; } waits[] = {
+        {"connectMs", &KAVTimings::connectMs}, {"writeMs", &KAVTimings::writeMs},
+        {"replyMs", &KAVTimings::replyMs}, {"transferReplyMs", &KAVTimings::transferReplyMs},
+        {"headerReplyMs", &KAVTimings::headerReplyMs}, {"finalReplyMs", &KAVTimings::finalReplyMs},
+        {"blockLimitMs", &KAVTimings::blockLimitMs},
+        {"pieceWaitMs", &KAVTimings::pieceWaitMs}};
+    for (auto it = ms.cbegin(); it != ms.cend(); ++it) {
+        bool known = false;
+        for (const auto &w : waits) {
+            if (it.key() != QLatin1String(w.name))
+                continue;
+            known = true;
+            const int v = it.value().toInt();
+            t.*(w.field) = v > 0 ? v : own.*(w.field);
+        }
+        if (!known)
+            qWarning("setProtocolWaits: no wait named %s", qPrintable(it.key()));
+    }
+    KAVTimings::set(t);
+}
+
 QString QmlHarness::addFakeDrive(const QString &name)
 {
     const QString path = QDir(m_driveRoot).filePath(QStringLiteral("media/operator/") + name);

@@ -247,6 +247,9 @@ public:
     Q_INVOKABLE void setSmsAnswerMs(int ms);
     // the wait for the download server's next byte (0: the program's own)
     Q_INVOKABLE void setDownloadAnswerMs(int ms);
+    // Protocol waits by their names in the timing table ({"transferReplyMs": 4000, ...}); 0
+    // gives a wait back its own value.
+    Q_INVOKABLE void setProtocolWaits(const QVariantMap &ms);
     Q_INVOKABLE void stopFakeCloud();
     // The address the fake cloud listens on ("host:port"), empty when none runs.
     Q_INVOKABLE QString fakeCloudAddress() const;

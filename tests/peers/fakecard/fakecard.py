@@ -23,7 +23,9 @@ reads JSON lines on stdin and answers each with one JSON line on stdout:
     {"op": "clear"}                       empties the log
     {"op": "set", "card": i, "values": {...}}   changes card fields
     {"op": "fault", "card": i, "transport": "lan"|"direct"|"udp"|"client",
-     "request": n | null, "kind": ..., ...}     scripts a fault (see Card.take_fault)
+     "request": n | null, "kind": ..., ...}     scripts a fault (see Card.take_fault);
+                                          with "command": NAME (local network) it waits
+                                          for a request of that decoded command ("firmware")
     {"op": "memory", "card": i}           the card's memory, hexadecimal
     {"op": "status", "card": i}           sends one status report now
     {"op": "quit"}
@@ -228,7 +230,7 @@ class Card:
             self.requests[transport] += 1
             n = self.requests[transport]
             for i, f in enumerate(self.faults):
-                if f.get("transport", transport) != transport:
+                if f.get("transport", transport) != transport or f.get("command"):
                     continue
                 req = f.get("request")
                 if req is None or req == n:
@@ -236,6 +238,16 @@ class Card:
                         del self.faults[i]
                     return n, f
             return n, None
+
+    def command_fault(self, transport, command):
+        """The fault scripted for the next request of that command, taken."""
+        with self.lock:
+            for i, f in enumerate(self.faults):
+                if f.get("transport", transport) == transport and f.get("command") == command:
+                    if not f.get("repeat", False):
+                        del self.faults[i]
+                    return f
+            return None
 
     def note(self, transport, direction, peer, data, **decoded):
         if self.f.get("dataLog") == "digest" and decoded.get("command") in ("data", "firmware", "pulled block"):
@@ -573,6 +585,8 @@ class FakeCards:
             reply, decoded = self.lan_payload(card, payload, d["flag"])
             names = [x.decode("utf-8", "replace") for x in d["names"]]
             card.note(transport, "in", p, frame, request=n, flag=d["flag"], names=names, **decoded)
+            if fault is None:
+                fault = card.command_fault(transport, decoded.get("command"))
             if fault and fault.get("kind") == "askAgain" and decoded.get("command") in ("data", "firmware"):
                 # the card asks for the whole data once more, and takes it then
                 card.expected_data = decoded.get("expected")

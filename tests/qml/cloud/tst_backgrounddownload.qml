@@ -164,15 +164,20 @@ Item {
             verify(!button.enabled)
         }
 
-        // A download that ends on its way marks the tiles it left without their picture
-        // (no tick, no half bar) and says which picture failed, why, and whether trying again
-        // helps; trying again then brings it. A refused key says that trying again will not.
+        // A picture whose connection broke off leaves the pictures after it to come; a server
+        // that stalls ends the download. The tiles left without their picture say so (no tick,
+        // no half bar), and the status names the picture that failed, why, whether trying again
+        // helps, and those never fetched; trying again then brings it. A refused key says that
+        // trying again will not.
         function test_brokenDownloadsSayWhichAndWhy_data() {
             return [
                 { tag: "connection dropped", cat: "suns", fault: { fault: "drop", path: "Background/suns/m2.png" },
+                  failed: [1],
                   text: function () { return qsTranslate("LEDManager", "downloadFileBrokeOff").arg("M2") } },
                 { tag: "server stalled", cat: "stars2", fault: { fault: "stall", path: "Background/stars2/m2.png", seconds: 5 },
-                  text: function () { return qsTranslate("LEDManager", "downloadFileStalled").arg("M2").arg("0.7") } }
+                  failed: [1, 2],
+                  text: function () { return qsTranslate("LEDManager", "downloadFileStalled").arg("M2").arg("0.7") + "\n"
+                                             + qsTranslate("LEDManager", "downloadNotFetched").arg("M3") } }
             ]
         }
         function test_brokenDownloadsSayWhichAndWhy(d) {
@@ -194,6 +199,10 @@ Item {
             verify(dialog.rows.get(0).done && !dialog.rows.get(0).failed)
             for (var r = 1; r < 3; ++r) {
                 var row = dialog.rows.get(r)
+                if (d.failed.indexOf(r) < 0) {
+                    verify(row.done && !row.failed, "tile " + r + " came")
+                    continue
+                }
                 verify(row.failed && !row.chosen && !row.done, "tile " + r)
                 compare(row.progress, 0)
                 verify(!tile("backgroundProgress", r).visible, "no half bar on tile " + r)

@@ -39,6 +39,34 @@ Item {
         }
         function cleanup() { popup.close() }
 
+        // The buttons' places in the window.
+        function buttonPlaces() {
+            return ["specialUpgradePopupOk", "specialUpgradePopupExtra", "specialUpgradePopupCancel"].map(function (name) {
+                var at = child(name).mapToItem(null, 0, 0)
+                return Math.round(at.x) + "," + Math.round(at.y)
+            })
+        }
+        // The library's update comes and goes below the buttons: a second click lands where
+        // the first did, whatever the update said in between.
+        function test_buttonsStayPut() {
+            harness.setSetting("DownloadServer", "")
+            popup.open()
+            tryCompare(popup, "opened", true)
+            verify(harness.drawn(popup.contentItem))
+            var at = buttonPlaces()
+            update()
+            tryCompare(popup, "downloading", false)
+            verify(child("firmwareLibStatus").visible)
+            verify(harness.drawn(popup.contentItem))
+            compare(buttonPlaces(), at, "after the update ended")
+            popup.close()
+            tryCompare(popup, "visible", false)
+            popup.open()
+            tryCompare(popup, "opened", true)
+            verify(harness.drawn(popup.contentItem))
+            compare(buttonPlaces(), at, "opened again")
+        }
+
         function test_unreachable() {
             harness.setSetting("DownloadServer", "")
             update()

@@ -32,6 +32,14 @@ Item {
             tryCompare(dialog, "opened", true)
         }
 
+        // The buttons' places in the window.
+        function buttonPlaces() {
+            return ["downloadButton", "closeButton"].map(function (name) {
+                var at = find(name).mapToItem(null, 0, 0)
+                return Math.round(at.x) + "," + Math.round(at.y)
+            })
+        }
+
         function test_downloadsTheChosenFonts() {
             if (!harness.startFakeDownload())
                 skip("the fake download server needs the private network")
@@ -98,10 +106,14 @@ Item {
             ]))
             open()
             tryCompare(dialog.rows, "count", 3)
+            // where the buttons are before any note: a note written moves none of them
+            var buttonsAt = buttonPlaces()
             mouseClick(find("fontCheck0"))
             mouseClick(find("fontCheck1"))
             mouseClick(find("downloadButton"))
             tryCompare(dialog, "busy", false)
+            verify(find("fontNote").visible)
+            compare(buttonPlaces(), buttonsAt)
             verify(dialog.rows.get(0).failed)
             verify(!dialog.rows.get(0).chosen && !find("fontCheck0").checked)
             verify(!find("fontProgress0").visible)
@@ -122,6 +134,7 @@ Item {
             verify(find("fontFailed2").visible)
             compare(find("fontNote").text, qsTranslate("LEDManager", "downloadFileBrokeOff").arg("Cut"))
             verify(find("fontNote").visible)
+            compare(buttonPlaces(), buttonsAt)
             var shot = harness.grab(dialog.contentItem.parent)
             verify(shot)
             shot.save(harness.sandboxFile("fontdownload_failed.png"))

@@ -260,6 +260,8 @@ SorvaneTestCase {
         // the list covers the window's sign, so it shows its own
         var listWaiting = findChild(chooser.contentItem, "clientCloudWaiting")
         verify(listWaiting.visible)
+        verify(harness.drawn(listWaiting))
+        verify(!listWaiting.truncated, "the whole wait shows: " + ledManager.cloudWaitText)
         // whom it waits for, and for what
         compare(listWaiting.text, ledManager.cloudWaitText)
         compare(findChild(indicator, "cloudWaitingText").text, ledManager.cloudWaitText)

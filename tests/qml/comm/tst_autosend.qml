@@ -59,7 +59,14 @@ Item {
             if (pwd !== "") typeInto(child(center.autoSendPopup, "autoSendPwd"), pwd)
             for (var i = 0; i < days.length; ++i) mouseClick(child(center.autoSendPopup, "autoSendDay" + days[i]))
             if (time !== "") typeInto(child(center.autoSendPopup, "autoSendTime"), time)
+            okAt = okPlace()
             mouseClick(child(center.autoSendPopup, "autoSendPopupOk"))
+        }
+        // where OK stands in the window, as fill() clicked it
+        property point okAt
+        function okPlace() {
+            var ok = child(center.autoSendPopup, "autoSendPopupOk")
+            return ok.mapToItem(root, 0, 0)
         }
 
         function test_autoSendPasses() {
@@ -84,11 +91,14 @@ Item {
                 { tag: "time without minutes", user: "user", pwd: "pwd", days: [7], time: "8", key: "timeFormatError" }
             ]
         }
-        // What is wrong is said in the form, which stays open; nothing is stored.
+        // What is wrong is said in the form, which stays open, its buttons where they were;
+        // nothing is stored.
         function test_autoSendRefuses(d) {
             fill(d.user, d.pwd, d.days, d.time)
             var problem = child(center.autoSendPopup, "autoSendProblem")
             verify(problem.visible)
+            waitForRendering(center.autoSendPopup.contentItem)
+            compare(okPlace(), okAt, "OK stays under the pointer")
             compare(problem.text, tr("AutoSendPopup", d.key))
             compare(shown.count, 0)
             verify(center.autoSendPopup.opened)

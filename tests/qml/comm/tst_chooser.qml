@@ -190,7 +190,7 @@ SorvaneTestCase {
         // the send shows each controller's status while it runs
         var watch = child("sendWatch")
         tryCompare(watch, "opened", true)
-        compare(watch.targets.count, 2)
+        compare(watch.shownTotal, 2)
         // each ticked controller's card takes the play data, named for that controller
         var named = []
         tryVerify(function () {

@@ -188,7 +188,7 @@ SorvaneTestCase {
         click("clientOk", chooser.contentItem)
         var watch = child("sendWatch")
         tryCompare(watch, "opened", true)
-        compare(watch.targets.count, 2)
+        compare(watch.shownTotal, 2)
         tryCompare(win.msgDlg, "opened", true, eventWaitMs)
         verify(!watch.opened)
         var lines = findChild(win.msgDlg.contentItem, "dlgMessage").text.split("\n").sort()

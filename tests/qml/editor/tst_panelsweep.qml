@@ -88,8 +88,8 @@ SorvaneTestCase {
         verify(win)
         ledManager.communicationMode = 0
         makeAreas()
-        // what adding the areas said or offered is out of the way
-        win.msgDlg.close()
+        // what adding the areas said or offered is out of the way (every message in line)
+        win.dropDialogs()
         var split = findChild(page(), "splitPopup")
         if (split)
             split.close()
