@@ -10,6 +10,7 @@ import "MainWindow.js" as Win
 import "Legal.js" as Legal
 import "comm/Controllers.js" as Ctl
 import "cloud/Cloud.js" as Cloud
+import tool.kav.windowoverlay 1.0
 
 // The main window: tool bar, drawer of screens and programs, page stack, the one message
 // dialog and the popups of the editing shell. It talks to the program only through
@@ -1476,7 +1477,7 @@ ApplicationWindow {
     Popup {
         id: notice
         objectName: "notice"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         x: (parent.width - width) / 2
         y: parent.height - height - 48
         modal: false
@@ -1499,7 +1500,7 @@ ApplicationWindow {
     KAVMessageDialog {
         id: msgDlg
         objectName: "msgDlg"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         parentWidth: mainWindow.width
         onYes: questionYes(type, para)
         onNo: questionNo(type, para)
@@ -1521,7 +1522,8 @@ ApplicationWindow {
             open()
         }
         modal: true
-        anchors.centerIn: Overlay.overlay
+        parent: WindowOverlay.overlay
+        anchors.centerIn: parent
         width: mainWindow.width * 0.7
         height: mainWindow.height * 0.7
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
@@ -1576,7 +1578,8 @@ ApplicationWindow {
         objectName: "welcomePopup"
         modal: true
         closePolicy: Popup.NoAutoClose
-        anchors.centerIn: Overlay.overlay
+        parent: WindowOverlay.overlay
+        anchors.centerIn: parent
         width: mainWindow.width * 0.7
         height: mainWindow.height * 0.7
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }

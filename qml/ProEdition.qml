@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import "qrc:/"
 import "qrc:/Editor.js" as Editor
+import tool.kav.windowoverlay 1.0
 
 // The editor page: the canvas of the shown program, the area tool bar and the row of area
 // buttons (edition 2), and below them the program panel (page 0, edition 2) or the panel
@@ -761,7 +762,7 @@ Item {
     LazyPopup {
         id: splitPopup
         objectName: "splitPopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: 10

@@ -38,6 +38,7 @@
 #include "app/KAVFileChooser.h"
 #include "app/KAVLanguages.h"
 #include "app/KAVPalette.h"
+#include "app/KAVWindowOverlay.h"
 #include "app/KAVTextInk.h"
 #include "app/LEDManager.h"
 #include "comm/KAVTimings.h"
@@ -193,6 +194,7 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
         KAVModelSelector::registerQmlType();
         KAVTextInk::registerQmlType();
         KAVPalette::registerQmlType();
+        KAVWindowOverlay::registerQmlType();
         typesRegistered = true;
     }
     qmlwarnings::watch(engine);
