@@ -622,7 +622,8 @@ ApplicationWindow {
             return null
         page.opacity = 1
         page.inUse = true
-        page.StackView.removed.connect(function () { page.destroy() })
+        var going = windowGoing
+        page.StackView.removed.connect(function () { if (!going.now) page.destroy() })
         return page
     }
     // a page made ahead in another language is made again, and its letters drawn ahead
@@ -636,8 +637,15 @@ ApplicationWindow {
         spareSettingTimer.restart()
     }
     Timer { id: spareSettingTimer; interval: 200; onTriggered: mainWindow.makeSpareSetting() }
-    // a page still being made when the window goes has no window to be taken by
-    Component.onDestruction: if (settingIncubator) settingIncubator.onStatusChanged = function () {}
+    // As the window goes: a page still being made has no window to be taken by, and the pages
+    // the stack lets go of on its way out are gone with the window (their leaving handlers
+    // read this, held in their closures: the window's names no longer hold by then).
+    readonly property var windowGoing: ({ now: false })
+    Component.onDestruction: {
+        windowGoing.now = true
+        if (settingIncubator)
+            settingIncubator.onStatusChanged = function () {}
+    }
     Connections {
         target: ledManager
         function onLanguageIndexChanged() { if (mainWindow.spareSetting || mainWindow.settingIncubator) mainWindow.dropSpareSetting() }
@@ -654,7 +662,9 @@ ApplicationWindow {
         // the program knows the settings page is open while it is, and only then
         if (p) {
             ledManager.intoSettingView(true)
-            p.StackView.removed.connect(function () { ledManager.intoSettingView(false) })
+            var going = windowGoing
+            var manager = ledManager
+            p.StackView.removed.connect(function () { if (!going.now) manager.intoSettingView(false) })
         }
         return p
     }
