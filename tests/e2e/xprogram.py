@@ -12,15 +12,50 @@ import time
 failures = []
 passes = []
 
-# Lines of the program's output that are faults wherever they come from: a layout that never
-# settles ("polish() loop", a recursive rearrange) leaves the window drawing nothing and
-# answering nothing for good; a binding loop or a type error leaves a control half made.
-FAULT_MARKS = ("polish() loop", "recursive rearrange", "Binding loop", "TypeError")
+# Lines of the program's output that are faults wherever they come from: a line naming one
+# of its documents, a popup that finds no window, a name or function that is not there, a
+# value that cannot be assigned, a text missing its argument; a layout that never settles
+# ("polish() loop", a recursive rearrange) leaves the window drawing nothing and answering
+# nothing for good; a binding loop or a type error leaves a control half made.
+FAULT_MARKS = ("qrc:/", "cannot find any window", "is not defined", "is not a function", "Unable to assign",
+               "QString::arg: Argument missing", "polish() loop", "recursive rearrange", "Binding loop",
+               "TypeError", "ReferenceError")
 HANG_MARKS = ("polish() loop", "recursive rearrange")
 # the output of each program started and how far it was read; the fault lines read
 _outputs = {}
 _programs = []
 _fault_lines = []
+
+
+def _allowances():
+    """The warnings the tests let pass (tests/support/allowed-warnings.txt, "<text> | <reason>"
+    a line); a line that names no reason is a fault of its own."""
+    allowed, faults = [], []
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "allowed-warnings.txt")
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        lines = []
+    for number, line in enumerate(lines, 1):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        text, _, reason = line.partition(" | ")
+        if not text.strip() or not reason.strip():
+            faults.append("allowed-warnings.txt line %d names no reason: %s" % (number, line))
+        else:
+            allowed.append(text.strip())
+    return allowed, faults
+
+
+ALLOWED, _ALLOWANCE_FAULTS = _allowances()
+_fault_lines.extend(_ALLOWANCE_FAULTS)
+
+
+def is_fault(line):
+    """A line of the program's output that is a fault (and not let pass by the allow list)."""
+    return any(mark in line for mark in FAULT_MARKS) and not any(text in line for text in ALLOWED)
 
 
 def say(text):
@@ -68,7 +103,7 @@ def _read_output():
         end = data.rfind(b"\n") + 1
         _outputs[path] = offset + end
         for line in data[:end].decode("utf-8", "replace").splitlines():
-            if any(mark in line for mark in FAULT_MARKS):
+            if is_fault(line):
                 found.append(line.strip())
     return found
 
@@ -88,10 +123,10 @@ def watch_output():
 
 
 def check_output():
-    """One check: the programs printed no layout loop, binding loop or type error."""
+    """One check: the programs printed no warning (their ends included, for those that ended)."""
     watch_output()
     shown = _fault_lines[:10] + (["…"] if len(_fault_lines) > 10 else [])
-    check(not _fault_lines, "the program printed no layout loop, binding loop or type error"
+    check(not _fault_lines, "the program printed no warning"
           + ("" if not _fault_lines else ": " + " | ".join(shown)))
 
 

@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -949,10 +950,63 @@ QStringList &store()
 }
 QtMessageHandler previousHandler = nullptr;
 
-bool isLoopOrTypeError(const QString &text)
+// What a warning the program printed holds: a document of its own named, or one of the
+// engine's and the controls' complaints wherever they come from.
+const char *const kMarks[] = {"qrc:/", "cannot find any window", "is not defined", "is not a function",
+                              "Unable to assign", "QString::arg: Argument missing", "Binding loop",
+                              "polish() loop", "recursive rearrange", "TypeError", "ReferenceError"};
+
+struct Allowance
 {
-    return text.contains(QLatin1String("polish() loop")) || text.contains(QLatin1String("Binding loop"))
-           || text.contains(QLatin1String("TypeError"));
+    QString text;
+    QString reason;
+};
+
+// The warnings the tests let pass (tests/support/allowed-warnings.txt): "<text> | <reason>"
+// per line. A line that gives no reason is itself a fault, reported once.
+const QVector<Allowance> &allowances()
+{
+    static const QVector<Allowance> list = [] {
+        QVector<Allowance> out;
+        QFile file(QStringLiteral(SORVANE_SOURCE_DIR "/tests/support/allowed-warnings.txt"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return out;
+        int number = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            ++number;
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            const int bar = line.indexOf(QLatin1String(" | "));
+            const QString text = bar < 0 ? line : line.left(bar).trimmed();
+            const QString reason = bar < 0 ? QString() : line.mid(bar + 3).trimmed();
+            if (text.isEmpty() || reason.isEmpty()) {
+                QMutexLocker lock(&mutex());
+                store().append(QStringLiteral("allowed-warnings.txt line %1 names no reason: %2").arg(number).arg(line));
+                continue;
+            }
+            out.append({text, reason});
+        }
+        return out;
+    }();
+    return list;
+}
+
+bool allowed(const QString &text)
+{
+    for (const Allowance &a : allowances())
+        if (text.contains(a.text))
+            return true;
+    return false;
+}
+
+bool marked(const QString &text)
+{
+    for (const char *mark : kMarks)
+        if (text.contains(QLatin1String(mark)))
+            return true;
+    // the engine's own report on a document of a test
+    return text.startsWith(QLatin1String("file:")) || text.startsWith(QLatin1String("<Unknown File>"));
 }
 
 // A polish loop is reported again at every frame and the window never draws nor answers
@@ -975,18 +1029,20 @@ void add(const QString &text)
 {
     if (text.contains(QLatin1String("polish() loop")))
         endOnPolishLoop(text);
+    if (allowed(text))
+        return;
     QMutexLocker lock(&mutex());
     if (!store().contains(text))
         store().append(text);
 }
 
-// The engine writes its warnings as "<document url>:line:column: text"; loops and type
-// errors count wherever they come from.
+// Every warning that reaches the message log while no test logs it (before the first test
+// and after the last, as the windows and the engine go): one that bears a mark, or a
+// console warning of one of the program's documents.
 void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtDebugMsg && type != QtInfoMsg
-        && (message.startsWith(QLatin1String("qrc:")) || message.startsWith(QLatin1String("file:"))
-            || message.startsWith(QLatin1String("<Unknown File>")) || isLoopOrTypeError(message)))
+        && (marked(message) || (context.file && qstrncmp(context.file, "qrc:", 4) == 0)))
         add(message);
     if (previousHandler)
         previousHandler(type, context, message);
@@ -1008,8 +1064,22 @@ void watch(QQmlEngine *engine)
     });
 }
 
+void readTestLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    static const QRegularExpression line(QStringLiteral("^(QWARN|QCRITICAL|QFATAL|QSYSTEM) *: \\S+ (.*)$"));
+    while (!file.atEnd()) {
+        const QRegularExpressionMatch m = line.match(QString::fromUtf8(file.readLine()).trimmed());
+        if (m.hasMatch() && marked(m.captured(2)))
+            add(m.captured(2));
+    }
+}
+
 QStringList collected()
 {
+    allowances();
     QMutexLocker lock(&mutex());
     return store();
 }
