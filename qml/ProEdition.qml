@@ -530,12 +530,18 @@ Item {
             activeFocusOnTab: false
             currentIndex: 1
             onCurrentIndexChanged: if (currentIndex === 0) root.programPanelMade = true
-            // A list read from right to left keeps its view where it was when it narrows:
-            // the page would stand aside by the difference (the window fitting the screen
-            // at start), its left edge out of the window. Back to the current page.
+            // A list read from right to left keeps its view where it was when it narrows or
+            // widens: the page would stand aside by the difference (the window fitting the
+            // screen at start), an edge of it out of the window. Back to the current page,
+            // once the pages have taken their new width.
+            function keepCurrentPage() { pages.contentItem.positionViewAtIndex(pages.currentIndex, ListView.Beginning) }
+            // (the pages change at once: a view on its way between them would stop where a
+            // change of width finds it)
+            Component.onCompleted: contentItem.highlightMoveDuration = 0
             Connections {
                 target: pages.contentItem
-                function onWidthChanged() { pages.contentItem.positionViewAtIndex(pages.currentIndex, ListView.Beginning) }
+                function onWidthChanged() { Qt.callLater(pages.keepCurrentPage) }
+                function onContentWidthChanged() { Qt.callLater(pages.keepCurrentPage) }
             }
             clip: true
             Layout.fillWidth: true
