@@ -3,6 +3,7 @@
 Standard library only. The scripts beside this file import it (a script's own folder is on
 sys.path when it runs).
 """
+import json
 import os
 import shutil
 import subprocess
@@ -139,10 +140,10 @@ def summary():
 
 
 def program_to_drive(usage):
-    """The program named by the script's one argument, as an absolute path; None (after saying
+    """The program named by the script's first argument, as an absolute path; None (after saying
     so) when there is no X server or no xdotool, so that the script skips (77). A call without
     that argument ends with the usage."""
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         raise SystemExit(usage)
     if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
         say("SKIP: needs an X server and xdotool")
@@ -163,8 +164,51 @@ def tree(folder):
     return found
 
 
+# The language of the run (SORVANE_E2E_LANGUAGE: "ar" …; English when unset), as the program
+# numbers its languages, and whether it reads right to left.
+LANGUAGE_CODES = ("ar", "de", "en", "fr", "ja", "ko", "pt", "ru", "es", "bo", "ug", "vi", "zh", "zh_TW")
+LANGUAGE = os.environ.get("SORVANE_E2E_LANGUAGE") or "en"
+LANGUAGE_INDEX = LANGUAGE_CODES.index(LANGUAGE) if LANGUAGE in LANGUAGE_CODES else 2
+RIGHT_TO_LEFT = LANGUAGE in ("ar", "ug")
+
+
+LANGUAGE_NAMES = ("Arabic", "German", "en_US", "French", "Japanese", "Korean", "Portuguese", "Russian",
+                  "Spanish", "Tibetan", "Uyghur", "Vietnamese", "zh_hans", "zh_hant")
+CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "i18n", "catalogue")
+
+
+def translated(context, key, *args):
+    """The program's text for key of its translation context in the run's language (its
+    catalogue, i18n/catalogue), with %1, %2 … filled in with args."""
+    with open(os.path.join(CATALOGUE, context + ".json"), encoding="utf-8") as f:
+        text = json.load(f)[key][LANGUAGE_NAMES[LANGUAGE_INDEX]]
+    for n, value in enumerate(args, 1):
+        text = text.replace("%%%d" % n, str(value))
+    return text
+
+
+def mirrored(at, width):
+    """A point of a window width pixels wide as the run's reading side puts it: a right-to-left
+    language mirrors the window's x."""
+    return (width - at[0], at[1]) if RIGHT_TO_LEFT else at
+
+
+# The tool bar's add-area button in the 1024 x 768 main window, left to right (the texts before
+# it differ in length from language to language).
+ADD_AREA = (528, 16) if RIGHT_TO_LEFT else (570, 16)
+
+
+def isolated(text):
+    """A path or a number as the program sets it in a sentence: kept whole, left to right, in
+    a right-to-left language (between the marks that isolate it)."""
+    return "\u2066%s\u2069" % text if RIGHT_TO_LEFT else text
+
+
 def write_settings(text):
-    """Writes the program's settings file in the test's own settings store."""
+    """Writes the program's settings file in the test's own settings store; an operator who
+    chose the run's language before, when the settings name none."""
+    if LANGUAGE_INDEX != 2 and "SelectedLan=" not in text:
+        text = text.replace("[General]\n", "[General]\nSelectedLan=%d\n" % LANGUAGE_INDEX, 1)
     config = os.path.join(os.environ["XDG_CONFIG_HOME"], "morvel")
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "Sorvane.conf"), "w") as f:
@@ -213,8 +257,26 @@ def window_named(pattern, seconds=30):
     return ""
 
 
+def window_width(window):
+    """The window's width on the screen."""
+    geometry = xdotool("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+    return int(values.get("WIDTH", 0))
+
+
+def click_shown(window, at, settle):
+    """Clicks at a point of the window as it is shown (not mirrored again), then waits settle
+    seconds."""
+    xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
+    time.sleep(settle)
+    watch_output()
+
+
 def click(window, at, settle):
-    """Clicks at a point of the window, then waits settle seconds."""
+    """Clicks at a point of the window, given as the window stands left to right (a right-to-
+    left run mirrors it, as the window is), then waits settle seconds."""
+    if RIGHT_TO_LEFT:
+        at = mirrored(at, window_width(window))
     xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
     time.sleep(settle)
     watch_output()

@@ -168,10 +168,25 @@ private:
 
 QmlHarness::QmlHarness(QQmlEngine *engine) : QObject(engine), m_engine(engine) {}
 
+namespace {
+// The language a run is in: SORVANE_E2E_LANGUAGE names it by its code ("ar", "de" …); English
+// when it is unset or unknown.
+int runLanguage()
+{
+    static const char *const codes[KAVLanguages::kCount] = {"ar", "de", "en", "fr", "ja", "ko", "pt",
+                                                            "ru", "es", "bo", "ug", "vi", "zh", "zh_TW"};
+    const QByteArray code = qgetenv("SORVANE_E2E_LANGUAGE");
+    for (int i = 0; i < KAVLanguages::kCount; ++i)
+        if (code == codes[i])
+            return i;
+    return KAVLanguages::kEnglish;
+}
+} // namespace
+
 void QmlHarness::makeManager()
 {
     m_manager = new LEDManager(qobject_cast<QApplication *>(QCoreApplication::instance()), m_engine,
-                               KAVLanguages::kEnglish, this);
+                               runLanguage(), this);
     m_manager->setStartupTranslator(&m_translator);
     m_manager->setQuitAction([this] { ++m_quitCount; });
     if (m_provider)
@@ -205,8 +220,11 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
     if (!firstRun)
         settings.setIntValue(QStringLiteral("isAgreeStateMent"), 1);
 
-    // The program starts in the stored language; a fresh sandbox has none, so English.
-    const int language = KAVLanguages::kEnglish;
+    // The program starts in the stored language; a fresh sandbox has none, so English, or the
+    // language the run is asked for, as if it were stored.
+    const int language = runLanguage();
+    if (language != KAVLanguages::kEnglish)
+        settings.setIntValue(QStringLiteral("SelectedLan"), language);
     if (harness->m_translator.load(KAVLanguages::translationFile(language)))
         QCoreApplication::installTranslator(&harness->m_translator);
 
