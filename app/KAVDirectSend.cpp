@@ -131,8 +131,8 @@ void run(KAVDirectSendJob job, const std::shared_ptr<KAVDirectSendReport> &repor
         });
     image.remove(0, 3);
     if (image.size() > qint64(job.screen->cardMemorySize()) * 1048576) {
-        emit report->result(0, tx("MaximumCapacityExceeded") + QLatin1Char(',') + tx("currentSize")
-                                   + QLatin1Char(':') + QString::number(image.size()));
+        emit report->result(0, KAVTransferTask::capacityText(image.size(),
+                                                             qint64(job.screen->cardMemorySize()) * 1048576));
         s.abort();
         return;
     }

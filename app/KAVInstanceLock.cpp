@@ -6,20 +6,19 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
-#endif
 
 #include "app/KAVLanguages.h"
 
 namespace {
 
-#ifdef Q_OS_UNIX
 // What the file says, in the lines QLockFile writes and reads: process id, program,
 // computer, machine id, boot id. A program that locks with QLockFile reads it as its own.
 QByteArray lockText()
@@ -36,7 +35,72 @@ bool sameFile(int fd, const QByteArray &path)
     return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
            && held.st_ino == named.st_ino;
 }
-#endif
+
+// Gives the file named `from` the name `to` as well, only where no file has that name (false
+// with errno EEXIST then). moved: `from` is gone (renamed) rather than a second name.
+bool nameWhereNone(const QByteArray &from, const QByteArray &to, bool *moved)
+{
+    *moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    if (*moved)
+        return true;
+    // A file system that cannot rename without replacing still makes a second name only
+    // where there is none.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    return ::link(from.constData(), to.constData()) == 0;
+}
+
+// The process that holds a native lock on the file open at fd, as the system's table of
+// locks names it; 0 when it names none.
+qint64 holderOf(int fd)
+{
+    struct stat file;
+    if (::fstat(fd, &file) != 0)
+        return 0;
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:131074 0 EOF"; a waiter's line has "->" second.
+    const QByteArray device = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':'
+                              + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':';
+    const QByteArray inode = QByteArray::number(qulonglong(file.st_ino));
+    qint64 sameInode = 0;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.at(1) == "->")
+            continue;
+        const QByteArray &where = fields.at(5);
+        if (!where.endsWith(':' + inode))
+            continue;
+        const qint64 pid = fields.at(4).toLongLong();
+        if (pid <= 0)
+            continue;
+        if (where == device + inode)
+            return pid;
+        // Some file systems show their files under a device of their own: the inode decides.
+        if (sameInode == 0)
+            sameInode = pid;
+    }
+    return sameInode;
+}
+
+// The name of the program that process pid runs, empty when it cannot be asked.
+QString programOf(qint64 pid)
+{
+    const QByteArray proc = "/proc/" + QByteArray::number(pid);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink((proc + "/exe").constData(), target, sizeof target - 1);
+    if (n > 0) {
+        QString name = QFileInfo(QFile::decodeName(QByteArray(target, int(n)))).fileName();
+        const QString deleted = QStringLiteral(" (deleted)");
+        if (name.endsWith(deleted))
+            name.chop(deleted.size());
+        return name;
+    }
+    // Another user's process: its short name.
+    QFile comm(QFile::decodeName(proc + "/comm"));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
+}
 
 } // namespace
 
@@ -46,24 +110,15 @@ QString KAVInstanceLock::fileName()
 }
 
 KAVInstanceLock::KAVInstanceLock(const QString &folder)
-    : m_folder(QDir::cleanPath(folder)), m_path(QDir(folder).filePath(fileName())), m_lock(m_path)
+    : m_folder(QDir::cleanPath(folder)), m_path(QDir(folder).filePath(fileName()))
 {
-#ifdef Q_OS_UNIX
     m_ask = [](int fd, int operation) { return ::flock(fd, operation); };
-#endif
-    // Never taken over for its age, only when no program holds it: a program may run for days.
-    m_lock.setStaleLockTime(0);
 }
 
 KAVInstanceLock::~KAVInstanceLock()
 {
     unlock();
     removeMadeFolders();
-}
-
-bool KAVInstanceLock::isLocked() const
-{
-    return m_fd >= 0 || m_lock.isLocked();
 }
 
 bool KAVInstanceLock::makeFolder()
@@ -77,17 +132,10 @@ bool KAVInstanceLock::makeFolder()
         dir = parent;
     }
     for (const QString &dir : qAsConst(missing)) {
-#ifdef Q_OS_UNIX
         if (::mkdir(QFile::encodeName(dir).constData(), 0777) != 0 && errno != EEXIST) {
             m_reason = qt_error_string(errno);
             return false;
         }
-#else
-        if (!QDir().mkdir(dir) && !QFileInfo(dir).isDir()) {
-            m_reason = qt_error_string(-1);
-            return false;
-        }
-#endif
         m_made.prepend(dir);
     }
     return true;
@@ -101,17 +149,10 @@ void KAVInstanceLock::removeMadeFolders()
     m_made.clear();
 }
 
-#ifdef Q_OS_UNIX
-
-bool KAVInstanceLock::hold(int fd, int *error, bool *taken)
+bool KAVInstanceLock::hold(int fd, int *error)
 {
-    *taken = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
-        // Another start asked this new file first and is taking it over.
-        *taken = true;
-        return false;
-    }
     // (A file system without native locks still gets the file; others then cannot ask it.)
+    ::flock(fd, LOCK_EX | LOCK_NB);
     const QByteArray text = lockText();
     qint64 written = 0;
     while (written < text.size()) {
@@ -145,44 +186,69 @@ void KAVInstanceLock::readSays(int fd)
     m_lockHost = m_lockPid.isEmpty() ? QString() : QString::fromUtf8(lines.value(2)).trimmed();
 }
 
-KAVInstanceLock::Step KAVInstanceLock::replace(int stale, Result *result)
+KAVInstanceLock::Result KAVInstanceLock::heldBy(int fd)
 {
-    // A new file takes the stale one's name in one step: nobody ever finds the name empty,
-    // and the stale file is held meanwhile, so a start beside this one finds it held.
+    const qint64 pid = holderOf(fd);
+    if (pid > 0) {
+        m_holderPid = QString::number(pid);
+        m_holderName = programOf(pid);
+    }
+    // Only this program has a window to go back to.
+    return !m_holderName.isEmpty() && m_holderName == programOf(QCoreApplication::applicationPid())
+               ? Result::Running
+               : Result::Held;
+}
+
+KAVInstanceLock::Result KAVInstanceLock::publish(const QByteArray &held)
+{
     const QByteArray path = QFile::encodeName(m_path);
-    QByteArray name = path + ".XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        m_reason = qt_error_string(errno);
-        *result = Result::NotWritable;
-        return Step::Done;
+    // Each round ends unless the lock file changed under it (a program ended or another start
+    // took it over at that moment).
+    for (int round = 0; round < 8; ++round) {
+        bool moved = false;
+        if (nameWhereNone(held, path, &moved)) {
+            if (!moved)
+                ::unlink(held.constData());
+            return Result::Locked;
+        }
+        if (errno != EEXIST) {
+            m_reason = qt_error_string(errno);
+            return Result::NotWritable;
+        }
+        // A lock file is there: does a process hold it? (Opened without waiting: a pipe put
+        // there would wait for a writer.)
+        const int found = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (found < 0) {
+            if (errno == ENOENT)
+                continue;
+            m_reason = qt_error_string(errno);
+            return Result::NotAsked;
+        }
+        readSays(found);
+        if (m_ask(found, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            Result result = Result::NotAsked;
+            if (error == EWOULDBLOCK || error == EINTR)
+                result = heldBy(found);
+            else
+                m_reason = qt_error_string(error);
+            ::close(found);
+            return result;
+        }
+        // Nobody holds it: the held file takes its name in one step, while it is held here so
+        // that a start beside this one finds it held; unless it went or was replaced meanwhile.
+        if (!sameFile(found, path)) {
+            ::close(found);
+            continue;
+        }
+        const bool renamed = ::rename(held.constData(), path.constData()) == 0;
+        if (!renamed)
+            m_reason = qt_error_string(errno);
+        ::close(found);
+        return renamed ? Result::Locked : Result::NotWritable;
     }
-    ::fchmod(fd, 0644);
-    int error = 0;
-    bool taken = false;
-    if (!hold(fd, &error, &taken)) {
-        ::close(fd);
-        ::unlink(name.constData());
-        m_reason = qt_error_string(error);
-        *result = Result::NotWritable;
-        return Step::Done;
-    }
-    if (!sameFile(stale, path)) {
-        // It went away or was replaced while it was asked: ask again.
-        ::close(fd);
-        ::unlink(name.constData());
-        return Step::Again;
-    }
-    if (::rename(name.constData(), path.constData()) != 0) {
-        m_reason = qt_error_string(errno);
-        ::close(fd);
-        ::unlink(name.constData());
-        *result = Result::NotWritable;
-        return Step::Done;
-    }
-    m_fd = fd;
-    *result = Result::Locked;
-    return Step::Done;
+    // The file kept changing under every look: some process is starting or ending with it.
+    return Result::Held;
 }
 
 KAVInstanceLock::Result KAVInstanceLock::tryLock()
@@ -192,113 +258,58 @@ KAVInstanceLock::Result KAVInstanceLock::tryLock()
     m_reason.clear();
     m_lockPid.clear();
     m_lockHost.clear();
+    m_holderPid.clear();
+    m_holderName.clear();
     if (!makeFolder())
         return Result::NotWritable;
+    // The lock is made held and written under a name of its own, then given the lock's name.
+    QByteArray held = QFile::encodeName(m_path) + ".XXXXXX";
+    const int fd = ::mkostemp(held.data(), O_CLOEXEC);
+    if (fd < 0) {
+        m_reason = qt_error_string(errno);
+        return Result::NotWritable;
+    }
+    ::fchmod(fd, 0644);
+    int error = 0;
+    Result result = Result::NotWritable;
+    if (hold(fd, &error))
+        result = publish(held);
+    else
+        m_reason = qt_error_string(error);
+    if (result == Result::Locked) {
+        m_fd = fd;
+    } else {
+        ::unlink(held.constData());
+        ::close(fd);
+    }
+    return result;
+}
+
+void KAVInstanceLock::unlock()
+{
+    if (m_fd < 0)
+        return;
+    // The name goes first, while the file is still held: nobody takes over a file that is on
+    // its way out.
     const QByteArray path = QFile::encodeName(m_path);
-    // Each round ends unless the lock file changed under it (a program ended or another start
-    // took it over at that moment).
-    for (int round = 0; round < 8; ++round) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            int error = 0;
-            bool taken = false;
-            if (hold(fd, &error, &taken)) {
-                m_fd = fd;
-                return Result::Locked;
-            }
-            ::close(fd);
-            if (taken)
-                continue;
-            ::unlink(path.constData());
-            m_reason = qt_error_string(error);
-            return Result::NotWritable;
-        }
-        if (errno != EEXIST) {
-            m_reason = qt_error_string(errno);
-            return Result::NotWritable;
-        }
-        // A lock file is there: does a program hold it? (Opened without waiting: a pipe put
-        // there would wait for a writer.)
-        const int stale = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (stale < 0) {
-            if (errno == ENOENT)
-                continue;
-            m_reason = qt_error_string(errno);
-            return Result::NotAsked;
-        }
-        readSays(stale);
-        if (m_ask(stale, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(stale);
-            if (error == EWOULDBLOCK || error == EINTR)
-                return Result::Running;
-            m_reason = qt_error_string(error);
-            return Result::NotAsked;
-        }
-        Result result = Result::Running;
-        const Step step = replace(stale, &result);
-        ::close(stale);
-        if (step == Step::Done)
-            return result;
-    }
-    // The file kept changing under every look: a program is starting or ending with it.
-    return Result::Running;
+    if (sameFile(m_fd, path))
+        ::unlink(path.constData());
+    ::close(m_fd);
+    m_fd = -1;
 }
-
-void KAVInstanceLock::unlock()
-{
-    if (m_fd >= 0) {
-        // The name goes first, while the file is still held: nobody takes over a file that
-        // is on its way out.
-        const QByteArray path = QFile::encodeName(m_path);
-        if (sameFile(m_fd, path))
-            ::unlink(path.constData());
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    m_lock.unlock();
-}
-
-#else
-
-// Where there is no native lock to ask, QLockFile's own test stands: its stale-lock removal
-// succeeds only for a file no process keeps open.
-KAVInstanceLock::Result KAVInstanceLock::tryLock()
-{
-    if (m_lock.isLocked())
-        return Result::Locked;
-    m_reason.clear();
-    if (!makeFolder())
-        return Result::NotWritable;
-    for (int round = 0; round < 2; ++round) {
-        if (m_lock.tryLock(0))
-            return Result::Locked;
-        if (m_lock.error() != QLockFile::LockFailedError) {
-            m_reason = qt_error_string(-1);
-            return Result::NotWritable;
-        }
-        qint64 pid = 0;
-        QString application;
-        if (m_lock.getLockInfo(&pid, &m_lockHost, &application))
-            m_lockPid = QString::number(pid);
-        if (!m_lock.removeStaleLock())
-            return Result::Running;
-    }
-    return Result::Running;
-}
-
-void KAVInstanceLock::unlock()
-{
-    m_lock.unlock();
-}
-
-#endif
 
 QString KAVInstanceLock::message(Result result) const
 {
     switch (result) {
     case Result::Running:
         return KAVLanguages::withPath(QCoreApplication::translate("LEDManager", "alreadyRunning"), m_folder);
+    case Result::Held: {
+        if (m_holderPid.isEmpty())
+            return KAVLanguages::withPath(QCoreApplication::translate("LEDManager", "lockHeld"), m_path);
+        const QString text = QCoreApplication::translate("LEDManager", "lockHeldBy");
+        return text.arg(KAVLanguages::shownPath(m_path, text), m_holderPid,
+                        m_holderName.isEmpty() ? QStringLiteral("?") : m_holderName);
+    }
     case Result::NotAsked: {
         const QString unknown = QStringLiteral("?");
         const QString text = QCoreApplication::translate("LEDManager", "lockNotAsked");

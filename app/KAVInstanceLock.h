@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +9,10 @@
 // it writes to. Whether a lock file is held is asked of the lock itself (the native lock its
 // holder keeps on it, as QLockFile keeps one), never guessed from its text: a lock file that
 // no program holds (empty, unreadable, left by a process that is gone, or written on another
-// computer) is taken over; one that a program holds ends the start.
+// computer) is taken over; one that a process holds ends the start.
+//
+// The file is held and written before it takes its name, so that whoever finds the name
+// finds it held (or left by a holder that ended): two starts at once never both hold it.
 //
 // The folder is made when missing; the folders made for it are removed again at the end
 // when the run left them empty, so a start that ends early leaves the disk as it was.
@@ -19,7 +21,8 @@ class KAVInstanceLock
 public:
     enum class Result {
         Locked,      // this program holds the folder
-        Running,     // a running program holds the lock
+        Running,     // this program, running, holds the lock
+        Held,        // another process holds the lock (see holderPid, holderName)
         NotAsked,    // a lock file whose holder cannot be asked here (see lockPid, lockHost, reason)
         NotWritable, // the folder cannot be written (see reason)
     };
@@ -33,15 +36,20 @@ public:
     KAVInstanceLock &operator=(const KAVInstanceLock &) = delete;
 
     Result tryLock();
-    bool isLocked() const;
+    bool isLocked() const { return m_fd >= 0; }
     void unlock();
 
-    // The lock file's path.
+    // The lock file's path, and the folder it locks.
     QString path() const { return m_path; }
+    QString folder() const { return m_folder; }
     // What the lock file found in the way said: its maker's process id and computer (empty
     // when it said nothing readable).
     QString lockPid() const { return m_lockPid; }
     QString lockHost() const { return m_lockHost; }
+    // The process that holds the lock found in the way, as the system's table of locks names
+    // it, and the name of the program it runs (empty when the table does not say).
+    QString holderPid() const { return m_holderPid; }
+    QString holderName() const { return m_holderName; }
     // The system's reason for NotWritable and NotAsked.
     QString reason() const { return m_reason; }
     // What the operator is told for a result other than Locked (translated).
@@ -55,20 +63,21 @@ public:
     void setAsk(Ask ask) { m_ask = std::move(ask); }
 
 private:
-    enum class Step { Done, Again };
     bool makeFolder();
     void removeMadeFolders();
-    bool hold(int fd, int *error, bool *taken);
+    bool hold(int fd, int *error);
     void readSays(int fd);
-    Step replace(int stale, Result *result);
+    Result publish(const QByteArray &held);
+    Result heldBy(int fd);
 
     QString m_folder;
     QString m_path;
     QStringList m_made; // innermost first
     QString m_lockPid;
     QString m_lockHost;
+    QString m_holderPid;
+    QString m_holderName;
     QString m_reason;
     Ask m_ask;
     int m_fd = -1;
-    QLockFile m_lock; // where no native lock can be asked for
 };

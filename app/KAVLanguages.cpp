@@ -56,4 +56,23 @@ QString shownPath(const QString &path, const QString &message)
     return QChar(0x2066) + native + QChar(0x2069);
 }
 
+QString unbrokenPaths(const QString &text, const QStringList &paths)
+{
+    QString out = text;
+    for (const QString &path : paths) {
+        const QString native = QDir::toNativeSeparators(path);
+        if (native.size() < 2)
+            continue;
+        QString joined;
+        joined.reserve(2 * native.size());
+        for (const QChar c : native) {
+            if (!joined.isEmpty())
+                joined += QChar(0x2060);
+            joined += c;
+        }
+        out.replace(native, joined);
+    }
+    return out;
+}
+
 } // namespace KAVLanguages

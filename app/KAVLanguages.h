@@ -28,6 +28,11 @@ int startupIndex(bool hasStored, int stored, QLocale::Country country);
 // reads right to left, set apart as a left-to-right run (U+2066 … U+2069), so that its
 // leading "/" and its dots stay where the path has them.
 QString shownPath(const QString &path, const QString &message);
+// The text as a window lays it out, with each of the paths in it (as shownPath shows them)
+// kept on one line: a line may otherwise break after any "/" of a path, which then reads
+// as two. (A word joiner between each two characters of the path; for windows only, since
+// a copied path would carry them.)
+QString unbrokenPaths(const QString &text, const QStringList &paths);
 // The message with its one placeholder filled by the path as shownPath shows it.
 inline QString withPath(const QString &message, const QString &path)
 {

@@ -136,8 +136,7 @@ void LEDManager::exportPlayData(const QString &root)
     const QByteArray image = GenerateData::forSending(m_curScreen, QByteArray(), m_generator->phoneKey(),
                                                       [this](const QString &text) { emit commandResult(0, text); });
     if (!KAVDriveExport::fits(image.size())) {
-        emit commandResult(0, tr("MaximumCapacityExceeded") + QLatin1Char(',') + tr("currentSize")
-                                  + QLatin1Char(':') + QString::number(image.size()));
+        emit commandResult(0, KAVTransferTask::capacityText(image.size(), KAVDriveExport::kMaxImageBytes));
         return;
     }
     const QString target = KAVDriveExport::targetIn(root);

@@ -756,8 +756,7 @@ void LEDManager::cloudDeviceReply(const QString &src, const QByteArray &data)
                     break;
                 }
             }
-            status(tr("MaximumCapacityExceeded") + QLatin1Char(',') + tr("currentSize") + QLatin1Char(':')
-                   + QString::number(size));
+            status(KAVTransferTask::capacityText(size));
         } else if (b0 == 0x89) {
             emit cloudOLStateChanged(src, true);
         }

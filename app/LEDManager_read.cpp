@@ -29,11 +29,10 @@ QString LEDManager::cardVersion() const
 {
     if (m_direct.modelCode <= 0)
         return QString();
+    // the version where the controller tells one (its first byte is not 0)
     const QString name = cardNameText(m_direct.modelCode);
-    // One pass: the catalogue's name may hold "%2".
-    return QStringLiteral("%1(v%2.%3%4)")
-        .arg(name, QString::number(m_direct.major), QString::number(m_direct.minor >> 4),
-             QString::number(m_direct.minor & 0x0F));
+    const QString version = versionText(m_direct.major + 16, m_direct.minor);
+    return version.isEmpty() ? name : name + QLatin1Char('(') + version + QLatin1Char(')');
 }
 
 QString LEDManager::wifiName(bool withVersion) const
@@ -195,13 +194,19 @@ void LEDManager::readCmdSetting(int type)
                            }
                        },
                        [this, answer](const DirectCall &) {
-                           QString text = wifiName(true);
+                           // a line each: the controller's name, its card and version, the
+                           // module's version; a line with nothing to tell is left out
+                           QStringList lines;
+                           if (!m_wifiName.trimmed().isEmpty())
+                               lines << m_wifiName.trimmed();
+                           if (m_direct.modelCode > 0)
+                               lines << cardVersion();
                            if (answer->size() > 11 && KAVNetworkSettings::isSettingsReply(*answer)) {
-                               text += QLatin1Char(' ') + tr("product_ver") + QLatin1Char(':')
-                                       + versionText(quint8(answer->at(10)), quint8(answer->at(11)));
-                               text.replace(QLatin1Char(' '), QLatin1Char('\n'));
+                               const QString module = versionText(quint8(answer->at(10)), quint8(answer->at(11)));
+                               if (!module.isEmpty())
+                                   lines << tr("product_ver") + QLatin1Char(':') + module;
                            }
-                           emit getCmdSetting(9, text);
+                           emit getCmdSetting(9, lines.isEmpty() ? tr("Find") : lines.join(QLatin1Char('\n')));
                        });
         return;
     }

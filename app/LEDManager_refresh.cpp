@@ -209,7 +209,7 @@ void LEDManager::beginAnnouncingAreas()
 {
     if (m_announcingAreas++ == 0) {
         // every area of the program asks for its preview now: they are drawn one by one after
-        m_previewWork->turns()->setDeferring(true);
+        m_previewWork->windowThreadPreviews()->setDeferring(true);
         emit announcingAreasChanged();
     }
 }
@@ -220,7 +220,7 @@ void LEDManager::endAnnouncingAreas()
         // what the window takes in as the pass ends (the canvas shows the areas it gathered)
         // is still drawn one area at a time after it
         emit announcingAreasChanged();
-        m_previewWork->turns()->setDeferring(false);
+        m_previewWork->windowThreadPreviews()->setDeferring(false);
     }
 }
 

@@ -224,8 +224,7 @@ void LEDManager::generateComplete(bool bResult)
     const KAVScreen *screen = queuedScreen(m_sendKey);
     const qint64 capacity = qint64(screen ? screen->cardMemorySize() : 0) * 1048576;
     if (data.size() > capacity) {
-        reportToTargets(job->targets, tr("MaximumCapacityExceeded") + QLatin1Char(',') + tr("currentSize")
-                                          + QLatin1Char(':') + QString::number(data.size()));
+        reportToTargets(job->targets, KAVTransferTask::capacityText(data.size(), capacity));
         sendNextScreen();
         return;
     }

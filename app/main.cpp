@@ -103,9 +103,12 @@ int main(int argc, char *argv[])
     if (lock != KAVInstanceLock::Result::Locked) {
         const QString text = instance->message(lock);
         fprintf(stderr, "%s\n", qPrintable(text));
-        static const char *const names[] = {"", "alreadyRunning", "lockNotAsked", "dataFolderNotWritable"};
+        static const char *const names[] = {"", "alreadyRunning", "lockHeld", "lockNotAsked",
+                                            "dataFolderNotWritable"};
         QMessageBox box(lock == KAVInstanceLock::Result::Running ? QMessageBox::Information : QMessageBox::Warning,
-                        QStringLiteral("Sorvane"), text, QMessageBox::Ok);
+                        QStringLiteral("Sorvane"),
+                        KAVLanguages::unbrokenPaths(text, {instance->path(), instance->folder()}),
+                        QMessageBox::Ok);
         box.setObjectName(QLatin1String(names[int(lock)]));
         box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("LEDManager", "OK"));
         box.exec();

@@ -34,10 +34,12 @@ quint32 bigEndian(const QByteArray &b, int at)
     return v;
 }
 
-QString capacityText(qint64 size)
+// bytes in MB with two decimals, rounded up: data a byte over a limit never reads as the limit
+QString megabytes(qint64 bytes)
 {
-    return tx("MaximumCapacityExceeded") + QLatin1Char(',') + tx("currentSize") + QLatin1Char(':')
-           + QString::number(size);
+    const qint64 hundredths = (bytes * 100 + 1048575) / 1048576;
+    return QString::number(hundredths / 100) + QLatin1Char('.')
+           + QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
 
 #ifdef Q_OS_UNIX
@@ -250,6 +252,20 @@ QString progressText(qint64 bytes, qint64 size)
         h /= 10;
     } while (h > 0);
     return QString::fromLatin1(at, int(buf + sizeof buf - at));
+}
+
+QString capacityText(qint64 size, qint64 limitBytes)
+{
+    if (limitBytes <= 0)
+        return QCoreApplication::translate(
+                   "LEDManager", "The controller cannot hold the programs' %1 MB. Delete some program content and "
+                                 "send them again.")
+            .arg(megabytes(size));
+    // a whole number of MB is written without decimals
+    const QString limit = limitBytes % 1048576 == 0 ? QString::number(limitBytes / 1048576) : megabytes(limitBytes);
+    return QCoreApplication::translate("LEDManager", "The programs take %1 MB, more than the %2 MB the controller "
+                                                     "can hold. Delete some program content and send them again.")
+        .arg(megabytes(size), limit);
 }
 
 int takeFrame(QByteArray &buf, QByteArray *payload, int cap)

@@ -120,6 +120,10 @@ QString progressStatus(const QByteArray &payload);
 // The direct transfer's percentage text for bytes sent of size: 20% at the start, 99% at
 // the end, never lower than 20%.
 QString progressText(qint64 bytes, qint64 size);
+// What the operator is told of play data too large for a controller: their size and, where
+// it is known (limitBytes above 0), the controller's memory, both in MB. Without the limit
+// the controller refused them itself.
+QString capacityText(qint64 size, qint64 limitBytes = 0);
 // Takes one whole rpac frame's payload from the front of buf. 1: taken; 0: more bytes
 // needed; -1: the buffer can never hold a frame (declared too long, or over the cap).
 // Bytes in front of the next frame's start are dropped.

@@ -166,9 +166,11 @@ void TCPServer::handleClientFrame(qintptr handle, QString, QString dst, int nSen
         it->card = byteAt(data, 7);
         it->major = byteAt(data, 8) - 16;
         it->minor = (byteAt(data, 9) >> 4) * 10 + (byteAt(data, 9) & 0x0F);
+        // a first byte 0: no version to tell
         emit clientReport(it->num, it->card,
-                          QStringLiteral("v%1.%2%3").arg(it->major).arg(byteAt(data, 9) >> 4)
-                              .arg(byteAt(data, 9) & 0x0F));
+                          byteAt(data, 8) == 0 ? QString()
+                                               : QStringLiteral("v%1.%2%3").arg(it->major).arg(byteAt(data, 9) >> 4)
+                                                     .arg(byteAt(data, 9) & 0x0F));
     } else if (it->num.isEmpty()) { // a heartbeat before any login
         dropRecord(handle);
         return;

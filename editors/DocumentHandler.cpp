@@ -540,8 +540,17 @@ QString DocumentHandler::safeHtml(const QString &html)
     const QTextDocument *doc = textDocument();
     KAVRichTextBudget::Verdict verdict = KAVRichTextBudget::Verdict::Fits;
     const QString safe = KAVRichTextDocument::withoutResources(html, doc ? doc->defaultFont() : QFont(), &verdict);
-    if (verdict != KAVRichTextBudget::Verdict::Fits)
-        emit error(KAVRichTextBudget::message(verdict));
+    // The stored text is never touched here: the editor learns that it cannot show it.
+    const QString refusal = verdict == KAVRichTextBudget::Verdict::Fits
+                                ? QString()
+                                : tr("%1 The editor does not open it, and the area keeps its text as it is stored.")
+                                      .arg(KAVRichTextBudget::message(verdict));
+    if (refusal != m_refusal) {
+        m_refusal = refusal;
+        emit refusalChanged();
+    }
+    if (!refusal.isEmpty())
+        emit error(refusal);
     return safe;
 }
 

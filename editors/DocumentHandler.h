@@ -38,6 +38,9 @@ class DocumentHandler : public QObject
     Q_PROPERTY(bool isTable READ isTable NOTIFY isTableChanged)
     Q_PROPERTY(int dpi READ dpi WRITE setDpi)
     Q_PROPERTY(int columnWidth READ columnWidth WRITE setColumnWidth NOTIFY columnWidthChanged)
+    // Why the last text given to safeHtml cannot be shown, as the operator is told it; empty
+    // when it can.
+    Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged)
 
 public:
     explicit DocumentHandler(QObject *parent = nullptr);
@@ -93,6 +96,8 @@ public:
     int columnWidth() const;
     void setColumnWidth(int width);
 
+    QString refusal() const { return m_refusal; }
+
     static void registerQmlType();
 
 signals:
@@ -118,12 +123,13 @@ signals:
     void verticalAlignmentChanged();
     void isTableChanged();
     void columnWidthChanged();
+    void refusalChanged();
 
 public slots:
     void load(const QString &filePath);
     // html as the text area may show it: without the images and backgrounds it names, which
     // the text area would otherwise open from any path or address. A text the text area
-    // could not lay out in time is refused: empty, and error() says why.
+    // could not lay out in time is refused: empty, and refusal and error() say why.
     QString safeHtml(const QString &html);
     // The document's stored form: URL-safe Base64 ("=" padded) of its HTML's UTF-8 bytes.
     QString toHtml() const;
@@ -148,6 +154,7 @@ private:
     int m_selectionEnd = 0;
     int m_dpi = 0;
     QString m_filePath;
+    QString m_refusal;
     // Bound by setTextDocument, used when no QML document is bound.
     QPointer<QTextDocument> m_plainDocument;
 };

@@ -160,8 +160,9 @@ void KAVTableModel::readSheet(QString sheetName)
     touched();
     endResetModel();
     emit loadSuccess(true);
+    // the worksheet and the file it is in are named, as the operator chose them
     if (rows < sheet.maxRow || cols < sheet.maxCol)
-        emit message(tr("The worksheet is larger than a sheet can show; only its first %1 rows and %2 columns were imported")
-                         .arg(rows)
-                         .arg(cols));
+        emit message(tr("The worksheet %1 of %2 is larger than a sheet can show; only its first %3 rows and %4 "
+                        "columns were imported.")
+                         .arg(sheetName, m_workbookName, QString::number(rows), QString::number(cols)));
 }

@@ -28,18 +28,7 @@ QString noteOf(const QString &project, int program, const KAVRect *rect, const K
     }
     if (item->type() == KAVInfo::Sheet)
         return item->sheetTable() ? item->sheetTable()->cutNote() : QString();
-    if (item->type() != KAVInfo::RichText)
-        return QString();
-    const QString html = item->content();
-    if (html.isEmpty())
-        return QString();
-    // The pages the drawer lays the text out on: the area inside its border, or one tall
-    // page for the vertical scrolling effects.
-    const int style = item->showStyle();
-    const int pageHeight = style == 17 || style == 18
-                               ? 0
-                               : std::max(1, rect->geometry.height() - 2 * KAVLace::height(rect->lacePara));
-    return KAVRichTextBudget::message(KAVRichTextBudget::check(html, pageHeight), project, program,
+    return KAVRichTextBudget::message(KAVContentLimits::richTextVerdict(rect, item), project, program,
                                       rect->geometry.topLeft());
 }
 
@@ -68,6 +57,19 @@ bool untilAnItem(const QList<const KAVScreen *> &screens, Visit visit)
 }
 
 } // namespace
+
+KAVRichTextBudget::Verdict KAVContentLimits::richTextVerdict(const KAVRect *rect, const KAVInfo *item)
+{
+    if (item->type() != KAVInfo::RichText || item->content().isEmpty())
+        return KAVRichTextBudget::Verdict::Fits;
+    // The pages the drawer lays the text out on: the area inside its border, or one tall
+    // page for the vertical scrolling effects.
+    const int style = item->showStyle();
+    const int pageHeight = style == 17 || style == 18
+                               ? 0
+                               : std::max(1, rect->geometry.height() - 2 * KAVLace::height(rect->lacePara));
+    return KAVRichTextBudget::check(item->content(), pageHeight);
+}
 
 QStringList KAVContentLimits::notes(const QList<const KAVScreen *> &screens, const QString &project)
 {

@@ -75,7 +75,10 @@ Column {
         units = r.units
         rows = r.rows
         mode = r.mode
-        images = category !== "" ? ledManager.resourceImages(category) : []
+        // the same list kept as it is: the grids made from it keep their frame where it was
+        var list = category !== "" ? ledManager.resourceImages(category) : []
+        if (JSON.stringify(list) !== JSON.stringify(images))
+            images = list
     }
     function write() {
         backgroundParaChanged(Editor.bkPara(on, category, { indexes: indexes, colours: colours,
@@ -115,6 +118,21 @@ Column {
             out.push(value)
         }
         return out
+    }
+    // The positions in list of the entries that have an address (removed ones have none).
+    function shownIndexes(list) {
+        var out = []
+        for (var i = 0; i < list.length; ++i)
+            if (list[i] !== "")
+                out.push(i)
+        return out
+    }
+    // Where in tiles the first of chosen stands: a grid's frame starts there (-1: nowhere).
+    function firstShown(tiles, chosen) {
+        for (var i = 0; i < tiles.length; ++i)
+            if (chosen.indexOf(tiles[i]) >= 0)
+                return i
+        return -1
     }
     function toggleIndex(i) {
         indexes = toggled(indexes, i).sort(function(a, b) { return a - b })
@@ -199,43 +217,59 @@ Column {
         }
     }
 
-    // "simple": the pattern templates, the six colours, the repeats
-    Grid {
+    // "simple": the pattern templates, the six colours, the repeats. The templates and the
+    // colours are a Tab stop each: the arrows move the frame, Space or Enter takes or leaves
+    // the framed one as a click does.
+    TileGrid {
+        id: templates
         objectName: "bkTemplates"
         visible: root.on && root.category === "simple"
-        columns: Math.max(1, Math.floor(root.width / 36))
-        spacing: 4
-        Repeater {
-            model: root.category === "simple" ? root.images : []
-            ColourSwatch {
-                objectName: "bkTemplate_" + index
-                visible: modelData !== ""
-                width: 32; height: 32
-                color: "black"
-                border.width: root.indexes.indexOf(index) >= 0 ? 2 : 1
-                border.color: root.indexes.indexOf(index) >= 0 ? Theme.accent : Theme.border
-                Image {
-                    anchors.fill: parent; anchors.margins: 4
-                    source: modelData; smooth: false; fillMode: Image.PreserveAspectFit
-                    sourceSize: Qt.size(24, 24) // a thumbnail: decoded at this size, not whole
-                }
-                onUserClicked: root.toggleIndex(index)
+        width: root.width
+        height: Math.ceil(count / columns) * cellHeight + 2 * frameGap
+        readonly property int columns: Math.max(1, Math.floor((width - 2 * frameGap) / cellWidth))
+        cellWidth: 36
+        cellHeight: 36
+        interactive: false
+        // the catalogue index of each tile (removed entries are not shown)
+        model: root.category === "simple" ? root.shownIndexes(root.images) : []
+        inUse: root.firstShown(model, root.indexes)
+        onTileChosen: root.toggleIndex(model[index])
+        delegate: Rectangle {
+            readonly property bool chosen: root.indexes.indexOf(modelData) >= 0
+            objectName: "bkTemplate_" + modelData
+            width: 32; height: 32
+            color: "black"
+            border.width: chosen ? 2 : 1
+            border.color: chosen ? Theme.accent : Theme.border
+            Image {
+                anchors.fill: parent; anchors.margins: 4
+                source: root.images[modelData]; smooth: false; fillMode: Image.PreserveAspectFit
+                sourceSize: Qt.size(24, 24) // a thumbnail: decoded at this size, not whole
             }
+            MouseArea { anchors.fill: parent; onClicked: templates.choose(index) }
         }
     }
-    Row {
+    TileGrid {
+        id: simpleColourTiles
+        objectName: "bkColours"
         visible: root.on && root.category === "simple"
-        spacing: 6
-        Repeater {
-            model: root.simpleColours
-            ColourSwatch {
-                objectName: "bkColour_" + modelData
-                width: 28; height: 28; radius: 4
-                color: modelData
-                border.width: root.colours.indexOf(modelData) >= 0 ? 3 : 1
-                border.color: root.colours.indexOf(modelData) >= 0 ? Theme.accentPressed : Theme.border
-                onUserClicked: root.toggleColour(modelData)
-            }
+        width: root.width
+        height: cellHeight + 2 * frameGap
+        flow: GridView.FlowTopToBottom
+        cellWidth: 34
+        cellHeight: 28
+        interactive: false
+        model: root.simpleColours
+        inUse: root.firstShown(root.simpleColours, root.colours)
+        onTileChosen: root.toggleColour(root.simpleColours[index])
+        delegate: Rectangle {
+            readonly property bool chosen: root.colours.indexOf(modelData) >= 0
+            objectName: "bkColour_" + modelData
+            width: 28; height: 28; radius: 4
+            color: modelData
+            border.width: chosen ? 3 : 1
+            border.color: chosen ? Theme.accentPressed : Theme.border
+            MouseArea { anchors.fill: parent; onClicked: simpleColourTiles.choose(index) }
         }
     }
     PropertyItem {
@@ -257,31 +291,35 @@ Column {
         onSelected: { root.rows = selectedIndex + 1; root.write(); currentIndex = Qt.binding(function() { return root.rows - 1 }) }
     }
 
-    // "color": the swatches of the colour category and a tile to add one
-    Flow {
+    // "color": the swatches of the colour category and a tile to add one, one Tab stop
+    TileGrid {
+        id: swatches
         objectName: "bkSwatches"
         visible: root.on && root.category === "color"
         width: root.width
-        spacing: 4
-        Repeater {
-            model: root.category === "color" ? root.images : []
-            ColourSwatch {
-                objectName: "bkSwatch_" + index
-                visible: modelData !== ""
-                width: 28; height: 28; radius: 4
-                color: modelData !== "" ? modelData : "transparent"
-                border.width: root.indexes.indexOf(index) >= 0 ? 3 : 1
-                border.color: root.indexes.indexOf(index) >= 0 ? Theme.accentPressed : Theme.border
-                onUserClicked: root.toggleIndex(index)
-            }
+        height: Math.ceil(count / columns) * cellHeight + 2 * frameGap
+        readonly property int columns: Math.max(1, Math.floor((width - 2 * frameGap) / cellWidth))
+        cellWidth: 32
+        cellHeight: 32
+        interactive: false
+        // the catalogue index of each swatch, then -1 for the add tile
+        model: root.category === "color" ? root.shownIndexes(root.images).concat([-1]) : []
+        inUse: root.firstShown(model, root.indexes)
+        onTileChosen: {
+            if (model[index] < 0)
+                addColour.open()
+            else
+                root.toggleIndex(model[index])
         }
-        ColourSwatch {
-            objectName: "bkAddColour"
-            width: 28; height: 28
-            color: "transparent"
-            border.width: 0
-            Image { anchors.fill: parent; source: "qrc:/icon/add.png" }
-            onUserClicked: addColour.open()
+        delegate: Rectangle {
+            readonly property bool chosen: modelData >= 0 && root.indexes.indexOf(modelData) >= 0
+            objectName: modelData < 0 ? "bkAddColour" : "bkSwatch_" + modelData
+            width: 28; height: 28; radius: modelData < 0 ? 0 : 4
+            color: modelData < 0 ? "transparent" : root.images[modelData]
+            border.width: modelData < 0 ? 0 : chosen ? 3 : 1
+            border.color: chosen ? Theme.accentPressed : Theme.border
+            Image { visible: modelData < 0; anchors.fill: parent; source: "qrc:/icon/add.png" }
+            MouseArea { anchors.fill: parent; onClicked: swatches.choose(index) }
         }
     }
 

@@ -20,6 +20,12 @@ Item {
         page.rectWidth = ledManager.rectWidth - ledManager.laceHeight(ledManager.rectLacePara)
         page.rectHeight = style === 17 || style === 18 ? 65534 : ledManager.rectHeight
         page.text = ledManager.infoContent
+        // A stored text the page cannot show is not opened (the page has said why): an
+        // empty page would invite a Save that replaces it.
+        if (page.refusal !== "") {
+            editorLoader.active = false
+            return
+        }
         editorPopup.open()
     }
 

@@ -71,6 +71,12 @@ LazyPopup {
         resultShown = true
     }
     function say(text) { ledManager.showMsg(text) }
+    // A controller's entry marks its name in blue and its note in red: on the assistant's dark
+    // face they are drawn in the theme's colours of a text that stands out and of a warning.
+    function themed(entry) {
+        return String(entry).replace(/<font color="blue">/g, '<font color="' + Theme.link + '">')
+                            .replace(/<font color="red">/g, '<font color="' + Theme.danger + '">')
+    }
 
     Connections {
         target: ledManager
@@ -311,6 +317,7 @@ LazyPopup {
                             Layout.fillWidth: true
                             text: root.resultInfo
                             wrapMode: Text.Wrap
+                            color: Theme.text
                             font.pixelSize: Theme.fontSize
                         }
                         Text {
@@ -333,8 +340,9 @@ LazyPopup {
                                 objectName: "controllerEntry"
                                 width: results.width
                                 textFormat: Text.RichText
-                                text: modelData
+                                text: root.themed(modelData)
                                 wrapMode: Text.Wrap
+                                color: Theme.text
                                 font.pixelSize: Theme.fontSize
                             }
                         }

@@ -1528,7 +1528,9 @@ ApplicationWindow {
         function show(title, text, closeOutside) {
             caption = title
             legalPopup.text = text
-            closePolicy = closeOutside ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
+            // Escape closes every one of them, as Close does; the notices opened from a row
+            // close on a click outside too
+            closePolicy = closeOutside ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.CloseOnEscape
             open()
         }
         modal: true

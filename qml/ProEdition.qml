@@ -422,6 +422,34 @@ Item {
             contentWidth: buttons.width
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            // The wheel moves the tabs along their row, down or away from the operator
+            // toward the last tab; a tilt of the wheel moves them the way it tilts. The
+            // clicks go through to the tabs.
+            MouseArea {
+                objectName: "areaButtonsWheel"
+                x: 0
+                y: 0
+                z: 1
+                width: Math.max(buttonRow.width, buttons.x + buttons.width)
+                height: buttonRow.height
+                acceptedButtons: Qt.NoButton
+                onWheel: {
+                    var room = buttonRow.contentWidth - buttonRow.width
+                    // a touch pad says how far in pixels, a wheel in notches (a tab's width each)
+                    var byPixels = wheel.pixelDelta.x !== 0 || wheel.pixelDelta.y !== 0
+                    var dx = byPixels ? wheel.pixelDelta.x : wheel.angleDelta.x / 120 * Theme.tabMinWidth
+                    var dy = byPixels ? wheel.pixelDelta.y : wheel.angleDelta.y / 120 * Theme.tabMinWidth
+                    var along = dy !== 0 ? -dy : -dx
+                    // the last tab is on the left when the row is mirrored; a tilt is not turned
+                    if (dy !== 0 && LayoutMirroring.enabled)
+                        along = -along
+                    if (room <= 0 || along === 0) {
+                        wheel.accepted = false
+                        return
+                    }
+                    buttonRow.contentX = Math.max(0, Math.min(room, buttonRow.contentX + along))
+                }
+            }
             Row {
                 id: buttons
                 height: parent.height

@@ -537,10 +537,14 @@ Rectangle {
                 ToolTip.visible: hovered && cbScan.contentItem.truncated
                 ToolTip.text: displayText
                 delegate: ItemDelegate {
+                    id: scanRow
                     width: cbScan.width
                     highlighted: cbScan.highlightedIndex === index
+                    // the rows' text in the colours the other lists give theirs: light on the
+                    // list, dark on the row the keys or the pointer are on
                     contentItem: Text {
                         text: ledManager.allScanNums[index] + ":" + modelData
+                        color: scanRow.highlighted ? scanRow.palette.highlightedText : scanRow.palette.text
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
                         elide: Text.ElideRight

@@ -20,6 +20,9 @@ Rectangle {
     property alias handler: handler
     property alias textArea: textArea
     property string previewPath
+    // Why the text the page was given cannot be shown here (empty when it can): the page
+    // then says so, and Save and exit leaves the area's stored text as it is.
+    readonly property string refusal: handler.refusal
 
     color: Theme.window
     implicitWidth: Math.max(toolbar.implicitWidth, rectWidth) + 2 * Theme.spacing
@@ -52,7 +55,8 @@ Rectangle {
         previewPopup.open()
     }
     function saveAndExit() {
-        ledManager.infoContent = handler.toHtml()
+        if (root.refusal === "")
+            ledManager.infoContent = handler.toHtml()
         root.editFinished()
     }
 
@@ -194,6 +198,7 @@ Rectangle {
             objectName: "textSaveAndExit"
             height: Theme.inputHeight
             text: qsTr("SaveAndExit")
+            enabled: root.refusal === ""
             onClicked: root.saveAndExit()
         }
     }
@@ -241,6 +246,15 @@ Rectangle {
             Keys.onBacktabPressed: function (event) {
                 textArea.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 event.accepted = true
+            }
+            Label {
+                objectName: "textRefusal"
+                anchors.fill: parent
+                anchors.margins: Theme.spacing
+                visible: root.refusal !== ""
+                text: root.refusal
+                color: Theme.text
+                wrapMode: Text.Wrap
             }
             cursorDelegate: Rectangle {
                 id: caret

@@ -150,7 +150,8 @@ Item {
         }
         width: Math.min(420, mainWindow.width * 0.45)
         height: mainWindow.height
-        edge: mainWindow.contentItem.LayoutMirroring.enabled ? Qt.RightEdge : Qt.LeftEdge
+        // from the side of the button that opens it: the right one in a mirrored window
+        edge: mainWindow.rtl ? Qt.RightEdge : Qt.LeftEdge
         background: Rectangle { color: Theme.panel }
 
         // a button of the foot: its label is set smaller where the cell is too narrow

@@ -305,15 +305,15 @@ bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
                 *out = areaOutline(shown);
             return !out->isNull();
         }
-        LEDPreviewTurns *turns = m_previewWork->turns();
-        if (turns->takeDrawnLater(target.area, target.id, out))
+        LEDWindowThreadPreviews *slices = m_previewWork->windowThreadPreviews();
+        if (slices->takeDrawnLater(target.area, target.id, out))
             return true;
-        if (turns->deferring()) {
+        if (slices->deferring()) {
             // Drawn at a later turn, from what the area holds then, if it is still there.
             const QPointer<LEDImageDrawer> self(this);
             const QString key = target.id;
             const quint64 area = target.area->serial();
-            turns->drawLater(target.area, key, [self, key, area] {
+            slices->drawLater(target.area, key, [self, key, area] {
                 QImage image;
                 if (!self)
                     return image;
@@ -322,13 +322,13 @@ bool LEDImageDrawer::drawPreview(const QString &id, QImage *out)
                     self->drawTarget(now, &image);
                 return image;
             });
-            *out = turns->lastDrawing(target.area);
+            *out = slices->lastDrawing(target.area);
             if (out->isNull())
                 *out = areaOutline(shown);
             return !out->isNull();
         }
         const bool drawn = drawTarget(target, out);
-        turns->drawnNow(target.area, drawn ? *out : QImage());
+        slices->drawnNow(target.area, drawn ? *out : QImage());
         return drawn;
     }
     return drawTarget(target, out);

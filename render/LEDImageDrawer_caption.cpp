@@ -765,12 +765,13 @@ int fittingClusters(CaptionJob &job, const QStringList &chars, int start)
     return i;
 }
 
+// The text without the spaces at its end; empty for a text of spaces only.
 QString withoutTrailingSpace(const QString &text)
 {
     int end = text.size();
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
-    return end > 0 ? text.left(end) : text;
+    return text.left(end);
 }
 
 // The records of wrapped lines: greedy lines of whole clusters for text along the line,
@@ -788,9 +789,12 @@ QVector<LEDTextRun> layOutLines(CaptionJob &job, const QStringList &paragraphs)
     };
     for (const QString &paragraph : paragraphs) {
         const bool rtl = LEDShapedText::direction(paragraph) == Qt::RightToLeft;
+        // Spaces end no line on the screen: they are dropped where a line ends, and spaces
+        // alone make no line.
         const auto addLine = [&](const QString &text) {
             const QString line = withoutTrailingSpace(text);
-            runs.append({line, std::min(job.lineHc, H), advanceOf(line), rtl});
+            if (!line.isEmpty())
+                runs.append({line, std::min(job.lineHc, H), advanceOf(line), rtl});
         };
         if (!job.across() && LEDShapedText::hasMarks(paragraph)) {
             QString line;
@@ -805,8 +809,10 @@ QVector<LEDTextRun> layOutLines(CaptionJob &job, const QStringList &paragraphs)
                 if (advanceOf(withoutTrailingSpace(word)) <= W)
                     continue;
                 // A word wider than the line alone: cut between its clusters, its last piece
-                // starting the next line.
-                const QStringList chars = LEDShapedText::clusters(word);
+                // starting the next line. Its spaces are not cut with it: they follow the last
+                // piece, so that they end that line or part it from the next word.
+                const QString letters = withoutTrailingSpace(word);
+                const QStringList chars = LEDShapedText::clusters(letters);
                 int i = 0;
                 while (i < chars.size()) {
                     const int end = fittingClusters(job, chars, i);
@@ -815,6 +821,7 @@ QVector<LEDTextRun> layOutLines(CaptionJob &job, const QStringList &paragraphs)
                         addLine(line);
                     i = end;
                 }
+                line += word.mid(letters.size());
             }
             if (!line.isEmpty())
                 addLine(line);

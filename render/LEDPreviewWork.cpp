@@ -62,7 +62,7 @@ LEDPreviewWork::Job LEDPreviewWork::jobFor(const QString &previewId, const KAVSc
 LEDPreviewWork::LEDPreviewWork(QObject *parent) : QObject(parent)
 {
     connect(&m_queue, &KAVWorkQueue::pendingChanged, this, &LEDPreviewWork::runningChanged);
-    connect(&m_turns, &LEDPreviewTurns::drawn, this, &LEDPreviewWork::drawn);
+    connect(&m_windowThreadPreviews, &LEDWindowThreadPreviews::drawn, this, &LEDPreviewWork::drawn);
 }
 
 LEDPreviewWork::~LEDPreviewWork() = default;
@@ -76,7 +76,7 @@ bool LEDPreviewWork::serve(const Job &job, QImage *out)
         *out = kept->image;
         return true;
     }
-    watch(job.area);
+    m_areas.watch(job.area);
     const auto under = m_drawing.constFind(key);
     if (under == m_drawing.constEnd()) {
         start(job);
@@ -94,18 +94,8 @@ bool LEDPreviewWork::serve(const Job &job, QImage *out)
     return false;
 }
 
-void LEDPreviewWork::watch(const KAVRect *area)
-{
-    const quint64 serial = area->serial();
-    if (m_watched.contains(serial))
-        return;
-    m_watched.insert(serial, area);
-    connect(area, &QObject::destroyed, this, [this, serial] { forget(serial); });
-}
-
 void LEDPreviewWork::forget(quint64 area)
 {
-    m_watched.remove(area);
     m_drawings.remove(area);
     m_drawing.remove(area);
     if (m_waiting.remove(area))
@@ -114,12 +104,10 @@ void LEDPreviewWork::forget(quint64 area)
 
 void LEDPreviewWork::clear()
 {
-    for (const KAVRect *area : qAsConst(m_watched))
-        disconnect(area, &QObject::destroyed, this, nullptr);
-    m_watched.clear();
+    m_areas.clear();
     m_drawings.clear();
     m_drawing.clear();
-    m_turns.clear();
+    m_windowThreadPreviews.clear();
     LEDImageDrawer::forgetKeptRichTexts();
     const bool waited = !m_waiting.isEmpty();
     m_waiting.clear();
@@ -161,6 +149,6 @@ void LEDPreviewWork::finished(const Job &job, const QImage &image)
 
 void LEDPreviewWork::finishAll()
 {
-    m_turns.finishAll();
+    m_windowThreadPreviews.finishAll();
     m_queue.finishAll();
 }

@@ -7,7 +7,8 @@
 #include <QString>
 
 #include "model/KAVWorkQueue.h"
-#include "render/LEDPreviewTurns.h"
+#include "render/LEDWatchedAreas.h"
+#include "render/LEDWindowThreadPreviews.h"
 
 class KAVInfo;
 class KAVProgram;
@@ -21,8 +22,8 @@ class KAVScreen;
 // after an edit the area shows its last drawing until the new one is there. Its owner lets
 // the drawings go when the project changes.
 //
-// The previews drawn turn by turn on the window's thread while the areas of a program are
-// announced are its turns(), which live and are let go with it.
+// The previews drawn in slices on the window's thread while the areas of a program are
+// announced are its windowThreadPreviews(), which live and are let go with it.
 class LEDPreviewWork : public QObject
 {
     Q_OBJECT
@@ -57,17 +58,17 @@ public:
     // it is under way; drawn(previewId) tells when it is there.
     bool serve(const Job &job, QImage *out);
 
-    // The previews drawn turn by turn on the window's thread.
-    LEDPreviewTurns *turns() { return &m_turns; }
+    // The previews drawn in slices on the window's thread.
+    LEDWindowThreadPreviews *windowThreadPreviews() { return &m_windowThreadPreviews; }
 
     // Drawings under way or waiting.
     int running() const { return m_queue.pending() + m_waiting.size(); }
     // Drawings kept.
     int kept() const { return m_drawings.size(); }
-    // Lets every kept drawing go, its turns' too (a project was read); drawings under way
+    // Lets every kept drawing go, those on the window's thread too (a project was read); drawings under way
     // are not kept.
     void clear();
-    // Draws its turns' drawings still to come, waits for every drawing started, then hands
+    // Draws its drawings still to come on the window's thread, waits for every drawing started, then hands
     // in their results (tests).
     void finishAll();
 
@@ -78,7 +79,6 @@ signals:
 private:
     void start(const Job &job);
     void finished(const Job &job, const QImage &image);
-    void watch(const KAVRect *area);
     // The area is gone: what was kept or asked for it goes too.
     void forget(quint64 area);
 
@@ -91,8 +91,8 @@ private:
     QHash<quint64, Drawing> m_drawings;        // the newest drawing of each area
     QHash<quint64, QString> m_drawing;         // the state under way
     QHash<quint64, Job> m_waiting;             // the newest state asked for while one was under way
-    QHash<quint64, const KAVRect *> m_watched; // areas whose end is followed
+    LEDWatchedAreas m_areas{[this](quint64 area) { forget(area); }};
     qint64 m_uses = 0;
     KAVWorkQueue m_queue;
-    LEDPreviewTurns m_turns;
+    LEDWindowThreadPreviews m_windowThreadPreviews;
 };

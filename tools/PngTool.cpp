@@ -14,6 +14,7 @@
 
 #include "app/KAVProjectStore.h"
 #include "model/KAVClock.h"
+#include "model/KAVContentLimits.h"
 #include "model/KAVInfo.h"
 #include "model/KAVPaths.h"
 #include "model/KAVProgram.h"
@@ -384,7 +385,23 @@ int PngTool::drawJobs(const QList<Job> &jobs)
         KAVScreen *screen = job.screen;
         QImage image;
         auto drawer = std::make_unique<LEDImageDrawer>(m_send);
-        QString stem = job.name;
+        QString stem = m_send ? job.name + QStringLiteral("-send") : job.name;
+        // A rich text beyond the layout's bounds is not drawn: the program shows why instead
+        // of its picture, and so does the tool.
+        const KAVRect *area = screen->programs.at(job.program)->rect(job.area);
+        const KAVInfo *shown = area ? area->infos.value(job.item) : nullptr;
+        const KAVRichTextBudget::Verdict verdict =
+            shown ? KAVContentLimits::richTextVerdict(area, shown) : KAVRichTextBudget::Verdict::Fits;
+        if (verdict != KAVRichTextBudget::Verdict::Fits) {
+            ++m_missing;
+            m_err << "sorvane-png: " << stem << ": "
+                  << (m_project.isEmpty() ? KAVRichTextBudget::message(verdict)
+                                          : KAVRichTextBudget::message(verdict, m_project, job.program,
+                                                                       area->geometry.topLeft()))
+                  << '\n';
+            m_tiles << Tile{job.label + (m_send ? QStringLiteral(" send") : QString()), QImage()};
+            continue;
+        }
         if (!m_send) {
             // The id the program's area view asks the image provider for.
             const QString id = QString::number(KAVScreenHandles::handleOf(screen)) + kPreviewSeparator +
@@ -410,7 +427,6 @@ int PngTool::drawJobs(const QList<Job> &jobs)
                                         &gif);
                 drawer->frameImages = gif.toList();
             }
-            stem += QStringLiteral("-send");
         }
         const int frames = drawer->frameCount();
         const QSize content(drawer->contentWidth(), drawer->contentHeight());

@@ -371,13 +371,14 @@ LazyPopup {
                 id: head
                 anchors { left: parent.left; top: title.bottom; topMargin: 8 }
                 spacing: 8
+                // While it searches it says so and a press adds nothing; it keeps the keys
+                // (a control made unusable would drop them where no one sees them).
                 Button {
                     id: searchButton
                     objectName: "clientSearch"
                     visible: root.mode === 1 && !root.staticList
-                    enabled: !root.searching
                     text: root.searching ? qsTr("Searching") : qsTr("Search")
-                    onClicked: root.search()
+                    onClicked: if (!root.searching) root.search()
                 }
                 Button {
                     id: addButton

@@ -103,7 +103,11 @@ private slots:
         QSignalSpy error(&handler, &DocumentHandler::error);
         QCOMPARE(handler.safeHtml(html), QString());
         QCOMPARE(error.count(), 1);
-        QCOMPARE(error.first().value(0).toString(), QStringLiteral("A rich text cannot be shown: ") + reason);
+        const QString refusal = QStringLiteral("A rich text cannot be shown: ") + reason
+                                + QStringLiteral(" The editor does not open it, and the area keeps its text as it "
+                                                 "is stored.");
+        QCOMPARE(error.first().value(0).toString(), refusal);
+        QCOMPARE(handler.refusal(), refusal);
     }
 
     // A table inside a table cell opens without a word.

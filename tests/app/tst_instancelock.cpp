@@ -1,4 +1,8 @@
+#include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QTextLayout>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -70,6 +75,24 @@ qint64 goneProcess()
 }
 
 QString reasonOf(int error) { return qt_error_string(error); }
+
+// How many processes wait for a lock on the file open at fd, as /proc/locks lists them.
+int waitersAt(int fd)
+{
+    struct stat file;
+    if (::fstat(fd, &file) != 0)
+        return -1;
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(file.st_ino));
+    int waiting = 0;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        waiting += fields.size() > 6 && fields.at(1) == "->" && fields.at(6).endsWith(inode);
+    }
+    return waiting;
+}
 
 } // namespace
 
@@ -140,8 +163,9 @@ private slots:
         QCOMPARE(second.tryLock(), Result::Running);
     }
 
-    // A lock held by another process is held, whatever its text says (here: nothing at all),
-    // and a QLockFile's lock is asked the same way.
+    // A lock held by another process is held, whatever its text says (here: nothing at all):
+    // the start names the process that holds it and its program, and says no more than that.
+    // A QLockFile's lock is asked the same way.
     void aHeldLockIsHeldWhateverItSays()
     {
         QTemporaryDir dir;
@@ -157,19 +181,30 @@ private slots:
         QVERIFY(holder.waitForStarted());
         QByteArray heard;
         QTRY_VERIFY2((heard += holder.readAll()).contains("held"), heard.constData());
+        // the holder runs sleep once its shell has made way for it
+        const QString holderExe = QStringLiteral("/proc/%1/exe").arg(holder.processId());
+        QTRY_COMPARE(QFileInfo(QFileInfo(holderExe).symLinkTarget()).fileName(), QStringLiteral("sleep"));
         KAVInstanceLock lock(dir.path());
-        QCOMPARE(lock.tryLock(), Result::Running);
+        QCOMPARE(lock.tryLock(), Result::Held);
+        QCOMPARE(lock.holderPid(), QString::number(holder.processId()));
+        QCOMPARE(lock.holderName(), QStringLiteral("sleep"));
+        QCOMPARE(lock.message(Result::Held),
+                 testsupport::managerText("lockHeldBy")
+                     .arg(QDir::toNativeSeparators(path), QString::number(holder.processId()), "sleep"));
+        QVERIFY(!lock.message(Result::Held).contains(QStringLiteral("window")));
         QCOMPARE(readFile(path), QByteArray()); // untouched
         holder.kill();
         holder.waitForFinished();
         QCOMPARE(lock.tryLock(), Result::Locked);
         lock.unlock();
 
+        // held by this very program
         QLockFile older(path);
         QVERIFY(older.tryLock(0));
         writeFile(path, QByteArray()); // its text gone: still held
         KAVInstanceLock beside(dir.path());
         QCOMPARE(beside.tryLock(), Result::Running);
+        QCOMPARE(beside.holderPid(), QString::number(QCoreApplication::applicationPid()));
         older.unlock();
         QCOMPARE(beside.tryLock(), Result::Locked);
     }
@@ -280,6 +315,60 @@ private slots:
             QVERIFY2(said.contains(folder) && !said.contains(QChar(0x2066)), qPrintable(said));
     }
 
+    // In the window that says so, the path stays whole on one line at every width that holds
+    // it (a line could otherwise break after any "/" of it), and the text is otherwise the
+    // message as it is.
+    void aPathStaysOnOneLine_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Arabic") << 0;
+        QTest::newRow("English") << 2;
+    }
+    void aPathStaysOnOneLine()
+    {
+        QFETCH(int, language);
+        QTranslator translator;
+        QVERIFY(translator.load(KAVLanguages::translationFile(language)));
+        QCoreApplication::installTranslator(&translator);
+        QTemporaryDir dir;
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("home/operator/.local/share/morvel/Sorvane"));
+        KAVInstanceLock first(folder);
+        QCOMPARE(first.tryLock(), Result::Locked);
+        KAVInstanceLock second(folder);
+        QCOMPARE(second.tryLock(), Result::Running);
+        const QString said = second.message(Result::Running);
+        QCoreApplication::removeTranslator(&translator);
+
+        const QString shown = KAVLanguages::unbrokenPaths(said, {second.path(), second.folder()});
+        QString plain = shown;
+        plain.remove(QChar(0x2060));
+        QCOMPARE(plain, said);
+        const QString path = QDir::toNativeSeparators(second.folder());
+        const QString shownPath = KAVLanguages::unbrokenPaths(path, {path});
+        const int from = shown.indexOf(shownPath);
+        QVERIFY(from >= 0);
+        const int to = from + shownPath.size() - 1;
+
+        QFont font = QApplication::font();
+        font.setPixelSize(16); // as the program sets it
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        option.setTextDirection(said.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        const int pathWidth = QFontMetrics(font).horizontalAdvance(path) + 4;
+        for (int width = pathWidth; width < 3 * pathWidth; width += 5) {
+            QTextLayout layout(shown, font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+                line.setLineWidth(width);
+            layout.endLayout();
+            QVERIFY2(layout.lineForTextPosition(from).lineNumber() == layout.lineForTextPosition(to).lineNumber(),
+                     qPrintable(QStringLiteral("at %1 px the path is cut: %2")
+                                    .arg(width)
+                                    .arg(layout.lineForTextPosition(from).textLength())));
+        }
+    }
+
     // The folders made for the lock go again when the run leaves them empty; a folder that
     // holds something stays.
     void foldersMadeForTheLockGoWhenLeftEmpty()
@@ -301,8 +390,79 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(deep).filePath(KAVInstanceLock::fileName())));
     }
 
-    // The real program started on a folder another program holds: it says so, and leaves
-    // the data folder and the settings as they were.
+    // Two starts on one folder let go to ask at once, round after round, each held up at
+    // random between its steps: one holds the folder every time, and the other finds this
+    // program running; a hundred of the rounds at least asked within a millisecond of each
+    // other.
+    void twoStartsAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("data"));
+        const QString path = QDir(folder).filePath(KAVInstanceLock::fileName());
+        // the gate both starts wait at, let go at once
+        QFile gate(QDir(dir.path()).filePath(QStringLiteral("gate")));
+        QVERIFY(gate.open(QIODevice::WriteOnly));
+        QCOMPARE(::flock(gate.handle(), LOCK_EX), 0);
+        QProcess starts[2];
+        for (QProcess &start : starts) {
+            start.start(QStringLiteral(SORVANE_LOCK_CONTENDER), {folder, gate.fileName()});
+            QVERIFY(start.waitForStarted());
+        }
+        const auto readLine = [](QProcess &start) {
+            while (!start.canReadLine()) {
+                if (!start.waitForReadyRead(20000))
+                    return QByteArray("(no answer) ") + start.readAllStandardError();
+            }
+            return start.readLine().trimmed();
+        };
+        QList<qint64> gaps;
+        int close = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int round = 0; close < 100 && round < 20000 && clock.elapsed() < 25000; ++round) {
+            if (round > 0) {
+                QCOMPARE(::flock(gate.handle(), LOCK_EX), 0); // both have asked and let it go
+                for (QProcess &start : starts)
+                    start.write("next\n"); // each lets go of what it got
+            }
+            for (QProcess &start : starts)
+                QCOMPARE(readLine(start), QByteArray("ready"));
+            QVERIFY(!QFileInfo::exists(path));
+            // both wait at the gate (the system's table of locks lists them), then go
+            QTRY_COMPARE_WITH_TIMEOUT(waitersAt(gate.handle()), 2, 20000);
+            QCOMPARE(::flock(gate.handle(), LOCK_UN), 0);
+            QList<int> results;
+            QList<qint64> asked;
+            for (QProcess &start : starts) {
+                const QList<QByteArray> said = readLine(start).split(' ');
+                QCOMPARE(said.size(), 2);
+                asked << said.at(0).toLongLong();
+                results << said.at(1).toInt();
+            }
+            const qint64 gap = qAbs(asked.at(0) - asked.at(1));
+            gaps << gap;
+            close += gap < 1000000;
+            std::sort(results.begin(), results.end());
+            QVERIFY2(results == (QList<int>{int(Result::Locked), int(Result::Running)}),
+                     qPrintable(QStringLiteral("round %1: results %2 and %3 (%4 us apart)")
+                                    .arg(round)
+                                    .arg(results.at(0))
+                                    .arg(results.at(1))
+                                    .arg(gap / 1000)));
+        }
+        for (QProcess &start : starts) {
+            start.closeWriteChannel();
+            QVERIFY(start.waitForFinished(20000));
+            QCOMPARE(start.exitCode(), 0);
+        }
+        std::sort(gaps.begin(), gaps.end());
+        qInfo("%d rounds, %d of them asked within a millisecond; %lld us apart at the median",
+              int(gaps.size()), close, gaps.at(gaps.size() / 2) / 1000);
+        QVERIFY2(close >= 100, "the starts seldom asked at once: the machine is too busy to show it");
+    }
+
+    // The real program started on a folder another program holds: it names the process that
+    // holds it, and leaves the data folder and the settings as they were.
     void aSecondStartWritesNothing()
     {
         QSettings(QStringLiteral("morvel"), QStringLiteral("Sorvane")).setValue(QStringLiteral("SelectedLan"), 2);
@@ -321,8 +481,10 @@ private slots:
         second.setProcessEnvironment(env);
         second.start(QStringLiteral(SORVANE_EXECUTABLE), QStringList());
         QVERIFY(second.waitForStarted());
-        const QString said = testsupport::managerText("alreadyRunning")
-                                 .arg(QDir::toNativeSeparators(QDir::cleanPath(KAVPaths::applicationFolder())));
+        const QString said = testsupport::managerText("lockHeldBy")
+                                 .arg(QDir::toNativeSeparators(running.path()),
+                                      QString::number(QCoreApplication::applicationPid()),
+                                      QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         QString err;
         QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(second.readAllStandardError())).contains(said)
                                      || second.state() == QProcess::NotRunning,

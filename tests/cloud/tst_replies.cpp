@@ -520,7 +520,8 @@ private slots:
         QTest::newRow("F0") << "F0" << QStringList{"101:" + testsupport::managerText("dataError")};
         QTest::newRow("FE") << "FE" << QStringList{"101:" + testsupport::managerText("cannotUpgradeNetController")};
         QTest::newRow("10") << "10"
-                            << QStringList{"101:" + testsupport::managerText("MaximumCapacityExceeded") + "," + testsupport::managerText("currentSize") + ":5"};
+                            << QStringList{"101:The controller cannot hold the programs' 0.01 MB. Delete some program "
+                                           "content and send them again."};
         QTest::newRow("89") << "89" << QStringList{"ol:101"};
         QTest::newRow("other byte") << "55" << QStringList();
         QTest::newRow("3 bytes") << "00 11 23" << QStringList{"101:" + sendSuccess, "result:0:@0 v1.23"};

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -178,19 +179,52 @@ private slots:
         QCOMPARE(directCommands(), (QStringList{"83", "0E", "82", "0E"}));
     }
 
-    // A module that reports no version (its first version byte 0) shows none, not "v-16.00".
-    void moduleWithoutVersion()
+    // Read version tells the controller's name, its card with its version and the module's
+    // version a line each; a version whose first byte is 0 is none, and its line or its
+    // brackets are left out (not "v-16.00", not an empty "Module version:").
+    void versionLines_data()
     {
+        QTest::addColumn<QJsonArray>("card");
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("cardLine");
+        QTest::addColumn<QString>("moduleLine");
+        QTest::newRow("both") << QJsonArray{0x12, 0x05} << "251235" << "(v2.05)" << "product_ver:v2.35";
+        QTest::newRow("no card version") << QJsonArray{0x00, 0x00} << "251235" << "" << "product_ver:v2.35";
+        QTest::newRow("no module version") << QJsonArray{0x12, 0x05} << "250000" << "(v2.05)" << "";
+        QTest::newRow("neither") << QJsonArray{0x00, 0x00} << "250000" << "" << "";
+    }
+    void versionLines()
+    {
+        QFETCH(QJsonArray, card);
+        QFETCH(QString, module);
+        QFETCH(QString, cardLine);
+        QFETCH(QString, moduleLine);
+        // in English, whose texts hold blanks ("Unknown model 0x25", "Module version")
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/en_US.qm")));
+        QCoreApplication::installTranslator(&english);
+        const auto untranslate = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+        if (!moduleLine.isEmpty())
+            moduleLine.replace(QStringLiteral("product_ver"), LEDManager::tr("product_ver"));
+        QVERIFY(moduleLine.isEmpty() || moduleLine.startsWith(QStringLiteral("Module version:")));
+        QVERIFY(m_m->cardNameText(0x25).contains(QLatin1Char(' ')));
         m_m->setCommunicationMode(0);
-        m_fake.set(0, {{"networkItems", networkItems("250000")}});
-        const auto restore = qScopeGuard([this] { m_fake.set(0, {{"networkItems", networkItems("251235")}}); });
+        m_fake.set(0, {{"networkItems", networkItems(module)}, {"version", card}});
+        const auto restore = qScopeGuard([this] {
+            m_fake.set(0, {{"networkItems", networkItems("251235")}, {"version", QJsonArray{0x12, 0x05}}});
+        });
         QSignalSpy got(m_m.get(), &LEDManager::getCmdSetting);
         m_m->readCmdSetting(9);
         QVERIFY(m_m->exchanges().settle(60000));
         QCOMPARE(got.count(), 1);
-        const QString text = got.at(0).at(1).toString();
-        QVERIFY2(text.endsWith("product_ver:"), qPrintable(text));
-        QCOMPARE(LEDManager::versionText(0x00, 0x00), QString());
+        // (the hotspot's name is not known here: no line of its own)
+        QStringList expected{m_m->cardNameText(0x25) + cardLine};
+        if (!moduleLine.isEmpty())
+            expected << moduleLine;
+        QCOMPARE(got.at(0).at(1).toString().split('\n'), expected);
+        // the controller's caption says the same
+        QCOMPARE(m_m->wifiName(true), m_m->cardNameText(0x25) + cardLine);
+        QCOMPARE(LEDManager::versionText(0x00, 0x35), QString());
         QCOMPARE(LEDManager::versionText(0x12, 0x35), QString("v2.35"));
     }
 
@@ -281,8 +315,7 @@ private slots:
         if (type == 9) {
             // the version read names the controller it reached
             QCOMPARE(messages(results), QStringList{"0:" + m_m->wifiName(false)});
-            const QString expected = QString(m_m->wifiName(true) + " product_ver:v2.35").replace(' ', '\n');
-            QCOMPARE(got.at(0).at(1).toString(), expected);
+            QCOMPARE(got.at(0).at(1).toString(), m_m->cardNameText(0x25) + "(v2.05)\nproduct_ver:v2.35");
             QCOMPARE(directCommands().join(','), sent);
             return;
         }

@@ -300,9 +300,11 @@ private slots:
             QCOMPARE(statuses(rec, "A"), QStringList{testsupport::managerText("Sending...")});
             QCOMPARE(m->sendQueue().value("1")->data.size(), int(memory));
         } else {
+            // the size in MB (a byte over reads as over) and the card's memory
             QCOMPARE(statuses(rec, "A"),
-                     QStringList{testsupport::managerText("MaximumCapacityExceeded") + "," + testsupport::managerText("currentSize") + ":"
-                                 + QString::number(memory + 1)});
+                     QStringList{QString("The programs take %1.01 MB, more than the %1 MB the controller can hold. "
+                                         "Delete some program content and send them again.")
+                                     .arg(memory / 1048576)});
             QVERIFY(m->sendQueue().value("1")->data.isEmpty());
             commandsDone();
             // A was chosen for screen 1: the card changes of screen 0 above sent it nothing,

@@ -222,6 +222,11 @@ private slots:
         QVERIFY(reports.wait(3000));
         QCOMPARE(reports.at(0).at(1).toInt(), 0x25);
         QCOMPARE(reports.at(0).at(2).toString(), QString("v2.35"));
+        // a first version byte 0 tells no version (not "v-16.00")
+        c->write(rpac(fromHex("AA55AA558106002500000000")));
+        QVERIFY(reports.wait(3000));
+        QCOMPARE(reports.at(1).at(1).toInt(), 0x25);
+        QCOMPARE(reports.at(1).at(2).toString(), QString());
 
         c->disconnectFromHost();
         QVERIFY(waitFor([&] { return m_server->clientCount() == 0; }));

@@ -195,7 +195,9 @@ private slots:
         QTest::newRow("F0: its signed value") << "F0" << none << 0 << false << QStringList{"-16"} << QStringList() << 0;
         QTest::newRow("10: the capacity of the data sent")
             << "10" << none << 0 << false
-            << QStringList{tr("MaximumCapacityExceeded") + "," + tr("currentSize") + ":3000"} << QStringList() << 0;
+            << QStringList{"The controller cannot hold the programs' 0.01 MB. Delete some program content and send "
+                           "them again."}
+            << QStringList() << 0;
         QTest::newRow("progress frames, then success")
             << "E1" << none << 2 << false << QStringList{"@1", "@2", tr("SendSuccess")} << QStringList() << 1;
         QTest::newRow("a stall: SendFailed after the wait")
@@ -293,7 +295,8 @@ private slots:
     {
         QTest::addColumn<bool>("refuse");
         QTest::addColumn<QStringList>("statuses");
-        const QString capacity = tr("MaximumCapacityExceeded") + "," + tr("currentSize") + ":" + QString::number(kImage);
+        const QString capacity = "The controller cannot hold the programs' 16.00 MB. Delete some program content and "
+                                 "send them again.";
         QTest::newRow("refusal") << true << QStringList{capacity};
         QTest::newRow("progress") << false << QStringList{"1/2 50.00%", tr("UpgradeSuccess")};
     }

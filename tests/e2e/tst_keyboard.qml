@@ -492,7 +492,7 @@ SorvaneTestCase {
             keyClick(Qt.Key_PageDown)
             verify(view.contentY > 0, "Page Down scrolls the terms")
         }
-        // the agreement closes by its button alone, which has the keys
+        // the agreement's Close button has the keys
         compare(focused().objectName, "legalClose")
         keyClick(Qt.Key_Return)
         tryCompare(legal, "visible", false)

@@ -17,8 +17,18 @@ using namespace xlsxsupport;
 
 namespace {
 
-const QString kCut = QStringLiteral(
-    "The worksheet is larger than a sheet can show; only its first %1 rows and %2 columns were imported");
+// Whether messages are the one message of a worksheet of file cut to rows × cols: it names
+// the worksheet and the file, and ends as a sentence does.
+bool cutSays(const QStringList &messages, const QString &file, int rows, int cols)
+{
+    const QRegularExpression shape(
+        QStringLiteral("^The worksheet .+ of %1 is larger than a sheet can show; only its first %2 rows and %3 "
+                       "columns were imported\\.$")
+            .arg(QRegularExpression::escape(file))
+            .arg(rows)
+            .arg(cols));
+    return messages.size() == 1 && shape.match(messages.first()).hasMatch();
+}
 
 // The process's resident memory and its peak, in bytes.
 struct PeakMemory
@@ -88,7 +98,7 @@ private slots:
 
         o = import(m, fixture("lx_tall.xlsx"));
         QCOMPARE(m.rowHeights().size(), 4368);
-        QCOMPARE(o.messages, QStringList{kCut.arg(4368).arg(3)});
+        QVERIFY2(cutSays(o.messages, "lx_tall.xlsx", 4368, 3), qPrintable(o.messages.join('|')));
         QCOMPARE(o.loaded, 1);
         // B4361:C4376 crosses the row limit and is clipped to the table; B4381:C4382 is gone.
         QCOMPARE(m.merges().size(), 1);
@@ -153,7 +163,8 @@ private slots:
             const QString diff = differs(m, want.at(i));
             QVERIFY2(diff.isEmpty(), qPrintable(QString("width %1: %2").arg(widths.at(i)).arg(diff)));
             const QJsonArray cut = want.at(i).value("cut").toArray();
-            QCOMPARE(o.messages, cut.isEmpty() ? QStringList() : QStringList{kCut.arg(cut.at(0).toInt()).arg(cut.at(1).toInt())});
+            QVERIFY2(cut.isEmpty() ? o.messages.isEmpty() : cutSays(o.messages, file, cut.at(0).toInt(), cut.at(1).toInt()),
+                     qPrintable(o.messages.join('|')));
             QCOMPARE(tablechecks::invariantFault(m), QString());
         }
     }
@@ -378,7 +389,7 @@ private slots:
             QCOMPARE(o.loaded, 1);
             QCOMPARE(m.rowHeights().size(), 2);
             QCOMPARE(m.colWidths(), QVector<int>(3, 65));
-            QCOMPARE(o.messages, QStringList{kCut.arg(2).arg(3)});
+            QVERIFY2(cutSays(o.messages, file, 2, 3), qPrintable(o.messages.join('|')));
             QCOMPARE(m.cell(1, 2)->text, QString("5"));
         } else if (file == "hm_farmerge.xlsx") {
             // A merged range over empty cells makes no dense table of them.
@@ -392,7 +403,7 @@ private slots:
             QCOMPARE(o.loaded, 1);
             QCOMPARE(m.rowHeights().size(), 1);
             QCOMPARE(m.colWidths(), QVector<int>(1, 198));
-            QCOMPARE(o.messages, QStringList{kCut.arg(1).arg(1)});
+            QVERIFY2(cutSays(o.messages, file, 1, 1), qPrintable(o.messages.join('|')));
             QCOMPARE(m.cell(0, 0)->text, QString("first"));
             // What was imported is what the sheet saves and reads back.
             KAVInfo sheet(KAVInfo::Sheet, 2);

@@ -520,8 +520,8 @@ private slots:
             QVERIFY2(model->rowCount() > 100, qPrintable(QString::number(model->rowCount())));
             QCOMPARE(model->rowCount() < 2000 ? shown.size() : 0, model->rowCount() < 2000 ? 1 : 0);
             if (model->rowCount() < 2000)
-                QCOMPARE(shown.first(), QString("The worksheet is larger than a sheet can show; only its first "
-                                                "%1 rows and 4 columns were imported")
+                QCOMPARE(shown.first(), QString("The worksheet Sheet of big.xlsx is larger than a sheet can show; "
+                                                "only its first %1 rows and 4 columns were imported.")
                                             .arg(model->rowCount()));
             const QString last = model->cell(model->rowCount() - 1, 3)->text;
             QVERIFY2(last.startsWith(QString("R%1 C4 ").arg(model->rowCount())), qPrintable(last));

@@ -158,6 +158,23 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(report(problems)));
     }
 
+    // The program's border and an area's are one control: the program panel names it as the
+    // area panels do, in every language.
+    void oneNameForTheBorder()
+    {
+        QHash<QString, QMap<QString, QString>> texts;
+        for (const auto &e : qAsConst(m_entries))
+            texts[e.context + QLatin1Char('/') + e.key] = e.texts;
+        const QMap<QString, QString> area = texts.value(QStringLiteral("ProEdition/rectLace:"));
+        QVERIFY(!area.isEmpty());
+        QStringList problems;
+        for (const QString &key : {QStringLiteral("ProgramProperty/ProgramLace:"), QStringLiteral("ProEdition/ProgramLace:")})
+            for (auto it = area.constBegin(); it != area.constEnd(); ++it)
+                if (texts.value(key).value(it.key()) != it.value())
+                    problems << key + QLatin1Char(' ') + it.key() + QStringLiteral(": ") + texts.value(key).value(it.key());
+        QVERIFY2(problems.isEmpty(), qPrintable(report(problems)));
+    }
+
     // The message keys of the LEDManager context are a closed list of 190.
     void messageKeyCount()
     {

@@ -445,6 +445,53 @@ private slots:
             QCOMPARE(drawer.layoutTexts, lines);
         }
     }
+
+    // A word wider than the line is cut without its space, which follows its last piece and
+    // ends that line: no line and no page on the screen is blank. A Uyghur caption of two
+    // words in a 64 × 32 area at a new caption's font, moved up page by page and scrolled up,
+    // in the play data and in the preview.
+    void noBlankLineAfterACutWord_data()
+    {
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<bool>("send");
+        QTest::newRow("move up, play data") << 13 << true;
+        QTest::newRow("move up, preview") << 13 << false;
+        QTest::newRow("scroll up, play data") << 17 << true;
+        QTest::newRow("scroll up, preview") << 17 << false;
+    }
+    void noBlankLineAfterACutWord()
+    {
+        QFETCH(int, effect);
+        QFETCH(bool, send);
+        const QString text = QString::fromUtf8("ناھايىتى ياخشى");
+        // a new caption of the English window: the family it chooses for the text, fitted
+        auto item = std::make_unique<KAVInfo>(KAVInfo::Caption, 2);
+        item->setContent(text);
+        item->setShowStyle(effect);
+        QCOMPARE(item->fontSize(), 0);
+        LEDImageDrawer drawer(send, nullptr);
+        drawer.colourType = 2;
+        QImage image;
+        QVERIFY(drawer.drawArea(QRect(0, 0, 64, 32), item.get(), "0-0-0" + kSep + "0", QStringLiteral("0-0-0"),
+                                QStringLiteral("0-0-0"), 64, 32, &image));
+        const QStringList lines = drawer.layoutTexts;
+        QVERIFY2(lines.size() > 2, qPrintable(lines.join('|'))); // a word was cut
+        for (const QString &line : lines)
+            QVERIFY2(!line.trimmed().isEmpty(), qPrintable(lines.join('|')));
+        QCOMPARE(lines.join(QString()).remove(' '), QString(text).remove(' '));
+        if (send && effect == 13) {
+            // one page a line, each of them lit
+            QCOMPARE(drawer.frameCount(), lines.size());
+            QCOMPARE(image.height(), 32 * lines.size());
+            for (int page = 0; page < lines.size(); ++page) {
+                bool lit = false;
+                for (int y = page * 32; y < (page + 1) * 32 && !lit; ++y)
+                    for (int x = 0; x < image.width() && !lit; ++x)
+                        lit = qAlpha(image.pixel(x, y)) > 0 && (image.pixel(x, y) & 0xffffff) != 0;
+                QVERIFY2(lit, qPrintable(QStringLiteral("page %1 of %2 is blank").arg(page).arg(lines.size())));
+            }
+        }
+    }
 };
 
 SORVANE_RENDER_TEST_MAIN(TestCaptionLayout)

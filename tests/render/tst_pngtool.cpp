@@ -66,6 +66,15 @@ const QMap<QString, QSize> kAreaSizes{{QStringLiteral("s0-p0-a0-i0"), QSize(64, 
                                       {QStringLiteral("s0-p0-a2-i0"), QSize(32, 32)},
                                       {QStringLiteral("s0-p1-a0-i0"), QSize(48, 16)}};
 
+// A rich text as an item holds it: URL-safe Base64 of its HTML.
+QString stored(const QString &html)
+{
+    return QString::fromLatin1(html.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+}
+
+// Tables nested deeper than any text the layout takes.
+const QString kRefusedRichText = stored(QStringLiteral("<table><tr><td>").repeated(14) + QStringLiteral("x"));
+
 class TestPngTool : public QObject
 {
     Q_OBJECT
@@ -370,6 +379,54 @@ private slots:
         QVERIFY(run.err.contains(QStringLiteral("background \"bkclr-red\" loads no image and no texture")));
         QVERIFY(run.printed.contains(QStringLiteral("bg1-frame0")));
         QVERIFY(!run.printed.contains(QStringLiteral("bg0-frame0")));
+        checkPrintedFiles(run);
+    }
+
+    // A rich text beyond the layout's bounds is not drawn, as in the program: the tool says
+    // why, names the area, writes no picture of it and ends with the status for an image
+    // not drawn. The ordinary rich text beside it is drawn.
+    void refusedRichText_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("drawn");
+        const QString project = QStringLiteral("refusedrich");
+        const QString why = QStringLiteral("cannot be shown: its tables are nested more than 8 levels deep.");
+        const QString place = QStringLiteral("The rich text of the area at 64, 0 in program 0 of project “%1” ")
+                                  .arg(project);
+        QTest::newRow("preview") << QStringList{"--project", project} << "s0-p0-a1-i0" << place + why
+                                 << "s0-p0-a0-i0";
+        QTest::newRow("play data") << QStringList{"--project", project, "--send"} << "s0-p0-a1-i0-send"
+                                   << place + why << "s0-p0-a0-i0-send";
+        std::unique_ptr<KAVInfo> item(renderfixtures::item(KAVInfo::RichText));
+        item->setContent(kRefusedRichText);
+        QTest::newRow("one item") << QStringList{"--item", item->paraString(true), "--size", "64x32"} << "item"
+                                  << QStringLiteral("A rich text ") + why << "";
+    }
+    void refusedRichText()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, stem);
+        QFETCH(QString, said);
+        QFETCH(QString, drawn);
+        KAVScreen *screen = renderfixtures::screen(128, 32);
+        KAVProgram *p0 = program(screen);
+        add(area(p0, KAVInfo::RichText, QRect(0, 0, 64, 32)), item(KAVInfo::RichText))
+            ->setContent(stored(QStringLiteral("<p>fits</p>")));
+        add(area(p0, KAVInfo::RichText, QRect(64, 0, 64, 32)), item(KAVInfo::RichText))->setContent(kRefusedRichText);
+        ScreenGroup group;
+        QVERIFY(group.setScreen(screen) == nullptr);
+        QVERIFY(KAVProjectStore::writeProjectFile(QStringLiteral("refusedrich"), {&group}, false));
+
+        const Run run = runTool(arguments);
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains(QStringLiteral("sorvane-png: ") + stem + QStringLiteral(": ") + said + '\n'),
+                 qPrintable(describe(run)));
+        QVERIFY(!run.printed.contains(stem));
+        QVERIFY(!run.files().contains(stem + QStringLiteral(".png")));
+        if (!drawn.isEmpty())
+            QVERIFY2(run.printed.contains(drawn), qPrintable(describe(run)));
         checkPrintedFiles(run);
     }
 

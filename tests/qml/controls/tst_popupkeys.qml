@@ -10,8 +10,9 @@ import "qrc:/cloud"
 // Popups and the keyboard. A popup opened again takes the keys as it did the first time:
 // whatever held the focus inside it when it closed (its OK button), the open puts the focus on
 // its first field and what is typed lands there. The controller-address list and the
-// background downloads take the keys, keep Tab inside and give the keys back; the colour
-// picker is used by the keys alone; a message dialog gives the focus back shown.
+// background downloads take the keys, keep Tab inside and give the keys back; the controller
+// list's Search keeps the keys while it searches; the colour picker is used by the keys alone;
+// a message dialog gives the focus back shown.
 Item {
     id: scene
     width: 1000
@@ -24,6 +25,7 @@ Item {
     PopCloudNewController { id: cloudNew }
     PopVerfiCode { id: register }
     ClientIPListPopup { id: ipList }
+    ClientChooser { id: chooser }
     BackgroundDownload { id: downloads }
     KAVColorPicker { id: colours; objectName: "colours" }
     KAVMessageDialog { id: message; objectName: "message"; parent: Overlay.overlay }
@@ -99,6 +101,8 @@ Item {
         function cleanup() {
             for (var p of [ipList, downloads, colours, message])
                 p.close()
+            if (chooser.opened)
+                chooser.finish()
         }
 
         // The popups that keep the keys: open, Tab round their own controls, Escape, back
@@ -181,6 +185,36 @@ Item {
             tryCompare(search, "enabled", true)
             compare(scene.Window.activeFocusItem, moved, "the keys stay, not " + focusedName())
             ipList.searchPause = 2000
+        }
+
+        // The controller list's Search pressed by the keys keeps them, shown, while it searches:
+        // Tab and Backtab go on from it, and a second press leaves them there.
+        function test_controller_search_keeps_the_keys() {
+            ledManager.communicationMode = 1
+            ledManager.lanMode = 0
+            ledManager.clientStateChanged("N1", "10.47.0.21", "One", "", 1, "", "", "", "", true)
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            chooser.openFor(-1)
+            tryCompare(chooser, "opened", true)
+            var search = findChild(chooser.contentItem, "clientSearch")
+            var shown = function () { return scene.Window.activeFocusItem === search && search.visualFocus }
+            for (var n = 0; n < 12 && !shown(); ++n)
+                keyClick(Qt.Key_Tab)
+            verify(shown(), "Tab reaches Search")
+            keyClick(Qt.Key_Space)
+            compare(search.text, qsTranslate("ClientChooser", "Searching"))
+            verify(shown(), "Search keeps the keys, not " + focusedName())
+            keyClick(Qt.Key_Tab)
+            verify(scene.Window.activeFocusItem !== search && within(scene.Window.activeFocusItem, chooser.contentItem),
+                   "Tab goes on inside the list: " + focusedName())
+            keyClick(Qt.Key_Backtab)
+            verify(shown(), "Backtab comes back to Search, not " + focusedName())
+            keyClick(Qt.Key_Space)
+            verify(shown(), "a second press keeps the keys too, not " + focusedName())
+            keyClick(Qt.Key_Escape)
+            tryCompare(chooser, "visible", false)
+            tryCompare(scene.Window, "activeFocusItem", opener)
+            chooser.clients.clear()
         }
 
         // The colour picker by the keys: it opens with the focus on the colour in use, the

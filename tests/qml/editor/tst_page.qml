@@ -88,6 +88,7 @@ Item {
             return -1
         }
         property var pageItem: null
+        function cleanup() { scene.width = 1000 }
 
         function test_typedGeometry_data() {
             return [
@@ -177,6 +178,31 @@ Item {
             // the program button
             mouseClick(findChild(p, "programButton"))
             compare(pages.currentIndex, 0)
+        }
+
+        // The tabs wider than their row move along it under the wheel, a notch at a time and no
+        // further than the last tab; a click on a tab still chooses it.
+        function test_wheelMovesTheTabs() {
+            scene.width = 300
+            var p = page(3)
+            var row = findChild(p, "areaButtons")
+            waitForRendering(p)
+            var room = row.contentWidth - row.width
+            verify(room > 0, "tabs wider than their row: " + row.contentWidth + " in " + row.width)
+            compare(row.contentX, 0)
+            mouseWheel(row, 50, row.height / 2, 0, -120)
+            verify(row.contentX > 0, "one notch down moves the tabs")
+            mouseWheel(row, 50, row.height / 2, 0, 120)
+            compare(row.contentX, 0)
+            for (var i = 0; i < 10; ++i)
+                mouseWheel(row, 50, row.height / 2, 0, -120)
+            compare(row.contentX, room)
+            // the last tab is in sight and takes a click
+            var last = findChild(p, "areaButton2")
+            var at = last.mapToItem(row, 0, 0).x
+            verify(at >= 0 && at + last.width <= row.width + 1, "the last tab in sight at " + at)
+            mouseClick(last, 20, 18)
+            compare(p.curIdx, 2)
         }
 
         // The simple edition has no area tabs: its areas on the canvas are stops of their own,

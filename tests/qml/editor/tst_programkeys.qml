@@ -7,8 +7,8 @@ import "qrc:/"
 
 // The program panel from the keyboard alone: the start and end of "Timer playing" are stops
 // that open their pickers, which take the keys and give them back; the border list opens from
-// the keys, has them, and takes a border by the arrows and Enter; the background's "add colour"
-// is a stop.
+// the keys, has them, and takes a border by the arrows and Enter; the background's templates,
+// colours and swatches are a stop each, moved in by the arrows.
 Item {
     id: scene
     width: 600
@@ -123,22 +123,65 @@ Item {
                       "the keys go back to the list's opener, not " + name(focused()))
         }
 
+        // The colour category's swatches and their add tile are one stop: End frames the add
+        // tile, Space opens the dialog, which gives the keys back to the swatches.
         function test_add_colour_is_a_stop() {
             var p = panel(true)
             var bk = findChild(p, "programBackground")
             bk.on = true
-            bk.category = "color"
+            bk.chooseCategory("color")
             waitForRendering(p)
-            var add = findChild(bk, "bkAddColour")
-            tryVerify(function() { return add.visible })
-            tabTo(add)
+            var swatches = findChild(bk, "bkSwatches")
+            tryVerify(function() { return swatches.visible && findChild(bk, "bkAddColour") !== null })
+            tabTo(swatches)
+            keyClick(Qt.Key_End)
+            compare(swatches.currentItem.objectName, "bkAddColour")
             keyClick(Qt.Key_Space)
             var dialog = findChild(bk, "bkAddColourDialog")
             tryCompare(dialog, "opened", true)
             tryVerify(function() { return within(focused(), dialog.contentItem) }, eventWaitMs, "the dialog has the keys")
             keyClick(Qt.Key_Escape)
             tryCompare(dialog, "visible", false)
-            tryCompare(scene.Window, "activeFocusItem", add)
+            tryCompare(scene.Window, "activeFocusItem", swatches)
+        }
+
+        // The simple background: its templates and its colours are a stop each, so the panel's
+        // background takes six stops; the arrows move the frame and Space or Enter takes the
+        // framed template or colour as a click does.
+        function test_simple_background_by_keys() {
+            var p = panel(true)
+            var bk = findChild(p, "programBackground")
+            mouseClick(findChild(bk, "bkSwitch"))
+            tryCompare(bk, "category", "simple")
+            compare(ledManager.programBKPara, "simple-0-red-1-1")
+            waitForRendering(p)
+            var stops = [], item = findChild(bk, "bkSwitch")
+            for (var n = 0; n < 60 && within(item, bk); ++n, item = item.nextItemInFocusChain(true))
+                stops.push(name(item))
+            compare(stops.length, 6, stops.join(", "))
+            var templates = findChild(bk, "bkTemplates"), colours = findChild(bk, "bkColours")
+            tabTo(templates)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Space)
+            compare(ledManager.programBKPara, "simple-0,2-red-1-1")
+            // the frame stays where the keys left it
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Space)
+            compare(ledManager.programBKPara, "simple-0,2,3-red-1-1")
+            keyClick(Qt.Key_Home)
+            keyClick(Qt.Key_Return)
+            compare(ledManager.programBKPara, "simple-2,3-red-1-1")
+            keyClick(Qt.Key_Tab)
+            compare(focused(), colours)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Space)
+            compare(ledManager.programBKPara, "simple-2,3-red,lime-1-1")
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Space)
+            compare(ledManager.programBKPara, "simple-2,3-lime-1-1")
+            keyClick(Qt.Key_Tab)
+            verify(within(focused(), findChild(bk, "bkUnits")), "then the repeats: " + name(focused()))
         }
     }
 }

@@ -69,6 +69,24 @@ SorvaneTestCase {
         harness.setSystemCountry("")
     }
 
+    // The terms and the privacy policy opened from About: Escape closes them as Close does,
+    // twice, and leaves About open with the link that opened them.
+    function test_legal_texts_leave_by_escape_data() {
+        return [{ tag: "terms", link: "termsLink" }, { tag: "privacy", link: "privacyLink" }]
+    }
+    function test_legal_texts_leave_by_escape(d) {
+        var page = openAbout()
+        var legal = findChild(win.contentItem.parent, "legalPopup")
+        for (var round = 0; round < 2; ++round) {
+            clickOn(page, findChild(page, d.link))
+            tryCompare(legal, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(legal, "visible", false)
+            compare(win.stack.depth, 2, "About stays")
+        }
+        closeAbout()
+    }
+
     function test_links_by_language_data() {
         var rows = []
         for (var i = 0; i < 14; ++i) rows.push({ tag: "language " + i, index: i, chinese: i >= 12 })

@@ -5,7 +5,9 @@ import "../support"
 
 // Every text the window shows reaches a contrast of 4.5 : 1 against what it is drawn on,
 // read from the picture of the window: the main window with a caption area, its menus and
-// the message dialog, the settings page and the About page.
+// the message dialog, the settings page with its scan list open, the About page, and the
+// selection assistant's controllers (names and notes coloured by the catalogue, read from the
+// colours their text names).
 SorvaneTestCase {
     id: test
     name: "Contrast"
@@ -25,6 +27,8 @@ SorvaneTestCase {
     function cleanup() {
         while (win.stack.depth > 1) win.stack.pop(null, StackView.Immediate)
         win.msgDlg.close()
+        if (win.modelSelector)
+            win.modelSelector.close()
     }
 
     function luminance(c) {
@@ -99,6 +103,14 @@ SorvaneTestCase {
         return bad
     }
     function scene() { return win.contentItem.parent }
+    // a row of the system menu, clicked
+    function fromMenu(type) {
+        var menu = findChild(scene(), "systemMenu")
+        menu.open()
+        tryCompare(menu, "opened", true)
+        wait(50)
+        mouseClick(findChild(menu.contentItem, "menuRow" + win.rowOfType(win.lmSystemMenu, type)))
+    }
 
     function test_main_window_and_caption_panel() {
         if (ledManager.rectCount === 0)
@@ -129,5 +141,58 @@ SorvaneTestCase {
         compare(lowContrast(scene()).join("\n"), "")
         win.stack.pop(null, StackView.Immediate)
         compare(win.stack.depth, 1)
+    }
+
+    // The scan list's rows, open over the settings page.
+    function test_scan_list() {
+        fromMenu(0)
+        tryCompare(win.stack, "depth", 2)
+        tryCompare(win.stack, "busy", false)
+        var combo = findChild(win.stack.currentItem, "scanCombo")
+        verify(combo && combo.enabled, "the scan list")
+        mouseClick(combo)
+        tryCompare(combo.popup, "opened", true)
+        verify(combo.count > 1)
+        compare(lowContrast(scene(), combo.popup.contentItem).join("\n"), "")
+        combo.popup.close()
+        tryCompare(combo.popup, "visible", false)
+    }
+    // Each controller the assistant lists: its name, its lines and its note (the catalogue's
+    // blue and red) in colours that read on the list's face, as the list shows them.
+    QtObject { id: named; property color colour }
+    function test_assistant_controllers() {
+        // (its menu row asks for a controller on the hotspot)
+        win.systemMenuClicked(15)
+        var assistant = win.modelSelector
+        tryCompare(assistant, "opened", true)
+        mouseClick(findChild(assistant.contentItem, "selectButton"))
+        var list = findChild(assistant.contentItem, "resultList")
+        tryVerify(function () { return list.count > 0 })
+        waitForRendering(list)
+        wait(100)
+        var image = harness.grab(scene())
+        var bad = [], notes = 0
+        for (var i = 0; i < list.count && i < 4; ++i) {
+            var entry = list.itemAtIndex(i)
+            if (!entry || entry.y + entry.height > list.contentY + list.height)
+                break
+            var at = entry.mapToItem(scene(), 0, 0)
+            var ground = background(image, at.x, at.y, entry.width, entry.height)
+            verify(ground !== null, "the face under entry " + i)
+            // the entry's own colour, then each colour its text names (name, note)
+            var marks = entry.text.match(/<font color="[^"]*">/g) || []
+            notes += marks.length > 1 ? 1 : 0
+            for (var m = -1; m < marks.length; ++m) {
+                named.colour = m < 0 ? entry.color : marks[m].split('"')[1]
+                var r = ratio(named.colour, ground)
+                if (r < 4.5)
+                    bad.push("entry " + i + " " + (m < 0 ? "lines" : m === 0 ? "name" : "note") + " "
+                             + named.colour + " on " + ground + ": " + r.toFixed(2))
+            }
+        }
+        verify(notes > 0, "an entry with a note was read")
+        compare(bad.join("\n"), "")
+        assistant.close()
+        tryCompare(assistant, "visible", false)
     }
 }

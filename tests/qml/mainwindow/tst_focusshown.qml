@@ -127,10 +127,13 @@ SorvaneTestCase {
         tryVerify(function () { return view.contentHeight > view.height })
         keyClick(Qt.Key_PageDown)
         verify(view.contentY > 0, "Page Down scrolls the terms")
-        // the agreement closes by its button alone, which has the keys
+        // its Close button has the keys; Escape closes it as Close does
         compare(w.activeFocusItem, child(w, "legalClose", legal.contentItem))
         keyClick(Qt.Key_Escape)
-        verify(legal.opened, "Escape does not close the agreement")
+        tryCompare(legal, "visible", false)
+        tryCompare(w, "activeFocusItem", child(w, "termsLink", page))
+        keyClick(Qt.Key_Return)
+        tryCompare(legal, "opened", true)
         keyClick(Qt.Key_Return)
         tryCompare(legal, "visible", false)
         tryCompare(w, "activeFocusItem", child(w, "termsLink", page))

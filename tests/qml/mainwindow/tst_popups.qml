@@ -384,7 +384,9 @@ SorvaneTestCase {
         tryCompare(pop, "opened", true)
         verify(child("legalText").text.indexOf("only to the controllers") >= 0)
         keyClick(Qt.Key_Escape)
-        verify(pop.opened) // the agreement closes by its button alone
+        tryCompare(pop, "opened", false)
+        ledManager.showPrivacyToView()
+        tryCompare(pop, "opened", true)
         click("legalClose")
         tryCompare(pop, "opened", false)
         ledManager.showMsg("", 0xF4, "")

@@ -8,7 +8,7 @@ import "../support"
 // popup's title and names and the test scan's title and scan number read from the right,
 // the settings' values start on the right, a switch that is on has its knob on the left, and
 // the editor's tabs and area page stay in the window when it narrows (as it does at start,
-// fitting the screen).
+// fitting the screen), and the drawer of programs comes in from the right, where its button is.
 SorvaneTestCase {
     id: test
     name: "ReadingSide"
@@ -71,6 +71,29 @@ SorvaneTestCase {
         keyClick(Qt.Key_Escape)
         tryVerify(function () { return !back.visible }, eventWaitMs, "Escape leaves the assistant")
         verify(ok, "Back at " + left(back) + ", Update at " + left(update))
+    }
+
+    // The drawer of programs comes in from the side of its button, the right one: it stands
+    // at the window's right edge while it opens and once open, and Escape sends it back there.
+    function test_drawer_from_its_button_data() { return languages() }
+    function test_drawer_from_its_button(d) {
+        inLanguage(d)
+        var button = child("btnPrograms")
+        verify(left(button) > win.width / 2, "the button on the right")
+        mouseClick(button)
+        var drawer = win.drawer
+        var seen = []
+        tryVerify(function () {
+            if (drawer.visible && drawer.position > 0)
+                seen.push(drawer.x + drawer.width)
+            return drawer.opened
+        })
+        waitForRendering(drawer.contentItem)
+        var edge = drawer.x + drawer.width
+        keyClick(Qt.Key_Escape)
+        tryCompare(drawer, "visible", false)
+        compare(edge, win.width, "open at the right edge")
+        verify(seen.every(function (e) { return e >= win.width }), "coming in from the right: " + seen.join(", "))
     }
 
     // The language popup: its title and every name from the right.

@@ -66,8 +66,11 @@ Item {
             compare(find("colourCombo").currentIndex, 0)
             choose("acrossCombo", 1)
             compare(page.selector.modelCountInRow, 1)
-            // the window is English: the program's own words are too
-            compare(find("widthDesc").text, "2 modules  0.64 m  64 px")
+            // the window is English: the program's own words are too, for one module as for two
+            compare(find("widthDesc").text, "Modules: 2  0.64 m  64 px")
+            compare(find("heightDesc").text, "Modules: 1\n0.16 m\n16 px")
+            mouseClick(find("selectButton"))
+            verify(find("screenInfo").text.indexOf("Height: 0.16 m = 16 px (modules: 1)") >= 0, find("screenInfo").text)
             compare(find("areaDesc").text, "Modules:  2\nArea:  0.1 m²\nPixels:  1024")
             verify(!/[\u4e00-\u9fff]/.test(page.selector.slCommMode[0] + find("modelDesc").text + find("heightDesc").text),
                    "no Chinese in the English window")
@@ -122,7 +125,10 @@ Item {
             var first = null
             tryVerify(function () { first = list.itemAtIndex(0); return first !== null })
             compare(first.textFormat, Text.RichText)
-            compare(first.text, page.selector.slController[0])
+            // the selector's entry, its colours those of the dark page (the contrast test reads them)
+            var plain = function (t) { return t.replace(/<font color="[^"]*">/g, "<font>") }
+            compare(plain(first.text), plain(page.selector.slController[0]))
+            verify(!/color="(blue|red)"/.test(first.text), first.text)
         }
 
         function test_noMatchingController() {

@@ -20,6 +20,7 @@ Item {
         EditRichTextButton { width: 200 }
     }
     SignalSpy { id: finished; signalName: "editFinished" }
+    SignalSpy { id: messages; target: ledManager; signalName: "showMsgCalled" }
 
     SorvaneTestCase {
         name: "TextEditor"
@@ -232,6 +233,44 @@ Item {
             var merge = findChild(e, "mergeCellPopup")
             compare([merge.right, merge.down, merge.visible], [1, 0, false])
             verify(!findChild(e, "backColorPopup").visible)
+        }
+
+        // A stored text the editor cannot show stays as it is stored: the panel says why and
+        // does not open an empty page, and a page given such a text saves nothing over it.
+        function test_refusedTextIsKept() {
+            var refused = "<table><tr><td>".repeat(14) + "x"
+            ledManager.infoShowStyle = 0
+            ledManager.infoContent = Qt.btoa(refused).replace(/\+/g, "-").replace(/\//g, "_")
+            compare(ledManager.infoContent, refused)
+            messages.clear()
+            var b = createTemporaryObject(buttonComp, scene)
+            waitForRendering(b)
+            var button = findChild(b, "editRichText")
+            for (var round = 0; round < 2; ++round) {
+                mouseClick(button)
+                compare(messages.count, round + 1)
+                var said = messages.signalArguments[round][0]
+                verify(said.indexOf("nested more than 8 levels deep") >= 0, said)
+                verify(said.indexOf("The editor does not open it, and the area keeps its text as it is stored.") > 0, said)
+                verify(!b.popup.visible)
+                compare(b.editor, null)
+                compare(ledManager.infoContent, refused)
+            }
+
+            var e = editor(refused)
+            compare(e.refusal, messages.signalArguments[0][0])
+            var notice = findChild(e, "textRefusal")
+            verify(notice.visible)
+            compare(notice.text, e.refusal)
+            verify(!findChild(e, "textSaveAndExit").enabled)
+            e.saveAndExit() // as Ctrl+Enter asks it
+            compare(finished.count, 1)
+            compare(ledManager.infoContent, refused)
+            // a text it can show clears the notice
+            e.text = "<p>plain</p>"
+            compare(e.refusal, "")
+            verify(!notice.visible)
+            verify(findChild(e, "textSaveAndExit").enabled)
         }
 
         function test_panelOpensThePage_data() {

@@ -1,4 +1,4 @@
-#include "render/LEDPreviewTurns.h"
+#include "render/LEDWindowThreadPreviews.h"
 
 #include <QTimer>
 
@@ -11,22 +11,13 @@ constexpr int kKeptLast = 64;
 
 } // namespace
 
-LEDPreviewTurns::LEDPreviewTurns(QObject *parent) : QObject(parent) {}
+LEDWindowThreadPreviews::LEDWindowThreadPreviews(QObject *parent) : QObject(parent) {}
 
-LEDPreviewTurns::~LEDPreviewTurns() = default;
+LEDWindowThreadPreviews::~LEDWindowThreadPreviews() = default;
 
-void LEDPreviewTurns::watch(const KAVRect *area)
+void LEDWindowThreadPreviews::drawLater(const KAVRect *area, const QString &previewId, std::function<QImage()> draw)
 {
-    const quint64 serial = area->serial();
-    if (m_watched.contains(serial))
-        return;
-    m_watched.insert(serial, area);
-    connect(area, &QObject::destroyed, this, [this, serial] { forget(serial); });
-}
-
-void LEDPreviewTurns::drawLater(const KAVRect *area, const QString &previewId, std::function<QImage()> draw)
-{
-    watch(area);
+    m_areas.watch(area);
     const quint64 serial = area->serial();
     m_drawnLater.remove(serial);
     for (Later &later : m_later) {
@@ -40,7 +31,7 @@ void LEDPreviewTurns::drawLater(const KAVRect *area, const QString &previewId, s
     scheduleLater();
 }
 
-void LEDPreviewTurns::scheduleLater()
+void LEDWindowThreadPreviews::scheduleLater()
 {
     if (m_laterScheduled || m_later.isEmpty())
         return;
@@ -52,7 +43,7 @@ void LEDPreviewTurns::scheduleLater()
     });
 }
 
-void LEDPreviewTurns::drawOneLater()
+void LEDWindowThreadPreviews::drawOneLater()
 {
     if (m_later.isEmpty())
         return;
@@ -65,7 +56,7 @@ void LEDPreviewTurns::drawOneLater()
     emit drawn(later.previewId);
 }
 
-bool LEDPreviewTurns::takeDrawnLater(const KAVRect *area, const QString &previewId, QImage *out)
+bool LEDWindowThreadPreviews::takeDrawnLater(const KAVRect *area, const QString &previewId, QImage *out)
 {
     const auto found = m_drawnLater.find(area->serial());
     if (found == m_drawnLater.end() || found->first != previewId)
@@ -75,12 +66,12 @@ bool LEDPreviewTurns::takeDrawnLater(const KAVRect *area, const QString &preview
     return true;
 }
 
-QImage LEDPreviewTurns::lastDrawing(const KAVRect *area) const
+QImage LEDWindowThreadPreviews::lastDrawing(const KAVRect *area) const
 {
     return m_last.value(area->serial()).image;
 }
 
-void LEDPreviewTurns::keepLast(quint64 area, const QImage &image)
+void LEDWindowThreadPreviews::keepLast(quint64 area, const QImage &image)
 {
     if (image.isNull())
         return;
@@ -95,15 +86,15 @@ void LEDPreviewTurns::keepLast(quint64 area, const QImage &image)
     }
 }
 
-void LEDPreviewTurns::drawnNow(const KAVRect *area, const QImage &image)
+void LEDWindowThreadPreviews::drawnNow(const KAVRect *area, const QImage &image)
 {
     if (!image.isNull())
-        watch(area);
+        m_areas.watch(area);
     keepLast(area->serial(), image);
     forgetLater(area->serial());
 }
 
-void LEDPreviewTurns::forgetLater(quint64 area)
+void LEDWindowThreadPreviews::forgetLater(quint64 area)
 {
     m_drawnLater.remove(area);
     for (int i = 0; i < m_later.size(); ++i) {
@@ -114,24 +105,21 @@ void LEDPreviewTurns::forgetLater(quint64 area)
     }
 }
 
-void LEDPreviewTurns::forget(quint64 area)
+void LEDWindowThreadPreviews::forget(quint64 area)
 {
     forgetLater(area);
     m_last.remove(area);
-    m_watched.remove(area);
 }
 
-void LEDPreviewTurns::clear()
+void LEDWindowThreadPreviews::clear()
 {
-    for (const KAVRect *area : qAsConst(m_watched))
-        disconnect(area, &QObject::destroyed, this, nullptr);
-    m_watched.clear();
+    m_areas.clear();
     m_later.clear();
     m_drawnLater.clear();
     m_last.clear();
 }
 
-void LEDPreviewTurns::finishAll()
+void LEDWindowThreadPreviews::finishAll()
 {
     while (!m_later.isEmpty())
         drawOneLater();

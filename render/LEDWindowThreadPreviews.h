@@ -10,20 +10,22 @@
 
 #include <functional>
 
+#include "render/LEDWatchedAreas.h"
+
 class KAVRect;
 
-// Area previews drawn on the window's thread one at each turn of the event loop, while the
-// areas of a program are announced one after the other (a project opened, another program
-// shown): the preview of every area is handed back at once (its last drawing, where it has
-// one) and drawn afterwards, so that the window answers between them. Each such
+// Area previews drawn in slices on the window's thread, one at each turn of the event loop,
+// while the areas of a program are announced one after the other (a project opened, another
+// program shown): the preview of every area is handed back at once (its last drawing, where
+// it has one) and drawn afterwards, so that the window answers between them. Each such
 // drawing is served once, to the area that asks again. Areas are known by their serial, so
 // that an area made later at a freed one's address is never taken for it.
-class LEDPreviewTurns : public QObject
+class LEDWindowThreadPreviews : public QObject
 {
     Q_OBJECT
 public:
-    explicit LEDPreviewTurns(QObject *parent = nullptr);
-    ~LEDPreviewTurns() override;
+    explicit LEDWindowThreadPreviews(QObject *parent = nullptr);
+    ~LEDWindowThreadPreviews() override;
 
     // Whether previews are drawn later; the owner says so.
     void setDeferring(bool on) { m_deferring = on; }
@@ -47,7 +49,6 @@ signals:
     void drawn(const QString &previewId);
 
 private:
-    void watch(const KAVRect *area);
     // The area is gone: what was kept or asked for it goes too.
     void forget(quint64 area);
     void forgetLater(quint64 area);
@@ -69,7 +70,7 @@ private:
     QList<Later> m_later;                             // in the order asked
     QHash<quint64, QPair<QString, QImage>> m_drawnLater; // by area: its id and drawing
     QHash<quint64, Last> m_last;                      // by area: the last drawing of any kind
-    QHash<quint64, const KAVRect *> m_watched;        // areas whose end is followed
+    LEDWatchedAreas m_areas{[this](quint64 area) { forget(area); }};
     bool m_deferring = false;
     bool m_laterScheduled = false;
     qint64 m_uses = 0;
