@@ -229,7 +229,10 @@ def launch(exe, sandbox, environment=None):
 
 def main_window():
     """The id of the visible main window, waiting for it; "" when none appears."""
-    return xdotool("search", "--sync", "--onlyvisible", "--name", "^sorvane$").split("\n")[0]
+    try:
+        return xdotool("search", "--sync", "--onlyvisible", "--name", "^sorvane$").split("\n")[0]
+    except subprocess.TimeoutExpired:
+        return ""
 
 
 def start(exe, sandbox):
