@@ -176,9 +176,10 @@ def main():
         time.sleep(0.5)
     check(imported is not None, "the project of the last run holds the imported table (%s rows)" % imported)
     # a cut import says how many rows it kept, and those are the rows the table holds
-    cut = xprogram.translated("KAVTableModel", "The worksheet is larger than a sheet can show; only its first "
-                              "%1 rows and %2 columns were imported", "\x01", "\x02")
-    kept = re.search(re.escape(cut).replace("\x01", r"(\d+)").replace("\x02", r"\d+"), said)
+    cut = xprogram.translated("KAVTableModel", "The worksheet %1 of %2 is larger than a sheet can show; only its "
+                              "first %3 rows and %4 columns were imported.", "\x03", "\x04", "\x01", "\x02")
+    kept = re.search(re.escape(cut).replace("\x01", r"(\d+)").replace("\x02", r"\d+")
+                     .replace("\x03", ".*").replace("\x04", ".*"), said)
     check(imported == ROWS and not kept or kept and int(kept.group(1)) == imported,
           "every row was imported, or the editor said how many it kept (%s rows; said: %s)"
           % (imported, said or "nothing"))

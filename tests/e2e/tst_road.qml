@@ -223,7 +223,8 @@ SorvaneTestCase {
     }
     function closeDrawer(drawer) {
         // a click beside the drawer closes it
-        mouseClick(win.contentItem, win.width - 20, win.height / 2)
+        // (the drawer comes from the reading side's start: the click is on the other side)
+        mouseClick(win.contentItem, Qt.application.layoutDirection === Qt.RightToLeft ? 20 : win.width - 20, win.height / 2)
         tryCompare(drawer, "position", 0)
         tryCompare(drawer, "visible", false)
     }
