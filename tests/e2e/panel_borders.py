@@ -2,14 +2,14 @@
 """Every area kind's panel with its border on, with the real program on a virtual X server.
 
 A returning operator chooses a controller card that serves every sensor, then adds each kind
-the add-area list offers, in four parts (a program holds eight areas, and the Modbus slave
+the add-area list offers, in seven parts (a program holds eight areas, and the Modbus slave
 cannot share a screen with the Modbus and eight-in-one sensors), one part a run. The project
 of the last run then holds every area with its border on, as a project saved with borders
 does, and at the next start each area's tab is clicked in turn: the window answers every click
 by showing the area's panel, and the program prints no warning (a layout loop ends the run at
 once). In the run's language (SORVANE_E2E_LANGUAGE): in Arabic the window is mirrored.
 
-usage: panel_borders.py <sorvane executable> [part: 1 to 4, all when left out]
+usage: panel_borders.py <sorvane executable> [part: 1 to 7, all when left out]
 Needs DISPLAY (an X server) and xdotool; exits 77 (skipped) without them.
 SORVANE_E2E_SHOTS=<folder> keeps a picture of the screen at each step.
 """
@@ -46,13 +46,16 @@ KINDS = {
     "Modbus": (9, 11), "eight-in-one": (10, 11), "Modbus slave": (11, 11),
     "video": (12, 4), "animation": (13, 7), "table": (14, 9),
 }
-# Four parts, each in a project of its own (the Modbus slave cannot share a screen with the
+# Seven parts, each in a project of its own (the Modbus slave cannot share a screen with the
 # Modbus and eight-in-one sensors), so that each run stays short.
 ROUNDS = [
-    ["picture", "dial", "date", "lunar calendar"],
-    ["timer", "Modbus", "eight-in-one"],
-    ["table", "video", "animation", "temperature and humidity"],
-    ["counter", "stopwatch", "Modbus slave"],
+    ["picture", "dial"],
+    ["date", "lunar calendar"],
+    ["timer", "Modbus"],
+    ["eight-in-one", "counter"],
+    ["table", "video"],
+    ["animation", "temperature and humidity"],
+    ["stopwatch", "Modbus slave"],
 ]
 BORDER_ON = "lace-lace/01001004.bmp-0-2"
 FIELD = "-K)H(V-"
