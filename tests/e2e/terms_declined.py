@@ -69,12 +69,7 @@ def decline(exe, run, folders=None, environment=None):
     program = xprogram.launch(exe, sandbox, environment)
     window = xprogram.main_window()
     if not window:
-        shot(run + "_0_no_window")
-        program.kill()
-        # what the program said, for the one who reads the failure
-        with open(os.path.join(sandbox, "program.log"), errors="replace") as f:
-            say("the program's output (its end):\n" + f.read()[-3000:])
-        raise SystemExit("FAIL: the main window did not appear")
+        xprogram.no_window(program, sandbox, "declined_" + run + "_")
     time.sleep(2)  # the terms open over the editor page
     xdotool("windowfocus", "--sync", window)
     terms_shown = settled_screen()

@@ -228,11 +228,32 @@ def launch(exe, sandbox, environment=None):
 
 
 def main_window():
-    """The id of the visible main window, waiting for it; "" when none appears."""
-    try:
-        return xdotool("search", "--sync", "--onlyvisible", "--name", "^sorvane$").split("\n")[0]
-    except subprocess.TimeoutExpired:
-        return ""
+    """The id of the visible main window, waiting for it up to 90 s; "" when none appears."""
+    # asked again and again rather than once with --sync, which can miss a window mapped while
+    # it looks
+    began = time.monotonic()
+    while time.monotonic() - began < 90:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^sorvane$"],
+                               capture_output=True, text=True, timeout=30).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.25)
+    return ""
+
+
+def no_window(program, sandbox, run=""):
+    """Ends the run of a program that showed no main window: a picture of the screen, the
+    windows there are and the end of what the program printed, for the one who reads it."""
+    shot(run, "no_main_window")
+    windows = subprocess.run(["xdotool", "search", "--name", "."], capture_output=True, text=True, timeout=30).stdout
+    names = [subprocess.run(["xdotool", "getwindowname", w], capture_output=True, text=True, timeout=30).stdout.strip()
+             for w in windows.split()]
+    say("the windows on the screen: %s" % [n for n in names if n])
+    say("the program %s" % ("still runs" if program.poll() is None else "ended with %s" % program.returncode))
+    program.kill()
+    with open(os.path.join(sandbox, "program.log"), errors="replace") as f:
+        say("the program's output (its end):\n" + f.read()[-3000:])
+    raise SystemExit("FAIL: the main window did not appear")
 
 
 def start(exe, sandbox):
@@ -241,7 +262,7 @@ def start(exe, sandbox):
     window = main_window()
     watch_output()
     if not window:
-        raise SystemExit("FAIL: the main window did not appear")
+        no_window(program, sandbox)
     time.sleep(2)  # the editor page settles
     watch_output()
     xdotool("windowfocus", "--sync", window)
