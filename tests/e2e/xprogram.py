@@ -233,8 +233,13 @@ def main_window():
     # it looks
     began = time.monotonic()
     while time.monotonic() - began < 90:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^sorvane$"],
-                               capture_output=True, text=True, timeout=30).stdout.split()
+        try:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^sorvane$"],
+                                   capture_output=True, text=True, timeout=10).stdout.split()
+        except subprocess.TimeoutExpired:
+            # (a look that does not come back, as the X server serves the starting program, is
+            # asked again)
+            found = []
         if found:
             return found[0]
         time.sleep(0.25)
