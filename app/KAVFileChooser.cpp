@@ -210,6 +210,13 @@ bool mainWindowShown()
                        [](QWindow *w) { return w->isExposed() && w->type() != Qt::SplashScreen; });
 }
 
+// how many times the builder below looked at the window
+int &looks()
+{
+    static int count = 0;
+    return count;
+}
+
 // Builds the dialog once the start is over, the program shows its window and that window has
 // been left alone for a moment: every key press or mouse press puts it off again.
 class IdleBuilder : public QObject
@@ -221,6 +228,7 @@ public:
         m_timer.setSingleShot(true);
         m_timer.setInterval(quietMs);
         connect(&m_timer, &QTimer::timeout, this, [this] {
+            ++looks();
             // the window must have stood, the start over, for a whole quiet time
             const bool standing = mainWindowShown() && !KAVStartupIncubation::startUnderWay();
             const bool stoodBefore = m_standing;
@@ -278,6 +286,11 @@ void KAVFileChooser::prepareWhenIdle(int quietMs)
         return;
     asked = true;
     new IdleBuilder(quietMs);
+}
+
+int KAVFileChooser::idleLooks()
+{
+    return looks();
 }
 
 QFileDialog *KAVFileChooser::dialog()

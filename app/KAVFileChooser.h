@@ -40,6 +40,9 @@ public:
     // the program's own (a splash does not count) has stood for quietMs with no key or button
     // pressed (nothing is built while an answer is set). Asked once; later calls do nothing.
     static void prepareWhenIdle(int quietMs = 1500);
+    // How many times the builder has looked whether the window stood idle for its quiet time
+    // (what a test waits for, rather than for time to pass).
+    static int idleLooks();
 
     // The kept dialog; null before it is built.
     static QFileDialog *dialog();

@@ -378,6 +378,9 @@ public:
     Q_INVOKABLE QString dlTaskName(int index) const;
     const QList<DownloadTask> &downloadTasks() const { return m_downloadTasks; }
     int downloadKind() const { return m_dlKind; }
+    // Whether an exchange with the download server is under way (a connection, a request, an
+    // answer or its wait); nothing more comes of the last one when not.
+    bool downloadWorking() const;
     // Reads an index from the download server for the current kind and queues its files;
     // false when it is no index of that kind.
     bool dlParseIndex(const QByteArray &content);

@@ -275,6 +275,11 @@ void LEDManager::dlCloseSocket()
     m_downloadSocket->abort();
 }
 
+bool LEDManager::downloadWorking() const
+{
+    return m_dlBusy || m_dlConnecting || m_dlAwaitingOk || (m_dlWait && m_dlWait->isActive());
+}
+
 void LEDManager::dlClose()
 {
     dlCloseSocket();

@@ -16,6 +16,7 @@
 #include "app/KAVInstanceLock.h"
 #include "app/KAVLanguages.h"
 #include "app/KAVPalette.h"
+#include "app/KAVWindowOverlay.h"
 #include "app/KAVStartupIncubation.h"
 #include "app/KAVTextInk.h"
 #include "app/KAVWinFireWall.h"
@@ -118,6 +119,7 @@ int main(int argc, char *argv[])
     KAVModelSelector::registerQmlType();
     KAVTextInk::registerQmlType();
     KAVPalette::registerQmlType();
+    KAVWindowOverlay::registerQmlType();
 
     // The main window's document and every document it names are read and compiled on the
     // engine's loader thread while the program's state and the splash are made; the start-up

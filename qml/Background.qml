@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
 import "qrc:/Editor.js" as Editor
+import tool.kav.windowoverlay 1.0
 
 // The background picture editor: the images of one category, preselected from the
 // background it was opened with; OK hands the chosen indexes to the program, which passes
@@ -121,6 +122,7 @@ LazyPopup {
             KAVMessageDialog {
                 id: question
                 objectName: "removeQuestion"
+                parent: WindowOverlay.overlay
                 onYes: if (type === 25) ledManager.removeImportedImage(para)
             }
         }

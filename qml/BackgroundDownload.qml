@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
 import "qrc:/"
+import tool.kav.windowoverlay 1.0
 
 // Backgrounds of one category from the download server: opening asks for the list and
 // fetches the thumbnails; the operator ticks backgrounds and downloads them; each tile
@@ -11,7 +12,7 @@ import "qrc:/"
 LazyPopup {
     id: root
     objectName: "backgroundDownloadPopup"
-    parent: Overlay.overlay
+    parent: WindowOverlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
     width: 480

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
 import "qrc:/Editor.js" as Editor
+import tool.kav.windowoverlay 1.0
 
 // The background panel: a switch, the category, and the category's own choices (pattern
 // templates with colours and repeats, colour swatches, or pictures chosen in the picture
@@ -370,7 +371,7 @@ Column {
     LazyPopup {
         id: addColour
         objectName: "bkAddColourDialog"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: Theme.dialogMargin

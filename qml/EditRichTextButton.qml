@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
+import tool.kav.windowoverlay 1.0
 
 // The rich-text panel's way into the editor page: the page opens in a popup at the size of
 // the current area's text (as tall as the text for the scrolling effects 17 and 18).
@@ -48,7 +49,7 @@ Item {
         objectName: "textEditorPopup"
         firstFocus: editorLoader.item ? editorLoader.item.textArea : null
         onEnterPressed: if (editorLoader.item) editorLoader.item.saveAndExit()
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         x: parent ? (parent.width - width) / 2 : 0
         y: parent ? (parent.height - height) / 2 : 0
         width: parent ? Math.min(parent.width, Math.max(700, (editorLoader.item ? editorLoader.item.rectWidth : 0) + 60)) : 700

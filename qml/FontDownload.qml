@@ -2,13 +2,14 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import "qrc:/"
+import tool.kav.windowoverlay 1.0
 
 // Fonts from the download server: opening asks for the list; the operator ticks fonts
 // and downloads them; each row shows its progress, and the new fonts join every font box.
 LazyPopup {
     id: root
     objectName: "fontDownloadPopup"
-    parent: Overlay.overlay
+    parent: WindowOverlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     // placed by its height without notes: notes written under the list grow it downwards, and
     // move it up only as far as the window's bottom asks, so that its buttons stay put

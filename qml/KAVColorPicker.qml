@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
 import "qrc:/Pickers.js" as Pickers
+import tool.kav.windowoverlay 1.0
 
 // The colour picker: the palette of the current screen, the texture row and the user colours.
 // From the keyboard: it opens on the colour in use, Tab goes from the palette to the textures,
@@ -244,7 +245,7 @@ LazyPopup {
         id: addDialog
         objectName: "addColorDialog"
         modal: true
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         padding: Theme.dialogMargin
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import tool.kav.modelSelector 1.0
 import "qrc:/"
+import tool.kav.windowoverlay 1.0
 
 // The selection assistant: module, screen size in modules, communication and work mode
 // in; the module's data, the screen's size and the controller cards that can drive it out.
@@ -15,7 +16,7 @@ LazyPopup {
     // the combo boxes of the content that the selector's changes reach, set when it is made
     property Item cbModel: null
     property Item cbWork: null
-    parent: Overlay.overlay
+    parent: WindowOverlay.overlay
     x: 0
     y: 0
     width: parent ? parent.width : 800

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
 import "qrc:/Editor.js" as Editor
+import tool.kav.windowoverlay 1.0
 
 // The border panel: a switch, the border picture (built-in borders, then the added ones,
 // then the add tile), the style and the speed. showFlag 1 edits the program's border,
@@ -177,7 +178,7 @@ Column {
             root.border = entry.key
             root.write()
         }
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         width: 280
         height: Math.max(120, root.parentHeight * 4 / 5)

@@ -10,6 +10,7 @@ import "MainWindow.js" as Win
 import "Legal.js" as Legal
 import "comm/Controllers.js" as Ctl
 import "cloud/Cloud.js" as Cloud
+import tool.kav.windowoverlay 1.0
 
 // The main window: tool bar, drawer of screens and programs, page stack, the one message
 // dialog and the popups of the editing shell. It talks to the program only through
@@ -709,7 +710,8 @@ ApplicationWindow {
             return null
         page.opacity = 1
         page.inUse = true
-        page.StackView.removed.connect(function () { page.destroy() })
+        var going = windowGoing
+        page.StackView.removed.connect(function () { if (!going.now) page.destroy() })
         return page
     }
     // a page made ahead in another language is made again, and its letters drawn ahead
@@ -723,8 +725,15 @@ ApplicationWindow {
         spareSettingTimer.restart()
     }
     Timer { id: spareSettingTimer; interval: 200; onTriggered: mainWindow.makeSpareSetting() }
-    // a page still being made when the window goes has no window to be taken by
-    Component.onDestruction: if (settingIncubator) settingIncubator.onStatusChanged = function () {}
+    // As the window goes: a page still being made has no window to be taken by, and the pages
+    // the stack lets go of on its way out are gone with the window (their leaving handlers
+    // read this, held in their closures: the window's names no longer hold by then).
+    readonly property var windowGoing: ({ now: false })
+    Component.onDestruction: {
+        windowGoing.now = true
+        if (settingIncubator)
+            settingIncubator.onStatusChanged = function () {}
+    }
     Connections {
         target: ledManager
         function onLanguageIndexChanged() { if (mainWindow.spareSetting || mainWindow.settingIncubator) mainWindow.dropSpareSetting() }
@@ -741,7 +750,9 @@ ApplicationWindow {
         // the program knows the settings page is open while it is, and only then
         if (p) {
             ledManager.intoSettingView(true)
-            p.StackView.removed.connect(function () { ledManager.intoSettingView(false) })
+            var going = windowGoing
+            var manager = ledManager
+            p.StackView.removed.connect(function () { if (!going.now) manager.intoSettingView(false) })
         }
         return p
     }
@@ -1586,7 +1597,7 @@ ApplicationWindow {
     Popup {
         id: notice
         objectName: "notice"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         x: (parent.width - width) / 2
         y: parent.height - height - 48
         modal: false
@@ -1609,7 +1620,7 @@ ApplicationWindow {
     KAVMessageDialog {
         id: msgDlg
         objectName: "msgDlg"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         parentWidth: mainWindow.width
         onYes: questionYes(type, para)
         onNo: questionNo(type, para)
@@ -1634,7 +1645,8 @@ ApplicationWindow {
             open()
         }
         modal: true
-        anchors.centerIn: Overlay.overlay
+        parent: WindowOverlay.overlay
+        anchors.centerIn: parent
         width: mainWindow.width * 0.7
         height: mainWindow.height * 0.7
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
@@ -1689,7 +1701,8 @@ ApplicationWindow {
         objectName: "welcomePopup"
         modal: true
         closePolicy: Popup.NoAutoClose
-        anchors.centerIn: Overlay.overlay
+        parent: WindowOverlay.overlay
+        anchors.centerIn: parent
         width: mainWindow.width * 0.7
         height: mainWindow.height * 0.7
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }

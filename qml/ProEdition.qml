@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import "qrc:/"
 import "qrc:/Editor.js" as Editor
+import tool.kav.windowoverlay 1.0
 
 // The editor page: the canvas of the shown program, the area tool bar and the row of area
 // buttons (edition 2), and below them the program panel (page 0, edition 2) or the panel
@@ -557,12 +558,18 @@ Item {
             activeFocusOnTab: false
             currentIndex: 1
             onCurrentIndexChanged: if (currentIndex === 0) root.programPanelMade = true
-            // A list read from right to left keeps its view where it was when it narrows:
-            // the page would stand aside by the difference (the window fitting the screen
-            // at start), its left edge out of the window. Back to the current page.
+            // A list read from right to left keeps its view where it was when it narrows or
+            // widens: the page would stand aside by the difference (the window fitting the
+            // screen at start), an edge of it out of the window. Back to the current page,
+            // once the pages have taken their new width.
+            function keepCurrentPage() { pages.contentItem.positionViewAtIndex(pages.currentIndex, ListView.Beginning) }
+            // (the pages change at once: a view on its way between them would stop where a
+            // change of width finds it)
+            Component.onCompleted: contentItem.highlightMoveDuration = 0
             Connections {
                 target: pages.contentItem
-                function onWidthChanged() { pages.contentItem.positionViewAtIndex(pages.currentIndex, ListView.Beginning) }
+                function onWidthChanged() { Qt.callLater(pages.keepCurrentPage) }
+                function onContentWidthChanged() { Qt.callLater(pages.keepCurrentPage) }
             }
             clip: true
             Layout.fillWidth: true
@@ -789,7 +796,7 @@ Item {
     LazyPopup {
         id: splitPopup
         objectName: "splitPopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: 10

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
 import "qrc:/Editor.js" as Editor
+import tool.kav.windowoverlay 1.0
 
 // The program panel: step through the programs, the program's border, its play mode with
 // the mode's parameter, and its background on full-colour screens. Every edit goes to the
@@ -223,7 +224,7 @@ Flickable {
     LazyPopup {
         id: datePopup
         objectName: "datePopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: 0
@@ -249,7 +250,7 @@ Flickable {
     LazyPopup {
         id: timePopup
         objectName: "timePopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: 0

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
 import "qrc:/Editor.js" as Editor
+import tool.kav.windowoverlay 1.0
 
 // The image picker of picture areas: the picture categories, several images at once from
 // any of them, preselected from the area's pictures; OK gives the area one picture item
@@ -142,6 +143,7 @@ LazyPopup {
             KAVMessageDialog {
                 id: question
                 objectName: "removeQuestion"
+                parent: WindowOverlay.overlay
                 onYes: if (type === 25) ledManager.removeImportedImage(para)
             }
         }

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import "qrc:/"
 import "qrc:/SensorPara.js" as SP
 import "qrc:/PanelLists.js" as Lists
+import tool.kav.windowoverlay 1.0
 
 // The sensor panel: one section per sensor kind. The panel keeps the entries it last read
 // and writes the whole parameter again from them after every edit; a parameter whose
@@ -493,7 +494,7 @@ Column {
     LazyPopup {
         id: modbusDialog
         objectName: "modbusDialog"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: Theme.spacing
@@ -573,7 +574,7 @@ Column {
     LazyPopup {
         id: levelDialog
         objectName: "levelDialog"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: Theme.spacing

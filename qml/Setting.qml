@@ -198,6 +198,63 @@ Rectangle {
         pendingHeightRow = -1
         if (row >= 0) chooseHeight(row)
     }
+    // A size typed as a number into the width's or the height's list is taken or refused as a
+    // whole (the list's own search would jump to an entry at each digit, and apply each jump):
+    // the digits gather and show in the list; Enter, a pause, or the keys leaving the list end
+    // the number, which is applied when the list offers it and refused, with a word, when not.
+    // Backspace takes the last digit back, Escape the whole number.
+    property string typedFor: ""     // "width" or "height" while a number is typed there
+    property string typedText: ""
+    Timer { id: typedPause; interval: 1500; onTriggered: page.endTyped() }
+    function typedBox(which) { return which === "width" ? cbWidth : cbHeight }
+    function typeKey(which, event) {
+        if (event.text.length === 1 && event.text >= "0" && event.text <= "9"
+                && (event.modifiers & ~Qt.KeypadModifier) === 0) {
+            if (typedFor !== which)
+                endTyped()
+            typedFor = which
+            if (typedText.length < 6)
+                typedText += event.text
+            typedPause.restart()
+            event.accepted = true
+            return
+        }
+        if (typedFor !== which)
+            return
+        if (event.key === Qt.Key_Backspace) {
+            typedText = typedText.slice(0, -1)
+            if (typedText === "") typedFor = ""
+            typedPause.restart()
+            event.accepted = true
+        } else if (event.key === Qt.Key_Escape) {
+            typedPause.stop()
+            typedFor = ""
+            typedText = ""
+            event.accepted = true
+        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            typedBox(which).popup.close()
+            endTyped()
+            event.accepted = true
+        } else {
+            // any other key (Tab, an arrow) ends the number first
+            endTyped()
+        }
+    }
+    function endTyped() {
+        typedPause.stop()
+        var which = typedFor, text = typedText
+        typedFor = ""
+        typedText = ""
+        if (which === "" || text === "")
+            return
+        var row = values(which === "width" ? lmWidth : lmHeight).map(Number).indexOf(Number(text))
+        if (row < 0)
+            say((which === "width" ? qsTr("WidthNotOffered") : qsTr("HeightNotOffered")).arg(text))
+        else if (which === "width")
+            chooseWidth(row)
+        else
+            chooseHeight(row)
+    }
     // The card's limit once more, after it changed: width first, then height.
     function applyLimit() {
         var reduced = false
@@ -537,8 +594,13 @@ Rectangle {
                 enabled: page.editable
                 model: lmWidth
                 textRole: "val"
-                Keys.onPressed: page.keyStep = !popup.visible && page.isStepKey(event.key)
+                displayText: page.typedFor === "width" ? page.typedText : currentText
+                Keys.onPressed: {
+                    page.typeKey("width", event)
+                    page.keyStep = !event.accepted && !popup.visible && page.isStepKey(event.key)
+                }
                 Keys.onReleased: page.keyStep = false
+                onActiveFocusChanged: if (!activeFocus && page.typedFor === "width") page.endTyped()
                 onActivated: page.widthActivated(index)
             }
 
@@ -550,8 +612,13 @@ Rectangle {
                 enabled: page.editable
                 model: lmHeight
                 textRole: "val"
-                Keys.onPressed: page.keyStep = !popup.visible && page.isStepKey(event.key)
+                displayText: page.typedFor === "height" ? page.typedText : currentText
+                Keys.onPressed: {
+                    page.typeKey("height", event)
+                    page.keyStep = !event.accepted && !popup.visible && page.isStepKey(event.key)
+                }
                 Keys.onReleased: page.keyStep = false
+                onActiveFocusChanged: if (!activeFocus && page.typedFor === "height") page.endTyped()
                 onActivated: page.heightActivated(index)
             }
 

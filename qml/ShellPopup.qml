@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
+import tool.kav.windowoverlay 1.0
 
 // The form of the main window's small popups: a caption, a body and a row of buttons
 // (OK, an optional extra one, Cancel). OK only reports; the owner decides to close.
@@ -31,7 +32,7 @@ LazyPopup {
     signal extra()
 
     modal: true
-    parent: Overlay.overlay
+    parent: WindowOverlay.overlay
     // centred on the form; the note hangs below it, and moves the popup up only as far as
     // the window's bottom asks
     readonly property real noteRoom: contentItem && contentItem.item ? contentItem.item.noteRoom : 0

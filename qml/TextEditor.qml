@@ -4,6 +4,7 @@ import QtQuick.Window 2.15
 import tool.kav.texteditor 1.0
 import "qrc:/"
 import "qrc:/Pickers.js" as Pickers
+import tool.kav.windowoverlay 1.0
 
 // The rich-text editor page: a black page as wide as the area, a toolbar that reads and
 // sets the formats at the cursor through DocumentHandler, and the preview of the result.
@@ -289,14 +290,14 @@ Rectangle {
     KAVColorPicker {
         id: colorPicker
         objectName: "textColorPicker"
-        parent: root
+        parent: WindowOverlay.overlay
         onSelectedColorChanged: handler.textColor = curColor
     }
 
     Popup {
         id: previewPopup
         objectName: "textPreviewPopup"
-        parent: root
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: Theme.spacing
@@ -326,7 +327,7 @@ Rectangle {
     Popup {
         id: insertTablePopup
         objectName: "insertTablePopup"
-        parent: root
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         property alias rows: tableRows.value
@@ -356,7 +357,7 @@ Rectangle {
     Popup {
         id: rowColumnPopup
         objectName: "rowColumnPopup"
-        parent: root
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         property alias count: rowColumnCount.value
@@ -380,7 +381,7 @@ Rectangle {
     Popup {
         id: mergePopup
         objectName: "mergeCellPopup"
-        parent: root
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         property alias right: mergeRight.value
@@ -406,7 +407,7 @@ Rectangle {
     Popup {
         id: backColorPopup
         objectName: "backColorPopup"
-        parent: root
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         contentItem: Column {

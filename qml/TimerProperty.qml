@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import "qrc:/"
 import "qrc:/PanelLists.js" as Lists
 import "qrc:/Editor.js" as Editor
+import tool.kav.windowoverlay 1.0
 
 // The timer panel. Unit names are stored joined by "-", so a name holding "-" or "," would
 // split into other names: such a name is refused and the field shows the kept one again.
@@ -173,7 +174,7 @@ Column {
     LazyPopup {
         id: datePopup
         objectName: "datePopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: 0
@@ -195,7 +196,7 @@ Column {
     LazyPopup {
         id: timePopup
         objectName: "timePopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         modal: true
         padding: 0

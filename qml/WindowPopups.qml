@@ -6,6 +6,7 @@ import "qrc:/"
 import "qrc:/cloud"
 import "MainWindow.js" as Win
 import "comm"
+import tool.kav.windowoverlay 1.0
 
 // The main window's menus, drawer and popups that show nothing until the operator opens them.
 // The window makes them apart from its first page (see its windowPopups): inside,
@@ -81,7 +82,8 @@ Item {
     LazyPopup {
         id: templatePopup
         objectName: "templatePopup"
-        anchors.centerIn: Overlay.overlay
+        parent: WindowOverlay.overlay
+        anchors.centerIn: parent
         modal: true
         padding: Theme.dialogMargin
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }
@@ -555,13 +557,13 @@ Item {
         }
     }
 
-    SendProgressPopup { id: progressPopup; objectName: "progressPopup"; parent: Overlay.overlay }
+    SendProgressPopup { id: progressPopup; objectName: "progressPopup"; parent: WindowOverlay.overlay }
 
     // a send to listed controllers: their statuses while it runs, then the results
     SendWatch {
         id: sendWatch
         objectName: "sendWatch"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         clients: lmClient
         followsCommands: !commands.fineAdjust.opened
         onFinished: late ? showWhenFree(summary, title) : showMsg(summary, title)
@@ -570,13 +572,13 @@ Item {
     }
 
     // the test scan of the menu's "Test" row; the settings page has its own
-    TestScanPopup { id: testScanPopup; objectName: "menuTestScanPopup"; parent: Overlay.overlay; opensOnRequest: stack.depth === 1 }
+    TestScanPopup { id: testScanPopup; objectName: "menuTestScanPopup"; parent: WindowOverlay.overlay; opensOnRequest: stack.depth === 1 }
 
     // --- popups of the controller list and the direct-mode password ---------------------------
     ClientChooser {
         id: clientChooser
         objectName: "clientChooser"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         clients: lmClient
         onMessage: showMsg(text)
         onQuestion: showQuestionWithPara(text, type, para)
@@ -598,7 +600,7 @@ Item {
     DirectPasswordPopup {
         id: directPasswordPopup
         objectName: "directPasswordPopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         onMessage: showMsg(text)
         onHistoryWanted: pwdUsagePopup.open()
         onCloudPassword: cloudPasswordGiven(pwd)
@@ -607,7 +609,7 @@ Item {
     PasswordUsagePopup {
         id: pwdUsagePopup
         objectName: "pwdUsagePopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         onPicked: if (directPasswordPopup.opened) { directPasswordPopup.fill(pwd); close() }
         onDealerCodeWanted: dealerPopup.openFresh()
         onHotspotHistoryWanted: pwdHistoryPopup.openFresh()
@@ -616,21 +618,21 @@ Item {
     PasswordHistoryPopup {
         id: pwdHistoryPopup
         objectName: "pwdHistoryPopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         onPicked: if (directPasswordPopup.opened) { directPasswordPopup.fill(pwd); close() }
     }
 
     DealerCodePopup {
         id: dealerPopup
         objectName: "dealerPopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         onMessage: showMsg(text)
     }
 
     KAVColorPicker {
         id: colorPicker
         objectName: "colorPicker"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         anchors.centerIn: parent
         onSelectedColorChanged: writeColour(colorPickerType, curColor)
     }
@@ -638,6 +640,7 @@ Item {
     LazyPopup {
         id: cropPopup
         objectName: "cropPopup"
+        parent: WindowOverlay.overlay
         // the cropper of the content, set when it is made
         property Item cropper: null
         x: 0; y: 0
@@ -657,9 +660,9 @@ Item {
         }
     }
 
-    Background { id: bkEditor; objectName: "bkEditor"; parent: Overlay.overlay; anchors.centerIn: parent }
+    Background { id: bkEditor; objectName: "bkEditor"; parent: WindowOverlay.overlay; anchors.centerIn: parent }
 
-    ResourceImagesSelector { id: picturePicker; objectName: "picturePicker"; parent: Overlay.overlay; anchors.centerIn: parent }
+    ResourceImagesSelector { id: picturePicker; objectName: "picturePicker"; parent: WindowOverlay.overlay; anchors.centerIn: parent }
 
     KAVModelSelector { id: modelSelector; objectName: "modelSelector" }
 

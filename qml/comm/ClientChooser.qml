@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
 import "Controllers.js" as Ctl
+import tool.kav.windowoverlay 1.0
 
 // The controller list and chooser: the controllers of the local network, the program's
 // server or the cloud with their state, the search, adding and deleting controllers, their
@@ -38,7 +39,8 @@ LazyPopup {
     signal serviceCodeWanted(string num)
 
     modal: true
-    anchors.centerIn: Overlay.overlay
+    parent: WindowOverlay.overlay
+    anchors.centerIn: parent
     width: 760
     height: 520
     padding: Theme.dialogMargin
@@ -317,19 +319,19 @@ LazyPopup {
     AddControllerPopup {
         id: addPopup
         objectName: "addControllerPopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         onMessage: root.message(text)
     }
     NetworkChangePwdPopup {
         id: changePwd
         objectName: "networkChangePwdPopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         onMessage: root.message(text)
     }
     NetworkPwdPopup {
         id: networkPwd
         objectName: "networkPwdPopup"
-        parent: Overlay.overlay
+        parent: WindowOverlay.overlay
         onMessage: root.message(text)
         onTaken: root.passwordTaken(nums, pwd)
     }

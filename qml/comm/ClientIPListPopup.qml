@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import "qrc:/"
+import tool.kav.windowoverlay 1.0
 
 // The controllers of the local network with their address settings: Search fills the
 // list, choosing a row reads that controller's settings, and each row offers the address
@@ -100,7 +101,8 @@ Item {
         id: listPopup
         objectName: "clientIPListPopup"
         modal: true
-        anchors.centerIn: Overlay.overlay
+        parent: WindowOverlay.overlay
+        anchors.centerIn: parent
         padding: Theme.dialogMargin
         closePolicy: Popup.CloseOnEscape
         background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
 import "Controllers.js" as Ctl
+import tool.kav.windowoverlay 1.0
 
 // The progress of a send: the value the program reports (a percentage while generating)
 // and what has been sent so far; it closes a moment after the program says it is done.
@@ -22,7 +23,8 @@ LazyPopup {
     onAboutToShow: held = ""
 
     modal: true
-    anchors.centerIn: Overlay.overlay
+    parent: WindowOverlay.overlay
+    anchors.centerIn: parent
     closePolicy: Popup.NoAutoClose
     padding: Theme.dialogMargin
     background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
+import tool.kav.windowoverlay 1.0
 
 // The super initialisation, step by step: restart the screen, connect to its hotspot
 // within the minute, then the controller is initialised. The countdown's second can be
@@ -8,7 +9,8 @@ import "qrc:/"
 LazyPopup {
     id: root
     modal: true
-    anchors.centerIn: Overlay.overlay
+    parent: WindowOverlay.overlay
+    anchors.centerIn: parent
     padding: Theme.dialogMargin
     closePolicy: Popup.NoAutoClose
     background: Rectangle { color: Theme.controlBackground; border.color: Theme.controlFrame; radius: 10 }

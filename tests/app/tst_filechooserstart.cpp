@@ -28,13 +28,17 @@ private slots:
         splash.resize(120, 60);
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
-        QTest::qWait(600);
+        // the builder looked often enough to have built it, were the window its own
+        int looked = KAVFileChooser::idleLooks();
+        QTRY_VERIFY_WITH_TIMEOUT(KAVFileChooser::idleLooks() >= looked + 3, 30000);
         QVERIFY2(!KAVFileChooser::dialog(), "the dialog was built while only the splash showed");
 
         mainWindow.resize(240, 120);
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-        QTest::qWait(600);
+        // … and were the start over
+        looked = KAVFileChooser::idleLooks();
+        QTRY_VERIFY_WITH_TIMEOUT(KAVFileChooser::idleLooks() >= looked + 3, 30000);
         QVERIFY2(!KAVFileChooser::dialog(), "the dialog was built before the start was over");
 
         splash.hide();

@@ -751,7 +751,9 @@ private slots:
             m_m->dlStartDownload("0");
         }
         QVERIFY(testsupport::waitFor([&] { return !results.isEmpty(); }, 5000));
-        QTest::qWait(800);
+        // said once: nothing more can come once no exchange with the server is under way
+        QVERIFY(testsupport::waitFor([&] { return !m_m->downloadWorking(); }));
+        QCoreApplication::processEvents();
         QCOMPARE(results.size(), 1);
         QCOMPARE(results.at(0).at(0).value<uchar>(), uchar(0xF9));
         QCOMPARE(results.at(0).at(1).toString(), expected);

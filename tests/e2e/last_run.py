@@ -23,8 +23,10 @@ from xprogram import check, start, xdotool
 # Where the controls are in the 1024 x 768 main window (the editor page of a new project).
 CAPTION_EDIT = (971, 444)   # "Edit" beside the caption list
 CAPTION_ADD = (971, 418)    # "Add" beside the caption list
+# The caption editor popup opens at the window's left in either reading direction; its buttons
+# follow the reading side, "Save" last: where they are shown, not mirrored again.
 EDITOR_FIELD = (261, 460)   # the text field of the caption editor popup
-EDITOR_SAVE = (299, 538)    # its "Save"
+EDITOR_SAVE = (60, 538) if xprogram.RIGHT_TO_LEFT else (299, 538)    # its "Save"
 
 SAVE_WITHIN = 30.0          # seconds an edit may take to reach the project of the last run
 
@@ -40,10 +42,11 @@ def click(window, at):
 def type_caption(window, button, text):
     click(window, button)
     time.sleep(0.6)
-    click(window, EDITOR_FIELD)
+    shot("caption_editor")
+    xprogram.click_shown(window, EDITOR_FIELD, 0.4)
     xdotool("type", "--delay", "25", text)
     time.sleep(0.3)
-    click(window, EDITOR_SAVE)
+    xprogram.click_shown(window, EDITOR_SAVE, 0.4)
 
 
 def wait_for_text(path, texts, seconds):

@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""Every area kind's panel with its border on, in Arabic, with the real program on a virtual X server.
+"""Every area kind's panel with its border on, with the real program on a virtual X server.
 
-A returning operator whose language is Arabic chooses a controller card that serves every
-sensor, then adds each kind the add-area list offers, in two rounds (a program holds eight
-areas, and the Modbus slave cannot share a screen with the Modbus and eight-in-one sensors).
-The project of the last run then holds every area with its border on, as a project saved
-with borders does, and at the next start each area's tab is clicked in turn: the window
-answers every click by showing the area's panel, and the program prints no layout loop,
-binding loop or type error (a layout loop ends the run at once).
+A returning operator chooses a controller card that serves every sensor, then adds each kind
+the add-area list offers, in seven parts (a program holds eight areas, and the Modbus slave
+cannot share a screen with the Modbus and eight-in-one sensors), one part a run. The project
+of the last run then holds every area with its border on, as a project saved with borders
+does, and at the next start each area's tab is clicked in turn: the window answers every click
+by showing the area's panel, and the program prints no warning (a layout loop ends the run at
+once). In the run's language (SORVANE_E2E_LANGUAGE): in Arabic the window is mirrored.
 
-usage: panel_borders.py <sorvane executable>
+usage: panel_borders.py <sorvane executable> [part: 1 to 7, all when left out]
 Needs DISPLAY (an X server) and xdotool; exits 77 (skipped) without them.
 SORVANE_E2E_SHOTS=<folder> keeps a picture of the screen at each step.
 """
@@ -23,14 +23,15 @@ import time
 import xprogram
 from xprogram import check, say, start, xdotool
 
-# Where the controls are in the 1024 x 768 main window, mirrored for Arabic.
-GEAR = (22, 16)
-SETTINGS_ROW = (190, 61)     # first row of the gear's menu
-CARD_BOX = (490, 224)        # the settings page's card list
-HEIGHT_BOX = (490, 464)      # its screen height list (8, 16, 24 …)
-BACK = (975, 64)             # the settings page's Back
-ADD_AREA = (496, 16)
-TAB_ROW_Y = 383              # the program's and areas' tabs, from the right edge
+# Where the controls are in the 1024 x 768 main window, left to right (a right-to-left run
+# mirrors them, as the window is).
+GEAR = (1002, 16)
+SETTINGS_ROW = (834, 61)     # first row of the gear's menu
+CARD_BOX = (534, 224)        # the settings page's card list
+HEIGHT_BOX = (534, 464)      # its screen height list (8, 16, 24 …)
+BACK = (49, 64)              # the settings page's Back
+ADD_AREA = xprogram.ADD_AREA
+TAB_ROW_Y = 383              # the program's and areas' tabs, from the reading side's edge
 WINDOW_WIDTH = 1024
 
 # A card whose extension modules serve every sensor kind (its place in the card list), and
@@ -45,9 +46,16 @@ KINDS = {
     "Modbus": (9, 11), "eight-in-one": (10, 11), "Modbus slave": (11, 11),
     "video": (12, 4), "animation": (13, 7), "table": (14, 9),
 }
+# Seven parts, each in a project of its own (the Modbus slave cannot share a screen with the
+# Modbus and eight-in-one sensors), so that each run stays short.
 ROUNDS = [
-    ["picture", "dial", "date", "lunar calendar", "timer", "Modbus", "eight-in-one"],
-    ["table", "video", "animation", "temperature and humidity", "counter", "stopwatch", "Modbus slave"],
+    ["picture", "dial"],
+    ["date", "lunar calendar"],
+    ["timer", "Modbus"],
+    ["eight-in-one", "counter"],
+    ["table", "video"],
+    ["animation", "temperature and humidity"],
+    ["stopwatch", "Modbus slave"],
 ]
 BORDER_ON = "lace-lace/01001004.bmp-0-2"
 FIELD = "-K)H(V-"
@@ -63,14 +71,14 @@ def click(window, at, settle=0.8):
 
 
 def kind_row(row):
-    return (150, 60 + 32 * row)
+    return (874, 60 + 32 * row)
 
 
 def tab(slot):
-    """The tab of the program (slot -1) or of the first area, on its name's side (tabs are at
-    least 100 pixels wide; a longer name widens its tab, so later tabs are found from the one
-    chosen before them)."""
-    return (WINDOW_WIDTH - 100 * (slot + 2) + 70, TAB_ROW_Y)
+    """The tab of the program (slot -1) or of an area, on its name's side, in the window as it
+    is shown (tabs are at least 100 pixels wide; a longer name widens its tab, so later tabs are
+    found from the one chosen before them)."""
+    return xprogram.mirrored((100 * (slot + 2) - 70, TAB_ROW_Y), WINDOW_WIDTH)
 
 
 def window_left(window):
@@ -91,20 +99,24 @@ def tab_bar():
     return dump[top:top + bytes_per_line * 36], bytes_per_line, bits_per_pixel // 8
 
 
-def chosen_tab_left(before, after, x):
-    """The screen column where the newly chosen tab begins: its face changes colour from the
-    column clicked (x) to its left edge (the panel below it changes elsewhere in the bar)."""
+def chosen_tab_end(before, after, x):
+    """The screen column where the newly chosen tab ends on the reading side's far end: its face
+    changes colour from the column clicked (x) to there (the panel below it changes elsewhere
+    in the bar). The tabs follow one another to the right, or to the left in a right-to-left run."""
     (old, bytes_per_line, size), (new, _, _) = before, after
+    step = -1 if xprogram.RIGHT_TO_LEFT else 1
     # the tab's middle rows only: the bar's first and last rows touch what is above and below
     middle = range(10, len(new) // bytes_per_line - 10)
 
     def changed(column):
+        if not 0 <= column < bytes_per_line // size:
+            return False
         at = [row * bytes_per_line + size * column for row in middle]
         return any(new[i:i + size] != old[i:i + size] for i in at)
-    if not 0 <= x < bytes_per_line // size or not changed(x):
+    if not changed(x):
         return None
-    while x > 0 and changed(x - 1):
-        x -= 1
+    while changed(x + step):
+        x += step
     return x
 
 
@@ -130,9 +142,9 @@ def pick(window, box, index):
     """Opens a list of the settings page and takes its entry at index, by keys from the top
     (the pointer left where it is, over the list, would move the highlight)."""
     click(window, box, 1.2)
-    xdotool("key", "--delay", "120", "Home")
+    xdotool("key", "--delay", "40", "Home")
     if index:
-        xdotool("key", "--delay", "120", *(["Down"] * index))
+        xdotool("key", "--delay", "40", *(["Down"] * index))
     xdotool("key", "Return")
     time.sleep(0.8)
 
@@ -202,7 +214,8 @@ def round_of(exe, sandbox, names, run):
     # the next start: each area's tab clicked, its panel shown with the border on
     program, window = start(exe, sandbox)
     shot("%s_started" % run)
-    click(window, tab(-1))
+    # (a tab is where the window shows it: not mirrored again)
+    xprogram.click_shown(window, tab(-1), 0.8)
     answered = []
     at = tab(0)
     for slot, kind in enumerate(["caption"] + names):
@@ -220,9 +233,10 @@ def round_of(exe, sandbox, names, run):
             time.sleep(0.5)  # the whole frame on the screen, not the first of its parts
             after = tab_bar()
             offset = window_left(window)
-            left = chosen_tab_left(before, after, at[0] + offset)
-            # the next tab: 30 pixels into it, left of the one just chosen
-            at = (left - offset - 30, TAB_ROW_Y) if left is not None else tab(slot + 1)
+            end = chosen_tab_end(before, after, at[0] + offset)
+            # the next tab: 30 pixels into it, past the one just chosen
+            step = -30 if xprogram.RIGHT_TO_LEFT else 30
+            at = (end - offset + step, TAB_ROW_Y) if end is not None else tab(slot + 1)
         else:
             at = tab(slot + 1)
             say("FAIL: %s: the window did not show the %s area's tab as chosen within 10 s" % (run, kind))
@@ -240,9 +254,10 @@ def main():
     if exe is None:
         return 77
     sandbox = os.environ["SORVANE_TEST_SANDBOX"]
-    xprogram.write_settings("[General]\nisAgreeStateMent=1\nSelectedLan=0\n")
-    for n, names in enumerate(ROUNDS):
-        round_of(exe, sandbox, names, "round%d" % (n + 1))
+    xprogram.write_settings("[General]\nisAgreeStateMent=1\n")
+    rounds = [int(sys.argv[2])] if len(sys.argv) > 2 else range(1, len(ROUNDS) + 1)
+    for n in rounds:
+        round_of(exe, sandbox, ROUNDS[n - 1], "round%d" % n)
     return xprogram.summary()
 
 

@@ -119,7 +119,7 @@ def main():
     data = os.environ["SORVANE_DATA_DIR"].rstrip("/")
     settings = os.environ["XDG_CONFIG_HOME"]
     lock = os.path.join(data, "sorvane.lock")
-    xprogram.write_settings("[General]\nisAgreeStateMent=1\nSelectedLan=2\n")
+    xprogram.write_settings("[General]\nisAgreeStateMent=1\n")
 
     # 1. a lock left empty by a power cut
     open(lock, "wb").close()
@@ -132,7 +132,7 @@ def main():
 
     # 2. a second start on the same folder
     refused_start(exe, sandbox, "2_already_running",
-                  "The program is already running with the data folder %s." % data, data, settings, running=True)
+                  xprogram.translated("LEDManager", "alreadyRunning", xprogram.isolated(data)), data, settings, running=True)
 
     # 3. killed, the program leaves its lock; the next start takes it over
     program.send_signal(signal.SIGKILL)
@@ -152,7 +152,7 @@ def main():
     else:
         if mount("--bind", data, data) and mount("-o", "remount,bind,ro", data):
             refused_start(exe, sandbox, "4_read_only",
-                          "The data folder %s cannot be written: Read-only file system." % data, data, settings)
+                          xprogram.translated("LEDManager", "dataFolderNotWritable", xprogram.isolated(data), "Read-only file system"), data, settings)
         else:
             check(False, "the data folder was made read-only")
         subprocess.run(["umount", data])
@@ -165,7 +165,7 @@ def main():
                 pass
             os.close(filler)
             refused_start(exe, sandbox, "5_full_disk",
-                          "The data folder %s cannot be written: No space left on device." % data, data, settings)
+                          xprogram.translated("LEDManager", "dataFolderNotWritable", xprogram.isolated(data), "No space left on device"), data, settings)
         else:
             check(False, "a full disk was put over the data folder")
         subprocess.run(["umount", data])

@@ -29,7 +29,7 @@ import xprogram
 from xprogram import check, say, start, window_named, window_texts, xdotool
 
 # Where the controls are in the 1024 x 768 main window (the editor page of a new project).
-ADD_AREA = (570, 16)        # the tool bar's "add area" button
+ADD_AREA = xprogram.ADD_AREA  # the tool bar's "add area" button
 SHEET_KIND = (835, 319)     # the "Form" row of the area kinds
 SPLIT_SIDE_BY_SIDE = (437, 299)  # the screen divided among the areas: side by side
 FORM_TAB = (222, 385)       # the Form area's tab
@@ -106,7 +106,7 @@ def main():
     sandbox = os.environ["SORVANE_TEST_SANDBOX"]
     data = os.environ["SORVANE_DATA_DIR"]
     last_run = os.path.join(data, "default.prjg")
-    xprogram.write_settings("[General]\nisAgreeStateMent=1\nSelectedLan=2\n")
+    xprogram.write_settings("[General]\nisAgreeStateMent=1\n")
     workbook = os.path.join(sandbox, "big.xlsx")
     write_workbook(workbook)
 
@@ -125,7 +125,8 @@ def main():
     time.sleep(1.0)
     shot("3_sheet_area")
     click(window, EDIT_SHEET)
-    editor = window_named("^Form$")
+    title = "^%s$" % xprogram.translated("KAVTableDialog", "TableEdit")
+    editor = window_named(title)
     check(bool(editor), "the table editor opened")
     if not editor:
         program.kill()
@@ -161,7 +162,7 @@ def main():
     xdotool("windowfocus", "--sync", editor)
     xdotool("key", "Escape")
     time.sleep(1.0)
-    check(not xdotool("search", "--onlyvisible", "--name", "^Form$"), "the table editor closed")
+    check(not xdotool("search", "--onlyvisible", "--name", title), "the table editor closed")
     shot("8_editor_closed")
 
     # 2. the project of the last run holds the table
@@ -175,7 +176,10 @@ def main():
         time.sleep(0.5)
     check(imported is not None, "the project of the last run holds the imported table (%s rows)" % imported)
     # a cut import says how many rows it kept, and those are the rows the table holds
-    kept = re.search(r"only its first (\d+) rows", said)
+    cut = xprogram.translated("KAVTableModel", "The worksheet %1 of %2 is larger than a sheet can show; only its "
+                              "first %3 rows and %4 columns were imported.", "\x03", "\x04", "\x01", "\x02")
+    kept = re.search(re.escape(cut).replace("\x01", r"(\d+)").replace("\x02", r"\d+")
+                     .replace("\x03", ".*").replace("\x04", ".*"), said)
     check(imported == ROWS and not kept or kept and int(kept.group(1)) == imported,
           "every row was imported, or the editor said how many it kept (%s rows; said: %s)"
           % (imported, said or "nothing"))

@@ -69,8 +69,7 @@ def decline(exe, run, folders=None, environment=None):
     program = xprogram.launch(exe, sandbox, environment)
     window = xprogram.main_window()
     if not window:
-        program.kill()
-        raise SystemExit("FAIL: the main window did not appear")
+        xprogram.no_window(program, sandbox, "declined_" + run + "_")
     time.sleep(2)  # the terms open over the editor page
     xdotool("windowfocus", "--sync", window)
     terms_shown = settled_screen()

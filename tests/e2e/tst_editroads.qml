@@ -21,6 +21,9 @@ SorvaneTestCase {
     property int shotCount: 0
 
     // --- pieces of the window ---------------------------------------------------------------
+    // A point on an area's tab that chooses it: on its name, 20 pixels in from the reading side
+    // (its other end holds the tab's delete button)
+    function nameSide(tab) { return Qt.application.layoutDirection === Qt.RightToLeft ? tab.width - 20 : 20 }
     function overlay() { return win.contentItem.parent }
     function find(name, from) {
         var c = findChild(from || overlay(), name)
@@ -152,7 +155,7 @@ SorvaneTestCase {
     // The tab of the area in slot i chosen by a click.
     function chooseTab(i) {
         var b = child("areaButton" + i)
-        click(b, 20, b.height / 2)
+        click(b, nameSide(b), b.height / 2)
     }
     function slotOfType(type) {
         for (var i = 0; i < ledManager.maxRectCount; ++i) {

@@ -417,7 +417,8 @@ SorvaneTestCase {
         tryCompare(picker, "opened", true)
         tryVerify(function () { return within(focused(), picker.contentItem) }, eventWaitMs, "the picker has the keys")
         var from = focused().entry
-        keyClick(Qt.Key_Right)
+        // the next colour on the reading side
+        keyClick(Qt.application.layoutDirection === Qt.RightToLeft ? Qt.Key_Left : Qt.Key_Right)
         var to = focused().entry
         verify(to !== from && to.charAt(0) === "#", "the arrow moves to another colour: " + to)
         shot("colour_picker")

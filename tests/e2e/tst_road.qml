@@ -40,6 +40,9 @@ SorvaneTestCase {
         devices: [{ number: 101, text1: "Roof", text2: "101", text3: "1-16-192-64", cardCode: 37,
                     version: [18, 5], online: 1, keepsUploads: true }] })
 
+    // A point on an area's tab that chooses it: on its name, 20 pixels in from the reading side
+    // (its other end holds the tab's delete button)
+    function nameSide(tab) { return Qt.application.layoutDirection === Qt.RightToLeft ? tab.width - 20 : 20 }
     function tr(context, key) { return qsTranslate(context, key) }
 
     // --- pieces of the window ---------------------------------------------------------------
@@ -220,7 +223,8 @@ SorvaneTestCase {
     }
     function closeDrawer(drawer) {
         // a click beside the drawer closes it
-        mouseClick(win.contentItem, win.width - 20, win.height / 2)
+        // (the drawer comes from the reading side's start: the click is on the other side)
+        mouseClick(win.contentItem, Qt.application.layoutDirection === Qt.RightToLeft ? 20 : win.width - 20, win.height / 2)
         tryCompare(drawer, "position", 0)
         tryCompare(drawer, "visible", false)
     }
@@ -291,7 +295,7 @@ SorvaneTestCase {
         for (var i = 0; i < ledManager.maxRectCount; ++i) {
             var b = find("areaButton" + i)
             if (b && b.visible && ledManager.hasRect(i)) {
-                click(b, 20, b.height / 2)
+                click(b, nameSide(b), b.height / 2)
                 if (ledManager.rectType === type) return i
             }
         }

@@ -22,10 +22,15 @@ SorvaneTestCase {
     property bool probing: false
     readonly property string shots: harness.environment("SORVANE_E2E_SHOTS")
     // The window answers a ping within 100 ms. A machine busy with other work delays an idle
-    // window too: the limit is then twice the worst answer of the window left idle.
+    // window too: the limit is then twice the worst answer of the window left idle, measured
+    // before each road and kept as the worst seen so far (the machine as busy as it has been),
+    // but never more than 250 ms, which a window that waits on a card would not pass.
     readonly property int pingTargetMs: 100
+    readonly property int pingCapMs: 250
     property real idleWorstMs: 0
-    readonly property real pingLimitMs: Math.max(pingTargetMs, 2 * idleWorstMs)
+    readonly property real pingLimitMs: Math.min(pingCapMs, Math.max(pingTargetMs, 2 * idleWorstMs))
+    // the roads whose pings could not be measured (no X server, no probe)
+    property var unmeasured: []
     // over the whole road, popups opening and messages drawn included: far below any time-out
     readonly property int roadLimitMs: 500
     // when the window started and stopped waiting for a card (the ping probe's clock)
@@ -41,9 +46,20 @@ SorvaneTestCase {
         }
     }
     function startRoad() {
+        if (probing)
+            idleWorstMs = Math.max(idleWorstMs, idleWorst(1000))
         waitStart = 0
         waitEnd = 0
         return harness.pingMark()
+    }
+    // the worst answer of the window left idle for ms
+    function idleWorst(ms) {
+        var mark = harness.pingMark()
+        wait(ms)
+        var worst = harness.pingWorst(mark)
+        console.log("ping: worst answer of the idle window: " + worst + " ms; the limit now: "
+                    + Math.min(pingCapMs, Math.max(pingTargetMs, 2 * Math.max(idleWorstMs, worst))) + " ms")
+        return worst
     }
 
     // Hall answers; Lobby and Yard report their status but never answer a TCP request; the
@@ -170,8 +186,10 @@ SorvaneTestCase {
         return text
     }
     function checkPings(mark, what) {
-        if (!probing)
+        if (!probing) {
+            unmeasured.push(what)
             return
+        }
         var worst = harness.pingWorst(mark)
         // pings sent while the window waited; one sent in the last moments before the answer came
         // may wait for the window to show that answer, which is its drawing, not a card's time
@@ -212,8 +230,6 @@ SorvaneTestCase {
             verify(harness.setFakeCardFault(k, { transport: "lan", kind: "stall", seconds: 60, repeat: true }))
         verify(harness.setFakeCardFault(hotspotCard, { transport: "direct", kind: "stall", seconds: 60, repeat: true }))
         probing = harness.startPingProbe(win)
-        if (!probing)
-            console.warn("no ping probe here (no X server): the window's answers are not measured")
     }
     function cleanupTestCase() {
         harness.stopPingProbe()
@@ -224,10 +240,10 @@ SorvaneTestCase {
     // The window left alone on the local network, its cards reporting: how fast it answers.
     function test_0_idleWindow() {
         chooseCommunication(1)
-        var mark = startRoad()
-        wait(3000)
-        idleWorstMs = probing ? harness.pingWorst(mark) : 0
-        console.log("ping: worst answer of the idle window: " + idleWorstMs + " ms; the limit: " + pingLimitMs + " ms")
+        if (!probing)
+            skip("no ping probe here (no X server): the idle window's answers are not measured")
+        idleWorstMs = idleWorst(3000)
+        verify(idleWorstMs >= 0 && idleWorstMs < pingCapMs, "the idle window answers within " + pingCapMs + " ms")
     }
 
     // The brightness read with the two silent cards ticked: the window names them while it
@@ -323,5 +339,14 @@ SorvaneTestCase {
         shot("5_waiting")
         var text = closeMessage(mark, "the settings read over the hotspot")
         verify(text.indexOf("192.168.47.1") >= 0, text)
+    }
+
+    // Without a ping probe (no X server) the window's answers over the roads above were not
+    // measured: said, and skipped, rather than passed.
+    function test_9_answersMeasured() {
+        if (!probing)
+            skip("no ping probe here (no X server): the window's answers were not measured over "
+                 + unmeasured.join(", "))
+        compare(unmeasured, [])
     }
 }

@@ -33,6 +33,9 @@ SorvaneTestCase {
         { address: "10.47.0.3", number: "C0FFEE", name: "Lobby", networkPassword: "pw2",
           mac: "00-1A-2B-3C-4D-60", statusInterval: 0.2, walkPlayData: true, screenPara: paramBlock() } ] })
 
+    // A point on an area's tab that chooses it: on its name, 20 pixels in from the reading side
+    // (its other end holds the tab's delete button)
+    function nameSide(tab) { return Qt.application.layoutDirection === Qt.RightToLeft ? tab.width - 20 : 20 }
     function tr(context, key) { return qsTranslate(context, key) }
 
     // The parameter block the cards answer a parameter read with: brightness byte 255 − 4.
@@ -227,7 +230,7 @@ SorvaneTestCase {
     }
     function areaButton(slot) {
         var b = child("areaButton" + slot)
-        click(b, 20, b.height / 2)
+        click(b, nameSide(b), b.height / 2)
         tryCompare(win.stack.currentItem, "curIdx", slot)
     }
 
@@ -300,7 +303,8 @@ SorvaneTestCase {
         var drawer = child("drawer")
         tryCompare(drawer, "position", 1)
         clickNamed("programText0", drawer.contentItem)
-        mouseClick(win.contentItem, win.width - 20, win.height / 2)
+        // (the drawer comes from the reading side's start: the click is on the other side)
+        mouseClick(win.contentItem, Qt.application.layoutDirection === Qt.RightToLeft ? 20 : win.width - 20, win.height / 2)
         tryCompare(drawer, "visible", false)
         waitForRendering(win.contentItem)
         compare(welcomeOpenings, 0)

@@ -3,6 +3,7 @@
 Standard library only. The scripts beside this file import it (a script's own folder is on
 sys.path when it runs).
 """
+import json
 import os
 import shutil
 import subprocess
@@ -12,15 +13,50 @@ import time
 failures = []
 passes = []
 
-# Lines of the program's output that are faults wherever they come from: a layout that never
-# settles ("polish() loop", a recursive rearrange) leaves the window drawing nothing and
-# answering nothing for good; a binding loop or a type error leaves a control half made.
-FAULT_MARKS = ("polish() loop", "recursive rearrange", "Binding loop", "TypeError")
+# Lines of the program's output that are faults wherever they come from: a line naming one
+# of its documents, a popup that finds no window, a name or function that is not there, a
+# value that cannot be assigned, a text missing its argument; a layout that never settles
+# ("polish() loop", a recursive rearrange) leaves the window drawing nothing and answering
+# nothing for good; a binding loop or a type error leaves a control half made.
+FAULT_MARKS = ("qrc:/", "cannot find any window", "is not defined", "is not a function", "Unable to assign",
+               "QString::arg: Argument missing", "polish() loop", "recursive rearrange", "Binding loop",
+               "TypeError", "ReferenceError")
 HANG_MARKS = ("polish() loop", "recursive rearrange")
 # the output of each program started and how far it was read; the fault lines read
 _outputs = {}
 _programs = []
 _fault_lines = []
+
+
+def _allowances():
+    """The warnings the tests let pass (tests/support/allowed-warnings.txt, "<text> | <reason>"
+    a line); a line that names no reason is a fault of its own."""
+    allowed, faults = [], []
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "allowed-warnings.txt")
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        lines = []
+    for number, line in enumerate(lines, 1):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        text, _, reason = line.partition(" | ")
+        if not text.strip() or not reason.strip():
+            faults.append("allowed-warnings.txt line %d names no reason: %s" % (number, line))
+        else:
+            allowed.append(text.strip())
+    return allowed, faults
+
+
+ALLOWED, _ALLOWANCE_FAULTS = _allowances()
+_fault_lines.extend(_ALLOWANCE_FAULTS)
+
+
+def is_fault(line):
+    """A line of the program's output that is a fault (and not let pass by the allow list)."""
+    return any(mark in line for mark in FAULT_MARKS) and not any(text in line for text in ALLOWED)
 
 
 def say(text):
@@ -68,7 +104,7 @@ def _read_output():
         end = data.rfind(b"\n") + 1
         _outputs[path] = offset + end
         for line in data[:end].decode("utf-8", "replace").splitlines():
-            if any(mark in line for mark in FAULT_MARKS):
+            if is_fault(line):
                 found.append(line.strip())
     return found
 
@@ -88,10 +124,10 @@ def watch_output():
 
 
 def check_output():
-    """One check: the programs printed no layout loop, binding loop or type error."""
+    """One check: the programs printed no warning (their ends included, for those that ended)."""
     watch_output()
     shown = _fault_lines[:10] + (["…"] if len(_fault_lines) > 10 else [])
-    check(not _fault_lines, "the program printed no layout loop, binding loop or type error"
+    check(not _fault_lines, "the program printed no warning"
           + ("" if not _fault_lines else ": " + " | ".join(shown)))
 
 
@@ -104,10 +140,10 @@ def summary():
 
 
 def program_to_drive(usage):
-    """The program named by the script's one argument, as an absolute path; None (after saying
+    """The program named by the script's first argument, as an absolute path; None (after saying
     so) when there is no X server or no xdotool, so that the script skips (77). A call without
     that argument ends with the usage."""
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         raise SystemExit(usage)
     if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
         say("SKIP: needs an X server and xdotool")
@@ -128,8 +164,51 @@ def tree(folder):
     return found
 
 
+# The language of the run (SORVANE_E2E_LANGUAGE: "ar" …; English when unset), as the program
+# numbers its languages, and whether it reads right to left.
+LANGUAGE_CODES = ("ar", "de", "en", "fr", "ja", "ko", "pt", "ru", "es", "bo", "ug", "vi", "zh", "zh_TW")
+LANGUAGE = os.environ.get("SORVANE_E2E_LANGUAGE") or "en"
+LANGUAGE_INDEX = LANGUAGE_CODES.index(LANGUAGE) if LANGUAGE in LANGUAGE_CODES else 2
+RIGHT_TO_LEFT = LANGUAGE in ("ar", "ug")
+
+
+LANGUAGE_NAMES = ("Arabic", "German", "en_US", "French", "Japanese", "Korean", "Portuguese", "Russian",
+                  "Spanish", "Tibetan", "Uyghur", "Vietnamese", "zh_hans", "zh_hant")
+CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "i18n", "catalogue")
+
+
+def translated(context, key, *args):
+    """The program's text for key of its translation context in the run's language (its
+    catalogue, i18n/catalogue), with %1, %2 … filled in with args."""
+    with open(os.path.join(CATALOGUE, context + ".json"), encoding="utf-8") as f:
+        text = json.load(f)[key][LANGUAGE_NAMES[LANGUAGE_INDEX]]
+    for n, value in enumerate(args, 1):
+        text = text.replace("%%%d" % n, str(value))
+    return text
+
+
+def mirrored(at, width):
+    """A point of a window width pixels wide as the run's reading side puts it: a right-to-left
+    language mirrors the window's x."""
+    return (width - at[0], at[1]) if RIGHT_TO_LEFT else at
+
+
+# The tool bar's add-area button in the 1024 x 768 main window, left to right (the texts before
+# it differ in length from language to language).
+ADD_AREA = (528, 16) if RIGHT_TO_LEFT else (570, 16)
+
+
+def isolated(text):
+    """A path or a number as the program sets it in a sentence: kept whole, left to right, in
+    a right-to-left language (between the marks that isolate it)."""
+    return "\u2066%s\u2069" % text if RIGHT_TO_LEFT else text
+
+
 def write_settings(text):
-    """Writes the program's settings file in the test's own settings store."""
+    """Writes the program's settings file in the test's own settings store; an operator who
+    chose the run's language before, when the settings name none."""
+    if LANGUAGE_INDEX != 2 and "SelectedLan=" not in text:
+        text = text.replace("[General]\n", "[General]\nSelectedLan=%d\n" % LANGUAGE_INDEX, 1)
     config = os.path.join(os.environ["XDG_CONFIG_HOME"], "morvel")
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "Sorvane.conf"), "w") as f:
@@ -149,8 +228,37 @@ def launch(exe, sandbox, environment=None):
 
 
 def main_window():
-    """The id of the visible main window, waiting for it; "" when none appears."""
-    return xdotool("search", "--sync", "--onlyvisible", "--name", "^sorvane$").split("\n")[0]
+    """The id of the visible main window, waiting for it up to 90 s; "" when none appears."""
+    # asked again and again rather than once with --sync, which can miss a window mapped while
+    # it looks
+    began = time.monotonic()
+    while time.monotonic() - began < 90:
+        try:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^sorvane$"],
+                                   capture_output=True, text=True, timeout=10).stdout.split()
+        except subprocess.TimeoutExpired:
+            # (a look that does not come back, as the X server serves the starting program, is
+            # asked again)
+            found = []
+        if found:
+            return found[0]
+        time.sleep(0.25)
+    return ""
+
+
+def no_window(program, sandbox, run=""):
+    """Ends the run of a program that showed no main window: a picture of the screen, the
+    windows there are and the end of what the program printed, for the one who reads it."""
+    shot(run, "no_main_window")
+    windows = subprocess.run(["xdotool", "search", "--name", "."], capture_output=True, text=True, timeout=30).stdout
+    names = [subprocess.run(["xdotool", "getwindowname", w], capture_output=True, text=True, timeout=30).stdout.strip()
+             for w in windows.split()]
+    say("the windows on the screen: %s" % [n for n in names if n])
+    say("the program %s" % ("still runs" if program.poll() is None else "ended with %s" % program.returncode))
+    program.kill()
+    with open(os.path.join(sandbox, "program.log"), errors="replace") as f:
+        say("the program's output (its end):\n" + f.read()[-3000:])
+    raise SystemExit("FAIL: the main window did not appear")
 
 
 def start(exe, sandbox):
@@ -159,7 +267,7 @@ def start(exe, sandbox):
     window = main_window()
     watch_output()
     if not window:
-        raise SystemExit("FAIL: the main window did not appear")
+        no_window(program, sandbox)
     time.sleep(2)  # the editor page settles
     watch_output()
     xdotool("windowfocus", "--sync", window)
@@ -178,8 +286,26 @@ def window_named(pattern, seconds=30):
     return ""
 
 
+def window_width(window):
+    """The window's width on the screen."""
+    geometry = xdotool("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+    return int(values.get("WIDTH", 0))
+
+
+def click_shown(window, at, settle):
+    """Clicks at a point of the window as it is shown (not mirrored again), then waits settle
+    seconds."""
+    xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
+    time.sleep(settle)
+    watch_output()
+
+
 def click(window, at, settle):
-    """Clicks at a point of the window, then waits settle seconds."""
+    """Clicks at a point of the window, given as the window stands left to right (a right-to-
+    left run mirrors it, as the window is), then waits settle seconds."""
+    if RIGHT_TO_LEFT:
+        at = mirrored(at, window_width(window))
     xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
     time.sleep(settle)
     watch_output()

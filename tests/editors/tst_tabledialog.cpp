@@ -94,14 +94,16 @@ class TestTableDialog : public QObject
                          std::function<void(KAVTableModel &)> prepare = {})
     {
         model = std::make_unique<KAVTableModel>();
-        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
-                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
         if (rows > 0) {
             model->setRectWidth(area.width());
             model->newSheet(rows, cols);
         }
+        // (what the table holds before the dialog opens is set up, not tried: the model is
+        // watched from the dialog's opening on)
         if (prepare)
             prepare(*model);
+        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
+                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
         dialog = new KAVTableDialog(model.get(), area, nullptr);
         dialog->resize(1200, 500);
         dialog->show();
@@ -530,9 +532,10 @@ private slots:
             click("autoHeight");
             QCOMPARE(model->documentData(), imported);
         } else if (road == "fit") {
-            open(3000, 2, QSize(60, 64));
-            for (int r = 0; r < model->rowCount(); ++r)
-                model->setData(model->index(r, r % 2), wrapping, Qt::DisplayRole);
+            open(3000, 2, QSize(60, 64), [&wrapping](KAVTableModel &m) {
+                for (int r = 0; r < m.rowCount(); ++r)
+                    m.setData(m.index(r, r % 2), wrapping, Qt::DisplayRole);
+            });
             answerBoxes();
             click("autoHeight");
             QCOMPARE(shown.size(), 1);

@@ -45,6 +45,16 @@ QJsonArray mergeArray(const QStringList &entries)
 
 } // namespace
 
+// A table as its item saves it and reads it back.
+static QByteArray readBack(KAVTableModel &m)
+{
+    KAVInfo sheet(KAVInfo::Sheet, 2);
+    KAVTableModel::of(&sheet)->setDocumentData(QString::fromUtf8(m.documentData()));
+    KAVInfo again(KAVInfo::Sheet, 2);
+    again.setParaString(sheet.paraString(true), true);
+    return KAVTableModel::of(&again)->documentData();
+}
+
 class TestTableDocument : public QObject
 {
     Q_OBJECT
@@ -277,19 +287,12 @@ private slots:
         QVERIFY(m.documentBound() - bound <= 3000 * (4 * 173 + 6));
     }
 
-    // What a table holds is what its item saves and reads back: a new sheet asked for
-    // larger than a sheet can hold is made as large as reads back, and says so; a table
-    // grown to the limit by texts refuses the change past it; a document read past the
-    // limit keeps the rows that fit, and says so.
+    // What a table holds is what its item saves and reads back (each case below): a new
+    // sheet asked for larger than a sheet can hold is made as large as reads back, and says
+    // so; a table grown to the limit by texts refuses the change past it; a document read
+    // past the limit keeps the rows that fit, and says so.
     void whatATableHoldsReadsBack()
     {
-        auto readBack = [](KAVTableModel &m) {
-            KAVInfo sheet(KAVInfo::Sheet, 2);
-            KAVTableModel::of(&sheet)->setDocumentData(QString::fromUtf8(m.documentData()));
-            KAVInfo again(KAVInfo::Sheet, 2);
-            again.setParaString(sheet.paraString(true), true);
-            return KAVTableModel::of(&again)->documentData();
-        };
         KAVTableModel m;
         m.setRectWidth(1024);
         QSignalSpy said(&m, &KAVTableModel::message);
@@ -305,8 +308,11 @@ private slots:
         m.addRow(-1, 1);
         QCOMPARE(said.count(), 1);
         QCOMPARE(said.first().value(0).toString(), QString("A sheet cannot hold more rows or columns."));
+    }
 
-        // Texts up to the limit: the change past it is not made.
+    // Texts up to the limit: the change past it is not made.
+    void whatATableHoldsReadsBackTexts()
+    {
         KAVTableModel texts;
         texts.newSheet(1, 3);
         QSignalSpy refused(&texts, &KAVTableModel::message);
@@ -319,9 +325,12 @@ private slots:
         QCOMPARE(refused.first().value(0).toString(),
                  QString("This change was not made: a sheet's table may take at most 64 MiB when saved."));
         QCOMPARE(readBack(texts), texts.documentData());
+    }
 
-        // Read past the limit (a document as compact as JSON allows writes longer): the
-        // rows that fit are kept.
+    // Read past the limit (a document as compact as JSON allows writes longer): the rows
+    // that fit are kept.
+    void whatATableHoldsReadsBackPastTheLimit()
+    {
         QJsonArray cells;
         const QString long17(17 << 20, QChar('l'));
         for (int i = 0; i < 4; ++i)

@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -38,6 +39,7 @@
 #include "app/KAVFileChooser.h"
 #include "app/KAVLanguages.h"
 #include "app/KAVPalette.h"
+#include "app/KAVWindowOverlay.h"
 #include "app/KAVTextInk.h"
 #include "app/LEDManager.h"
 #include "comm/KAVTimings.h"
@@ -166,10 +168,25 @@ private:
 
 QmlHarness::QmlHarness(QQmlEngine *engine) : QObject(engine), m_engine(engine) {}
 
+namespace {
+// The language a run is in: SORVANE_E2E_LANGUAGE names it by its code ("ar", "de" …); English
+// when it is unset or unknown.
+int runLanguage()
+{
+    static const char *const codes[KAVLanguages::kCount] = {"ar", "de", "en", "fr", "ja", "ko", "pt",
+                                                            "ru", "es", "bo", "ug", "vi", "zh", "zh_TW"};
+    const QByteArray code = qgetenv("SORVANE_E2E_LANGUAGE");
+    for (int i = 0; i < KAVLanguages::kCount; ++i)
+        if (code == codes[i])
+            return i;
+    return KAVLanguages::kEnglish;
+}
+} // namespace
+
 void QmlHarness::makeManager()
 {
     m_manager = new LEDManager(qobject_cast<QApplication *>(QCoreApplication::instance()), m_engine,
-                               KAVLanguages::kEnglish, this);
+                               runLanguage(), this);
     m_manager->setStartupTranslator(&m_translator);
     m_manager->setQuitAction([this] { ++m_quitCount; });
     if (m_provider)
@@ -193,6 +210,7 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
         KAVModelSelector::registerQmlType();
         KAVTextInk::registerQmlType();
         KAVPalette::registerQmlType();
+        KAVWindowOverlay::registerQmlType();
         typesRegistered = true;
     }
     qmlwarnings::watch(engine);
@@ -202,8 +220,11 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
     if (!firstRun)
         settings.setIntValue(QStringLiteral("isAgreeStateMent"), 1);
 
-    // The program starts in the stored language; a fresh sandbox has none, so English.
-    const int language = KAVLanguages::kEnglish;
+    // The program starts in the stored language; a fresh sandbox has none, so English, or the
+    // language the run is asked for, as if it were stored.
+    const int language = runLanguage();
+    if (language != KAVLanguages::kEnglish)
+        settings.setIntValue(QStringLiteral("SelectedLan"), language);
     if (harness->m_translator.load(KAVLanguages::translationFile(language)))
         QCoreApplication::installTranslator(&harness->m_translator);
 
@@ -947,10 +968,63 @@ QStringList &store()
 }
 QtMessageHandler previousHandler = nullptr;
 
-bool isLoopOrTypeError(const QString &text)
+// What a warning the program printed holds: a document of its own named, or one of the
+// engine's and the controls' complaints wherever they come from.
+const char *const kMarks[] = {"qrc:/", "cannot find any window", "is not defined", "is not a function",
+                              "Unable to assign", "QString::arg: Argument missing", "Binding loop",
+                              "polish() loop", "recursive rearrange", "TypeError", "ReferenceError"};
+
+struct Allowance
 {
-    return text.contains(QLatin1String("polish() loop")) || text.contains(QLatin1String("Binding loop"))
-           || text.contains(QLatin1String("TypeError"));
+    QString text;
+    QString reason;
+};
+
+// The warnings the tests let pass (tests/support/allowed-warnings.txt): "<text> | <reason>"
+// per line. A line that gives no reason is itself a fault, reported once.
+const QVector<Allowance> &allowances()
+{
+    static const QVector<Allowance> list = [] {
+        QVector<Allowance> out;
+        QFile file(QStringLiteral(SORVANE_SOURCE_DIR "/tests/support/allowed-warnings.txt"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return out;
+        int number = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            ++number;
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            const int bar = line.indexOf(QLatin1String(" | "));
+            const QString text = bar < 0 ? line : line.left(bar).trimmed();
+            const QString reason = bar < 0 ? QString() : line.mid(bar + 3).trimmed();
+            if (text.isEmpty() || reason.isEmpty()) {
+                QMutexLocker lock(&mutex());
+                store().append(QStringLiteral("allowed-warnings.txt line %1 names no reason: %2").arg(number).arg(line));
+                continue;
+            }
+            out.append({text, reason});
+        }
+        return out;
+    }();
+    return list;
+}
+
+bool allowed(const QString &text)
+{
+    for (const Allowance &a : allowances())
+        if (text.contains(a.text))
+            return true;
+    return false;
+}
+
+bool marked(const QString &text)
+{
+    for (const char *mark : kMarks)
+        if (text.contains(QLatin1String(mark)))
+            return true;
+    // the engine's own report on a document of a test
+    return text.startsWith(QLatin1String("file:")) || text.startsWith(QLatin1String("<Unknown File>"));
 }
 
 // A polish loop is reported again at every frame and the window never draws nor answers
@@ -973,18 +1047,20 @@ void add(const QString &text)
 {
     if (text.contains(QLatin1String("polish() loop")))
         endOnPolishLoop(text);
+    if (allowed(text))
+        return;
     QMutexLocker lock(&mutex());
     if (!store().contains(text))
         store().append(text);
 }
 
-// The engine writes its warnings as "<document url>:line:column: text"; loops and type
-// errors count wherever they come from.
+// Every warning that reaches the message log while no test logs it (before the first test
+// and after the last, as the windows and the engine go): one that bears a mark, or a
+// console warning of one of the program's documents.
 void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtDebugMsg && type != QtInfoMsg
-        && (message.startsWith(QLatin1String("qrc:")) || message.startsWith(QLatin1String("file:"))
-            || message.startsWith(QLatin1String("<Unknown File>")) || isLoopOrTypeError(message)))
+        && (marked(message) || (context.file && qstrncmp(context.file, "qrc:", 4) == 0)))
         add(message);
     if (previousHandler)
         previousHandler(type, context, message);
@@ -1006,8 +1082,22 @@ void watch(QQmlEngine *engine)
     });
 }
 
+void readTestLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    static const QRegularExpression line(QStringLiteral("^(QWARN|QCRITICAL|QFATAL|QSYSTEM) *: \\S+ (.*)$"));
+    while (!file.atEnd()) {
+        const QRegularExpressionMatch m = line.match(QString::fromUtf8(file.readLine()).trimmed());
+        if (m.hasMatch() && marked(m.captured(2)))
+            add(m.captured(2));
+    }
+}
+
 QStringList collected()
 {
+    allowances();
     QMutexLocker lock(&mutex());
     return store();
 }

@@ -320,13 +320,19 @@ private:
     QStringList m_fakeDrives;
 };
 
-// The QML engine's warnings (a document or binding named: ReferenceError, TypeError,
-// "Unable to assign", binding loops, images that cannot be opened …). Every engine handed
-// to watch() reports here, also while QtTest owns the message log; a message handler adds
-// what reaches the log from elsewhere.
+// The warnings of a run that are faults: the QML engine's (a document or binding named:
+// ReferenceError, TypeError, "Unable to assign", binding loops, images that cannot be opened …)
+// and every line of the message log that names one of the program's documents or bears one
+// of the engine's and the controls' complaints ("cannot find any window", "is not defined",
+// "QString::arg: Argument missing" …), wherever it comes from, the windows' and the engine's
+// end included. Every engine handed to watch() reports here; while Qt Test logs, what it logs
+// is read back from its log file (readTestLog), and a message handler takes the rest. The
+// lines of tests/support/allowed-warnings.txt, each with its reason, let a warning pass.
 namespace qmlwarnings {
 void installMessageHandler();
 void watch(QQmlEngine *engine);
+// the warnings Qt Test wrote into a plain-text log file
+void readTestLog(const QString &path);
 QStringList collected();
 void clear();
 } // namespace qmlwarnings

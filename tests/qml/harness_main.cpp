@@ -1,8 +1,10 @@
 // Runs Quick Test files (one per ctest, "-input <file>") against the real LEDManager.
 // A Widgets application comes first, because pages open Widgets dialogs. Any warning of
-// the QML engine during the run fails it.
+// the program during the run fails it, its end included (see qmlwarnings).
 #include <QApplication>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QVector>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -80,11 +82,32 @@ int main(int argc, char **argv)
 
     qmlwarnings::installMessageHandler();
     Setup setup(wantsFirstRun(argc, argv));
-    int rc = quick_test_main_with_setup(argc, argv, "qml", QUICK_TEST_SOURCE_DIR, &setup);
+    // Qt Test takes the message log while it runs: what it logs is also written to a file of
+    // its own, read back at the end (the console keeps its output as asked).
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath(QStringLiteral("qtest.txt"));
+    QVector<QByteArray> extra{QByteArray("-o"), QFile::encodeName(log) + ",txt"};
+    bool outputAsked = false;
+    bool warningsBounded = false;
+    for (int i = 1; i < argc; ++i) {
+        outputAsked = outputAsked || qstrcmp(argv[i], "-o") == 0;
+        warningsBounded = warningsBounded || qstrcmp(argv[i], "-maxwarnings") == 0;
+    }
+    if (!outputAsked)
+        extra << QByteArray("-o") << QByteArray("-,txt");
+    // (every warning logged, however many come before)
+    if (!warningsBounded)
+        extra << QByteArray("-maxwarnings") << QByteArray("0");
+    QVector<char *> args(argv, argv + argc);
+    for (QByteArray &a : extra)
+        args.append(a.data());
+    args.append(nullptr);
+    int rc = quick_test_main_with_setup(int(args.size()) - 1, args.data(), "qml", QUICK_TEST_SOURCE_DIR, &setup);
+    qmlwarnings::readTestLog(log);
 
     const QStringList warnings = qmlwarnings::collected();
     if (!warnings.isEmpty()) {
-        fprintf(stderr, "FAIL: the QML engine reported %d warning(s):\n", int(warnings.size()));
+        fprintf(stderr, "FAIL: the program printed %d warning(s):\n", int(warnings.size()));
         for (const QString &w : warnings)
             fprintf(stderr, "  %s\n", qPrintable(w));
         if (rc == 0)

@@ -54,6 +54,25 @@ Item {
         function cleanupTestCase() { root.win.destroy() }
 
         // A switch's track stands to the right of its text, not over it.
+        // The area's page stays whole in the window when the pages change while the window
+        // changes its width (as it does when it fits the screen at start).
+        function test_area_page_in_the_window_through_changes_of_width() {
+            var page = root.win.stack.currentItem
+            var frame = child("areaPage")
+            var width = root.win.width
+            for (var k = 0; k < 6; ++k) {
+                page.showProgramPage()
+                wait(k * 20)
+                page.showAreaPage()
+                root.win.width = k % 2 ? width + 200 : width - 100
+                wait(k * 15)
+            }
+            root.win.width = width
+            tryVerify(function () { return Math.abs(left(frame)) < 1 }, 5000,
+                      "the area's page at the window's edge: " + left(frame))
+            compare(right(frame), left(frame) + frame.width)
+        }
+
         function test_switches_beside_their_text() {
             verify(ledManager.addRect(0, -1) || ledManager.rectCount > 0)
             var sw = null

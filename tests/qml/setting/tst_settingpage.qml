@@ -124,6 +124,67 @@ Item {
             compare(child("heightCombo").currentText, "64")
         }
 
+        // A number typed into a size list is taken or refused as a whole: one write of the
+        // typed size, or none and a word, however many digits it has and however it ends.
+        SignalSpy { id: widthWrites; target: ledManager; signalName: "screenWidthChanged" }
+        function test_typedSizeTakenOrRefusedAsAWhole_data() {
+            return [
+                { tag: "width 1024, Enter", list: "widthCombo", typed: "1024", end: Qt.Key_Return, taken: true },
+                { tag: "width 192, the list open, Enter", list: "widthCombo", typed: "192", open: true,
+                  end: Qt.Key_Return, taken: true },
+                { tag: "height 64, Tab", list: "heightCombo", typed: "64", end: Qt.Key_Tab, taken: true },
+                { tag: "width 320, a pause", list: "widthCombo", typed: "320", end: 0, taken: true },
+                { tag: "width 1001, none of the list", list: "widthCombo", typed: "1001", end: Qt.Key_Return,
+                  taken: false },
+                { tag: "width 2048, Escape", list: "widthCombo", typed: "2048", end: Qt.Key_Escape, taken: false },
+                { tag: "height 16 typed as 169, Backspace", list: "heightCombo", typed: "169\b", end: Qt.Key_Return,
+                  taken: true, value: "16" }
+            ]
+        }
+        function test_typedSizeTakenOrRefusedAsAWhole(d) {
+            prepare(0, "", 0)
+            ledManager.screenWidth = 256
+            ledManager.screenHeight = 32
+            open()
+            var combo = child(d.list)
+            var value = d.value || d.typed
+            var offered = rows(combo.model).indexOf(Number(value)) >= 0
+            compare(offered, d.taken || d.end === Qt.Key_Escape, value + " in the list")
+            var size = function () { return d.list === "widthCombo" ? ledManager.screenWidth : ledManager.screenHeight }
+            var before = size()
+            scrollTo(combo)
+            combo.forceActiveFocus(Qt.TabFocusReason)
+            if (d.open) {
+                keyClick(Qt.Key_Space)
+                tryCompare(combo.popup, "opened", true)
+            }
+            widthWrites.clear()
+            var heightWrites = 0
+            var counting = function () { heightWrites += 1 }
+            ledManager.screenHeightChanged.connect(counting)
+            for (var i = 0; i < d.typed.length; ++i) {
+                if (d.typed[i] === "\b") keyClick(Qt.Key_Backspace)
+                else keyClick(d.typed[i])
+                compare(size(), before, "nothing applied while the number is typed")
+            }
+            compare(combo.displayText, d.typed.indexOf("\b") >= 0 ? d.typed.slice(0, -2) : d.typed, "the typed number shown")
+            if (d.end !== 0)
+                keyClick(d.end)
+            if (d.taken) {
+                tryCompare(ledManager, d.list === "widthCombo" ? "screenWidth" : "screenHeight", Number(value))
+                compare(combo.currentText, value)
+            } else {
+                wait(50)
+                compare(size(), before)
+                compare(combo.currentText, String(before))
+            }
+            ledManager.screenHeightChanged.disconnect(counting)
+            compare(d.list === "widthCombo" ? widthWrites.count : heightWrites, d.taken ? 1 : 0, "writes of the size")
+            compare(lastMessage(), d.taken || d.end === Qt.Key_Escape ? ""
+                    : qsTranslate("Setting", "WidthNotOffered").arg(d.typed))
+            verify(!combo.popup.visible)
+        }
+
         function test_stepSixteenGivesTheListsOfTheEdgeCases() {
             // a scan whose rows step by 16 both ways
             prepare(0, "", 0)

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X server of its own, of the size given first ("1280x1024x24"):
+# the server picks a free display number itself (-displayfd), so that any number of these
+# start at once without two of them taking the same one. The server ends with the command.
+set -u
+size="$1"
+shift
+dir="$(mktemp -d "${TMPDIR:-/tmp}/sorvane-x.XXXXXX")"
+Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$dir/display" 2>"$dir/server.log" &
+server=$!
+for _ in $(seq 1 600); do
+  [ -s "$dir/display" ] && break
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "on-x: the X server did not start:" >&2
+    cat "$dir/server.log" >&2
+    rm -rf "$dir"
+    exit 1
+  fi
+  sleep 0.05
+done
+export DISPLAY=":$(head -n 1 "$dir/display")"
+export QT_QPA_PLATFORM=xcb
+"$@"
+rc=$?
+kill "$server" 2>/dev/null
+wait "$server" 2>/dev/null
+rm -rf "$dir"
+exit $rc
