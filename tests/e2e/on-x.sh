@@ -6,7 +6,9 @@ set -u
 size="$1"
 shift
 dir="$(mktemp -d "${TMPDIR:-/tmp}/sorvane-x.XXXXXX")"
-Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$dir/display" 2>"$dir/server.log" &
+# (-noreset: the scripts start the program again and again; a server that resets when its last
+# client goes drops a client that connects while it resets, and the program cannot start)
+Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/server.log" &
 server=$!
 for _ in $(seq 1 600); do
   [ -s "$dir/display" ] && break
