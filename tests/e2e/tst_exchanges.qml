@@ -266,7 +266,14 @@ SorvaneTestCase {
         tick("A1B2C3", true)
         tick("C0FFEE", true)
         tick("D00D42", false)
-        clickNamed("clientOk", chooser.contentItem)
+        // a result that comes between the ticks and OK stands over the chooser and takes the
+        // click: the operator reads it and presses OK again
+        for (var press = 0; press < 3 && chooser.visible; ++press) {
+            waitClosingMessages(function () { return !win.msgDlg.visible }, eventWaitMs, "the results read")
+            clickNamed("clientOk", chooser.contentItem)
+            tryVerify(function () { return !chooser.visible || win.msgDlg.opened }, eventWaitMs,
+                      "the chooser closes, or a result stands over it")
+        }
         tryCompare(chooser, "visible", false)
         shot("3_brightness_asked")
         var level = win.commands.levelPopup
