@@ -63,6 +63,9 @@ def answered(program, name):
     if box:
         xdotool("windowfocus", "--sync", box)
         xdotool("key", "--window", box, "Return")
+        # the box may be gone before the key comes up (xdotool then leaves it down, and the X
+        # server repeats it into the next start's message): it is let up here
+        xdotool("keyup", "Return")
     try:
         return program.wait(timeout=30)
     except subprocess.TimeoutExpired:
