@@ -76,8 +76,10 @@ qint64 goneProcess()
 
 QString reasonOf(int error) { return qt_error_string(error); }
 
-// How many processes wait for a lock on the file open at fd, as /proc/locks lists them.
-int waitersAt(int fd)
+// How many of the processes pids wait for a lock on the file open at fd, as /proc/locks lists
+// them (the table is the whole system's: other programs' waiters on a file of the same inode
+// number on another device are not counted).
+int waitersAt(int fd, const QList<qint64> &pids)
 {
     struct stat file;
     if (::fstat(fd, &file) != 0)
@@ -89,7 +91,8 @@ int waitersAt(int fd)
     int waiting = 0;
     for (const QByteArray &line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        waiting += fields.size() > 6 && fields.at(1) == "->" && fields.at(6).endsWith(inode);
+        waiting += fields.size() > 6 && fields.at(1) == "->" && fields.at(6).endsWith(inode)
+                   && pids.contains(fields.at(5).toLongLong());
     }
     return waiting;
 }
@@ -429,7 +432,8 @@ private slots:
                 QCOMPARE(readLine(start), QByteArray("ready"));
             QVERIFY(!QFileInfo::exists(path));
             // both wait at the gate (the system's table of locks lists them), then go
-            QTRY_COMPARE_WITH_TIMEOUT(waitersAt(gate.handle()), 2, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(waitersAt(gate.handle(), {starts[0].processId(), starts[1].processId()}), 2,
+                                      20000);
             QCOMPARE(::flock(gate.handle(), LOCK_UN), 0);
             QList<int> results;
             QList<qint64> asked;
