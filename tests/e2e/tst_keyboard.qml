@@ -93,14 +93,22 @@ SorvaneTestCase {
     function chooseByKeys(combo, index) {
         keyClick(Qt.Key_Space)
         tryCompare(combo.popup, "opened", true)
-        if (typeof index === "string")
-            index = combo.find(index)
+        // an entry named by its text is looked for again at each key: the list may be built
+        // anew meanwhile (the heights after a width)
+        var text = typeof index === "string" ? index : ""
+        if (text !== "")
+            index = combo.find(text)
         verify(index >= 0, "entry in " + combo.objectName)
-        for (var n = 0; n < 80 && combo.highlightedIndex !== index; ++n)
+        for (var n = 0; n < 80 && combo.highlightedIndex !== index; ++n) {
             keyClick(combo.highlightedIndex < index ? Qt.Key_Down : Qt.Key_Up)
+            if (text !== "")
+                index = combo.find(text)
+        }
         compare(combo.highlightedIndex, index)
         keyClick(Qt.Key_Return)
         tryCompare(combo.popup, "visible", false)
+        if (text !== "")
+            tryCompare(combo, "currentText", text)
     }
     // The last key asks a question: it is waited for and answered Yes with Enter (its
     // default button).
@@ -224,6 +232,7 @@ SorvaneTestCase {
         tabTo(named("widthCombo"), "the width list")
         chooseByKeys(width, "192")
         asksNothing("after the width")
+        tryCompare(ledManager, "screenWidth", 192)
         var height = child("heightCombo", page)
         tabTo(named("heightCombo"), "the height list")
         chooseByKeys(height, "64")
