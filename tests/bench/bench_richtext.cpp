@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QProcess>
 
 #include <algorithm>
@@ -289,9 +288,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     testsupport::initTestApplication();
     testsupport::registerBuiltInFonts();
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(16);
-    QApplication::setFont(font);
+    richtextforms::useProgramFont();
     QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args.at(0) == QLatin1String("--one")) {
         for (const Document &d : documents())

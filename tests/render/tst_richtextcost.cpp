@@ -17,15 +17,6 @@
 // tables and tables in tables just under and just over what the check lets through, on low and
 // tall pages; and the program's own drawing against an ordinary text's.
 
-namespace {
-
-// What a text that fits may cost, at most, in ordinary texts of its length: the check allows
-// kWorkPerCharacter for reading and as much for laying out, and its estimates may be off by
-// a little.
-constexpr double kSmallMultiple = 3 * KAVRichTextBudget::kWorkPerCharacter;
-
-} // namespace
-
 class RichTextCostTest : public QObject
 {
     Q_OBJECT
@@ -111,7 +102,7 @@ private slots:
                                  .arg(took.at(1) / 1e6, 0, 'f', 1)
                                  .arg(ordinaryTook.at(1) / 1e6, 0, 'f', 1);
         qInfo("%s", qPrintable(said));
-        QVERIFY2(took.at(1) <= kSmallMultiple * ordinaryTook.at(1), qPrintable(said));
+        QVERIFY2(took.at(1) <= richtextforms::kSmallMultiple * ordinaryTook.at(1), qPrintable(said));
     }
 
     void checkAgainstLayout()
@@ -119,7 +110,7 @@ private slots:
         QFETCH(QString, form);
         QFETCH(int, count);
         QFETCH(QSize, page);
-        const richtextforms::Held held = richtextforms::holdAgainstLayout(form, count, page, kSmallMultiple);
+        const richtextforms::Held held = richtextforms::holdAgainstLayout(form, count, page, richtextforms::kSmallMultiple);
         qInfo("%s", qPrintable(held.said));
         QVERIFY2(held.holds, qPrintable(held.said));
     }

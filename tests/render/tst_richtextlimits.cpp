@@ -9,12 +9,6 @@
 // takes no more than a small multiple of an ordinary text of its length, what it refuses
 // longer than an ordinary text of its length.
 
-namespace {
-
-constexpr double kSmallMultiple = 3 * KAVRichTextBudget::kWorkPerCharacter;
-
-} // namespace
-
 class RichTextLimitsTest : public QObject
 {
     Q_OBJECT
@@ -76,7 +70,7 @@ private slots:
         QFETCH(QString, form);
         QFETCH(int, count);
         QFETCH(QSize, page);
-        const richtextforms::Held held = richtextforms::holdAgainstLayout(form, count, page, kSmallMultiple);
+        const richtextforms::Held held = richtextforms::holdAgainstLayout(form, count, page, richtextforms::kSmallMultiple);
         qInfo("%s", qPrintable(held.said));
         QVERIFY2(held.holds, qPrintable(held.said));
     }

@@ -4,10 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/KAVRichTextBudget.h"
+
 // Rich texts of every form whose reading or layout costs more than its length, made to a
 // count, with ordinary ones to compare them with; and the time Qt takes to read and lay one
 // out as the drawer does. Shared by the test that holds the rich-text check against measured
 // layout and the benchmark that times the documents a user met.
+
 namespace richtextforms {
 
 // The names of the forms, each made by form(name, count).
@@ -39,6 +42,10 @@ qint64 readAndLayout(const QString &html, const QSize &page, qint64 *reading = n
 // no longer than a text it lets through may. The text and an ordinary text are timed in turn,
 // three times each (once where the text is plainly slower), and their medians set against
 // each other, so that a load that comes and goes weighs on both alike.
+// What a text the check lets through may cost, at most, in ordinary texts of its length: the
+// check allows kWorkPerCharacter for reading and as much for laying out, and its estimates may
+// be off by a little.
+constexpr double kSmallMultiple = 3 * KAVRichTextBudget::kWorkPerCharacter;
 struct Held
 {
     bool holds = false;
