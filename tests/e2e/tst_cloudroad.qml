@@ -235,8 +235,7 @@ SorvaneTestCase {
     function readMessage(text) {
         tryCompare(win.msgDlg, "opened", true)
         compare(findChild(win.msgDlg.contentItem, "dlgMessage").text, text)
-        keyClick(Qt.Key_Return)
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { keyClick(Qt.Key_Return) })
     }
     function passwordChange(from, to) {
         var chooser = child("clientChooser")

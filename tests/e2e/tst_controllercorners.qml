@@ -87,8 +87,7 @@ SorvaneTestCase {
     }
     function dialogText() { return findChild(win.msgDlg.contentItem, "dlgMessage").text }
     function closeDialog() {
-        clickNamed("dlgFirst", win.msgDlg.contentItem)
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { clickNamed("dlgFirst", win.msgDlg.contentItem) })
     }
     function row(num) {
         var i = chooser.rowOf(num)

@@ -256,8 +256,7 @@ SorvaneTestCase {
         compare(dialogText().split("\n").sort(), ["Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"),
                                                   "Lobby (C0FFEE): " + tr("LEDManager", "SendSuccess")])
         shot("02_send_result")
-        clickNamed("dlgFirst", win.msgDlg.contentItem)
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { clickNamed("dlgFirst", win.msgDlg.contentItem) })
         // the list, opened again, keeps each row's result
         clickNamed("btnFind")
         tryCompare(chooser, "opened", true)
@@ -294,8 +293,7 @@ SorvaneTestCase {
         tryCompare(win.msgDlg, "opened", true, eventWaitMs)
         compare(dialogText(), "Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"))
         shot("03_brightness_result")
-        clickNamed("dlgFirst", win.msgDlg.contentItem)
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { clickNamed("dlgFirst", win.msgDlg.contentItem) })
     }
 
     // Brightness with both cards ticked, twice: the popup opens on the level the first card
@@ -333,8 +331,7 @@ SorvaneTestCase {
             compare(dialogText().split("\n").sort(), ["Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"),
                                                       "Lobby (C0FFEE): " + tr("LEDManager", "SendSuccess")])
             shot("03b_brightness_result_" + round)
-            clickNamed("dlgFirst", win.msgDlg.contentItem)
-            tryCompare(win.msgDlg, "visible", false)
+            answerAndWaitClosed(win.msgDlg, function () { clickNamed("dlgFirst", win.msgDlg.contentItem) })
         }
         harness.clearFakeCard()
         win.showControllerChooser(15)
@@ -344,8 +341,7 @@ SorvaneTestCase {
         tryCompare(win.msgDlg, "opened", true, eventWaitMs)
         compare(dialogText(), tr("ClientChooser", "tickOneController"))
         shot("03b_network_settings_one_card")
-        clickNamed("dlgFirst", win.msgDlg.contentItem)
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { clickNamed("dlgFirst", win.msgDlg.contentItem) })
         verify(chooser.opened, "the chooser stays for another choice")
         compare(harness.fakeCardReceived("lan").filter(function (e) { return e.command === "lan query" }).length, 0)
         chooser.finish()
@@ -375,8 +371,7 @@ SorvaneTestCase {
         compare(received(1, "0D").length, 0)
         tryCompare(win.msgDlg, "opened", true, eventWaitMs)
         compare(dialogText(), "Hall (A1B2C3): " + tr("LEDManager", "SendSuccess"))
-        clickNamed("dlgFirst", win.msgDlg.contentItem)
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { clickNamed("dlgFirst", win.msgDlg.contentItem) })
     }
 
     // The client IP list of the settings page finds the cards on the local network.

@@ -164,8 +164,7 @@ SorvaneTestCase {
         if (!win.msgDlg.opened || !win.msgDlg.inputArmed)
             return false
         shown.push(findChild(win.msgDlg.contentItem, "dlgMessage").text)
-        clickNamed("dlgFirst", win.msgDlg.contentItem)
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { clickNamed("dlgFirst", win.msgDlg.contentItem) })
         return true
     }
     // Waits until done() holds, closing the messages that come meanwhile.
@@ -248,8 +247,7 @@ SorvaneTestCase {
         clickNamed("readBackPopupExtra", popup.contentItem)
         tryCompare(win.msgDlg, "opened", true)
         tryVerify(function () { return win.msgDlg.inputArmed }, 3000, "the question takes input")
-        clickNamed("dlgFirst", win.msgDlg.contentItem) // "ConfirmReadProgram": Yes
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { clickNamed("dlgFirst", win.msgDlg.contentItem) }) // "ConfirmReadProgram": Yes
         shot("2_read_back_asked")
 
         // and brightness to Hall and the silent Lobby: the level read opens its popup

@@ -119,8 +119,7 @@ SorvaneTestCase {
         tryVerify(function () { return within(focused(), win.msgDlg.contentItem) }, eventWaitMs,
                   "the question has the focus")
         questions -= 1
-        keyClick(Qt.Key_Return)
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { keyClick(Qt.Key_Return) })
     }
     // The last key asks no question (the window asks while it handles the key).
     function asksNothing(what) {

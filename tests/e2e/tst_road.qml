@@ -163,8 +163,7 @@ SorvaneTestCase {
     function closeDialog() {
         if (win.msgDlg.showNo && questions > 0)
             questions -= 1
-        clickNamed("dlgFirst", win.msgDlg.contentItem)
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { clickNamed("dlgFirst", win.msgDlg.contentItem) })
     }
     // A send follows each controller while it runs and ends with their results in a message:
     // the line of the controller (its number, after its name when it has one) reports status.

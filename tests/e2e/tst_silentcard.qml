@@ -180,8 +180,7 @@ SorvaneTestCase {
         shot(what)
         // the button takes a click once the text has been shown
         tryVerify(function () { return win.msgDlg.inputArmed }, 3000, "the message takes input")
-        clickNamed("dlgFirst", win.msgDlg.contentItem)
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { clickNamed("dlgFirst", win.msgDlg.contentItem) })
         checkPings(mark, what)
         return text
     }

@@ -162,8 +162,7 @@ SorvaneTestCase {
     function closeDialog() {
         if (win.msgDlg.showNo && questions > 0)
             questions -= 1
-        clickNamed("dlgFirst", win.msgDlg.contentItem)
-        tryCompare(win.msgDlg, "visible", false)
+        answerAndWaitClosed(win.msgDlg, function () { clickNamed("dlgFirst", win.msgDlg.contentItem) })
     }
     // The last step asks a question: it is waited for and answered Yes.
     function answerYes(what) {

@@ -46,6 +46,23 @@ TestCase {
             throw new Error("QtQuickTest::fail")
     }
 
+    // Runs act (a click or a key that answers a popup) and waits until the popup has closed.
+    // The next message in turn may open at once in the same dialog, so that its visibility
+    // alone does not tell whether the one answered has gone.
+    function answerAndWaitClosed(popup, act, timeout) {
+        var closed = false
+        function onClosed() { closed = true }
+        popup.closed.connect(onClosed)
+        try {
+            act()
+            sorvane_poll(function () { return closed }, sorvane_bound(timeout))
+        } finally {
+            popup.closed.disconnect(onClosed)
+        }
+        if (!qtest_results.verify(closed, "the popup closed", where.callerFile(), where.callerLine()))
+            throw new Error("QtQuickTest::fail")
+    }
+
     function tryVerify(expressionFunction, timeout, msg) {
         if (!(expressionFunction instanceof Function)) {
             qtest_results.fail("First argument must be a function", where.callerFile(), where.callerLine())
