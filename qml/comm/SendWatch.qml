@@ -318,7 +318,8 @@ LazyPopup {
     }
     // A line the program left running a margin past its bound ends as not answered. A line
     // whose work has not begun waits while the window waits for another exchange, or while
-    // an earlier line of its controller runs.
+    // an earlier line of its controller runs: its answer may then take until the end of the
+    // earlier lines' bounds and its own bound after that, counted down as they run.
     function tick() {
         var t = Date.now()
         now = t
@@ -330,7 +331,7 @@ LazyPopup {
                 continue
             running = true
             if (!l.started && (ledManager.controllerWaiting || earlierRuns(i))) {
-                lines.setProperty(i, "deadline", Math.max(l.deadline, t + l.bound))
+                lines.setProperty(i, "deadline", Math.max(l.deadline, Math.max(t, earlierEnd(i)) + l.bound))
                 continue
             }
             if (t > l.deadline + backstopMarginMs)
@@ -361,6 +362,17 @@ LazyPopup {
                 return true
         }
         return false
+    }
+    // When the earlier running lines of that line's controller may end at the latest (0: none).
+    function earlierEnd(index) {
+        var l = lines.get(index)
+        var end = 0
+        for (var i = 0; i < lines.count; ++i) {
+            var o = lines.get(i)
+            if (i !== index && o.num === l.num && o.running && (o.started || o.queuedAt < l.queuedAt))
+                end = Math.max(end, o.deadline)
+        }
+        return end
     }
     // The seconds a running line's answer may still take.
     function secondsLeft(deadline) { return Math.max(0, Math.ceil((deadline - now) / 1000)) }

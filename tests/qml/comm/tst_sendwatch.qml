@@ -203,6 +203,36 @@ Item {
                                 + ";Lobby (B2): No answer from Lobby (B2) within 3 s"])
         }
 
+        // A line that waits its turn behind another exchange with its controller counts down
+        // that exchange's time and then its own bound; once its own work begins, its own bound.
+        function test_line_waiting_its_turn_counts_down() {
+            watch.start(list(["B2"]), [])
+            status("B2", tr("LEDManager", "Sending..."))
+            ledManager.exchangeStarted("B2", 6000)
+            wait(0)
+            watch.startCommand(list(["B2"]), false)
+            wait(0)
+            tryCompare(watch, "opened", true)
+            var own = watch.boundOf(false)
+            function seconds() {
+                var w = findChild(watch.contentItem, "sendWatchWait1")
+                var m = w ? /(\d+)\D*$/.exec(w.text) : null
+                return m ? Number(m[1]) : -1
+            }
+            var most = Math.ceil((6000 + own) / 1000)
+            // (on a busy machine a second may be skipped)
+            tryVerify(function () { return seconds() >= most - 2 && seconds() <= most }, 3000,
+                      "the send's time and its own: " + seconds() + " s, " + most + " s at most")
+            var first = seconds()
+            tryVerify(function () { return seconds() < first }, 3000, "the seconds count down")
+            status("B2", ok())
+            ledManager.exchangeStarted("B2", 2000)
+            tryVerify(function () { return seconds() <= 2 }, 3000, "its own bound once its work began")
+            status("B2", ok())
+            compare(endings().sort(), [tr("ClientChooser", "Send") + "|true|Lobby (B2): " + ok(),
+                                       tr("SendWatch", "ControllerCommand") + "|false|Lobby (B2): " + ok()].sort())
+        }
+
         // A line the program leaves running ends a margin past its transport's bound, never
         // before: a send's line waits that long after each reply of its controller.
         function test_line_the_program_leaves_running() {
