@@ -21,10 +21,13 @@ SorvaneTestCase {
     property bool probing: false
     readonly property string shots: harness.environment("SORVANE_E2E_SHOTS")
     // The window answers a ping within 100 ms. A machine busy with other work delays an idle
-    // window too: the limit is then twice the worst answer of the window left idle.
+    // window too: the limit is then twice the worst answer of the window left idle, before the
+    // road and after it (the machine as busy as it was around the road), but never more than
+    // 250 ms, which a window that waits on a card would not pass.
     readonly property int pingTargetMs: 100
+    readonly property int pingCapMs: 250
     property real idleWorstMs: 0
-    readonly property real pingLimitMs: Math.max(pingTargetMs, 2 * idleWorstMs)
+    readonly property real pingLimitMs: Math.min(pingCapMs, Math.max(pingTargetMs, 2 * idleWorstMs))
     // the lines of each card, and the messages shown, in order
     property var lines: ({})
     property var shown: []
@@ -322,6 +325,11 @@ SorvaneTestCase {
 
         if (probing) {
             var worst = harness.pingWorst(mark)
+            var after = harness.pingMark()
+            wait(2000)
+            idleWorstMs = Math.max(idleWorstMs, harness.pingWorst(after))
+            console.log("ping: worst answer of the idle window after the road: " + harness.pingWorst(after)
+                        + " ms; the limit: " + pingLimitMs + " ms")
             if (worst >= pingLimitMs)
                 console.log("ping: the late answers (sent ms after the mark, took ms): " + harness.pingLate(mark, pingLimitMs / 2))
             console.log("ping: worst answer over the overlapping road: " + worst + " ms (" + harness.pingCount(mark) + " pings)")
