@@ -16,6 +16,7 @@
 #include "app/KAVInstanceLock.h"
 #include "app/KAVLanguages.h"
 #include "app/KAVPalette.h"
+#include "app/KAVPointerMotion.h"
 #include "app/KAVWindowOverlay.h"
 #include "app/KAVStartupIncubation.h"
 #include "app/KAVTextInk.h"
@@ -120,6 +121,7 @@ int main(int argc, char *argv[])
     KAVTextInk::registerQmlType();
     KAVPalette::registerQmlType();
     KAVWindowOverlay::registerQmlType();
+    KAVPointerMotion::registerQmlType();
 
     // The main window's document and every document it names are read and compiled on the
     // engine's loader thread while the program's state and the splash are made; the start-up

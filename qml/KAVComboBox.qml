@@ -23,6 +23,9 @@ ComboBox {
               : box.contentItem.height - box.fieldTopPadding - box.fieldBottomPadding
     }
 
+    // the opened list, made when it first opens
+    popup: ComboList { owner: box; width: box.width }
+
     Component.onCompleted: {
         var field = contentItem
         fieldTopPadding = field.topPadding

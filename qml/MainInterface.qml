@@ -1309,6 +1309,24 @@ ApplicationWindow {
         if (inContent(activeFocusItem))
             lastContentFocus = activeFocusItem
         revealFocus(activeFocusItem)
+        revealAgain = activeFocusItem
+        if (!revealWaits) {
+            revealWaits = true
+            mainWindow.frameSwapped.connect(revealAfterFrame)
+        }
+    }
+    // The control the keys reach is shown once more after the next frame: a layout that moves
+    // it in the frame the keys reached it in (a row of controls that wraps anew) places it only
+    // then.
+    property Item revealAgain: null
+    property bool revealWaits: false
+    function revealAfterFrame() {
+        mainWindow.frameSwapped.disconnect(revealAfterFrame)
+        revealWaits = false
+        var item = revealAgain
+        revealAgain = null
+        if (item && item === activeFocusItem)
+            revealFocus(item)
     }
     // The control the keys reach is scrolled into sight in every list or page around it.
     function revealFocus(item) {

@@ -536,9 +536,11 @@ Rectangle {
                 // a description longer still is whole in the tip
                 ToolTip.visible: hovered && cbScan.contentItem.truncated
                 ToolTip.text: displayText
+                popup: ComboList { owner: cbScan; width: cbScan.width }
                 delegate: ItemDelegate {
                     id: scanRow
                     width: cbScan.width
+                    hoverEnabled: cbScan.hoverEnabled
                     highlighted: cbScan.highlightedIndex === index
                     // the rows' text in the colours the other lists give theirs: light on the
                     // list, dark on the row the keys or the pointer are on

@@ -62,6 +62,7 @@ ShellPopup {
         model: root.labels()
         currentIndex: root.row
         onActivated: root.row = index
+        popup: ComboList { owner: combo; width: combo.width }
         // A typed level is chosen at once and the open list closes: the list covers the
         // popup's buttons, and a level only marked in it would not be the one OK sends.
         Keys.onPressed: {

@@ -73,6 +73,15 @@ SorvaneTestCase {
         tryVerify(function () { return seen(f) }, 3000, what + ": " + f + " (" + f.objectName + ") is in sight")
         return f
     }
+    // Back from a page: once the page has gone, the window gives the keys back to the control
+    // that opened it, in its next turn (the view first gives them to the page under it).
+    function focusBack(what) {
+        tryVerify(function () {
+            var f = focused()
+            return f && f !== win.contentItem && f.activeFocusOnTab !== false
+        }, eventWaitMs, what + ": the keys come back to a control")
+        return focusOnControl(what)
+    }
     // Tab until a control that pick() accepts has the focus; every stop on the way is a
     // control in sight.
     function tabTo(pick, what, backwards) {
@@ -241,7 +250,7 @@ SorvaneTestCase {
         tryCompare(win.stack, "depth", 1)
         tryCompare(win.stack, "busy", false)
         compare([ledManager.screenWidth, ledManager.screenHeight, ledManager.colorType], [192, 64, 1])
-        focusOnControl("back from the settings")
+        focusBack("back from the settings")
     }
 
     // A caption area from the tool bar's add button; a division offered is taken by the keys.
@@ -375,7 +384,7 @@ SorvaneTestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(win.stack, "depth", 1)
         tryCompare(win.stack, "busy", false)
-        focusOnControl("back from About")
+        focusBack("back from About")
     }
 
     // --- colours, dates, rows and links by the keys ----------------------------------------
@@ -508,6 +517,6 @@ SorvaneTestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(win.stack, "depth", 1)
         tryCompare(win.stack, "busy", false)
-        focusOnControl("back from About")
+        focusBack("back from About")
     }
 }

@@ -39,6 +39,7 @@
 #include "app/KAVFileChooser.h"
 #include "app/KAVLanguages.h"
 #include "app/KAVPalette.h"
+#include "app/KAVPointerMotion.h"
 #include "app/KAVWindowOverlay.h"
 #include "app/KAVTextInk.h"
 #include "app/LEDManager.h"
@@ -211,6 +212,7 @@ QmlHarness *QmlHarness::install(QQmlEngine *engine, bool firstRun)
         KAVTextInk::registerQmlType();
         KAVPalette::registerQmlType();
         KAVWindowOverlay::registerQmlType();
+        KAVPointerMotion::registerQmlType();
         typesRegistered = true;
     }
     qmlwarnings::watch(engine);

@@ -17,6 +17,7 @@ SorvaneTestCase {
     Component { id: sliderComp; SliderView { width: 400 } }
     Component { id: seatLenComp; SensorSeatLen { width: 405 } }
     Component { id: fontComp; KAVFontCombox { width: 200; height: 40 } }
+    Component { id: listComp; KAVComboBox { width: 200 } }
     Component { id: spyComp; SignalSpy { } }
     ListModel {
         id: valRows
@@ -194,5 +195,58 @@ SorvaneTestCase {
             combo.currentIndex = 0
             compare(picks.count, 1)
         }
+    }
+
+    // A list stepped by the keys while the pointer rests on it: the rows the list scrolls under
+    // the pointer leave the keys' row highlighted, and Enter takes that row; the pointer that
+    // moves again leads the rows again.
+    function test_keysLeadUnderAPointerAtRest_data() {
+        var sixty = []
+        for (var i = 0; i < 60; ++i)
+            sixty.push(String(16 * (i + 1)))
+        return [
+            { tag: "list", comp: listComp, box: "", init: { model: sixty } },
+            { tag: "property row", comp: propertyComp, box: "propertyBox", init: { model: sixty } }
+        ]
+    }
+    function test_keysLeadUnderAPointerAtRest(d) {
+        var item = createTemporaryObject(d.comp, testCase, d.init)
+        var box = d.box === "" ? item : findChild(item, d.box)
+        // (the pointer hovers, as on a desktop; this platform's controls leave hovering off)
+        box.hoverEnabled = true
+        var chosen = spy(box, "activated")
+        box.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        tryCompare(box.popup, "opened", true)
+        var view = box.popup.contentItem
+        verify(view.contentHeight > 2 * view.height, "a list that scrolls")
+        // the pointer comes onto the list and rests there
+        mouseMove(view, view.width / 2, view.height / 2)
+        verify(harness.drawn(view))
+        var row = box.highlightedIndex
+        for (var i = 0; i < 20; ++i) {
+            keyClick(Qt.Key_Down)
+            row += 1
+            // drawn: the rows stand where they scrolled to, under the pointer
+            verify(harness.drawn(view))
+            compare(box.highlightedIndex, row, "the keys' row after " + (i + 1) + " steps")
+        }
+        keyClick(Qt.Key_Return)
+        tryCompare(box.popup, "visible", false)
+        compare(chosen.count, 1)
+        compare(chosen.signalArguments[0][0], row)
+        verify(box.hoverEnabled, "the box hovers again once its list is closed")
+
+        // opened again, the pointer that moves picks its row
+        keyClick(Qt.Key_Space)
+        tryCompare(box.popup, "opened", true)
+        verify(harness.drawn(view))
+        mouseMove(view, view.width / 2, view.height / 4)
+        var under = view.indexAt(view.width / 2, view.contentY + view.height / 4)
+        verify(under >= 0)
+        tryCompare(box, "highlightedIndex", under)
+        keyClick(Qt.Key_Return)
+        tryCompare(box.popup, "visible", false)
+        compare(chosen.signalArguments[1][0], under)
     }
 }

@@ -115,6 +115,27 @@ SorvaneTestCase {
         compare(missing.join(", "), "", "controls Tab never reaches")
     }
 
+    // A control the keys reach is in sight where the layout puts it, when the layout moves
+    // it in the frame the keys reached it in (a row of controls that wraps anew).
+    function test_focus_shown_where_the_layout_puts_it() {
+        var holder = createTemporaryQmlObject(
+                    "import QtQuick 2.15; import QtQuick.Controls 2.15\n"
+                    + "Flickable { anchors.fill: parent; clip: true; contentHeight: column.height\n"
+                    + "  property alias spacer: spacer; property alias target: target\n"
+                    + "  Column { id: column; width: parent.width\n"
+                    + "    Rectangle { id: spacer; width: 10; height: 20 }\n"
+                    + "    Button { id: target; objectName: 'movedTarget'; text: 'T' } } }", page())
+        waitForRendering(holder)
+        // the column places the button anew only when it lays out, after the keys came
+        holder.spacer.height = 3 * holder.height
+        holder.target.forceActiveFocus(Qt.TabFocusReason)
+        tryCompare(holder.target, "y", holder.spacer.height, eventWaitMs, "the column lays the button out")
+        tryVerify(function () {
+            var at = holder.target.mapToItem(holder, 0, 0)
+            return at.y >= 0 && at.y + holder.target.height <= holder.height + 1
+        }, 3000, "the button is in sight")
+    }
+
     // The Program tab opens the program page from the keyboard.
     function test_program_tab_by_keys() {
         page().selectArea(0)
