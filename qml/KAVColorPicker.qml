@@ -137,7 +137,8 @@ LazyPopup {
                             anchors.centerIn: parent
                             visible: entry === "+" || entry === "more"
                             text: entry === "+" ? "+" : "\u2026"
-                            color: Theme.controlText
+                            // dark, as on any light face: these swatches are white
+                            color: Theme.selectedText
                             font.pixelSize: Theme.titleFontSize
                         }
                         Image {

@@ -256,6 +256,9 @@ Item {
                         Text {
                             objectName: "programText" + index
                             anchors { left: chkBox.right; right: rowMenuButton.left; verticalCenter: parent.verticalCenter }
+                            // inside the focus frame drawn over this box, clear of its lines
+                            anchors.leftMargin: Theme.focusRingWidth + 4
+                            anchors.rightMargin: Theme.focusRingWidth + 4
                             text: qsTranslate("MainInterface", "Program") + index + ":" + model.content
                             elide: Text.ElideRight
                             color: Theme.text

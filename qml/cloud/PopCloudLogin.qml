@@ -87,7 +87,12 @@ ShellPopup {
         width: 300
         KAVTextInput { id: user; objectName: "cloudUser"; caption: qsTr("UserCode") }
         CloudPasswordField { id: pwd; objectName: "cloudPassword"; caption: qsTr("Password") }
-        CheckBox { id: remember; objectName: "cloudRemember"; text: qsTr("RememberPassword") }
+        CheckBox {
+            id: remember
+            objectName: "cloudRemember"
+            anchors.left: parent.left // (the right edge, right to left)
+            text: qsTr("RememberPassword")
+        }
         LinkText {
             objectName: "cloudRegisterLink"
             anchors.left: parent.left // (the right edge, right to left)

@@ -77,6 +77,17 @@ Item {
             verify(findChild(content, "swatch49"))
             compare(findChild(content, "swatch50"), null)
             compare(spy.count, 0)
+            // "…" and "+" are read on their white faces
+            var marks = [findChild(content, "swatch8"), findChild(content, "swatch49")]
+            for (var m = 0; m < marks.length; ++m) {
+                var mark = null
+                for (var k = 0; k < marks[m].children.length; ++k)
+                    if (marks[m].children[k].text !== undefined && marks[m].children[k].visible)
+                        mark = marks[m].children[k]
+                verify(mark, marks[m].entry + " shows its mark")
+                var contrast = ratio(mark.color, marks[m].color)
+                verify(contrast >= 4.5, marks[m].entry + ": " + contrast.toFixed(2) + " : 1")
+            }
 
             spy.clear()
             mouseClick(findChild(content, "swatch0"))

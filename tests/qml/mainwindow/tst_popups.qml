@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
 import "../support"
+import "qrc:/"
 import "qrc:/MainWindow.js" as Win
 
 // The drawer and the popups of the main window, driven by clicks against the real
@@ -121,6 +122,11 @@ SorvaneTestCase {
         // programs count from 0, as the program panel does; the new one is the current row
         compare(findChild(overlay(), "programText0").text, tr("Program") + "0:" + ledManager.getProgramContent(0))
         compare(findChild(overlay(), "programText1").text, tr("Program") + "1:" + ledManager.getProgramContent(1))
+        // the focus frame drawn around a row's text leaves its first and last letters whole
+        var text = findChild(overlay(), "programText0"), frame = findChild(overlay(), "programPick0")
+        var inside = text.mapToItem(frame, 0, 0).x
+        verify(inside >= Theme.focusRingWidth + 1 && inside + text.width <= frame.width - Theme.focusRingWidth - 1,
+               "the text from " + inside + " to " + (inside + text.width) + " in a frame " + frame.width + " wide")
         compare(ledManager.programIndex, 1)
         verify(highlighted(1), "the added program is highlighted")
         verify(!highlighted(0), "the first program is no longer highlighted")

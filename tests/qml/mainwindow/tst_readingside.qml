@@ -118,6 +118,26 @@ SorvaneTestCase {
         compare(problems.join(", "), "", "left-aligned")
     }
 
+    // The cloud login: the fields, "Remember password" and the links keep to the right edge.
+    function test_cloud_login_data() { return languages() }
+    function test_cloud_login(d) {
+        inLanguage(d)
+        var login = win.popCloudLogin
+        login.open()
+        tryCompare(login, "opened", true)
+        var user = child("cloudUser", login.contentItem)
+        waitForRendering(login.contentItem)
+        var problems = []
+        for (var name of ["cloudRemember", "cloudRegisterLink", "cloudServerLink"]) {
+            var item = child(name, login.contentItem)
+            if (Math.abs(right(item) - right(user)) > 2)
+                problems.push(name + " ends at " + right(item) + ", the field at " + right(user))
+        }
+        login.close()
+        tryCompare(login, "visible", false)
+        compare(problems.join(", "), "", "off the reading side")
+    }
+
     // The test scan: its title and the scan number.
     function test_test_scan_data() { return languages() }
     function test_test_scan(d) {
