@@ -72,7 +72,36 @@ private:
     int m_retry = 0;
 };
 
+// Watches the program's windows until the main window shows, then hides the splash.
+class SplashCloser : public QObject
+{
+public:
+    explicit SplashCloser(QObject *splash) : QObject(splash), m_splash(splash) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWindowType()
+            && watched->objectName() == QLatin1String("AppTopWindow")) {
+            qApp->removeEventFilter(this);
+            if (m_splash)
+                QMetaObject::invokeMethod(m_splash, "delay");
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QObject> m_splash;
+};
+
 } // namespace
+
+void KAVStartupIncubation::closeSplashAsMainWindowShows(QObject *splash)
+{
+    if (splash)
+        new SplashCloser(splash);
+}
 
 KAVStartupIncubation::KAVStartupIncubation(int sliceMs, QObject *parent)
     : QObject(parent), m_sliceMs(qMax(1, sliceMs))

@@ -33,6 +33,12 @@ public:
     // stand and nothing else is being built, the engine goes to the window's own pacing.
     static void finishStart(QQmlEngine *engine, QQuickWindow *window);
 
+    // Hides the start-up's splash window (its function delay()) as the main window
+    // ("AppTopWindow") shows, in the same turn of the event loop: the splash is modal, and a
+    // main window shown under it would pass the keyboard focus it gets meanwhile to the
+    // splash, and never take the keys once the splash is gone.
+    static void closeSplashAsMainWindowShows(QObject *splash);
+
     // Whether a start is under way: from install() until the engine is handed over.
     static bool startUnderWay();
 

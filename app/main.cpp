@@ -161,6 +161,7 @@ int main(int argc, char *argv[])
             root->installEventFilter(manager);
         if (auto *loader = root->property("loader").value<QObject *>())
             new MainWindowHook(loader, manager, &engine, mainDocument);
+        KAVStartupIncubation::closeSplashAsMainWindowShows(root->property("splash").value<QObject *>());
     }
     const int code = app.exec();
     delete mainDocument;

@@ -36,17 +36,23 @@ def shot(name):
 
 
 def click(window, at):
-    xprogram.click(window, at, 0.4)
+    click_shown(window, xprogram.shown_at(window, at))
+
+
+def click_shown(window, at):
+    xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
+    time.sleep(0.4)
+    xprogram.watch_output()
 
 
 def type_caption(window, button, text):
     click(window, button)
     time.sleep(0.6)
     shot("caption_editor")
-    xprogram.click_shown(window, EDITOR_FIELD, 0.4)
+    click_shown(window, EDITOR_FIELD)
     xdotool("type", "--delay", "25", text)
     time.sleep(0.3)
-    xprogram.click_shown(window, EDITOR_SAVE, 0.4)
+    click_shown(window, EDITOR_SAVE)
 
 
 def wait_for_text(path, texts, seconds):

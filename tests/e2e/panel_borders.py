@@ -34,6 +34,20 @@ ADD_AREA = xprogram.ADD_AREA
 TAB_ROW_Y = 383              # the program's and areas' tabs, from the reading side's edge
 WINDOW_WIDTH = 1024
 
+# Where each step shows, as the window stands left to right (x, y, width, height): the parts of
+# the screen each step waits on. (The screen's clocks, counters and animations are above them.)
+MENU = (760, 40, 264, 120)        # the gear's menu, its first rows
+PAGE = (0, 340, 1024, 205)        # under the screen: the tabs and the panel's first rows
+CARD_LIST = (300, 250, 400, 150)  # under the card list's box: the list while it is open
+HEIGHT_LIST = (300, 490, 400, 150)  # the same for the height list
+KIND_LIST = (780, 80, 230, 420)   # the add-area list
+CENTRE = (300, 325, 424, 200)     # the middle of the window, under the screen: a dialog
+BAR = (150, 4, 250, 8)            # a blank part of the tool bar: dimmed under a dialog
+TAB_BAR = (0, TAB_ROW_Y - 18, WINDOW_WIDTH, 36)
+# the panel's first rows (below them the animation area's panel shows its effects moving)
+PANEL = (0, 395, WINDOW_WIDTH, 150)
+WITHIN = 30.0                     # seconds a step may take to show
+
 # A card whose extension modules serve every sensor kind (its place in the card list), and
 # a screen tall enough for the counter's two lines (64, the eighth height of the list).
 CARD_WITH_SENSORS = 19
@@ -66,8 +80,27 @@ def shot(name):
     xprogram.shot("borders_", name)
 
 
-def click(window, at, settle=0.8):
-    xprogram.click(window, at, settle)
+def missed(what):
+    """Says that a step did not show (the checks that follow tell what came of it), with a
+    picture of the screen."""
+    say("MISSED: %s did not show within %d s" % (what, WITHIN))
+    shot("missed_" + "_".join(what.split()[:6]))
+
+
+def click(window, at, region, what):
+    """Clicks at a point of the window and waits until the region shows the step."""
+    if xprogram.click(window, at, region, WITHIN) is None:
+        missed(what)
+        return False
+    return True
+
+
+def keys(window, pressed, region, what):
+    """Presses keys and waits until the region shows them."""
+    if xprogram.key(window, pressed, region, WITHIN, delay=40) is None:
+        missed(what)
+        return False
+    return True
 
 
 def kind_row(row):
@@ -81,29 +114,13 @@ def tab(slot):
     return xprogram.mirrored((100 * (slot + 2) - 70, TAB_ROW_Y), WINDOW_WIDTH)
 
 
-def window_left(window):
-    """The window's left edge on the screen."""
-    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
-                              capture_output=True, text=True, timeout=30).stdout
-    values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-    return int(values.get("X", 0))
-
-
-def tab_bar():
-    """The pixels of the tab bar as the screen shows them (rows of an xwd dump of the screen),
-    the length of a row and of a pixel in bytes."""
-    dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=30).stdout
-    field = lambda n: int.from_bytes(dump[4 * n:4 * n + 4], "big")
-    header, bits_per_pixel, bytes_per_line, colours = field(0), field(11), field(12), field(19)
-    top = header + 12 * colours + bytes_per_line * (TAB_ROW_Y - 18)
-    return dump[top:top + bytes_per_line * 36], bytes_per_line, bits_per_pixel // 8
-
-
-def chosen_tab_end(before, after, x):
-    """The screen column where the newly chosen tab ends on the reading side's far end: its face
-    changes colour from the column clicked (x) to there (the panel below it changes elsewhere
-    in the bar). The tabs follow one another to the right, or to the left in a right-to-left run."""
-    (old, bytes_per_line, size), (new, _, _) = before, after
+def chosen_tab_end(old, new, x):
+    """The window's column where the newly chosen tab ends on the reading side's far end: its
+    face changes colour from the column clicked (x) to there (the panel below it changes
+    elsewhere in the bar). old and new are pictures of the tab bar (the window's width, four
+    bytes a pixel). The tabs follow one another to the right, or to the left in a right-to-left
+    run."""
+    size, bytes_per_line = 4, 4 * WINDOW_WIDTH
     step = -1 if xprogram.RIGHT_TO_LEFT else 1
     # the tab's middle rows only: the bar's first and last rows touch what is above and below
     middle = range(10, len(new) // bytes_per_line - 10)
@@ -138,37 +155,47 @@ def area_types(path):
     return [int(rect["para"].split(FIELD)[0]) for rect in found[1]["Rect"]]
 
 
-def pick(window, box, index):
+def pick(window, box, index, shown, what):
     """Opens a list of the settings page and takes its entry at index, by keys from the top
-    (the pointer left where it is, over the list, would move the highlight)."""
-    click(window, box, 1.2)
-    xdotool("key", "--delay", "40", "Home")
-    if index:
-        xdotool("key", "--delay", "40", *(["Down"] * index))
-    xdotool("key", "Return")
-    time.sleep(0.8)
+    (the pointer left where it is, over the list, would move the highlight); shown is where the
+    open list shows."""
+    if click(window, box, shown, "the %s list" % what):
+        keys(window, ["Home"] + ["Down"] * index + ["Return"], shown, "the %s list closed" % what)
 
 
 def prepare_screen(window):
     """The card that serves every sensor and a screen 64 pixels high, on the settings page."""
-    click(window, GEAR)
-    click(window, SETTINGS_ROW, 1.5)
-    pick(window, CARD_BOX, CARD_WITH_SENSORS)
-    pick(window, HEIGHT_BOX, HEIGHT_64)
+    click(window, GEAR, MENU, "the gear's menu")
+    click(window, SETTINGS_ROW, PAGE, "the settings page")
+    pick(window, CARD_BOX, CARD_WITH_SENSORS, CARD_LIST, "card")
+    pick(window, HEIGHT_BOX, HEIGHT_64, HEIGHT_LIST, "height")
     shot("settings")
-    click(window, BACK, 1.5)
+    click(window, BACK, PAGE, "the editor page")
+
+
+def dimmed(window, plain):
+    """Whether a dialog dims the window (its tool bar is not as plain shows it)."""
+    return xprogram.look(window, BAR) != plain
 
 
 def add_kinds(window, names, run):
+    plain = xprogram.look(window, BAR)
     for name in names:
         row, _ = KINDS[name]
-        click(window, ADD_AREA)
-        click(window, kind_row(row), 1.2)
-        # the offer to divide the screen, then what is said of the overlap: declined, read
-        xdotool("key", "Escape")
-        time.sleep(0.6)
-        xdotool("key", "Escape")
-        time.sleep(0.6)
+        click(window, ADD_AREA, KIND_LIST, "the add-area list")
+        # the offer to divide the screen (where the areas can share it) and what is said of the
+        # overlap, in turn: each declined or read with Escape
+        before = xprogram.look(window, CENTRE)
+        xdotool("mousemove", "--window", window, *xprogram.shown_at(window, kind_row(row)), "click", "1")
+        shown = xprogram.until(window, lambda now: now != before and dimmed(window, plain), CENTRE, WITHIN)
+        if shown is None:
+            missed("%s: a dialog after the %s area was added" % (run, name))
+        for _ in range(4):
+            if shown is None or not dimmed(window, plain):
+                break
+            shown = xprogram.answer(window, ["Escape"], CENTRE, shown, within=WITHIN)
+        if xprogram.until(window, lambda now: now == plain, BAR, WITHIN) is None:
+            missed("%s: the window without a dialog after the %s area was added" % (run, name))
         shot("%s_added_%s" % (run, name.replace(" ", "_")))
 
 
@@ -196,7 +223,7 @@ def round_of(exe, sandbox, names, run):
     last_run = os.path.join(os.environ["SORVANE_DATA_DIR"], "default.prjg")
     if os.path.exists(last_run):
         os.remove(last_run)  # a new project for this round
-    program, window = start(exe, sandbox)
+    program, window = start(exe, sandbox, PAGE)
     prepare_screen(window)
     add_kinds(window, names, run)
     want = [0] + [KINDS[name][1] for name in names]
@@ -212,36 +239,31 @@ def round_of(exe, sandbox, names, run):
     borders_on(last_run)
 
     # the next start: each area's tab clicked, its panel shown with the border on
-    program, window = start(exe, sandbox)
+    program, window = start(exe, sandbox, PAGE)
     shot("%s_started" % run)
     # (a tab is where the window shows it: not mirrored again)
-    xprogram.click_shown(window, tab(-1), 0.8)
+    if xprogram.click_shown(window, tab(-1), PAGE, WITHIN) is None:
+        missed("%s: the program's panel" % run)
     answered = []
     at = tab(0)
     for slot, kind in enumerate(["caption"] + names):
-        before = tab_bar()
-        xdotool("mousemove", "--window", window, *at, "click", "1")
+        before = xprogram.look(window, TAB_BAR)
         began = time.monotonic()
-        after = before
-        while time.monotonic() - began < 10 and after == before:
-            xprogram.watch_output()
-            time.sleep(0.1)
-            after = tab_bar()
+        # (the whole frame on the screen, not the first of its parts)
+        after = xprogram.click_shown(window, at, TAB_BAR, 10)
         took = time.monotonic() - began
-        if after != before:
+        if after is not None:
             answered.append(kind)
-            time.sleep(0.5)  # the whole frame on the screen, not the first of its parts
-            after = tab_bar()
-            offset = window_left(window)
-            end = chosen_tab_end(before, after, at[0] + offset)
+            end = chosen_tab_end(before, after, at[0])
             # the next tab: 30 pixels into it, past the one just chosen
             step = -30 if xprogram.RIGHT_TO_LEFT else 30
-            at = (end - offset + step, TAB_ROW_Y) if end is not None else tab(slot + 1)
+            at = (end + step, TAB_ROW_Y) if end is not None else tab(slot + 1)
         else:
             at = tab(slot + 1)
             say("FAIL: %s: the window did not show the %s area's tab as chosen within 10 s" % (run, kind))
-        time.sleep(0.8)  # the panel is laid out and drawn
-        xprogram.watch_output()
+        # the panel is laid out and drawn
+        if xprogram.settled(window, PANEL, WITHIN) is None:
+            missed("%s: the %s area's panel, settled," % (run, kind))
         shot("%s_panel_%d_%s" % (run, slot, kind.replace(" ", "_")))
         say("%s: %s shown after %.2f s" % (run, kind, took))
     check(len(answered) == len(names) + 1, "%s: the window answered every tab with its panel (%s)" % (run, ", ".join(answered)))

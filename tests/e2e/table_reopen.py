@@ -47,7 +47,10 @@ def shot(name):
 
 
 def click(window, at):
-    xprogram.click(window, at, 0.5)
+    at = xprogram.shown_at(window, at)
+    xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
+    time.sleep(0.5)
+    xprogram.watch_output()
 
 
 def table_rows(path):

@@ -16,7 +16,6 @@ SORVANE_E2E_SHOTS=<folder> keeps a picture of the screen at each step.
 import os
 import subprocess
 import sys
-import time
 
 import xprogram
 from xprogram import say, xdotool
@@ -45,18 +44,17 @@ def main():
     return 1 if failures or xprogram.failures else 0
 
 
-def settled_screen(within=15):
-    """The screen once it has stayed the same for half a second (a loaded machine draws the
-    terms later)."""
-    last = xprogram.screen()
-    began = time.monotonic()
-    while time.monotonic() - began < within:
-        time.sleep(0.5)
-        now = xprogram.screen()
-        if now == last:
-            return now
-        last = now
-    return last
+# the terms' text in the 1024 x 768 window, where Page Down shows; a blank part of the tool bar,
+# its colour (#41b5ff, four bytes a pixel) dimmed while the terms are open
+TERMS_TEXT = (170, 150, 680, 380)
+BAR = (150, 4, 250, 8)
+TOOL_BAR = bytes([0xff, 0xb5, 0x41])
+
+
+def terms_drawn(window, text):
+    """Whether the window shows the terms: text drawn over a dimmed tool bar."""
+    return len(set(text[i:i + 3] for i in range(0, len(text), 4 * 97))) > 1 \
+        and xprogram.look(window, BAR)[:3] != TOOL_BAR
 
 
 def decline(exe, run, folders=None, environment=None):
@@ -70,24 +68,20 @@ def decline(exe, run, folders=None, environment=None):
     window = xprogram.main_window()
     if not window:
         xprogram.no_window(program, sandbox, "declined_" + run + "_")
-    time.sleep(2)  # the terms open over the editor page
+    # the terms open over the editor page, with the window's first frame: the window has
+    # drawn them once it answers and its picture stands still
     xdotool("windowfocus", "--sync", window)
-    terms_shown = settled_screen()
+    terms_shown = xprogram.until(window, lambda text: terms_drawn(window, text), TERMS_TEXT, 60)
     shot(run + "_1_terms")
     # the keys are in the terms from the start, before any Tab: Page Down scrolls them
     xdotool("key", "--window", window, "Next")
-    began = time.monotonic()
-    scrolled = False
-    while not scrolled and time.monotonic() - began < 5:
-        time.sleep(0.25)
-        scrolled = xprogram.screen() != terms_shown
+    scrolled = xprogram.changed(window, terms_shown, TERMS_TEXT, 10) is not None
     shot(run + "_1b_page_down")
     say(("PASS: " if scrolled else "FAIL: ") + "%s: Page Down scrolls the terms before any Tab" % run)
-    xdotool("key", "--window", window, "Prior")
-    time.sleep(0.3)
+    xprogram.key(window, ["Prior"], TERMS_TEXT, 10)
     # the keys start on Agree; Tab goes to "Do not use", Space presses it
     xdotool("key", "--window", window, "Tab")
-    time.sleep(0.3)
+    xprogram.settled(window, None, 10)
     shot(run + "_2_out_of_use_focused")
     xdotool("key", "--window", window, "space")
     try:

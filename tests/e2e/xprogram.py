@@ -10,6 +10,8 @@ import subprocess
 import sys
 import time
 
+import xwatch
+
 failures = []
 passes = []
 
@@ -261,15 +263,16 @@ def no_window(program, sandbox, run=""):
     raise SystemExit("FAIL: the main window did not appear")
 
 
-def start(exe, sandbox):
-    """Starts the program and waits for its main window, settled and focused."""
+def start(exe, sandbox, region=None):
+    """Starts the program and waits for its main window, drawn (region of it settled, the
+    whole window when None) and focused."""
     program = launch(exe, sandbox)
     window = main_window()
     watch_output()
     if not window:
         no_window(program, sandbox)
-    time.sleep(2)  # the editor page settles
-    watch_output()
+    if settled(window, region, 60) is None:
+        say("the main window kept changing for 60 s after it showed")
     xdotool("windowfocus", "--sync", window)
     return program, window
 
@@ -288,27 +291,118 @@ def window_named(pattern, seconds=30):
 
 def window_width(window):
     """The window's width on the screen."""
-    geometry = xdotool("getwindowgeometry", "--shell", window)
-    values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-    return int(values.get("WIDTH", 0))
+    size = xwatch.display().size(window)
+    return size[0] if size else 0
 
 
-def click_shown(window, at, settle):
-    """Clicks at a point of the window as it is shown (not mirrored again), then waits settle
+# --- waiting for what the window does -------------------------------------------------------
+# Each step waits for what it makes happen: the window has taken the click or key (its thread
+# answers a ping sent after it) and the part of the screen where the step shows has changed and
+# then stayed the same. A loaded machine answers later and draws later, and the waits last
+# that much longer; an idle one goes on at once.
+QUIET = 0.05     # seconds between the answers a settled picture spans: a few frames' time
+
+
+def answered(window, within=30.0):
+    """True once the window's thread has taken every click and key sent to it before; False
+    when it gave no answer within seconds (or the window is gone)."""
+    return xwatch.display().answered(window, within)
+
+
+def on_screen(window, region=None):
+    """A region of the window (x, y, width, height, as the window stands left to right; the
+    whole window when None) where the screen shows it: a right-to-left run mirrors it."""
+    shown = xwatch.display()
+    width, height = shown.size(window) or (0, 0)
+    x, y, w, h = region if region else (0, 0, width, height)
+    if RIGHT_TO_LEFT and region:
+        x = width - x - w
+    left, top = shown.origin(window) or (0, 0)
+    return (left + x, top + y, w, h)
+
+
+def look(window, region=None):
+    """The pixels of a region of the window (see on_screen), to compare."""
+    return xwatch.display().picture(on_screen(window, region))
+
+
+def settled(window, region=None, within=30.0):
+    """The picture of a region of the window once the window has answered and the region has
+    stayed the same across its answers; None when it was still changing after within seconds."""
+    began = time.monotonic()
+    last = look(window, region)
+    while time.monotonic() - began < within:
+        for _ in range(2):
+            answered(window, max(0.1, within - (time.monotonic() - began)))
+            time.sleep(QUIET)
+        watch_output()
+        now = look(window, region)
+        if now == last:
+            return now
+        last = now
+    return None
+
+
+def until(window, holds, region=None, within=30.0):
+    """The settled picture of a region of the window once holds(picture) is true of it; None
+    when it was not within seconds."""
+    began = time.monotonic()
+    while time.monotonic() - began < within:
+        now = settled(window, region, within - (time.monotonic() - began))
+        if now is not None and holds(now):
+            return now
+    return None
+
+
+def changed(window, before, region=None, within=30.0):
+    """The region's settled picture once it differs from before; None when it did not within
     seconds."""
-    xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
-    time.sleep(settle)
-    watch_output()
+    return until(window, lambda now: now != before, region, within)
 
 
-def click(window, at, settle):
-    """Clicks at a point of the window, given as the window stands left to right (a right-to-
-    left run mirrors it, as the window is), then waits settle seconds."""
-    if RIGHT_TO_LEFT:
-        at = mirrored(at, window_width(window))
+def click_shown(window, at, region=None, within=30.0):
+    """Clicks at a point of the window as it is shown (not mirrored again); then waits until
+    the region changed and settled (the whole window answered and settled, for no region).
+    The settled picture, or None when the region did not change within seconds."""
+    before = look(window, region) if region else None
     xdotool("mousemove", "--window", window, at[0], at[1], "click", "1")
-    time.sleep(settle)
-    watch_output()
+    if region is None:
+        return settled(window, None, within)
+    return changed(window, before, region, within)
+
+
+def shown_at(window, at):
+    """A point given as the window stands left to right where the window shows it (a right-to-
+    left run mirrors it, as the window is)."""
+    return mirrored(at, window_width(window)) if RIGHT_TO_LEFT else at
+
+
+def click(window, at, region=None, within=30.0):
+    """As click_shown, at a point given as the window stands left to right."""
+    return click_shown(window, shown_at(window, at), region, within)
+
+
+def answer(window, keys, region, before=None, tries=20, within=30.0):
+    """Presses keys to answer a message until the region changes from before (its picture now
+    when None): a message takes no key until it has been shown for a moment (a key meant for
+    what was there before never answers it), so keys the window took without a change are
+    pressed again. The changed, settled picture; None when it never changed."""
+    before = look(window, region) if before is None else before
+    for _ in range(tries):
+        xdotool("key", *keys)
+        now = settled(window, region, within)
+        if now is None or now != before:
+            return now
+    return None
+
+
+def key(window, keys, region=None, within=30.0, delay=None):
+    """Presses keys (a list) in the focused window; then waits as click_shown does."""
+    before = look(window, region) if region else None
+    xdotool("key", *(["--delay", delay] if delay is not None else []), *keys)
+    if region is None:
+        return settled(window, None, within)
+    return changed(window, before, region, within)
 
 
 # --- what the windows say, read as a screen reader reads it --------------------------------
