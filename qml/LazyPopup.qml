@@ -134,6 +134,20 @@ Popup {
 
     // kept as properties: a popup's own children would go to its content item, which the
     // popups replace
+
+    // Keys given to the popup while its window was not active stop on the popup itself (its
+    // first control may not take them then): when the window becomes active with the keys
+    // there, they go to the popup's first control.
+    readonly property Connections windowActivation: Connections {
+        target: popup.contentItem ? popup.contentItem.Window.window : null
+        ignoreUnknownSignals: true
+        function onActiveChanged() {
+            var window = popup.contentItem.Window.window
+            var now = window && window.active ? window.activeFocusItem : null
+            if (popup.opened && now !== null && (now === popup.contentItem || now === popup.contentItem.parent))
+                popup.focusInside(false)
+        }
+    }
     readonly property Shortcut enterKey: Shortcut {
         sequences: ["Return", "Enter"]
         enabled: popup.opened && popup.activeFocus && !popup.focusTakesEnter
