@@ -18,9 +18,10 @@ Item {
 
         property var dialog: null
 
+        // (the list makes its rows as it lays them out, after the model has them)
         function find(name) {
-            var c = findChild(dialog.contentItem, name)
-            verify(c, name)
+            var c = null
+            tryVerify(function () { c = findChild(dialog.contentItem, name); return c !== null }, eventWaitMs, name)
             return c
         }
         function open() {
