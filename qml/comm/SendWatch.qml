@@ -330,8 +330,9 @@ LazyPopup {
             if (!l.running)
                 continue
             running = true
-            if (!l.started && (ledManager.controllerWaiting || earlierRuns(i))) {
-                lines.setProperty(i, "deadline", Math.max(l.deadline, Math.max(t, earlierEnd(i)) + l.bound))
+            var ahead = l.started ? 0 : earlierEnd(i)
+            if (!l.started && (ledManager.controllerWaiting || ahead > 0)) {
+                lines.setProperty(i, "deadline", Math.max(l.deadline, Math.max(t, ahead) + l.bound))
                 continue
             }
             if (t > l.deadline + backstopMarginMs)
@@ -354,16 +355,8 @@ LazyPopup {
         if (!running)
             ticker.stop()
     }
-    function earlierRuns(index) {
-        var l = lines.get(index)
-        for (var i = 0; i < lines.count; ++i) {
-            var o = lines.get(i)
-            if (i !== index && o.num === l.num && o.running && (o.started || o.queuedAt < l.queuedAt))
-                return true
-        }
-        return false
-    }
-    // When the earlier running lines of that line's controller may end at the latest (0: none).
+    // When the earlier running lines of that line's controller may end at the latest (0: none
+    // runs).
     function earlierEnd(index) {
         var l = lines.get(index)
         var end = 0

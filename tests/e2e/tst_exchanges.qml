@@ -327,8 +327,9 @@ SorvaneTestCase {
             var worst = harness.pingWorst(mark)
             var after = harness.pingMark()
             wait(2000)
-            idleWorstMs = Math.max(idleWorstMs, harness.pingWorst(after))
-            console.log("ping: worst answer of the idle window after the road: " + harness.pingWorst(after)
+            var idleAfter = harness.pingWorst(after)
+            idleWorstMs = Math.max(idleWorstMs, idleAfter)
+            console.log("ping: worst answer of the idle window after the road: " + idleAfter
                         + " ms; the limit: " + pingLimitMs + " ms")
             if (worst >= pingLimitMs)
                 console.log("ping: the late answers (sent ms after the mark, took ms): " + harness.pingLate(mark, pingLimitMs / 2))
