@@ -24,6 +24,11 @@ export SORVANE_TEST_SANDBOX="$sandbox"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM_OVERRIDE:-offscreen}"
 export QT_QUICK_BACKEND=software
 export QT_QPA_FONTDIR="${QT_QPA_FONTDIR:-/usr/share/fonts}"
+# On the virtual machines the tests run on, a page fault costs several microseconds: with
+# the allocator's defaults, fresh pages for every large image, frame and document the tests
+# make are a third of their CPU. Here it keeps freed memory for reuse and backs its heap
+# with huge pages.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=268435456:glibc.malloc.top_pad=16777216}"
 "$@"
 rc=$?
 if [ -z "${SORVANE_KEEP_SANDBOX:-}" ]; then rm -rf "$sandbox"; fi
