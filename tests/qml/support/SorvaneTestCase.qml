@@ -46,6 +46,20 @@ TestCase {
             throw new Error("QtQuickTest::fail")
     }
 
+    // Waits until the window has drawn the item as it stands. Qt's own waits for the next
+    // frame, and a window with nothing left to draw makes none, so it sat out its whole bound;
+    // the window is asked for a frame first.
+    function waitForRendering(item, timeout) {
+        if (timeout === undefined)
+            timeout = 5000
+        if (!qtest_verifyItem(item, "waitForRendering"))
+            return
+        var window = item instanceof Window ? item : item.Window.window
+        if (window)
+            window.update()
+        return qtest_results.waitForRendering(item, timeout)
+    }
+
     // Runs act (a click or a key that answers a popup) and waits until the popup has closed.
     // The next message in turn may open at once in the same dialog, so that its visibility
     // alone does not tell whether the one answered has gone.
