@@ -62,7 +62,7 @@ Column {
     // Edit with no row chosen adds a text; otherwise it changes the chosen row.
     function openEditor(newText) {
         editingNew = newText || selectedRow < 0
-        textPopup.made = true
+        textPopup.make()
         textPopup.contentItem.item.area.text = editingNew ? "" : rows.get(selectedRow).content
         textPopup.open()
     }

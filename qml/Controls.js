@@ -115,3 +115,17 @@ function swatchFill(clr) {
         return s
     return "white"
 }
+
+// --- loaders
+
+// Finishes at once what a Loader is building, so that its item stands. A Loader that starts
+// while what holds it is still being built in the background (the main window shows and
+// takes clicks before its last parts are finished) builds in the background too, with a
+// null item until it is done; it finishes at once when asynchronous goes back to false.
+function finishLoading(loader) {
+    var loading = 2 // Loader.Loading
+    if (loader && loader.status === loading && !loader.asynchronous) {
+        loader.asynchronous = true
+        loader.asynchronous = false
+    }
+}

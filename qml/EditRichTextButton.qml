@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "qrc:/"
+import "Controls.js" as Controls
 import tool.kav.windowoverlay 1.0
 
 // The rich-text panel's way into the editor page: the page opens in a popup at the size of
@@ -15,6 +16,7 @@ Item {
     function openEditor() {
         editorLoader.active = false
         editorLoader.active = true
+        Controls.finishLoading(editorLoader)
         var page = editorLoader.item
         var style = ledManager.infoShowStyle
         page.rectWidth = ledManager.rectWidth - ledManager.laceHeight(ledManager.rectLacePara)

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
+import "Controls.js" as Controls
 
 // A popup whose content is made when it first opens, or earlier through make(), and then
 // stays: a window holds many popups and shows none of them at start. The content is a Loader
@@ -14,7 +15,11 @@ import QtQuick.Window 2.15
 Popup {
     id: popup
     property bool made: false
-    function make() { made = true }
+    // (the content stands when make() returns, even while the window is still being built)
+    function make() {
+        made = true
+        Controls.finishLoading(contentItem)
+    }
 
     // the control that takes the focus when the popup opens (set from the content when made)
     property Item firstFocus: null
