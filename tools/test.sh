@@ -7,4 +7,8 @@ build="${SORVANE_BUILD_DIR:-$root/build}"
 "$root/tools/install-deps.sh"
 SORVANE_BUILD_DIR="$build" "$root/tools/build.sh"
 cd "$build"
-"$root/tools/in-netns.sh" ctest --output-on-failure -j "$(nproc)" "$@"
+# Most tests spend much of their time waiting (on timers, fake peers, the window's next
+# frame), so a machine with few cores still runs eight at once and their waits overlap.
+jobs="$(nproc)"
+if [ "$jobs" -lt 8 ]; then jobs=8; fi
+"$root/tools/in-netns.sh" ctest --output-on-failure -j "$jobs" "$@"
