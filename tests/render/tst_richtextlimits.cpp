@@ -39,25 +39,38 @@ private slots:
         holdsAgainstLayout();
     }
 
-    // The forms whose cost grows faster than their count in Qt's layout.
-    void formsTheLayoutPays_data()
+    // Changes of format inside a run of text, whose lines Qt's layout looks through again and
+    // again.
+    void formsTheLayoutPaysInARun_data()
     {
         addRows({
             {"size-changes-in-a-run", 7000, 11000, QSize(128, 64)},
             {"bold-changes-in-a-run", 3900, 6000, QSize(128, 64)},
             {"raised-changes-in-a-run", 2000, 3100, QSize(128, 64)},
             {"directions-in-a-run", 1750, 2750, QSize(128, 64)},
+        },
+                {
+                    {"size-changes-in-a-run", 0, 16000, QSize(128, 64)},
+                });
+    }
+    void formsTheLayoutPaysInARun()
+    {
+        holdsAgainstLayout();
+    }
+
+    // Fonts, each looked up and loaded by Qt's layout, and lines without a place to break them.
+    void fontsAndUnbrokenLinesTheLayoutPays_data()
+    {
+        addRows({
             {"font-sizes", 360, 560, QSize(128, 64)},
             {"font-families", 360, 560, QSize(128, 64)},
             {"long-cluster", 24000, 37500, QSize(128, 64)},
             {"word", 20000, 31500, QSize(128, 64)},
             {"word", 7800, 12300, QSize(16, 64)},
         },
-                {
-                    {"size-changes-in-a-run", 0, 16000, QSize(128, 64)},
-                });
+                {});
     }
-    void formsTheLayoutPays()
+    void fontsAndUnbrokenLinesTheLayoutPays()
     {
         holdsAgainstLayout();
     }
