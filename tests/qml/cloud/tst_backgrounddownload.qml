@@ -20,9 +20,10 @@ Item {
 
         property var dialog: null
 
+        // (the list makes its rows as it lays them out, after the model has them)
         function find(parent, name) {
-            var c = findChild(parent, name)
-            verify(c, name)
+            var c = null
+            tryVerify(function () { c = findChild(parent, name); return c !== null }, eventWaitMs, name)
             return c
         }
         function openDownloads() {
@@ -119,7 +120,10 @@ Item {
             compare(dialog.rows.get(0).task >= 0, true)
             compare(ledManager.dlFileDisplayName(dialog.rows.get(0).task), dialog.rows.get(0).thumb)
             // its thumbnail on the disk, the tile still says which background it is
-            compare(find(dialog.contentItem, "backgroundName0").text, "C2")
+            tryVerify(function () {
+                var name = findChild(dialog.contentItem, "backgroundName0")
+                return name !== null && name.text === "C2"
+            }, eventWaitMs, "the first tile says C2")
         }
 
         // Three backgrounds offered in a category of their own, none on the disk.
