@@ -142,31 +142,27 @@ private slots:
             {"op_values.xlsx", "-"}, {"op_chart.xlsx", "-"},
             {"lo_book.xlsx", "S,2"}, {"lo_book.xlsx", "Second"}, {"lo_single.xlsx", "-"},
             {"hm_chartfirst.xlsx", "-"}, {"hm_colors.xlsx", "-"}, {"hm_1904.xlsx", "-"},
-            {"hm_absolute.xlsx", "-"}, {"hm_nor.xlsx", "-"}, {"hm_manycells.xlsx", "-"}};
+            {"hm_absolute.xlsx", "-"}, {"hm_nor.xlsx", "-"}};
         for (const auto &b : books)
             QTest::newRow(qPrintable(QString("%1 %2").arg(b.first, b.second))) << QString(b.first) << QString(b.second);
     }
 
     void writersAgainstThePeer()
     {
-        QFETCH(QString, file);
-        QFETCH(QString, sheet);
-        const QList<int> widths{64, 200, 1000};
-        const QVector<QJsonObject> want = expected(fixture(file), sheet, widths);
-        QCOMPARE(want.size(), widths.size());
-        for (int i = 0; i < widths.size(); ++i) {
-            QCOMPARE(want.at(i).value("status").toString(), QString("ok"));
-            KAVTableModel m;
-            m.setRectWidth(widths.at(i));
-            const Outcome o = import(m, fixture(file), sheet == "-" ? QString() : sheet);
-            QCOMPARE(o.loaded, 1);
-            const QString diff = differs(m, want.at(i));
-            QVERIFY2(diff.isEmpty(), qPrintable(QString("width %1: %2").arg(widths.at(i)).arg(diff)));
-            const QJsonArray cut = want.at(i).value("cut").toArray();
-            QVERIFY2(cut.isEmpty() ? o.messages.isEmpty() : cutSays(o.messages, file, cut.at(0).toInt(), cut.at(1).toInt()),
-                     qPrintable(o.messages.join('|')));
-            QCOMPARE(tablechecks::invariantFault(m), QString());
-        }
+        holdsAgainstThePeer();
+    }
+
+    // 128 rows of 16384 empty cells (8.4 MB of XML), the longest of the workbooks to read.
+    void manyEmptyCellsAgainstThePeer_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("hm_manycells.xlsx -") << QString("hm_manycells.xlsx") << QString("-");
+    }
+
+    void manyEmptyCellsAgainstThePeer()
+    {
+        holdsAgainstThePeer();
     }
 
     void texts_data()
@@ -483,6 +479,30 @@ private slots:
         h = 80;
         m.drawTable(ours, 200, h, 0, -1);
         SORVANE_COMPARE_IMAGES(ours, peer, "lo_book_S2");
+    }
+
+private:
+    // The workbook's sheet imported at three widths holds what the peer reads from it.
+    static void holdsAgainstThePeer()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        const QList<int> widths{64, 200, 1000};
+        const QVector<QJsonObject> want = expected(fixture(file), sheet, widths);
+        QCOMPARE(want.size(), widths.size());
+        for (int i = 0; i < widths.size(); ++i) {
+            QCOMPARE(want.at(i).value("status").toString(), QString("ok"));
+            KAVTableModel m;
+            m.setRectWidth(widths.at(i));
+            const Outcome o = import(m, fixture(file), sheet == "-" ? QString() : sheet);
+            QCOMPARE(o.loaded, 1);
+            const QString diff = differs(m, want.at(i));
+            QVERIFY2(diff.isEmpty(), qPrintable(QString("width %1: %2").arg(widths.at(i)).arg(diff)));
+            const QJsonArray cut = want.at(i).value("cut").toArray();
+            QVERIFY2(cut.isEmpty() ? o.messages.isEmpty() : cutSays(o.messages, file, cut.at(0).toInt(), cut.at(1).toInt()),
+                     qPrintable(o.messages.join('|')));
+            QCOMPARE(tablechecks::invariantFault(m), QString());
+        }
     }
 };
 
