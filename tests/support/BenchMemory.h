@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include <malloc.h>
+
 // Resident memory of this process, for the benchmarks' peak-growth figures (Linux).
 namespace benchmemory {
 
@@ -21,9 +23,13 @@ inline long statusKb(const char *key)
     return -1;
 }
 
-// Starts a new peak: the high-water mark becomes the current resident size.
+// Starts a new peak: the high-water mark becomes the current resident size. What the
+// allocator kept of memory freed earlier is given back first (the tests' allocator keeps much
+// of it, tools/test-sandbox.sh), so that what is made afterwards grows the resident size
+// rather than reusing it unseen.
 inline void resetPeak()
 {
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
