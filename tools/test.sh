@@ -8,7 +8,7 @@ build="${SORVANE_BUILD_DIR:-$root/build}"
 SORVANE_BUILD_DIR="$build" "$root/tools/build.sh"
 cd "$build"
 # Most tests spend much of their time waiting (on timers, fake peers, the window's next
-# frame), so a machine with few cores still runs eight at once and their waits overlap.
+# frame), so a machine with few cores still runs six at once and their waits overlap.
 jobs="$(nproc)"
-if [ "$jobs" -lt 8 ]; then jobs=8; fi
+if [ "$jobs" -lt 6 ]; then jobs=6; fi
 "$root/tools/in-netns.sh" ctest --output-on-failure -j "$jobs" "$@"
