@@ -431,9 +431,13 @@ private slots:
             for (QProcess &start : starts)
                 QCOMPARE(readLine(start), QByteArray("ready"));
             QVERIFY(!QFileInfo::exists(path));
-            // both wait at the gate (the system's table of locks lists them), then go
-            QTRY_COMPARE_WITH_TIMEOUT(waitersAt(gate.handle(), {starts[0].processId(), starts[1].processId()}), 2,
-                                      20000);
+            // both wait at the gate (the system's table of locks lists them), then go; the table
+            // is read anew at each look and can miss a waiter for a moment, so once both were
+            // seen waiting that stands
+            bool bothWait = false;
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                bothWait = bothWait || waitersAt(gate.handle(), {starts[0].processId(), starts[1].processId()}) == 2,
+                "both starts wait at the gate", 20000);
             QCOMPARE(::flock(gate.handle(), LOCK_UN), 0);
             QList<int> results;
             QList<qint64> asked;
