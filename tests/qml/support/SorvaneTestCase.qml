@@ -47,8 +47,8 @@ TestCase {
     }
 
     // Waits until the window has drawn the item as it stands. Qt's own waits for the next
-    // frame, and a window with nothing left to draw makes none, so it sat out its whole bound;
-    // the window is asked for a frame first.
+    // frame, and a window with nothing left to draw makes none, so the wait would last its
+    // whole bound; the window is asked for a frame first.
     function waitForRendering(item, timeout) {
         if (timeout === undefined)
             timeout = 5000
